@@ -1,0 +1,10 @@
+set(CMAKE_C_COMPILER ${KV_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${KV_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER ${KV_TRIPLE}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${KV_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+# Static runtime: nothing has to be found beside the executables under Wine.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
