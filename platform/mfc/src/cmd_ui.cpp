@@ -55,10 +55,12 @@ void CCmdUI::SetRadio(BOOL bOn) {
 void CCmdUI::SetText(LPCTSTR lpszText) {
     if (m_pMenu) {
         if (m_pSubMenu) return;
-        // Keep the item's state: ModifyMenu would otherwise reset it.
-        UINT nState = m_pMenu->GetMenuState(m_nIndex, MF_BYPOSITION) &
-                      (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_MENUBARBREAK | MF_MENUBREAK);
-        m_pMenu->ModifyMenu(m_nIndex, MF_BYPOSITION | MF_STRING | nState, m_nID, lpszText);
+        // Only the text changes: state, type (radio) and command stay.
+        MENUITEMINFOA info = {};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_STRING;
+        info.dwTypeData = const_cast<LPSTR>(lpszText);
+        ::SetMenuItemInfoA(m_pMenu->m_hMenu, m_nIndex, TRUE, &info);
     } else if (m_pOther) {
         m_pOther->SetWindowText(lpszText);
     }
