@@ -160,3 +160,38 @@ TEST(WinThread, AfxEndThreadEndsTheCallingThreadWithItsCode) {
     EXPECT_EQ(9u, kv_test::ExitCodeOf(pThread->m_hThread));
     delete pThread;
 }
+
+namespace {
+
+// Sees the messages of the system's modal loops through the message filter.
+class FilteringThread : public CWinThread {
+public:
+    int filteredCode = -1;
+    UINT filteredMessage = 0;
+    BOOL consumedByFilter = FALSE;
+
+    BOOL InitInstance() override {
+        MSG msg = {};
+        msg.message = WM_APP + 60;
+        // What a dialog box's own loop does with each message it gets.
+        consumedByFilter = ::CallMsgFilterA(&msg, MSGF_DIALOGBOX);
+        return FALSE;
+    }
+    BOOL ProcessMessageFilter(int code, LPMSG lpMsg) override {
+        filteredCode = code;
+        filteredMessage = lpMsg->message;
+        return TRUE;
+    }
+};
+
+}  // namespace
+
+TEST(WinThread, MessagesOfSystemModalLoopsPassTheThreadsFilter) {
+    FilteringThread thread;
+    thread.m_bAutoDelete = FALSE;
+    ASSERT_TRUE(thread.CreateThread());
+    ASSERT_TRUE(kv_test::WaitForThread(thread.m_hThread));
+    EXPECT_EQ(MSGF_DIALOGBOX, thread.filteredCode);
+    EXPECT_EQ(static_cast<UINT>(WM_APP + 60), thread.filteredMessage);
+    EXPECT_TRUE(thread.consumedByFilter);
+}
