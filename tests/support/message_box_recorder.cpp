@@ -1,5 +1,41 @@
 #include "support/message_box_recorder.h"
 
-void kv_test::InstallMessageBoxRecorder() {}
-std::vector<kv_test::RecordedBox> kv_test::TakeRecordedBoxes() { return {}; }
-void kv_test::SetMessageBoxAnswer(int) {}
+#include <afxwin.h>
+
+#include <mutex>
+
+namespace {
+
+// Boxes may be shown on any thread of the program under test.
+std::mutex g_lock;
+std::vector<kv_test::RecordedBox> g_boxes;  // guarded by g_lock
+int g_answer = IDOK;                        // guarded by g_lock
+
+int AFXAPI RecordMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp) {
+    std::lock_guard<std::mutex> hold(g_lock);
+    g_boxes.push_back({lpszText ? lpszText : "", nType, nIDHelp});
+    return g_answer;
+}
+
+}  // namespace
+
+void kv_test::InstallMessageBoxRecorder() {
+    {
+        std::lock_guard<std::mutex> hold(g_lock);
+        g_boxes.clear();
+        g_answer = IDOK;
+    }
+    KvSetMessageBoxHandler(&RecordMessageBox);
+}
+
+std::vector<kv_test::RecordedBox> kv_test::TakeRecordedBoxes() {
+    std::lock_guard<std::mutex> hold(g_lock);
+    std::vector<RecordedBox> boxes;
+    boxes.swap(g_boxes);
+    return boxes;
+}
+
+void kv_test::SetMessageBoxAnswer(int answer) {
+    std::lock_guard<std::mutex> hold(g_lock);
+    g_answer = answer;
+}

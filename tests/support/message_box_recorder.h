@@ -10,8 +10,10 @@ namespace kv_test {
 struct RecordedBox {
     std::string text;
     unsigned type;
+    unsigned helpId = 0;
 };
 
+// Installs the recording handler (answer IDOK) and forgets earlier boxes.
 void InstallMessageBoxRecorder();
 // The boxes shown since the last call, oldest first; the record is emptied.
 std::vector<RecordedBox> TakeRecordedBoxes();

@@ -22,5 +22,22 @@
 // String resource shown when a command chosen from a menu failed.
 #define AFX_IDP_COMMAND_FAILURE 0xF109
 
+// Every message box of the program goes through AfxMessageBox, which hands it to one
+// replaceable handler (tests install one that records the boxes and answers at once).
 int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
+// Shows string resource nIDPrompt (an empty text when the program has none); the help
+// context defaults to the string's id.
 int AFXAPI AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = (UINT)-1);
+
+// Shows a box and returns the button pressed (IDOK, IDCANCEL, IDYES, ...). May be called on
+// any thread.
+typedef int(AFXAPI* KV_MESSAGE_BOX_HANDLER)(LPCTSTR lpszText, UINT nType, UINT nIDHelp);
+// Installs the handler and returns the one it replaces; null restores the default, which
+// shows a real box owned by the active window with the program's name as caption.
+KV_MESSAGE_BOX_HANDLER AFXAPI KvSetMessageBoxHandler(KV_MESSAGE_BOX_HANDLER pfnHandler);
+
+// Loads string resource nIDS and replaces every "%1" (and "%2") in it by the given texts;
+// a plain textual replacement, not the system's message formatting. A missing resource
+// gives an empty string.
+void AFXAPI AfxFormatString1(CString& rString, UINT nIDS, LPCTSTR lpsz1);
+void AFXAPI AfxFormatString2(CString& rString, UINT nIDS, LPCTSTR lpsz1, LPCTSTR lpsz2);

@@ -1,0 +1,65 @@
+#include "classes/gfc_date_stream.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "classes/gfc_string_stream.h"
+#include "classes/stm_flags.h"
+#include "classes/stm_ios_list.h"
+#include "classes/stm_manip.h"
+
+namespace {
+
+// The record form is chosen by the delimiter flag alone; under the raw flag its framing
+// characters are left out but the numbers stay text.
+bool IsRecordForm(std::ios& s) { return (Stm_Ios_List::GetFlags(s) & Stm_Flag_Delimiters) != 0; }
+
+// One number of the date: a single leading zero is passed over first, so "09" reads as 9
+// whatever the stream's number base.
+void ReadField(std::istream& is, int& value) {
+    if (is.peek() == '0') {
+        is.get();
+        if (!std::isdigit(is.peek())) {
+            value = 0;
+            return;
+        }
+    }
+    is >> value;
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& os, const COleDateTime& date) {
+    std::ostream::sentry ok(os);
+    if (!ok) return os;
+    if (IsRecordForm(os)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d", date.GetMonth(), date.GetDay(),
+                      date.GetYear(), date.GetHour(), date.GetMinute(), date.GetSecond());
+        os << Stm_OutOpen << text << Stm_OutClose;
+    } else {
+        os << date.Format("%m/%d/%Y %H:%M:%S");
+    }
+    if (os.flags() & std::ios::unitbuf) os.flush();
+    return os;
+}
+
+std::istream& operator>>(std::istream& is, COleDateTime& date) {
+    std::istream::sentry ok(is);
+    if (!ok) return is;
+    int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
+    is >> Stm_InOpen;
+    ReadField(is, month);
+    is.get();
+    ReadField(is, day);
+    is.get();
+    is >> year >> std::ws;
+    ReadField(is, hour);
+    is.get();
+    ReadField(is, minute);
+    is.get();
+    ReadField(is, second);
+    is >> Stm_InClose;
+    if (is) date.SetDateTime(year, month, day, hour, minute, second);
+    return is;
+}

@@ -1,0 +1,132 @@
+#include "classes/stm_manip.h"
+
+#include <cstddef>
+
+#include "classes/stm_ios_list.h"
+
+namespace {
+
+bool Acts(const std::ios_base& stream, Stm_Flags mask) {
+    return Stm_Flag_Acts(Stm_Ios_List::GetFlags(stream), mask);
+}
+
+// Reads as many characters as expected holds, without skipping white space, and fails the
+// stream when they differ. All of them are read even after a first difference, so a reader
+// that goes on after a failure finds the stream at the same place as after a match.
+void Require(std::istream& is, const char* expected, std::size_t count) {
+    bool same = true;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::istream::int_type c = is.get();
+        if (std::istream::traits_type::eq_int_type(c, std::istream::traits_type::eof()) ||
+            std::istream::traits_type::to_char_type(c) != expected[i])
+            same = false;
+    }
+    if (!same) is.setstate(std::ios_base::failbit);
+}
+
+}  // namespace
+
+std::ostream& Stm_OutOpen(std::ostream& os) {
+    if (Acts(os, Stm_Flag_Delimiters)) os << '(';
+    return os;
+}
+
+std::istream& Stm_InOpen(std::istream& is) {
+    if (Acts(is, Stm_Flag_Delimiters)) Require(is, "(", 1);
+    return is;
+}
+
+std::ostream& Stm_OutClose(std::ostream& os) {
+    if (Acts(os, Stm_Flag_Delimiters)) os << ')';
+    return os;
+}
+
+std::istream& Stm_InClose(std::istream& is) {
+    if (Acts(is, Stm_Flag_Delimiters)) Require(is, ")", 1);
+    return is;
+}
+
+std::ostream& Stm_OutSeparator(std::ostream& os) {
+    if (Acts(os, Stm_Flag_Delimiters)) os << " ,";
+    return os;
+}
+
+std::istream& Stm_InSeparator(std::istream& is) {
+    if (Acts(is, Stm_Flag_Delimiters)) Require(is, " ,", 2);
+    return is;
+}
+
+std::ostream& Stm_OutLineEnd(std::ostream& os) {
+    if (Acts(os, Stm_Flag_Lines)) os << std::endl;
+    return os;
+}
+
+std::istream& Stm_InLineEnd(std::istream& is) {
+    if (Acts(is, Stm_Flag_Lines)) Require(is, "\n", 1);
+    return is;
+}
+
+std::ostream& Stm_OutLabelEnd(std::ostream& os) {
+    if (Acts(os, Stm_Flag_Labels)) os << ": ";
+    return os;
+}
+
+std::istream& Stm_InLabelEnd(std::istream& is) {
+    if (Acts(is, Stm_Flag_Labels)) Require(is, ": ", 2);
+    return is;
+}
+
+std::ostream& Stm_OutResync(std::ostream& os) {
+    if (Acts(os, Stm_Flag_Delimiters))
+        os.write(reinterpret_cast<const char*>(Stm_Resync_Marker), sizeof Stm_Resync_Marker);
+    return os;
+}
+
+std::ios_base& Stm_NoOp(std::ios_base& stream) { return stream; }
+
+std::ios_base& Stm_Register_Stream(std::ios_base& stream) {
+    Stm_Ios_List::Add(stream, 0);
+    return stream;
+}
+
+std::ostream& Stm_Detail::OutVersion(std::ostream& os, int version) {
+    if (!Acts(os, Stm_Flag_Versioned)) return os;
+    const std::ios_base::fmtflags saved = os.flags();
+    os.setf(std::ios_base::dec, std::ios_base::basefield);
+    os << "< " << version << " >";
+    os.flags(saved);
+    return os;
+}
+
+std::istream& Stm_Detail::InVersion(std::istream& is, int& version) {
+    if (!Acts(is, Stm_Flag_Versioned)) return is;
+    Require(is, "< ", 2);
+    // The number follows the blank at once: a second blank is not skipped.
+    const std::ios_base::fmtflags saved = is.flags();
+    is.unsetf(std::ios_base::skipws);
+    is.setf(std::ios_base::dec, std::ios_base::basefield);
+    is >> version;
+    is.flags(saved);
+    Require(is, " >", 2);
+    return is;
+}
+
+std::ostream& Stm_Detail::OutColumn(std::ostream& os, const char* text, int width) {
+    if (!Acts(os, Stm_Flag_Columns)) return os;
+    const std::ios_base::fmtflags saved = os.flags();
+    os.setf(std::ios_base::left, std::ios_base::adjustfield);
+    os.width(width);
+    os << (text ? text : "");
+    os.flags(saved);
+    return os;
+}
+
+std::istream& Stm_Detail::InSkipLine(std::istream& is, std::streamsize count) {
+    if (Acts(is, Stm_Flag_Columns)) is.ignore(count, '\n');
+    return is;
+}
+
+std::ios_base& Stm_Detail::SetStreamMode(std::ios_base& stream, Stm_Flags flags) {
+    Stm_Ios_List::SetFlags(stream, flags);
+    return stream;
+}

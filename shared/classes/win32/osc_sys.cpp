@@ -1,0 +1,12 @@
+#include "classes/win32/osc_sys.h"
+
+CString Osc_GetSystemErrorText(DWORD errorCode) {
+    LPSTR buffer = nullptr;
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM,
+                                  nullptr, errorCode, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+                                  reinterpret_cast<LPSTR>(&buffer), 0, nullptr);
+    CString text = (length && buffer) ? CString(buffer, static_cast<int>(length))
+                                      : CString("Unknown System Error");
+    if (buffer) LocalFree(buffer);
+    return text;
+}

@@ -1,0 +1,47 @@
+// CString under a double-byte ANSI code page (Japanese, 932): the second byte of a
+// character may equal an ASCII character ("\x95\x5C" holds a backslash), and no search,
+// trim or reversal may split a character there. Runs only where the code page is 932
+// (under Wine: LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8).
+#include <gtest/gtest.h>
+#include <afx.h>
+
+#include <string>
+
+namespace {
+
+std::string Bytes(const CString& s) { return std::string(static_cast<LPCTSTR>(s), s.GetLength()); }
+
+const char kKanjiEndingInBackslash[] = "\x95\x5C";  // one character; its second byte is '\'
+
+class CStringDoubleByte : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (GetACP() != 932) GTEST_SKIP() << "needs the Japanese ANSI code page";
+    }
+};
+
+}  // namespace
+
+TEST_F(CStringDoubleByte, SearchesNeverMatchASecondByte) {
+    const CString path = CString("C:") + kKanjiEndingInBackslash + "\\" + kKanjiEndingInBackslash;
+    EXPECT_EQ(4, path.Find('\\'));
+    EXPECT_EQ(4, path.ReverseFind('\\'));
+    EXPECT_EQ(4, path.Find("\\"));
+    EXPECT_EQ(4, path.FindOneOf("\\/"));
+    EXPECT_EQ(-1, CString(kKanjiEndingInBackslash).Find('\\'));
+    EXPECT_EQ(2, path.Find(kKanjiEndingInBackslash));
+    EXPECT_EQ("C:" + std::string(kKanjiEndingInBackslash), Bytes(path.SpanExcluding("\\")));
+}
+
+TEST_F(CStringDoubleByte, TrimAndReverseKeepCharactersWhole) {
+    CString s = CString("x") + kKanjiEndingInBackslash;
+    s.TrimRight('\\');
+    EXPECT_EQ("x\x95\x5C", Bytes(s));
+    s.TrimRight("\\");
+    EXPECT_EQ("x\x95\x5C", Bytes(s));
+    s += "\\\\";
+    s.TrimRight('\\');
+    EXPECT_EQ("x\x95\x5C", Bytes(s));
+    s.MakeReverse();
+    EXPECT_EQ("\x95\x5Cx", Bytes(s));
+}
