@@ -5,6 +5,7 @@
 
 #include "afx_object.h"
 #include "afx_geometry.h"
+#include "afx_string.h"
 
 class CGdiObject;
 class CDC;

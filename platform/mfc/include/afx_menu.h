@@ -4,6 +4,7 @@
 #pragma once
 
 #include "afx_object.h"
+#include "afx_string.h"
 
 class CWnd;
 class CBitmap;
@@ -63,6 +64,7 @@ public:
     UINT GetMenuItemID(int nPos) const;
     UINT GetMenuState(UINT nID, UINT nFlags) const;
     int GetMenuString(UINT nIDItem, LPTSTR lpString, int nMaxCount, UINT nFlags) const;
+    int GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const;
     BOOL GetMenuItemInfo(UINT uItem, LPMENUITEMINFO lpMenuItemInfo, BOOL fByPos = FALSE);
     BOOL SetMenuItemInfo(UINT uItem, LPMENUITEMINFO lpMenuItemInfo, BOOL fByPos = FALSE);
     // The popup opened by the item at nPos (a temporary object when no CMenu owns it).

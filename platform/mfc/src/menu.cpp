@@ -81,6 +81,17 @@ UINT CMenu::GetMenuState(UINT nID, UINT nFlags) const { return ::GetMenuState(m_
 int CMenu::GetMenuString(UINT nIDItem, LPTSTR lpString, int nMaxCount, UINT nFlags) const {
     return ::GetMenuStringA(m_hMenu, nIDItem, lpString, nMaxCount, nFlags);
 }
+int CMenu::GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const {
+    // With no buffer the system tells the length of the text.
+    int nLength = ::GetMenuStringA(m_hMenu, nIDItem, nullptr, 0, nFlags);
+    if (nLength <= 0) {
+        rString.Empty();
+        return 0;
+    }
+    ::GetMenuStringA(m_hMenu, nIDItem, rString.GetBufferSetLength(nLength), nLength + 1, nFlags);
+    rString.ReleaseBuffer();
+    return rString.GetLength();
+}
 BOOL CMenu::GetMenuItemInfo(UINT uItem, LPMENUITEMINFO lpMenuItemInfo, BOOL fByPos) {
     return ::GetMenuItemInfoA(m_hMenu, uItem, fByPos, lpMenuItemInfo);
 }

@@ -67,6 +67,39 @@ BOOL CWinApp::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue
     return rc == ERROR_SUCCESS;
 }
 
+CString CWinApp::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault) {
+    if (!lpszDefault) lpszDefault = "";
+    if (!m_pszRegistryKey) {
+        // The profile-file functions cut a value at the buffer's end: grow until it fits.
+        CString value;
+        for (DWORD nSize = 256;; nSize *= 2) {
+            DWORD n = ::GetPrivateProfileStringA(lpszSection, lpszEntry, lpszDefault, value.GetBuffer(static_cast<int>(nSize)),
+                                                 nSize, m_pszProfileName);
+            value.ReleaseBuffer(static_cast<int>(n));
+            if (n < nSize - 1) return value;
+        }
+    }
+    HKEY hSectionKey = GetSectionKey(lpszSection);
+    if (!hSectionKey) return lpszDefault;
+    CString value = lpszDefault;
+    DWORD dwType = 0;
+    DWORD dwCount = 0;
+    if (::RegQueryValueExA(hSectionKey, lpszEntry, nullptr, &dwType, nullptr, &dwCount) == ERROR_SUCCESS &&
+        dwType == REG_SZ) {
+        char* buffer = value.GetBuffer(static_cast<int>(dwCount));
+        if (::RegQueryValueExA(hSectionKey, lpszEntry, nullptr, &dwType, reinterpret_cast<BYTE*>(buffer), &dwCount) ==
+            ERROR_SUCCESS) {
+            buffer[dwCount] = '\0';  // a value stored without its terminator
+            value.ReleaseBuffer();
+        } else {
+            value.ReleaseBuffer(0);
+            value = lpszDefault;
+        }
+    }
+    ::RegCloseKey(hSectionKey);
+    return value;
+}
+
 BOOL CWinApp::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszValue) {
     if (!m_pszRegistryKey) return ::WritePrivateProfileStringA(lpszSection, lpszEntry, lpszValue, m_pszProfileName);
 

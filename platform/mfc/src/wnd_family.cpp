@@ -67,6 +67,15 @@ void CWnd::SetDlgItemInt(int nID, UINT nValue, BOOL bSigned) { ::SetDlgItemInt(m
 int CWnd::GetDlgItemText(int nID, LPTSTR lpStr, int nMaxCount) const {
     return static_cast<int>(::GetDlgItemTextA(m_hWnd, nID, lpStr, nMaxCount));
 }
+int CWnd::GetDlgItemText(int nID, CString& rString) const {
+    rString.Empty();
+    HWND hWndItem = ::GetDlgItem(m_hWnd, nID);
+    if (!hWndItem) return 0;
+    int nLength = ::GetWindowTextLengthA(hWndItem);
+    ::GetWindowTextA(hWndItem, rString.GetBufferSetLength(nLength), nLength + 1);
+    rString.ReleaseBuffer();
+    return rString.GetLength();
+}
 void CWnd::SetDlgItemText(int nID, LPCTSTR lpszString) { ::SetDlgItemTextA(m_hWnd, nID, lpszString); }
 LRESULT CWnd::SendDlgItemMessage(int nID, UINT message, WPARAM wParam, LPARAM lParam) {
     return ::SendDlgItemMessageA(m_hWnd, nID, message, wParam, lParam);

@@ -1,6 +1,7 @@
 // Device contexts and GDI objects: ownership of handles, selection with temporary objects of
 // the right class, and drawing checked pixel by pixel on a memory bitmap.
 #include <gtest/gtest.h>
+#include "afx_resource_exception.h"
 #include "window_test_util.h"
 
 TEST(Gdi, DrawingOnAMemoryBitmap) {
@@ -64,6 +65,30 @@ TEST(Gdi, ObjectsOwnTheirHandles) {
     ::DeleteObject(hKept);
 }
 
+TEST(Gdi, ConstructorsThatCreateThrowWhenTheyCannot) {
+    CPen pen(PS_SOLID, 2, RGB(1, 1, 1));
+    EXPECT_NE(nullptr, pen.m_hObject);
+    CBrush hatched(HS_CROSS, RGB(2, 2, 2));
+    LOGBRUSH lb = {};
+    hatched.GetLogBrush(&lb);
+    EXPECT_EQ(static_cast<UINT>(BS_HATCHED), lb.lbStyle);
+
+    CWnd gone;
+    ASSERT_TRUE(gone.CreateEx(0, nullptr, "", WS_POPUP, kv_test::SmallRect(), nullptr, 0));
+    CWnd stale;
+    stale.m_hWnd = gone.m_hWnd;  // a handle that will be dead
+    gone.DestroyWindow();
+    bool thrown = false;
+    try {
+        CClientDC dc(&stale);
+    } catch (CResourceException* e) {
+        thrown = true;
+        e->Delete();
+    }
+    stale.m_hWnd = nullptr;
+    EXPECT_TRUE(thrown);
+}
+
 TEST(Gdi, RegionsCombine) {
     CRgn a, b, both;
     ASSERT_TRUE(a.CreateRectRgn(0, 0, 10, 10));
@@ -96,7 +121,10 @@ TEST(Gdi, WindowContexts) {
         font.GetLogFont(&lf);
         EXPECT_LT(lf.lfHeight, 0);  // a character height
         CFont* pOld = dc.SelectObject(&font);
-        EXPECT_GT(dc.GetTextExtent("Wide text", 9).cx, dc.GetTextExtent("W", 1).cx);
+        EXPECT_GT(dc.GetTextExtent(CString("Wide text")).cx, dc.GetTextExtent("W", 1).cx);
+        CRect bounds(0, 0, 0, 0);
+        EXPECT_GT(dc.DrawText(CString("Measured"), &bounds, DT_CALCRECT | DT_SINGLELINE), 0);
+        EXPECT_EQ(dc.GetTextExtent("Measured", 8).cx, bounds.Width());
         dc.SelectObject(pOld);
     }
     CDC::DeleteTempMap();

@@ -75,6 +75,11 @@ void UpdatePopup(CMenu* pPopup, CCmdTarget* pTarget) {
 TEST_F(MenuTest, StructureAndText) {
     EXPECT_EQ(2u, bar.GetMenuItemCount());
     EXPECT_EQ("&File", ItemText(bar, 0));
+    CString text;
+    EXPECT_EQ(5, bar.GetMenuString(1, text, MF_BYPOSITION));
+    EXPECT_STREQ("&View", text);
+    EXPECT_EQ(0, bar.GetMenuString(7, text, MF_BYPOSITION));
+    EXPECT_TRUE(text.IsEmpty());
     CMenu* pFile = bar.GetSubMenu(0);
     ASSERT_NE(nullptr, pFile);
     EXPECT_EQ(hFile, pFile->m_hMenu);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include "support/message_box_recorder.h"
 #include "window_test_util.h"
 
 namespace {
@@ -157,8 +158,14 @@ TEST_F(ProfileTest, SettingsInTheRegistry) {
     EXPECT_EQ(static_cast<UINT>(-3), app.GetProfileInt("Window", "Left", 17));
     EXPECT_EQ("dword 4294967293", RegistryValue("Window", "Left"));
 
+    EXPECT_STREQ("none", app.GetProfileString("Files", "Last", "none"));
     EXPECT_TRUE(app.WriteProfileString("Files", "Last", "C:\\a.txt"));
     EXPECT_EQ("sz C:\\a.txt", RegistryValue("Files", "Last"));
+    EXPECT_STREQ("C:\\a.txt", app.GetProfileString("Files", "Last"));
+    EXPECT_STREQ("", app.GetProfileString("Window", "Left"));  // a number is no text
+    const std::string longText(1000, 'x');
+    EXPECT_TRUE(app.WriteProfileString("Files", "Long", longText.c_str()));
+    EXPECT_EQ(longText, std::string(app.GetProfileString("Files", "Long")));
     EXPECT_EQ(9u, app.GetProfileInt("Files", "Last", 9));  // text is no number
     // No value removes the entry, no entry the whole section.
     EXPECT_TRUE(app.WriteProfileString("Files", "Last", nullptr));
@@ -180,6 +187,11 @@ TEST(WinApp, SettingsInAProfileFile) {
         EXPECT_TRUE(app.WriteProfileInt("Window", "Top", 42));
         EXPECT_TRUE(app.WriteProfileString("Window", "Name", "main"));
         EXPECT_EQ(42u, app.GetProfileInt("Window", "Top", 0));
+        EXPECT_STREQ("main", app.GetProfileString("Window", "Name"));
+        EXPECT_STREQ("-", app.GetProfileString("Window", "Missing", "-"));
+        const std::string longText(700, 'y');  // longer than a first read takes
+        EXPECT_TRUE(app.WriteProfileString("Window", "Long", longText.c_str()));
+        EXPECT_EQ(longText, std::string(app.GetProfileString("Window", "Long")));
     }
     char text[64] = {};
     ::GetPrivateProfileStringA("Window", "Name", "", text, sizeof text, path.c_str());
@@ -192,4 +204,34 @@ TEST(WinApp, StandardCursorsAndIcons) {
     EXPECT_EQ(::LoadCursor(nullptr, IDC_ARROW), app.LoadStandardCursor(IDC_ARROW));
     EXPECT_NE(nullptr, app.LoadStandardIcon(IDI_APPLICATION));
     EXPECT_EQ(nullptr, app.LoadIcon(12345));  // the test program has no such icon
+}
+
+namespace {
+
+class ThrowingWnd : public CWnd {
+protected:
+    afx_msg LRESULT OnThrow(WPARAM, LPARAM) { throw new CException(); }
+    afx_msg void OnMenuCommand() { throw new CException(); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ThrowingWnd, CWnd)
+    ON_MESSAGE(WM_APP + 70, OnThrow)
+    ON_COMMAND(71, OnMenuCommand)
+END_MESSAGE_MAP()
+
+}  // namespace
+
+TEST(WinApp, ExceptionsFromWindowProceduresAreReportedByTheApplication) {
+    TestApp app;
+    kv_test::TakeRecordedBoxes();
+    ThrowingWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "", WS_POPUP, kv_test::SmallRect(), nullptr, 0));
+    EXPECT_EQ(0, wnd.SendMessage(WM_APP + 70));
+    wnd.SendMessage(WM_COMMAND, 71);
+    std::vector<kv_test::RecordedBox> boxes = kv_test::TakeRecordedBoxes();
+    ASSERT_EQ(2u, boxes.size());
+    EXPECT_EQ(static_cast<unsigned>(MB_ICONEXCLAMATION | MB_SYSTEMMODAL), boxes[0].type);
+    EXPECT_FALSE(boxes[0].text.empty());
+    EXPECT_TRUE(::IsWindow(wnd.m_hWnd));  // the window goes on
 }

@@ -113,6 +113,13 @@ TEST(WindowCreation, SystemControlsAreSubclassed) {
     char text[32] = {};
     button.GetWindowText(text, sizeof text);
     EXPECT_STREQ("Changed", text);
+    CString asString;
+    button.GetWindowText(asString);
+    EXPECT_STREQ("Changed", asString);
+    EXPECT_EQ(7, parent.GetDlgItemText(12, asString));
+    EXPECT_STREQ("Changed", asString);
+    EXPECT_EQ(0, parent.GetDlgItemText(13, asString));  // no such item
+    EXPECT_TRUE(asString.IsEmpty());
     EXPECT_EQ(12, button.GetDlgCtrlID());
     EXPECT_EQ(&button, parent.GetDlgItem(12));
     EXPECT_EQ(&parent, button.GetParent());
