@@ -326,7 +326,7 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 
-    friend struct KvWndAccess;  // the window procedure and the creation hook
+    friend struct KvWndAccess;  // the creation hook
 };
 
 // A scroll-bar control. Scroll messages name the bar that sent them as a CScrollBar.

@@ -1,5 +1,5 @@
-// Access of the window procedure, the creation hook and the thread loop to CWnd's
-// protected members. Internal to the library.
+// Access of the creation hook to CWnd's protected members, and the message pump shared by
+// threads and modal loops. Internal to the library.
 #pragma once
 
 #include "afxwin.h"
@@ -7,7 +7,6 @@
 struct KvWndAccess {
     static WNDPROC& SuperProc(CWnd* pWnd) { return pWnd->m_pfnSuper; }
     static void PreSubclass(CWnd* pWnd) { pWnd->PreSubclassWindow(); }
-    static void PostNcDestroy(CWnd* pWnd) { pWnd->PostNcDestroy(); }
 };
 
 // Pumps one message on the calling thread: through its CWinThread when it has one, else

@@ -1,6 +1,5 @@
 // The window procedure of every window that has a CWnd, and the current message.
 #include "thread_state.h"
-#include "wnd_access.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // refused, system controls are subclassed, and the object's end follows the window's.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <string>
 #include <vector>
 #include "window_test_util.h"
 
@@ -166,4 +167,49 @@ TEST(WindowCreation, DestroyWindowDetachesAndCallsPostNcDestroyOnce) {
     EXPECT_EQ(1, wnd.postNcDestroyCalls);
     EXPECT_FALSE(::IsWindow(hWnd));
     EXPECT_FALSE(wnd.DestroyWindow());
+}
+
+TEST(WindowClasses, GeneratedClassesAreSharedByEqualRequests) {
+    HCURSOR hCursor = ::LoadCursor(nullptr, IDC_CROSS);
+    std::string first = AfxRegisterWndClass(CS_DBLCLKS, hCursor);
+    std::string second = AfxRegisterWndClass(CS_DBLCLKS, hCursor);
+    std::string other = AfxRegisterWndClass(CS_HREDRAW, hCursor);
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first, other);
+    WNDCLASSA wc = {};
+    ASSERT_TRUE(::GetClassInfoA(AfxGetInstanceHandle(), first.c_str(), &wc));
+    EXPECT_EQ(static_cast<UINT>(CS_DBLCLKS), wc.style);
+    EXPECT_EQ(hCursor, wc.hCursor);
+
+    MessageLogWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, first.c_str(), "", WS_POPUP, kv_test::SmallRect(), nullptr, 0));
+    EXPECT_NE(-1, IndexOf(wnd.seen, WM_CREATE));
+}
+
+TEST(WindowClasses, AClassWithTheLibrarysProcedureWorksWithAndWithoutObjects) {
+    WNDCLASSA wc = {};
+    wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = AfxGetAfxWndProc();
+    wc.hInstance = AfxGetInstanceHandle();
+    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = "KvFrameClassForTests";
+    ASSERT_TRUE(AfxRegisterClass(&wc));
+    EXPECT_TRUE(AfxRegisterClass(&wc));  // registered already: fine
+
+    MessageLogWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, wc.lpszClassName, "framed", WS_OVERLAPPEDWINDOW, kv_test::SmallRect(), nullptr, 0));
+    EXPECT_NE(-1, IndexOf(wnd.seen, WM_NCCREATE));
+    char title[16] = {};
+    wnd.GetWindowText(title, sizeof title);  // answered by the default procedure behind the object
+    EXPECT_STREQ("framed", title);
+
+    // A window of that class made without an object gets the system's default behaviour.
+    HWND hBare = ::CreateWindowExA(0, wc.lpszClassName, "bare", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                   wc.hInstance, nullptr);
+    ASSERT_NE(nullptr, hBare);
+    ::GetWindowTextA(hBare, title, sizeof title);
+    EXPECT_STREQ("bare", title);
+    EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(hBare));
+    ::DestroyWindow(hBare);
 }
