@@ -23,7 +23,8 @@ struct KvThreadState {
     LPVOID lpInitParam = nullptr;
     HHOOK hHookCreation = nullptr;
 
-    HHOOK hHookMsgFilter = nullptr;  // hands system modal loops' messages to ProcessMessageFilter
+    HHOOK hHookMsgFilter = nullptr;
+    BOOL bOleInitialized = FALSE;  // AfxOleInit ran here; ended when the thread's work ends  // hands system modal loops' messages to ProcessMessageFilter
 
     // Text returned by AfxRegisterWndClass.
     char szTempClassName[96] = {};

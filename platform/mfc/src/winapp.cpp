@@ -153,6 +153,7 @@ int AFXAPI AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmd
             nReturnCode = pApp->Run();
         }
     }
+    AfxOleTerm();
     KvUnhookMessageFilter(KvGetThreadState());
     return nReturnCode;
 }

@@ -16,6 +16,7 @@ struct ThreadStartup {
 // The calling thread is over with its object: the object goes (when it deletes itself)
 // and so does the thread's state with its maps and temporary objects.
 void EndCurrentThread(BOOL bDelete) {
+    AfxOleTerm();
     KvThreadState* state = KvPeekThreadState();
     if (state && state->pCurrentThread) {
         CWinThread* pThread = state->pCurrentThread;

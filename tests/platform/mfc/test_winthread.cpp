@@ -195,3 +195,34 @@ TEST(WinThread, MessagesOfSystemModalLoopsPassTheThreadsFilter) {
     EXPECT_EQ(static_cast<UINT>(WM_APP + 60), thread.filteredMessage);
     EXPECT_TRUE(thread.consumedByFilter);
 }
+
+namespace {
+
+// Initialises OLE twice and tells whether the apartment was there.
+class OleThread : public CWinThread {
+public:
+    BOOL firstInit = FALSE;
+    BOOL secondInit = FALSE;
+    HRESULT apartmentCheck = E_FAIL;
+
+    BOOL InitInstance() override {
+        firstInit = AfxOleInit();
+        secondInit = AfxOleInit();
+        // A second initialisation by hand reports S_FALSE: the apartment exists.
+        apartmentCheck = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        if (SUCCEEDED(apartmentCheck)) ::CoUninitialize();
+        return FALSE;
+    }
+};
+
+}  // namespace
+
+TEST(WinThread, OleIsInitialisedOnceAndEndsWithTheThread) {
+    OleThread thread;
+    thread.m_bAutoDelete = FALSE;
+    ASSERT_TRUE(thread.CreateThread());
+    ASSERT_TRUE(kv_test::WaitForThread(thread.m_hThread));
+    EXPECT_TRUE(thread.firstInit);
+    EXPECT_TRUE(thread.secondInit);
+    EXPECT_EQ(S_FALSE, thread.apartmentCheck);
+}
