@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "support/message_box_recorder.h"
 #include "window_test_util.h"
 
 namespace {
@@ -105,4 +106,15 @@ TEST_F(FamilyTest, StylesAndState) {
     EXPECT_FALSE(inner.IsWindowVisible());
     top.SetWindowText("Title");
     EXPECT_EQ(5, top.GetWindowTextLength());
+}
+
+TEST_F(FamilyTest, MessageBoxesGoThroughTheProgramsOneHandler) {
+    kv_test::TakeRecordedBoxes();
+    kv_test::SetMessageBoxAnswer(IDNO);
+    EXPECT_EQ(IDNO, top.MessageBox("Really?", "Question", MB_YESNO));
+    kv_test::SetMessageBoxAnswer(IDOK);
+    std::vector<kv_test::RecordedBox> boxes = kv_test::TakeRecordedBoxes();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("Really?", boxes[0].text);
+    EXPECT_EQ(static_cast<unsigned>(MB_YESNO), boxes[0].type);
 }
