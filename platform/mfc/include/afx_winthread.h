@@ -25,6 +25,8 @@ public:
     // be posted to it at once. FALSE when the system refused the thread.
     BOOL CreateThread(DWORD dwCreateFlags = 0, UINT nStackSize = 0, LPSECURITY_ATTRIBUTES lpSecurityAttrs = nullptr);
 
+    // The creator sets these before CreateThread; once the thread runs they belong to it
+    // (m_hThread and m_nThreadID are fixed by CreateThread and only read afterwards).
     CWnd* m_pMainWnd = nullptr;    // its closing ends this thread's message loop
     CWnd* m_pActiveWnd = nullptr;  // a window that stands in for the main window while active
     BOOL m_bAutoDelete = TRUE;     // delete this object when the thread ends
