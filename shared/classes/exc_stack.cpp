@@ -11,26 +11,27 @@ Exc_Exception_Stack::~Exc_Exception_Stack() {
 std::istream& Exc_Exception_Stack::ReadFrom(std::istream& is) { return is; }
 
 std::ostream& Exc_Exception_Stack::WriteTo(std::ostream& os) const {
-    for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
-        CException* e = *it;
-        if (!e->IsKindOf(RUNTIME_CLASS(Exc_Exception))) continue;
+    ForEachFromTop([&os](CException* e) {
+        if (!e->IsKindOf(RUNTIME_CLASS(Exc_Exception))) return true;
         static_cast<Exc_Exception*>(e)->WriteTo(os);
         os << '\n' << std::flush;
         if (os.fail()) {
             os.clear();  // a stream without a buffer stays bad: then there is no point going on
-            if (os.bad()) break;
+            if (os.bad()) return false;
         }
-    }
+        return true;
+    });
     return os;
 }
 
-void Exc_Exception_Stack::Push(CException* e) { m_items.push_back(e); }
+void Exc_Exception_Stack::Push(CException* e) {
+    // A null entry could not be written or ended, and would end the destructor's loop early.
+    if (e) Gfc_Stack<CException*>::Push(e);
+}
 
 CException* Exc_Exception_Stack::Pop() {
-    if (m_items.empty()) return nullptr;
-    CException* e = m_items.back();
-    m_items.pop_back();
-    return e;
+    if (IsEmpty()) return nullptr;
+    return Gfc_Stack<CException*>::Pop();
 }
 
 Exc_Exception_Stack& Exc_Exception_Stack::GetPending() {
@@ -39,6 +40,7 @@ Exc_Exception_Stack& Exc_Exception_Stack::GetPending() {
 }
 
 Osc_Counted_CriticalSection& Exc_Exception_Stack::GetPendingLock() {
-    static Osc_Counted_CriticalSection* lock = new Osc_Counted_CriticalSection;  // outlives the stack
+    // Never deleted: it outlives the process-wide stack, whose destructor takes it.
+    static Osc_Counted_CriticalSection* lock = new Osc_Counted_CriticalSection;
     return *lock;
 }

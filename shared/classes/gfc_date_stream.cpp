@@ -34,7 +34,7 @@ std::ostream& operator<<(std::ostream& os, const COleDateTime& date) {
     if (!ok) return os;
     if (IsRecordForm(os)) {
         char text[64];
-        std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d", date.GetMonth(), date.GetDay(),
+        std::snprintf(text, sizeof text, "%02d/%02d/%02d %02d:%02d:%02d", date.GetMonth(), date.GetDay(),
                       date.GetYear(), date.GetHour(), date.GetMinute(), date.GetSecond());
         os << Stm_OutOpen << text << Stm_OutClose;
     } else {

@@ -1,5 +1,14 @@
-// Text forms of COleDateTime on the system's streams. Plain: "MM/DD/YYYY HH:MM:SS".
-// Framed (delimiter flag): the same numbers between "(" and ")".
+// Text forms of COleDateTime on the system's streams.
+//   delimiter flag clear: Format("%m/%d/%Y %H:%M:%S") as a plain CString ("03/05/2001
+//     09:07:03"); an invalid date gives no text.
+//   delimiter flag set: "(" month "/" day "/" year " " hour ":" minute ":" second ")", every
+//     number zero-filled to at least two digits. Under the raw flag the numbers stay text but
+//     the parentheses are left out.
+// The reader takes either form (the parentheses only under the delimiter flag): six decimal
+// numbers, one separator character after month, day, hour and minute, white space after the
+// year; a leading "0" is passed over first, so "09" reads as 9 whatever the stream's number
+// base. A failed read leaves the date as it was. Both directions do nothing on a stream whose
+// sentry fails, and a unit-buffered stream is flushed after the date.
 #pragma once
 
 #include <afxdisp.h>

@@ -3,61 +3,49 @@
 #include <cctype>
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "classes/gfc_counted_io.h"
 #include "classes/stm_flags.h"
 #include "classes/stm_ios_list.h"
 #include "classes/stm_manip.h"
 
 namespace {
 
-bool IsFramed(std::ios& s, bool raw) {
-    unsigned long flags = Stm_Ios_List::GetFlags(s);
-    if (!(flags & Stm_Flag_Delimiters)) return false;
-    return ((flags & Stm_Flag_Raw) != 0) == raw;
+enum class Form { Plain, Framed, Binary };
+
+// The delimiter flag selects the counted forms; the raw flag on top of it the binary one.
+Form FormOf(std::ios& s) {
+    const Stm_Flags flags = Stm_Ios_List::GetFlags(s);
+    if (!(flags & Stm_Flag_Delimiters)) return Form::Plain;
+    return (flags & Stm_Flag_Raw) ? Form::Binary : Form::Framed;
 }
 
-void WriteInt32(std::ostream& os, std::int32_t value) {
-    unsigned char bytes[4];
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>((static_cast<std::uint32_t>(value) >> (8 * i)) & 0xFF);
-    os.write(reinterpret_cast<const char*>(bytes), 4);
-}
-
-bool ReadInt32(std::istream& is, std::int32_t& value) {
-    unsigned char bytes[4];
-    if (!is.read(reinterpret_cast<char*>(bytes), 4)) return false;
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
-    value = static_cast<std::int32_t>(v);
-    return true;
-}
-
-// Reads the characters of a counted string; narrow ones as they are, wide ones (UTF-16) are
-// converted to the ANSI code page. A short read fails the stream and yields nothing.
+// Reads the characters of a counted string: narrow ones as they are, wide ones (UTF-16, low
+// byte first) converted to the ANSI code page. A length of 0 or less is an empty string. A
+// length beyond the cap or a short read fails the stream and gives nothing.
 bool ReadCounted(std::istream& is, long length, long wide, CString& out) {
-    if (length <= 0) {
-        out.Empty();
-        return true;
-    }
     if (length > Gfc_MaxStreamStringLength) {
         is.setstate(std::ios::failbit);
         return false;
     }
-    if (wide) {
-        std::vector<wchar_t> chars(static_cast<size_t>(length));
-        std::vector<unsigned char> raw(static_cast<size_t>(length) * 2);
-        if (!is.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(raw.size()))) return false;
+    std::string bytes;
+    if (!Gfc_ReadCountedBytes(is, wide && length > 0 ? 2 * length : length, 2 * Gfc_MaxStreamStringLength, bytes))
+        return false;
+    if (bytes.empty()) {
+        out.Empty();
+    } else if (!wide) {
+        out = CString(bytes.data(), static_cast<int>(bytes.size()));
+    } else {
+        std::wstring chars(bytes.size() / 2, L'\0');
         for (size_t i = 0; i < chars.size(); ++i)
-            chars[i] = static_cast<wchar_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
-        int n = WideCharToMultiByte(CP_ACP, 0, chars.data(), static_cast<int>(chars.size()), nullptr, 0, nullptr, nullptr);
+            chars[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                            (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+        const int count = static_cast<int>(chars.size());
+        const int n = WideCharToMultiByte(CP_ACP, 0, chars.data(), count, nullptr, 0, nullptr, nullptr);
         std::string narrow(static_cast<size_t>(n), '\0');
-        WideCharToMultiByte(CP_ACP, 0, chars.data(), static_cast<int>(chars.size()), &narrow[0], n, nullptr, nullptr);
-        out = CString(narrow.c_str(), n);
-        return true;
+        WideCharToMultiByte(CP_ACP, 0, chars.data(), count, &narrow[0], n, nullptr, nullptr);
+        out = CString(narrow.data(), n);
     }
-    std::string narrow(static_cast<size_t>(length), '\0');
-    if (!is.read(&narrow[0], length)) return false;
-    out = CString(narrow.c_str(), static_cast<int>(length));
     return true;
 }
 
@@ -65,40 +53,39 @@ bool ReadCounted(std::istream& is, long length, long wide, CString& out) {
 
 std::ostream& operator<<(std::ostream& os, const CString& text) {
     const long length = text.GetLength();
-    if (IsFramed(os, true)) {
-        WriteInt32(os, length);
-        WriteInt32(os, 0);
+    switch (FormOf(os)) {
+    case Form::Binary:
+        Gfc_WriteInt32(os, length);
+        Gfc_WriteInt32(os, 0);
         os.write(static_cast<LPCTSTR>(text), length);
-    } else if (IsFramed(os, false)) {
+        break;
+    case Form::Framed:
         os << Stm_OutOpen << length << Stm_OutSeparator << 0 << Stm_OutSeparator;
         os.write(static_cast<LPCTSTR>(text), length);
         os << Stm_OutClose;
-    } else {
+        break;
+    case Form::Plain:
         os.write(static_cast<LPCTSTR>(text), length);
+        break;
     }
     return os;
 }
 
 std::istream& operator>>(std::istream& is, CString& text) {
-    if (IsFramed(is, true)) {
+    const Form form = FormOf(is);
+    if (form == Form::Binary) {
         std::int32_t length = 0, wide = 0;
         CString value;
-        if (ReadInt32(is, length) && ReadInt32(is, wide) && ReadCounted(is, length, wide, value))
-            text = value;
-        else
-            is.setstate(std::ios::failbit);
+        if (Gfc_ReadInt32(is, length) && Gfc_ReadInt32(is, wide) && ReadCounted(is, length, wide, value)) text = value;
         return is;
     }
-    if (IsFramed(is, false)) {
+    if (form == Form::Framed) {
         long length = 0, wide = 0;
         is >> Stm_InOpen >> length >> Stm_InSeparator >> wide >> Stm_InSeparator;
         CString value;
-        if (is && ReadCounted(is, length, wide, value)) {
-            is >> Stm_InClose;
-            if (is) text = value;
-        } else {
-            is.setstate(std::ios::failbit);
-        }
+        if (!is || !ReadCounted(is, length, wide, value)) return is;
+        is >> Stm_InClose;
+        if (is) text = value;
         return is;
     }
     // Plain form: one word, or a double-quoted text that may hold blanks; a NUL ends it.
@@ -109,6 +96,7 @@ std::istream& operator>>(std::istream& is, CString& text) {
     if (c == '"') {
         is.get();
         while ((c = is.get()) != EOF && c != '"' && c != '\0') word.push_back(static_cast<char>(c));
+        // A text left open at the end of the data is taken as it is.
         if (c == EOF) is.clear(is.rdstate() & ~std::ios::failbit);
     } else {
         while ((c = is.peek()) != EOF && !std::isspace(static_cast<unsigned char>(c)) && c != '\0') {
@@ -117,6 +105,6 @@ std::istream& operator>>(std::istream& is, CString& text) {
         }
         if (c == '\0') is.get();
     }
-    text = word.c_str();
+    text = CString(word.data(), static_cast<int>(word.size()));
     return is;
 }

@@ -1,6 +1,14 @@
-// Text forms of CString on the system's streams. Plain: the bare characters (read back as one
-// word, or a double-quoted text). Framed (delimiter flag): "(" length " ," wide flag " ,"
-// characters ")". Raw with the delimiter flag: 4-byte length, 4-byte wide flag, characters.
+// Text forms of CString on the system's streams, chosen by the stream's delimiter (record) and
+// raw (binary) flags:
+//   delimiters clear:    the characters as they are. The reader skips white space and takes
+//                        a double-quoted text (quotes dropped) or one word; a NUL ends it.
+//   delimiters only:     "(" length " ," wide flag " ," characters ")"; "(0 ,0 ,)" when empty.
+//   delimiters and raw:  length and wide flag as 4-byte integers (low byte first), then the
+//                        characters.
+// Writers always write the wide flag 0; a reader given a non-zero one takes length UTF-16 code
+// units and converts them to the ANSI code page. A length of 0 or less reads as an empty
+// string. A wrong frame, a length beyond Gfc_MaxStreamStringLength or a stream that ends early
+// fails the stream and leaves the string as it was (so does a stream that had failed before).
 #pragma once
 
 #include <afx.h>

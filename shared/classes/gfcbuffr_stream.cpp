@@ -1,0 +1,45 @@
+#include <string>
+
+#include "classes/gfc_counted_io.h"
+#include "classes/gfcbuffr.h"
+#include "classes/stm_flags.h"
+#include "classes/stm_ios_list.h"
+#include "classes/stm_manip.h"
+
+std::ostream& operator<<(std::ostream& os, const Gfc_Buffer& buffer) {
+    const Stm_Flags flags = Stm_Ios_List::GetFlags(os);
+    const char* bytes = reinterpret_cast<const char*>(buffer.GetData());
+    const int length = buffer.GetLength();
+    if (!(flags & Stm_Flag_Delimiters)) {
+        os.write(bytes, length);
+    } else if (flags & Stm_Flag_Raw) {
+        Gfc_WriteInt32(os, length);
+        os.write(bytes, length);
+    } else {
+        os << Stm_OutOpen << length << Stm_OutSeparator;
+        os.write(bytes, length);
+        os << Stm_OutClose;
+    }
+    return os;
+}
+
+std::istream& operator>>(std::istream& is, Gfc_Buffer& buffer) {
+    const Stm_Flags flags = Stm_Ios_List::GetFlags(is);
+    // The plain form carries no length, so there is nothing to tell where the bytes end.
+    if (!(flags & Stm_Flag_Delimiters)) return is;
+    std::string bytes;
+    if (flags & Stm_Flag_Raw) {
+        std::int32_t length = 0;
+        if (Gfc_ReadInt32(is, length) && length < 0) is.setstate(std::ios::failbit);
+        if (is && Gfc_ReadCountedBytes(is, length, Gfc_MaxStreamBufferLength, bytes))
+            buffer.Assign(bytes.data(), static_cast<int>(bytes.size()));
+        return is;
+    }
+    long length = 0;
+    is >> Stm_InOpen >> length >> Stm_InSeparator;
+    if (is && length < 0) is.setstate(std::ios::failbit);
+    if (!is || !Gfc_ReadCountedBytes(is, length, Gfc_MaxStreamBufferLength, bytes)) return is;
+    is >> Stm_InClose;
+    if (is) buffer.Assign(bytes.data(), static_cast<int>(bytes.size()));
+    return is;
+}
