@@ -101,7 +101,7 @@ LONG Fil_Registry::CreateKey(HKEY root, const char* subKey, const char* keyClass
                              DWORD* disposition) {
     if (!keyClass) keyClass = "";
     if (!securityAttributes) securityAttributes = &m_securityAttributes;
-    if (m_key) Reset();
+    Reset();
     m_root = root;
     m_parentRoot = root;
 
