@@ -37,8 +37,9 @@ void RegistryScratchTest::SetUp() {
 
 void RegistryScratchTest::TearDown() {
     DeleteTree(m_path);
-    // Only succeeds once no other test keeps a key there.
+    // Each only succeeds once nothing else keeps a key below it.
     RegDeleteKeyA(HKEY_CURRENT_USER, kScratchRoot);
+    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Morvenhal");
 }
 
 CString RegistryScratchTest::Path(const char* below) const {
