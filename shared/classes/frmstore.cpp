@@ -1,6 +1,7 @@
 #include "classes/frmstore.h"
 
 #include "classes/exc_logic.h"
+#include "classes/filfixco.h"
 #include "classes/gfcmemco.h"
 
 bool Frm_StoreHasQualifier(int storageKind) {
@@ -11,8 +12,9 @@ Gfc_Container* Frm_CreateStore(int storageKind, Gfc_Contained* prototype) {
     switch (storageKind) {
     case Frm_Storage_Memory:
         return new Gfc_Memory_Container(prototype);
-    case Frm_Storage_Registry:
     case Frm_Storage_Fixed_Len_File:
+        return new Fil_Fixed_Len_Container(prototype);
+    case Frm_Storage_Registry:
         // Not built yet: a table of this kind must fail loudly, not fall back to memory and
         // lose its records when it ends.
         EXC_THROW(new Exc_Not_Implemented);

@@ -1,0 +1,151 @@
+// Throughput of fixed-length record files: inserts, finds by key, updates and removals of
+// 10,000 records in 300-byte slots in one file, and the same in a ring of 1,000 records.
+// Prints operations per second; nothing is asserted. The files go to a scratch folder under
+// the temporary folder, removed at the end.
+//
+//   fixed_len_bench [records] [ring capacity]
+#include <afx.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "classes/exceptions.h"
+#include "classes/filfixco.h"
+#include "classes/filfixif.h"
+#include "classes/gfccast.h"
+#include "classes/stm_manip.h"
+
+namespace {
+
+CString g_folder;
+int g_ringCapacity = 0;
+
+// A record shaped like a deliveries-log entry: a numeric key, text, and its own place in the
+// file, about 285 bytes of a 300-byte slot.
+class Bench_Record : public Gfc_Contained, public Fil_Fixed_Len_Interface {
+public:
+    Bench_Record() = default;
+    Bench_Record(int key, char fill) : key(key), text(fill, 250) {}
+
+    std::istream& Read(std::istream& is) override {
+        is >> Stm_InOpen >> key >> Stm_InSeparator;
+        std::string read;
+        while (is && std::isalpha(is.peek())) read += static_cast<char>(is.get());
+        text = read.c_str();
+        is >> Stm_InSeparator;
+        Fil_Fixed_Len_Interface::Read(is);
+        return is >> Stm_InClose;
+    }
+    std::ostream& Write(std::ostream& os) const override {
+        os << Stm_OutOpen << key << Stm_OutSeparator << static_cast<const char*>(text) << Stm_OutSeparator;
+        Fil_Fixed_Len_Interface::Write(os);
+        return os << Stm_OutClose;
+    }
+    int Compare(const Gfc_Contained& other) const override {
+        const int otherKey = Gfc_Reference_Cast<const Bench_Record>(other).key;
+        return key < otherKey ? -1 : key > otherKey ? 1 : 0;
+    }
+    Gfc_Contained* Clone(bool copy) const override { return copy ? new Bench_Record(*this) : new Bench_Record; }
+    void Assign(const Gfc_Contained& other) override { *this = Gfc_Reference_Cast<const Bench_Record>(other); }
+
+    int GetRecordLength() const override { return 300; }
+    int GetRingCapacity() const override { return g_ringCapacity; }
+    const CString& GetDirectory() override {
+        SetDirectory(g_folder);
+        return Fil_Fixed_Len_Interface::GetDirectory();
+    }
+    CString GetBaseName() const override { return g_ringCapacity ? "BenchRing" : "BenchFile"; }
+
+    int key = 0;
+    CString text;
+};
+
+double Seconds(const std::function<void()>& run) {
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    run();
+    QueryPerformanceCounter(&end);
+    return static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+void Report(const char* store, const char* what, int operations, double seconds) {
+    std::printf("%-22s %-34s %7d ops %9.3f s %10.0f ops/s\n", store, what, operations, seconds,
+                seconds > 0 ? operations / seconds : 0.0);
+}
+
+// Inserts count records and keeps the copies that carry their positions (as records copied
+// out of a store do); then finds, updates and removes the ones still held.
+void Run(const char* name, int count, int ringCapacity) {
+    g_ringCapacity = ringCapacity;
+    Bench_Record prototype;
+    Fil_Fixed_Len_Container store(&prototype);
+    std::vector<Bench_Record> held;
+    held.reserve(static_cast<std::size_t>(count));
+
+    Report(name, "insert", count, Seconds([&] {
+               for (int key = 0; key < count; ++key) {
+                   Bench_Record record(key, 'a');
+                   store.Insert(&record);
+                   held.push_back(prototype);
+               }
+           }));
+    // A ring keeps only its newest records.
+    if (ringCapacity > 0 && static_cast<int>(held.size()) > ringCapacity)
+        held.erase(held.begin(), held.end() - ringCapacity);
+    const int live = static_cast<int>(held.size());
+    if (store.GetCount() != live) std::printf("  count %d, expected %d\n", store.GetCount(), live);
+
+    Report(name, "find by key (position known)", live, Seconds([&] {
+               for (Bench_Record& key : held) store.Find(&key);
+           }));
+    const int scans = live < 100 ? live : 100;
+    Report(name, "find by key (scan)", scans, Seconds([&] {
+               for (int i = 0; i < scans; ++i) {
+                   Bench_Record key;
+                   key.key = held[static_cast<std::size_t>(live - 1 - i * (live / scans))].key;
+                   store.Find(&key);
+               }
+           }));
+    Report(name, "update (find + update)", live, Seconds([&] {
+               for (Bench_Record& key : held) {
+                   store.Find(&key);
+                   Bench_Record changed(key.key, 'b');
+                   store.Update(&changed);
+               }
+           }));
+    Report(name, "remove by key", live, Seconds([&] {
+               for (Bench_Record& key : held) store.Remove(&key);
+           }));
+    if (store.GetCount() != 0) std::printf("  %d records left\n", store.GetCount());
+    store.Refresh();
+    DeleteFileA(Fil_Fixed_Len_Container::MakePath(prototype, ""));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int records = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const int ring = argc > 2 ? std::atoi(argv[2]) : 1000;
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    g_folder.Format("%skv_fixed_len_bench_%lu", temp, GetCurrentProcessId());
+    CreateDirectoryA(g_folder, nullptr);
+    int result = 0;
+    try {
+        Run("one file", records, 0);
+        Run("ring", records, ring);
+    } catch (CException* e) {
+        char text[512] = {};
+        e->GetErrorMessage(text, sizeof text);
+        std::printf("failed: %s\n", text);
+        e->Delete();
+        result = 1;
+    }
+    RemoveDirectoryA(g_folder);
+    return result;
+}
