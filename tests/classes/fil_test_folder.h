@@ -29,8 +29,9 @@ public:
     std::string ReadFile(const char* relative) const;
     bool Exists(const char* relative) const;
     void MakeFolder(const char* relative) const;
-    // The names in the folder (not "." and ".."), sorted.
-    std::string List() const;
+    // The names in the folder, or in a folder in it (not "." and ".."), sorted, separated
+    // by blanks.
+    std::string List(const char* relative = nullptr) const;
 
 private:
     CString m_path;
@@ -94,10 +95,10 @@ inline void TestFolder::MakeFolder(const char* relative) const {
     if (!CreateDirectoryA(*this / relative, nullptr)) detail::Fail("cannot make", *this / relative);
 }
 
-inline std::string TestFolder::List() const {
+inline std::string TestFolder::List(const char* relative) const {
     std::vector<std::string> names;
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(*this / "*", &found);
+    HANDLE search = FindFirstFileA(relative ? *this / relative + "\\*" : *this / "*", &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
             const std::string name = found.cFileName;
