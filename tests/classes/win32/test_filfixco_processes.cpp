@@ -49,6 +49,19 @@ void InsertAndRemove(const char* side) {
     }
 }
 
+// InsertAndRemove, with a failure of the store turned into its text ("" when none).
+std::string InsertAndRemoveReporting(const char* side) {
+    try {
+        InsertAndRemove(side);
+    } catch (CException* e) {
+        char text[512] = {};
+        e->GetErrorMessage(text, sizeof text);
+        e->Delete();
+        return text[0] ? text : "a failure without text";
+    }
+    return std::string();
+}
+
 // The names a side leaves in the file.
 std::set<std::string> Survivors(const char* side) {
     std::set<std::string> names;
@@ -99,7 +112,7 @@ TEST_F(FilFixcoTwoProcesses, InsertingAtOnceNeverShareASlot) {
     char program[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, program, MAX_PATH);
     CString commandLine;
-    commandLine.Format("\"%s\" --gtest_filter=FilFixcoTwoProcesses.DISABLED_ChildSide --gtest_also_run_disabled_tests",
+    commandLine.Format("\"%s\" --gtest_filter=FilFixcoTwoProcessesChild.DISABLED_Run --gtest_also_run_disabled_tests",
                        program);
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
@@ -108,7 +121,7 @@ TEST_F(FilFixcoTwoProcesses, InsertingAtOnceNeverShareASlot) {
         Scoped_Variable folder(kFolderVariable, m_folder.Path());
         Scoped_Variable readyName(kReadyVariable, ready);
         Scoped_Variable goName(kGoVariable, go);
-        ASSERT_TRUE(CreateProcessA(program, commandLine.GetBuffer(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+        ASSERT_TRUE(CreateProcessA(program, commandLine.GetBuffer(0), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                                    &startup, &child))
             << GetLastError();
         commandLine.ReleaseBuffer();
@@ -122,7 +135,8 @@ TEST_F(FilFixcoTwoProcesses, InsertingAtOnceNeverShareASlot) {
         FAIL() << "the child did not start";
     }
     SetEvent(goEvent.Get());
-    InsertAndRemove("P");
+    // The child is waited for even when this side fails.
+    const std::string failure = InsertAndRemoveReporting("P");
     if (WaitForSingleObject(process.Get(), kRunWaitMs) != WAIT_OBJECT_0) {
         TerminateProcess(process.Get(), 1);
         WaitForSingleObject(process.Get(), kStartWaitMs);
@@ -130,6 +144,7 @@ TEST_F(FilFixcoTwoProcesses, InsertingAtOnceNeverShareASlot) {
     }
     DWORD exitCode = 1;
     GetExitCodeProcess(process.Get(), &exitCode);
+    ASSERT_EQ("", failure);
     ASSERT_EQ(0u, exitCode) << "the child side failed";
 
     // Every live slot holds one record of one side, at the place the record says; the count
@@ -169,7 +184,7 @@ TEST_F(FilFixcoTwoProcesses, InsertingAtOnceNeverShareASlot) {
 }
 
 // Runs only when started by the test above, in a second process.
-TEST(FilFixcoTwoProcesses, DISABLED_ChildSide) {
+TEST(FilFixcoTwoProcessesChild, DISABLED_Run) {
     const CString folder = Variable(kFolderVariable);
     if (folder.IsEmpty()) GTEST_SKIP() << "started without a shared folder";
     Fixed_Record::layout = kv_test::Fixed_Record_Layout();
@@ -179,5 +194,5 @@ TEST(FilFixcoTwoProcesses, DISABLED_ChildSide) {
     ASSERT_TRUE(ready.Get() && go.Get());
     SetEvent(ready.Get());
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(go.Get(), kStartWaitMs));
-    InsertAndRemove("C");
+    ASSERT_EQ("", InsertAndRemoveReporting("C"));
 }
