@@ -40,7 +40,9 @@ public:
     std::ostream& Write(std::ostream& os) override;
 
     // Creates the file when it is missing. The record goes to a free slot, or after the last
-    // one (in a ring: over the oldest); no check for a key already held. The cursor is left
+    // one (in a ring: to the slot after the one written last, over the oldest record, so the
+    // count grows only when that slot was free); no check for a key already held. A record
+    // that does not fit its slot throws code 3 and leaves the file as it was. The cursor is left
     // unknown: position it (Find, Contains, IndexOf, GetAt, a move) before GetCurrent, Update
     // or RemoveCurrent.
     Gfc_Contained* Insert(Gfc_Contained* record) override;
