@@ -64,5 +64,5 @@ private:
     Osc_Event m_AllGone;                // set when the last thread leaves; reset by Add
     mutable Osc_CriticalSection m_Lock; // guards m_Threads; recursive
     Gfc_DynArray<Thd_Base*> m_Threads;  // in order of registration; not owned
-    std::atomic<DWORD> m_FamilyStopWaitMs;
+    std::atomic<DWORD> m_FamilyStopWaitMs;  // read by ending top-level threads
 };
