@@ -1,10 +1,27 @@
-// Windowing part of the class-library layer. So far: message boxes and string formatting.
+// Windowing part of the class-library layer: message boxes, command targets and message
+// maps, windows, menus, drawing, threads and the application object.
 #pragma once
 
 #include "afx.h"
+#include "afx_geometry.h"
+#include "afx_msgmap.h"
+#include "afx_cmdtarget.h"
+#include "afx_gdi.h"
+#include "afx_dc.h"
+#include "afx_menu.h"
+#include "afx_wnd.h"
+#include "afx_wnd_msgmap.h"
+#include "afx_winthread.h"
+#include "afx_winapp.h"
+#include "afxpriv.h"
+#include "afx_ole_init.h"
 
 // String resource shown when an exception has no text of its own.
 #define AFX_IDP_NO_ERROR_AVAILABLE 0xF022
+// String resource shown when a window procedure let an exception escape.
+#define AFX_IDP_INTERNAL_FAILURE 0xF108
+// String resource shown when a command chosen from a menu failed.
+#define AFX_IDP_COMMAND_FAILURE 0xF109
 
 // Every message box of the program goes through AfxMessageBox, which hands it to one
 // replaceable handler (tests install one that records the boxes and answers at once).

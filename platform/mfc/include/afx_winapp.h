@@ -1,0 +1,92 @@
+// CWinApp: the application object, one per program. It is the thread object of the thread
+// that runs the program's WinMain, and keeps the program's names, command line and
+// settings.
+#pragma once
+
+#include "afx_winthread.h"
+
+class CWinApp : public CWinThread {
+    DECLARE_DYNAMIC(CWinApp)
+public:
+    // lpszAppName: the application's name; when null it is taken from the string resource
+    // AFX_IDS_APP_TITLE, else from the program file's name.
+    explicit CWinApp(LPCTSTR lpszAppName = nullptr);
+    ~CWinApp() override;
+
+    LPCTSTR m_pszAppName = nullptr;       // owned heap copy
+    HINSTANCE m_hInstance = nullptr;
+    HINSTANCE m_hPrevInstance = nullptr;
+    LPTSTR m_lpCmdLine = nullptr;         // the arguments, without the program's name
+    int m_nCmdShow = SW_SHOWNORMAL;
+    LPCTSTR m_pszExeName = nullptr;       // program file name without folder and extension; owned
+    LPCTSTR m_pszHelpFilePath = nullptr;  // the program's path with .HLP; owned
+    LPCTSTR m_pszProfileName = nullptr;   // .INI file, or with a registry key the application's key name; owned
+    LPCTSTR m_pszRegistryKey = nullptr;   // settings live under HKCU\Software\<key>\<profile name>; owned
+    HGLOBAL m_hDevMode = nullptr;         // the chosen printer (DEVMODE), owned
+    HGLOBAL m_hDevNames = nullptr;        // the chosen printer (DEVNAMES), owned
+
+    // Keeps the settings in the registry under HKCU\Software\<lpszRegistryKey>\<application name>.
+    void SetRegistryKey(LPCTSTR lpszRegistryKey);
+    void SetRegistryKey(UINT nIDRegistryKey);
+    LPCTSTR GetRegistryKeyName() const { return m_pszRegistryKey; }
+
+    // Settings: values under <section>; in the registry when SetRegistryKey was called,
+    // else in the profile (.INI) file.
+    UINT GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault);
+    BOOL WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue);
+    CString GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault = nullptr);
+    BOOL WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszValue);
+    // The key HKCU\Software\<key>\<application>[\<section>], created when missing; the caller
+    // closes it. Null without a registry key.
+    HKEY GetAppRegistryKey();
+    HKEY GetSectionKey(LPCTSTR lpszSection);
+
+    HICON LoadIcon(LPCTSTR lpszResourceName) const;
+    HICON LoadIcon(UINT nIDResource) const { return LoadIcon(MAKEINTRESOURCE(nIDResource)); }
+    HICON LoadStandardIcon(LPCTSTR lpszIconName) const;
+    HCURSOR LoadCursor(LPCTSTR lpszResourceName) const;
+    HCURSOR LoadCursor(UINT nIDResource) const { return LoadCursor(MAKEINTRESOURCE(nIDResource)); }
+    HCURSOR LoadStandardCursor(LPCTSTR lpszCursorName) const;
+    HCURSOR LoadOEMCursor(UINT nIDCursor) const;
+
+    // ---- Overridables ---------------------------------------------------------------------
+    // Once per program, before InitInstance.
+    virtual BOOL InitApplication();
+    BOOL InitInstance() override;
+    // The message loop; a program without a main window ends at once.
+    int Run() override;
+    int ExitInstance() override;
+    LRESULT ProcessWndProcException(CException* e, const MSG* pMsg) override;
+    // Every AfxMessageBox of the program comes here: shows the box through the program's one
+    // message-box function with the application's name as its caption.
+    virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt);
+    // nCode 1 shows the wait cursor (nested), -1 takes one level away, 0 shows it again.
+    virtual void DoWaitCursor(int nCode);
+
+protected:
+    int m_nWaitCursorCount = 0;
+    HCURSOR m_hcurWaitCursorRestore = nullptr;
+
+private:
+    friend BOOL AFXAPI AfxWinInit(HINSTANCE, HINSTANCE, LPTSTR, int);
+    // Fills the program file names from the running module.
+    void SetCurrentHandles();
+};
+
+// String resource with the application's title (used when no name is given).
+#define AFX_IDS_APP_TITLE 0xE000
+
+// Binds the application object to the calling thread and records the start-up arguments.
+BOOL AFXAPI AfxWinInit(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow);
+// The body of the program's WinMain: AfxWinInit, InitApplication, InitInstance, Run (or
+// ExitInstance after a failed InitInstance); returns the program's exit code.
+int AFXAPI AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow);
+
+CWinApp* AFXAPI AfxGetApp();
+CWnd* AFXAPI AfxGetMainWnd();
+HINSTANCE AFXAPI AfxGetInstanceHandle();
+HINSTANCE AFXAPI AfxGetResourceHandle();
+void AFXAPI AfxSetResourceHandle(HINSTANCE hInstResource);
+LPCTSTR AFXAPI AfxGetAppName();
+// Posts WM_QUIT to the calling thread's queue.
+void AFXAPI AfxPostQuitMessage(int nExitCode);

@@ -1,0 +1,180 @@
+// Creation and destruction of windows through CWnd. A thread-local CBT hook attaches the
+// object to its window before the window's first message, so the object's message map sees
+// WM_GETMINMAXINFO, WM_NCCREATE and WM_CREATE too.
+#include "thread_state.h"
+#include "wnd_access.h"
+
+namespace {
+
+// Input-method windows are made by the system inside the first top-level window's creation;
+// they are never ours.
+bool IsSystemHelperWindow(HWND hWnd) {
+    char name[32];
+    if (!::GetClassNameA(hWnd, name, sizeof name)) return false;
+    return lstrcmpiA(name, "IME") == 0 || lstrcmpiA(name, "MSCTFIME UI") == 0;
+}
+
+LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam) {
+    KvThreadState* state = KvGetThreadState();
+    if (code == HCBT_CREATEWND && state->pWndInit) {
+        HWND hWnd = reinterpret_cast<HWND>(wParam);
+        const CREATESTRUCTA* cs = reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs;
+        if (cs->hwndParent == state->hWndInitParent && cs->hMenu == state->hMenuInit &&
+            cs->lpCreateParams == state->lpInitParam && !IsSystemHelperWindow(hWnd)) {
+            CWnd* pWnd = state->pWndInit;
+            state->pWndInit = nullptr;
+            pWnd->Attach(hWnd);
+            KvWndAccess::PreSubclass(pWnd);
+            WNDPROC afxWndProc = AfxGetAfxWndProc();
+            WNDPROC oldWndProc = reinterpret_cast<WNDPROC>(
+                ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(afxWndProc)));
+            if (oldWndProc != afxWndProc) KvWndAccess::SuperProc(pWnd) = oldWndProc;
+        }
+    }
+    return ::CallNextHookEx(state->hHookCreation, code, wParam, lParam);
+}
+
+const char kDefaultClassName[] = "AfxWnd";
+
+// The class of windows created without a class name: double clicks, arrow cursor.
+LPCTSTR DefaultWindowClass() {
+    WNDCLASSA wc = {};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = ::DefWindowProcA;
+    wc.hInstance = AfxGetInstanceHandle();
+    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = kDefaultClassName;
+    return AfxRegisterClass(&wc) ? kDefaultClassName : nullptr;
+}
+
+}  // namespace
+
+const CWnd CWnd::wndTop(HWND_TOP);
+const CWnd CWnd::wndBottom(HWND_BOTTOM);
+const CWnd CWnd::wndTopMost(HWND_TOPMOST);
+const CWnd CWnd::wndNoTopMost(HWND_NOTOPMOST);
+
+CWnd::~CWnd() {
+    if (!m_hWnd) return;
+    KvThreadState* state = KvPeekThreadState();
+    // Only the object that owns the window destroys it; a temporary or foreign one does not.
+    if (state && state->windows.LookupPermanent(m_hWnd) == this) DestroyWindow();
+}
+
+BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs) {
+    if (cs.lpszClass == nullptr) {
+        cs.lpszClass = DefaultWindowClass();
+        if (!cs.lpszClass) return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                  UINT nID, CCreateContext* pContext) {
+    return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
+                    rect.bottom - rect.top, pParentWnd->GetSafeHwnd(), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)),
+                    pContext);
+}
+
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                    CWnd* pParentWnd, UINT nID, LPVOID lpParam) {
+    return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, rect.right - rect.left,
+                    rect.bottom - rect.top, pParentWnd->GetSafeHwnd(),
+                    reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)), lpParam);
+}
+
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
+                    int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam) {
+    CREATESTRUCTA cs = {};
+    cs.dwExStyle = dwExStyle;
+    cs.lpszClass = lpszClassName;
+    cs.lpszName = lpszWindowName;
+    cs.style = static_cast<LONG>(dwStyle);
+    cs.x = x;
+    cs.y = y;
+    cs.cx = nWidth;
+    cs.cy = nHeight;
+    cs.hwndParent = hWndParent;
+    cs.hMenu = nIDorHMenu;
+    cs.hInstance = AfxGetInstanceHandle();
+    cs.lpCreateParams = lpParam;
+    if (!PreCreateWindow(cs)) {
+        PostNcDestroy();
+        return FALSE;
+    }
+
+    KvThreadState* state = KvGetThreadState();
+    // A window created from inside another's creation (a child made in OnCreate) finds the
+    // hook already installed; the outermost creation removes it.
+    const bool installedHere = state->hHookCreation == nullptr;
+    if (installedHere) {
+        state->hHookCreation = ::SetWindowsHookExA(WH_CBT, CreationHook, nullptr, ::GetCurrentThreadId());
+        if (!state->hHookCreation) {
+            PostNcDestroy();
+            return FALSE;
+        }
+    }
+    state->pWndInit = this;
+    state->hWndInitParent = cs.hwndParent;
+    state->hMenuInit = cs.hMenu;
+    state->lpInitParam = cs.lpCreateParams;
+
+    HWND hWnd = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,
+                                  cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+
+    const bool attached = state->pWndInit == nullptr;
+    state->pWndInit = nullptr;
+    if (installedHere) {
+        ::UnhookWindowsHookEx(state->hHookCreation);
+        state->hHookCreation = nullptr;
+    }
+    if (!attached) {
+        // The system refused before any window existed (unknown class, bad parent); a
+        // window the hook did not recognise cannot be used either.
+        if (hWnd) ::DestroyWindow(hWnd);
+        PostNcDestroy();
+        return FALSE;
+    }
+    // A creation refused by the window itself (WM_CREATE returning -1) has already run
+    // OnNcDestroy and PostNcDestroy: the object may be gone.
+    return hWnd != nullptr;
+}
+
+BOOL CWnd::DestroyWindow() {
+    if (!m_hWnd) return FALSE;
+    HWND hWnd = m_hWnd;
+    KvThreadState* state = KvGetThreadState();
+    const bool permanent = state->windows.LookupPermanent(hWnd) == this;
+    const bool temporary = state->windows.IsTemporary(this, hWnd);
+    BOOL bResult = ::DestroyWindow(hWnd);
+    // A permanent object was detached by OnNcDestroy (and may be gone). A temporary one
+    // keeps its dead handle until idle time; any other loses it now.
+    if (!permanent && !temporary) m_hWnd = nullptr;
+    return bResult;
+}
+
+void CWnd::PostNcDestroy() {}
+
+void CWnd::PreSubclassWindow() {}
+
+void CWnd::OnNcDestroy() {
+    if (CWinThread* pThread = AfxGetThread()) {
+        if (pThread->m_pMainWnd == this) {
+            // The main window is gone: the thread's message loop ends.
+            AfxPostQuitMessage(0);
+            pThread->m_pMainWnd = nullptr;
+        }
+        if (pThread->m_pActiveWnd == this) pThread->m_pActiveWnd = nullptr;
+    }
+
+    // Let the original procedure see its last message, then put it back unless someone
+    // subclassed the window after us.
+    LONG_PTR procBefore = ::GetWindowLongPtrA(m_hWnd, GWLP_WNDPROC);
+    Default();
+    if (m_pfnSuper && ::GetWindowLongPtrA(m_hWnd, GWLP_WNDPROC) == procBefore)
+        ::SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
+    m_pfnSuper = nullptr;
+    Detach();
+    PostNcDestroy();
+}

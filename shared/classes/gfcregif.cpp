@@ -1,0 +1,28 @@
+#include "classes/gfcregif.h"
+
+#include "classes/gfc_string_stream.h"
+#include "classes/stm_manip.h"
+
+std::istream& Gfc_Registry_Interface::Read(std::istream& is) {
+    return is >> Stm_InOpen >> m_valueNameHint >> Stm_InClose >> Stm_InLineEnd;
+}
+
+std::ostream& Gfc_Registry_Interface::Write(std::ostream& os) const {
+    return os << Stm_OutOpen << m_valueNameHint << Stm_OutClose << Stm_OutLineEnd;
+}
+
+HKEY Gfc_Registry_Interface::GetRootKey() { return HKEY_CURRENT_USER; }
+
+bool Gfc_Registry_Interface::GetKeyName(CString&) { return false; }
+
+DWORD Gfc_Registry_Interface::GetValueType() { return REG_BINARY; }
+
+CString& Gfc_Registry_Interface::GetBaseKey() {
+    if (m_baseKey.IsEmpty() && !m_baseKey.LoadString(Gfc_Registry_Base_Key_Id))
+        m_baseKey = Gfc_Registry_Default_Base_Key;
+    return m_baseKey;
+}
+
+CString Gfc_Registry_Interface::BuildTableKey(const char* tableName) {
+    return GetBaseKey() + tableName;
+}
