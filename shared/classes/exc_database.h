@@ -43,12 +43,17 @@ private:
     CString m_native;
 };
 
+class Stm_Registry;
+
 class Exc_Registry_Database : public Exc_Database {
     EXC_DECLARE_WITH_FIELDS(Exc_Registry_Database)
     // A failure of the registry store on the value valueName of root\subKey; systemError is
     // the Win32 error of the failed registry call.
     Exc_Registry_Database(long code, HKEY root, const CString& subKey, const CString& valueName,
                           long systemError);
+    // A failure of the registry store on the value the stream has selected: the root of the
+    // stream's key, its sub-key path, its value name and its error code.
+    Exc_Registry_Database(long code, Stm_Registry& stream);
     // "HKEY_CURRENT_USER", ... for the four roots the system uses, else "*** UNKNOWN *** ".
     static CString GetRootName(HKEY root);
     template <class S, class F> static void Fields(S& s, F f) {

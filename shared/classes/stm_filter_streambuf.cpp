@@ -1,0 +1,111 @@
+#include "classes/stm_filter_streambuf.h"
+
+#include <climits>
+#include <new>
+
+#include "classes/exc_base.h"
+#include "classes/ftr_filter.h"
+
+Stm_Filter_Streambuf::Stm_Filter_Streambuf(int mode)
+    : m_mode(mode), m_filter(nullptr), m_bufferSize(DefaultBufferSize) {}
+
+Stm_Filter_Streambuf::~Stm_Filter_Streambuf() = default;
+
+int Stm_Filter_Streambuf::InitBuffer() {
+    if (m_buffer.size() < static_cast<std::size_t>(m_bufferSize)) {
+        try {
+            m_buffer.assign(m_bufferSize, 0);
+        } catch (const std::bad_alloc&) {
+            m_buffer.clear();
+            setg(nullptr, nullptr, nullptr);
+            return -1;
+        }
+    }
+    char* end = m_buffer.data() + m_bufferSize;
+    setg(m_buffer.data(), end, end);
+    setp(nullptr, nullptr);
+    return 1;
+}
+
+void Stm_Filter_Streambuf::ResetBuffer() {
+    if (m_buffer.empty()) {
+        setg(nullptr, nullptr, nullptr);
+        return;
+    }
+    char* end = m_buffer.data() + m_bufferSize;
+    setg(m_buffer.data(), end, end);
+}
+
+void Stm_Filter_Streambuf::SetBufferSize(int size) {
+    if (size < 1 || size == m_bufferSize) return;
+    if (m_buffer.size() < static_cast<std::size_t>(size)) {
+        m_buffer.clear();
+        m_buffer.shrink_to_fit();
+    }
+    m_bufferSize = size;
+    InitBuffer();
+}
+
+Stm_Filter_Streambuf::int_type Stm_Filter_Streambuf::underflow() {
+    if (!(m_mode & Readable) || !m_filter) return traits_type::eof();
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    if (m_buffer.size() < static_cast<std::size_t>(m_bufferSize) && InitBuffer() < 0)
+        return traits_type::eof();
+    int count = 0;
+    try {
+        count = m_filter->Read(m_buffer.data(), m_bufferSize);
+    } catch (CException* e) {
+        EXC_END(e);
+        count = 0;
+    }
+    if (count <= 0) {
+        ResetBuffer();
+        return traits_type::eof();
+    }
+    setg(m_buffer.data(), m_buffer.data(), m_buffer.data() + count);
+    return traits_type::to_int_type(*gptr());
+}
+
+Stm_Filter_Streambuf::int_type Stm_Filter_Streambuf::overflow(int_type c) {
+    if (!(m_mode & Writable) || !m_filter) return traits_type::eof();
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    char byte = traits_type::to_char_type(c);
+    try {
+        m_filter->Write(&byte, 1);
+    } catch (CException* e) {
+        EXC_END(e);
+        return traits_type::eof();
+    }
+    return c;
+}
+
+std::streamsize Stm_Filter_Streambuf::xsputn(const char_type* data, std::streamsize count) {
+    if (!(m_mode & Writable) || !m_filter) return 0;
+    // A run written at once still reaches the filter at once; there is no put area.
+    std::streamsize written = 0;
+    try {
+        while (written < count) {
+            int piece = static_cast<int>(count - written < INT_MAX ? count - written : INT_MAX);
+            m_filter->Write(data + written, piece);
+            written += piece;
+        }
+    } catch (CException* e) {
+        EXC_END(e);
+    }
+    return written;
+}
+
+int Stm_Filter_Streambuf::sync() {
+    if (m_mode & Writable) {
+        if (!m_filter) return -1;
+        try {
+            m_filter->Flush(0, 1);
+        } catch (CException* e) {
+            EXC_END(e);
+            return -1;
+        }
+        return 0;
+    }
+    if (m_mode & Readable) return 0;
+    return -1;
+}

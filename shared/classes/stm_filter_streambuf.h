@@ -1,0 +1,55 @@
+// Stm_Filter_Streambuf: the stream buffer that reads from and writes to a filter chain.
+//
+// Reading: when its read area is used up it pulls up to the buffer size (1024 bytes unless
+// set otherwise) from the filter's pull side; a pull of 0 bytes is the end of the data.
+// Writing: there is no put area. Every character written goes to the filter's push side at
+// once; the filters buffer for themselves. A flush of a writable buffer flushes the chain
+// (commit 0, propagate 1).
+//
+// No failure leaves the buffer as an exception: a failure of the filter during a read, a
+// write or a flush is logged with the place it was caught (when the exception log is open),
+// deleted, and reported to the stream as end of file, which sets its failbit or badbit.
+#pragma once
+
+#include <streambuf>
+#include <vector>
+
+class Ftr_Filter;
+
+class Stm_Filter_Streambuf : public std::streambuf {
+public:
+    enum Mode { Readable = 1, Writable = 2 };
+    static const int DefaultBufferSize = 1024;
+
+    explicit Stm_Filter_Streambuf(int mode);
+    ~Stm_Filter_Streambuf() override;
+    Stm_Filter_Streambuf(const Stm_Filter_Streambuf&) = delete;
+    Stm_Filter_Streambuf& operator=(const Stm_Filter_Streambuf&) = delete;
+
+    // The filter is not owned; the owning stream points it at its own filter member.
+    void SetFilter(Ftr_Filter* filter) { m_filter = filter; }
+    Ftr_Filter* GetFilter() const { return m_filter; }
+    int GetMode() const { return m_mode; }
+
+    // Discards whatever is left in the read area.
+    void ResetBuffer();
+    // Sets the number of bytes one pull asks for (at least 1); the read area is discarded.
+    void SetBufferSize(int size);
+    int GetBufferSize() const { return m_bufferSize; }
+
+    // Makes the read buffer when there is none and empties the read area; -1 when the
+    // buffer cannot be made, else 1.
+    virtual int InitBuffer();
+
+protected:
+    int_type underflow() override;
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char_type* data, std::streamsize count) override;
+    int sync() override;
+
+private:
+    int m_mode;
+    Ftr_Filter* m_filter;
+    int m_bufferSize;
+    std::vector<char> m_buffer;
+};

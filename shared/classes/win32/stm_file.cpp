@@ -1,0 +1,116 @@
+#include "classes/win32/stm_file.h"
+
+#include <type_traits>
+
+#include "classes/stm_ios_list.h"
+
+Stm_File::Stm_File(int mode) : std::iostream(nullptr), m_buffer(mode) {
+    rdbuf(&m_buffer);
+    Stm_Ios_List::Add(*this, Stm_Flag_Versioned | Stm_Flag_File);
+}
+
+Stm_File::~Stm_File() {
+    Stm_Ios_List::Remove(*this);
+    Close();
+}
+
+void Stm_File::Open(const char* path, UINT openFlags) {
+    clear();
+    Close();
+    Exc_File_Error failure;
+    if (!m_file.Open(path, openFlags, &failure)) {
+        setstate(std::ios_base::failbit | std::ios_base::badbit);
+        return;
+    }
+    m_buffer.Attach(&m_file);
+}
+
+void Stm_File::Close() {
+    if (!m_file.IsOpen()) return;
+    m_buffer.pubsync();
+    m_buffer.Attach(nullptr);
+    try {
+        // CFile::Close forgets the name; the stream keeps it for later reports.
+        const CString name = m_file.GetFilePath();
+        m_file.Close();
+        m_file.SetFilePath(name);
+    } catch (CException* e) {
+        EXC_END(e);
+    }
+}
+
+Gfc_uInt64 Stm_File::GetLength() {
+    if (!m_file.IsOpen()) return 0ULL;
+    m_buffer.pubsync();
+    try {
+        return m_file.GetLength64();
+    } catch (CException* e) {
+        EXC_END(e);
+        setstate(std::ios_base::badbit);
+        return 0ULL;
+    }
+}
+
+Gfc_uInt64 Stm_File::GetPosition() {
+    if (!m_file.IsOpen()) return 0ULL;
+    m_buffer.pubsync();
+    try {
+        return m_file.GetPosition64();
+    } catch (CException* e) {
+        EXC_END(e);
+        setstate(std::ios_base::badbit);
+        return 0ULL;
+    }
+}
+
+Gfc_uInt64 Stm_File::Seek(const Gfc_uInt64& offset, int origin) {
+    clear(rdstate() & ~std::ios_base::eofbit);
+    const std::ios_base::seekdir dir = origin == 0 ? std::ios_base::beg : origin == 1 ? std::ios_base::cur : std::ios_base::end;
+    const std::streampos position = m_buffer.pubseekoff(static_cast<std::streamoff>(offset.GetValue()), dir);
+    if (position == std::streampos(std::streamoff(-1))) {
+        setstate(std::ios_base::badbit);
+        return ~0ULL;
+    }
+    return static_cast<unsigned long long>(static_cast<std::streamoff>(position));
+}
+
+void Stm_File::SetLength(const Gfc_uInt64& length) {
+    if (!m_file.IsOpen()) return;
+    if (!m_buffer.Settle()) {
+        setstate(std::ios_base::badbit);
+        return;
+    }
+    try {
+        m_file.SetLength64(length);
+    } catch (CException* e) {
+        EXC_END(e);
+        setstate(std::ios_base::badbit);
+    }
+}
+
+namespace {
+
+template <class Stream>
+Stream& SeekStream(Stream& stream, Gfc_uInt64 offset, int origin) {
+    if ((Stm_Ios_List::GetFlags(stream) & Stm_Flag_File) == 0) return stream;
+    if (Stm_File* file = dynamic_cast<Stm_File*>(&stream)) {
+        file->Seek(offset, origin);
+        return stream;
+    }
+    const std::ios_base::seekdir dir = origin == 0 ? std::ios_base::beg : origin == 1 ? std::ios_base::cur : std::ios_base::end;
+    const std::streamoff off = static_cast<std::streamoff>(offset.GetValue());
+    if constexpr (std::is_base_of_v<std::istream, Stream>)
+        stream.seekg(off, dir);
+    else
+        stream.seekp(off, dir);
+    return stream;
+}
+
+}  // namespace
+
+std::istream& Stm_Detail::SeekInBegin(std::istream& is, Gfc_uInt64 offset) { return SeekStream(is, offset, 0); }
+std::istream& Stm_Detail::SeekInCurrent(std::istream& is, Gfc_uInt64 offset) { return SeekStream(is, offset, 1); }
+std::istream& Stm_Detail::SeekInEnd(std::istream& is, Gfc_uInt64 offset) { return SeekStream(is, offset, 2); }
+std::ostream& Stm_Detail::SeekOutBegin(std::ostream& os, Gfc_uInt64 offset) { return SeekStream(os, offset, 0); }
+std::ostream& Stm_Detail::SeekOutCurrent(std::ostream& os, Gfc_uInt64 offset) { return SeekStream(os, offset, 1); }
+std::ostream& Stm_Detail::SeekOutEnd(std::ostream& os, Gfc_uInt64 offset) { return SeekStream(os, offset, 2); }
