@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "classes/exceptions.h"
+#include "classes/fil_name.h"
 
 namespace {
 
@@ -18,9 +19,8 @@ bool MailServiceConfigured() {
     char folder[MAX_PATH] = "";
     const UINT length = ::GetSystemDirectoryA(folder, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return false;
-    const CString path = CString(folder) + "\\mapisvc.inf";
-    const DWORD attributes = ::GetFileAttributesA(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    const Fil_FileSystem_Name file(CString(folder) + "\\mapisvc.inf");
+    return file.Exists() && !file.IsDirectory();
 }
 
 }  // namespace

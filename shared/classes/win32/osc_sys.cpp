@@ -3,6 +3,8 @@
 #include <afxwin.h>
 #include <shellapi.h>
 
+#include "classes/fil_name.h"
+
 CString Osc_GetSystemErrorText(DWORD errorCode) {
     LPSTR buffer = nullptr;
     DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM,
@@ -21,8 +23,9 @@ void Osc_GetModuleFileName(CString& path) {
 }
 
 void Osc_GetModuleDirectory(CString& directory) {
-    Osc_GetModuleFileName(directory);
-    directory = directory.Left(directory.ReverseFind('\\') + 1);
+    CString path;
+    Osc_GetModuleFileName(path);
+    directory = Fil_FileSystem_Name(path).GetDirectory(true);
 }
 
 void Osc_GetWindowsDirectory(CString& directory) {

@@ -10,6 +10,8 @@
 
 #include <ctime>
 
+class Fil_FileSystem_Name;
+
 #include "classes/win32/osc_interlocked_count.h"
 #include "classes/win32/osc_shell_data.h"
 
@@ -32,12 +34,12 @@ CString Osc_GetApplicationName();
 CString Osc_GetAppPath(const CString& programFileName);
 // The registered folder ("Path") of the program file; empty when not registered.
 CString Osc_GetAppPathDirectory(const CString& programFileName);
-// Registers the program file at that full path under its file name: the full path and its
-// folder with the trailing backslash. Throws Exc_Bad_Parameter for a path without a file
-// name, and Exc_Bad_System_Call with the registry's code when the entry cannot be written
-// (an account without the right to change the machine's settings, for one); callers that
-// register at every start catch it.
-void Osc_RegisterAppPath(const CString& programPath);
+// Registers the program file under its file name (name and extension): its full path and
+// its folder with the trailing backslash. Throws Exc_Bad_Parameter for a name without a
+// file name, and Exc_Bad_System_Call with the registry's code when the entry cannot be
+// written (an account without the right to change the machine's settings, for one);
+// callers that register at every start catch it.
+void Osc_RegisterAppPath(const Fil_FileSystem_Name& program);
 
 // --- Starting programs ---
 // The command line that starts a program: the program path (quoted when it holds a blank

@@ -1,9 +1,14 @@
 // Registered program locations ("App Paths") and one-time start commands ("RunOnce").
 #include "classes/win32/osc_sys.h"
 
+#include <utility>
 #include <vector>
 
 #include "classes/exceptions.h"
+#include "classes/fil_name.h"
+#include "classes/stm_filter_streambuf.h"
+#include "classes/win32/filregis.h"
+#include "classes/win32/stmreg.h"
 
 namespace {
 
@@ -13,18 +18,16 @@ const char kRunOnce[] = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 // A text value of the key, empty on any error; "%...%" references of an expandable value
 // are expanded.
 CString ReadTextValue(HKEY root, const CString& path, const char* valueName) {
-    HKEY key = nullptr;
-    // Read access only: opening must neither need nor create anything.
-    if (::RegOpenKeyExA(root, path, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return CString();
-    DWORD type = 0, size = 0;
-    CString text;
-    if (::RegQueryValueExA(key, valueName, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
-        (type == REG_SZ || type == REG_EXPAND_SZ)) {
-        std::vector<char> data(size + 1, '\0');
-        if (::RegQueryValueExA(key, valueName, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) == ERROR_SUCCESS)
-            text = data.data();
-    }
-    ::RegCloseKey(key);
+    // Read access only, and no key created: a look-up must neither need rights nor leave
+    // an empty key behind.
+    Fil_Registry key(false);
+    if (key.Open(root, path, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ) != ERROR_SUCCESS) return CString();
+    std::vector<BYTE> data;
+    DWORD type = 0;
+    if (key.QueryWholeValue(valueName, data, &type) != ERROR_SUCCESS) return CString();
+    if (type != REG_SZ && type != REG_EXPAND_SZ) return CString();
+    // The data ends with a NUL of its own (one is always appended).
+    CString text(reinterpret_cast<const char*>(data.data()));
     if (type == REG_EXPAND_SZ && !text.IsEmpty()) {
         const DWORD needed = ::ExpandEnvironmentStringsA(text, nullptr, 0);
         std::vector<char> expanded(needed + 1, '\0');
@@ -33,9 +36,20 @@ CString ReadTextValue(HKEY root, const CString& path, const char* valueName) {
     return text;
 }
 
-LONG WriteTextValue(HKEY key, const char* valueName, const CString& text) {
-    return ::RegSetValueExA(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(static_cast<LPCSTR>(text)),
-                            static_cast<DWORD>(text.GetLength() + 1));
+// Stores each (value name, text) as a string value of root\path, creating the key when it
+// is missing; the registry's error code, 0 when everything was stored.
+long WriteTextValues(HKEY root, const CString& path, const std::vector<std::pair<CString, CString>>& values) {
+    Stm_Registry stream(Stm_Filter_Streambuf::Writable);
+    stream.Open(root, path, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE);
+    for (const auto& value : values) {
+        if (!stream.good()) break;
+        stream.SetValueName(value.first);
+        stream.write(value.second, value.second.GetLength());
+        stream.flush();
+    }
+    if (stream.good()) return ERROR_SUCCESS;
+    // A failure with no registry code of its own.
+    return stream.GetErrorCode() > 0 ? stream.GetErrorCode() : ERROR_WRITE_FAULT;
 }
 
 }  // namespace
@@ -50,37 +64,25 @@ CString Osc_GetAppPathDirectory(const CString& programFileName) {
     return ReadTextValue(HKEY_LOCAL_MACHINE, kAppPaths + programFileName, "Path");
 }
 
-void Osc_RegisterAppPath(const CString& programPath) {
-    const int slash = programPath.ReverseFind('\\');
-    const CString fileName = programPath.Mid(slash + 1);
-    const CString directory = programPath.Left(slash + 1);
+void Osc_RegisterAppPath(const Fil_FileSystem_Name& program) {
+    const CString fileName = program.GetFileName();
     if (fileName.IsEmpty())
-        EXC_THROW(new Exc_Bad_Parameter("Osc_System", "Osc_RegisterAppPath", "programPath", "No file name: " + programPath));
-    HKEY key = nullptr;
-    LONG result = ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kAppPaths + fileName, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                    KEY_SET_VALUE, nullptr, &key, nullptr);
-    if (result == ERROR_SUCCESS) {
-        result = WriteTextValue(key, nullptr, programPath);
-        if (result == ERROR_SUCCESS) result = WriteTextValue(key, "Path", directory);
-        ::RegCloseKey(key);
-    }
-    if (result != ERROR_SUCCESS) EXC_THROW(new Exc_Bad_System_Call(result, 0));
+        EXC_THROW(new Exc_Bad_Parameter("Osc_System", "Osc_RegisterAppPath", "program",
+                                        "No file name: " + program.GetFullPath()));
+    const CString fullPath = program.GetFullPath();
+    const CString directory = program.GetDirectory(true);
+    const long error = WriteTextValues(HKEY_LOCAL_MACHINE, kAppPaths + fileName, {{"", fullPath}, {"Path", directory}});
+    if (error != ERROR_SUCCESS) EXC_THROW(new Exc_Bad_System_Call(error, 0));
 }
 
 void Osc_SetRunOnce(const CString& valueName, const CString& command) {
-    HKEY key = nullptr;
-    LONG result = ::RegCreateKeyExA(HKEY_CURRENT_USER, kRunOnce, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
-                                    nullptr, &key, nullptr);
-    if (result == ERROR_SUCCESS) {
-        result = WriteTextValue(key, valueName, command);
-        ::RegCloseKey(key);
-    }
-    if (result != ERROR_SUCCESS) EXC_THROW(new Exc_Runtime_Error);
+    if (WriteTextValues(HKEY_CURRENT_USER, kRunOnce, {{valueName, command}}) != ERROR_SUCCESS)
+        EXC_THROW(new Exc_Runtime_Error);
 }
 
 void Osc_DeleteRunOnce(const CString& valueName) {
-    HKEY key = nullptr;
-    if (::RegOpenKeyExA(HKEY_CURRENT_USER, kRunOnce, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
-    ::RegDeleteValueA(key, valueName);
-    ::RegCloseKey(key);
+    Fil_Registry key(false);
+    if (key.Open(HKEY_CURRENT_USER, kRunOnce, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_SET_VALUE) != ERROR_SUCCESS)
+        return;
+    key.DeleteValue(valueName);
 }

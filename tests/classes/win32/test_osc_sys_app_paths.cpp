@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "classes/exceptions.h"
+#include "classes/fil_name.h"
 #include "classes/gfc_test_support.h"
 #include "classes/win32/osc_sys.h"
 #include "osc_sys_test_support.h"
@@ -18,7 +19,7 @@ TEST(OscSysAppPaths, RegisteredProgramIsFoundByItsFileName) {
     const std::string name = UniqueTempName("app") + ".exe";
     ScopedAppPathEntry entry(name);
     const std::string path = "C:\\Program Files\\Kv Test\\" + name;
-    Osc_RegisterAppPath(path.c_str());
+    Osc_RegisterAppPath(Fil_FileSystem_Name(path.c_str()));
     EXPECT_TRUE(RegistryTextIs(HKEY_LOCAL_MACHINE, entry.Key(), nullptr, path));
     EXPECT_TRUE(RegistryTextIs(HKEY_LOCAL_MACHINE, entry.Key(), "Path", "C:\\Program Files\\Kv Test\\"));
     EXPECT_EQ(path.c_str(), Osc_GetAppPath(name.c_str()));
@@ -30,7 +31,7 @@ TEST(OscSysAppPaths, RegisteredProgramIsFoundByItsFileName) {
 
     // Registering again (as at every start) replaces the entry.
     const std::string moved = "D:\\Kv\\" + name;
-    Osc_RegisterAppPath(moved.c_str());
+    Osc_RegisterAppPath(Fil_FileSystem_Name(moved.c_str()));
     EXPECT_EQ(moved.c_str(), Osc_GetAppPath(name.c_str()));
     EXPECT_EQ("D:\\Kv\\", Osc_GetAppPathDirectory(name.c_str()));
 }
@@ -61,12 +62,12 @@ TEST(OscSysAppPaths, EntryWithoutFolderValueGivesAnEmptyFolder) {
 }
 
 TEST(OscSysAppPaths, RegistrationFailuresAreReported) {
-    EXPECT_TRUE(ThrowsOwn<Exc_Bad_Parameter>([] { Osc_RegisterAppPath("C:\\Program Files\\Kv\\"); }));
-    EXPECT_TRUE(ThrowsOwn<Exc_Bad_Parameter>([] { Osc_RegisterAppPath(""); }));
+    EXPECT_TRUE(ThrowsOwn<Exc_Bad_Parameter>([] { Osc_RegisterAppPath(Fil_FileSystem_Name("C:\\Program Files\\Kv\\")); }));
+    EXPECT_TRUE(ThrowsOwn<Exc_Bad_Parameter>([] { Osc_RegisterAppPath(Fil_FileSystem_Name()); }));
     // A file name longer than a registry key name may be.
     const std::string name = std::string(300, 'k') + ".exe";
     long code = 0;
-    EXPECT_TRUE(ThrowsOwn<Exc_Bad_System_Call>([&] { Osc_RegisterAppPath(("C:\\Kv\\" + name).c_str()); },
+    EXPECT_TRUE(ThrowsOwn<Exc_Bad_System_Call>([&] { Osc_RegisterAppPath(Fil_FileSystem_Name(("C:\\Kv\\" + name).c_str())); },
                                                [&](Exc_Bad_System_Call& e) { code = e.GetPrimaryError(); }));
     EXPECT_NE(0, code);
     EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, std::string(kAppPathsKey) + "\\" + name));

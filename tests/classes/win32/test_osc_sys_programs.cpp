@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "classes/exceptions.h"
+#include "classes/fil_name.h"
 #include "classes/gfc_test_support.h"
 #include "classes/win32/osc_sys.h"
 #include "osc_sys_test_support.h"
@@ -62,7 +63,7 @@ TEST(OscSysCommandLine, ProgramPathOneBlankAndTheArguments) {
 
 TEST_F(OscSysPrograms, RegisteredProgramInAFolderWithBlanksStarts) {
     ScopedAppPathEntry entry(program.FileName());
-    Osc_RegisterAppPath(program.Path().c_str());
+    Osc_RegisterAppPath(Fil_FileSystem_Name(program.Path().c_str()));
     HANDLE process = nullptr;
     EXPECT_TRUE(Osc_RunProgram(program.FileName().c_str(), kPeerArguments, &process));
     ASSERT_NE(nullptr, process);
