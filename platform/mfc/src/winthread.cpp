@@ -26,6 +26,18 @@ void EndCurrentThread(BOOL bDelete) {
     KvFreeThreadState();
 }
 
+// A failure thrown out of InitInstance counts as a failed start: it is shown and the thread
+// still ends through ExitInstance, so whoever waits for the start hears of it.
+BOOL InitInstanceReportingFailures(CWinThread* pThread) {
+    try {
+        return pThread->InitInstance();
+    } catch (CException* e) {
+        e->ReportError(MB_ICONSTOP);
+        e->Delete();
+        return FALSE;
+    }
+}
+
 unsigned __stdcall ThreadEntry(void* pParam) {
     ThreadStartup* startup = static_cast<ThreadStartup*>(pParam);
     CWinThread* pThread = startup->pThread;
@@ -46,7 +58,7 @@ unsigned __stdcall ThreadEntry(void* pParam) {
     UINT nResult;
     if (pThread->m_pfnThreadProc) {
         nResult = pThread->m_pfnThreadProc(pThread->m_pThreadParams);
-    } else if (!pThread->InitInstance()) {
+    } else if (!InitInstanceReportingFailures(pThread)) {
         nResult = static_cast<UINT>(pThread->ExitInstance());
     } else {
         nResult = static_cast<UINT>(pThread->Run());

@@ -1,9 +1,11 @@
 // CWinThread: start (also suspended), posted thread messages, the end through WM_QUIT with
 // ExitInstance's code, workers, self-deleting objects and which thread finds which object.
 #include <gtest/gtest.h>
+
 #include <atomic>
 #include <string>
 #include <vector>
+#include "support/message_box_recorder.h"
 #include "window_test_util.h"
 
 namespace {
@@ -21,9 +23,12 @@ public:
     BOOL initResult = TRUE;
     CWinThread* seenAsCurrent = nullptr;
 
+    bool initThrows = false;
+
     BOOL InitInstance() override {
         ++initCalls;
         seenAsCurrent = AfxGetThread();
+        if (initThrows) throw new CNotSupportedException;
         return initResult;
     }
     int ExitInstance() override { return CWinThread::ExitInstance() + 100; }
@@ -107,6 +112,19 @@ TEST(WinThread, AFailedInitInstanceEndsTheThreadThroughExitInstance) {
     ASSERT_TRUE(thread.CreateThread());
     ASSERT_TRUE(kv_test::WaitForThread(thread.m_hThread));
     EXPECT_EQ(100u, kv_test::ExitCodeOf(thread.m_hThread));
+}
+
+TEST(WinThread, AFailureThrownByInitInstanceIsShownAndEndsTheThreadThroughExitInstance) {
+    RecordingThread thread;
+    thread.m_bAutoDelete = FALSE;
+    thread.initThrows = true;
+    kv_test::TakeRecordedBoxes();
+    ASSERT_TRUE(thread.CreateThread());
+    ASSERT_TRUE(kv_test::WaitForThread(thread.m_hThread));
+    EXPECT_EQ(100u, kv_test::ExitCodeOf(thread.m_hThread));
+    auto boxes = kv_test::TakeRecordedBoxes();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(static_cast<unsigned>(MB_ICONSTOP), boxes[0].type);
 }
 
 TEST(WinThread, WorkersRunTheirFunctionAndFindTheirObject) {

@@ -1,0 +1,68 @@
+// The network half of the "online" decision, over adapter lists built here.
+#include <winsock2.h>
+#include <iphlpapi.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "classes/win32/osc_network.h"
+
+namespace {
+
+struct AdapterCase {
+    const char* name;
+    IFTYPE type;
+    IF_OPER_STATUS status;
+    bool hasAddress;
+};
+
+// Links the adapters into a list in the given order; `address` is the one address record
+// every adapter that has an address points to.
+std::vector<IP_ADAPTER_ADDRESSES_LH> MakeList(const std::vector<AdapterCase>& cases, IP_ADAPTER_UNICAST_ADDRESS_LH* address) {
+    std::vector<IP_ADAPTER_ADDRESSES_LH> list(cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        list[i] = IP_ADAPTER_ADDRESSES_LH();
+        list[i].IfType = cases[i].type;
+        list[i].OperStatus = cases[i].status;
+        list[i].FirstUnicastAddress = cases[i].hasAddress ? address : nullptr;
+        list[i].Next = i + 1 < cases.size() ? &list[i + 1] : nullptr;
+    }
+    return list;
+}
+
+const AdapterCase kLoopback = {"loopback", IF_TYPE_SOFTWARE_LOOPBACK, IfOperStatusUp, true};
+const AdapterCase kLanUp = {"LAN up", IF_TYPE_ETHERNET_CSMACD, IfOperStatusUp, true};
+const AdapterCase kLanUnplugged = {"LAN unplugged", IF_TYPE_ETHERNET_CSMACD, IfOperStatusDown, true};
+const AdapterCase kLanNoAddress = {"LAN without address", IF_TYPE_ETHERNET_CSMACD, IfOperStatusUp, false};
+const AdapterCase kWirelessUp = {"wireless up", IF_TYPE_IEEE80211, IfOperStatusUp, true};
+const AdapterCase kDialUp = {"dial-up line", IF_TYPE_PPP, IfOperStatusUp, true};
+const AdapterCase kTunnel = {"tunnel", IF_TYPE_TUNNEL, IfOperStatusUp, true};
+const AdapterCase kLanDormant = {"LAN dormant", IF_TYPE_ETHERNET_CSMACD, IfOperStatusDormant, true};
+
+}  // namespace
+
+TEST(OscNetwork, ActiveNetworkOverAdapterLists) {
+    const struct {
+        std::vector<AdapterCase> adapters;
+        bool active;
+    } cases[] = {
+        {{}, false},
+        {{kLoopback}, false},
+        {{kLoopback, kLanUnplugged}, false},
+        {{kLoopback, kLanNoAddress}, false},
+        {{kLoopback, kTunnel}, false},
+        {{kLanDormant}, false},
+        {{kLoopback, kLanUp}, true},
+        {{kLanUnplugged, kWirelessUp, kLoopback}, true},
+        {{kLoopback, kDialUp}, true},
+    };
+    IP_ADAPTER_UNICAST_ADDRESS_LH address = {};
+    for (const auto& c : cases) {
+        std::string names;
+        for (const auto& adapter : c.adapters) names += std::string(adapter.name) + "; ";
+        SCOPED_TRACE(names);
+        std::vector<IP_ADAPTER_ADDRESSES_LH> list = MakeList(c.adapters, &address);
+        EXPECT_EQ(c.active, Osc_HasActiveNetwork(list.empty() ? nullptr : list.data()));
+    }
+}
