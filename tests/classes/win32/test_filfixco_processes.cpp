@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "filfixco_test_support.h"
+#include "support/peer_process.h"
 
 using kv_test::Fixed_Record;
 
@@ -21,12 +22,6 @@ const char kGoVariable[] = "KV_FILFIXCO_GO_EVENT";
 constexpr int kRecordsEach = 150;
 constexpr DWORD kStartWaitMs = 60000;
 constexpr DWORD kRunWaitMs = 180000;
-
-CString Variable(const char* name) {
-    char value[MAX_PATH] = {};
-    const DWORD length = GetEnvironmentVariableA(name, value, MAX_PATH);
-    return length > 0 && length < MAX_PATH ? CString(value) : CString();
-}
 
 CString NameOf(const char* side, int i) {
     CString name;
@@ -70,28 +65,15 @@ std::set<std::string> Survivors(const char* side) {
     return names;
 }
 
-class Scoped_Variable {
-public:
-    Scoped_Variable(const char* name, const char* value) : m_name(name) { SetEnvironmentVariableA(name, value); }
-    ~Scoped_Variable() { SetEnvironmentVariableA(m_name, nullptr); }
-
-private:
-    const char* m_name;
-};
-
 class Scoped_Handle {
 public:
-    explicit Scoped_Handle(HANDLE handle = nullptr) : m_handle(handle) {}
+    explicit Scoped_Handle(HANDLE handle) : m_handle(handle) {}
     ~Scoped_Handle() {
         if (m_handle) CloseHandle(m_handle);
     }
     Scoped_Handle(const Scoped_Handle&) = delete;
     Scoped_Handle& operator=(const Scoped_Handle&) = delete;
     HANDLE Get() const { return m_handle; }
-    void Reset(HANDLE handle) {
-        if (m_handle) CloseHandle(m_handle);
-        m_handle = handle;
-    }
 
 private:
     HANDLE m_handle;
@@ -109,43 +91,17 @@ TEST_F(FilFixcoTwoProcesses, InsertingAtOnceNeverShareASlot) {
     Scoped_Handle goEvent(CreateEventA(nullptr, TRUE, FALSE, go));
     ASSERT_TRUE(readyEvent.Get() && goEvent.Get());
 
-    char program[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, program, MAX_PATH);
-    CString commandLine;
-    commandLine.Format("\"%s\" --gtest_filter=FilFixcoTwoProcessesChild.DISABLED_Run --gtest_also_run_disabled_tests",
-                       program);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION child = {};
-    {
-        Scoped_Variable folder(kFolderVariable, m_folder.Path());
-        Scoped_Variable readyName(kReadyVariable, ready);
-        Scoped_Variable goName(kGoVariable, go);
-        ASSERT_TRUE(CreateProcessA(program, commandLine.GetBuffer(0), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                   &startup, &child))
-            << GetLastError();
-        commandLine.ReleaseBuffer();
-    }
-    Scoped_Handle process(child.hProcess);
-    Scoped_Handle thread(child.hThread);
-
-    HANDLE started[] = {readyEvent.Get(), process.Get()};
-    if (WaitForMultipleObjects(2, started, FALSE, kStartWaitMs) != WAIT_OBJECT_0) {
-        TerminateProcess(process.Get(), 1);
-        FAIL() << "the child did not start";
-    }
+    kv_test::PeerProcess child("FilFixcoTwoProcessesChild.DISABLED_Run",
+                               {{kFolderVariable, static_cast<const char*>(m_folder.Path())},
+                                {kReadyVariable, static_cast<const char*>(ready)},
+                                {kGoVariable, static_cast<const char*>(go)}});
+    ASSERT_TRUE(child.Started());
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(readyEvent.Get(), kStartWaitMs)) << child.Output();
     SetEvent(goEvent.Get());
     // The child is waited for even when this side fails.
     const std::string failure = InsertAndRemoveReporting("P");
-    if (WaitForSingleObject(process.Get(), kRunWaitMs) != WAIT_OBJECT_0) {
-        TerminateProcess(process.Get(), 1);
-        WaitForSingleObject(process.Get(), kStartWaitMs);
-        FAIL() << "the child did not finish";
-    }
-    DWORD exitCode = 1;
-    GetExitCodeProcess(process.Get(), &exitCode);
+    ASSERT_EQ(0, child.Wait(kRunWaitMs)) << child.Output();
     ASSERT_EQ("", failure);
-    ASSERT_EQ(0u, exitCode) << "the child side failed";
 
     // Every live slot holds one record of one side, at the place the record says; the count
     // is the number of live slots; the chain of free slots holds every other slot once.
@@ -185,12 +141,12 @@ TEST_F(FilFixcoTwoProcesses, InsertingAtOnceNeverShareASlot) {
 
 // Runs only when started by the test above, in a second process.
 TEST(FilFixcoTwoProcessesChild, DISABLED_Run) {
-    const CString folder = Variable(kFolderVariable);
-    if (folder.IsEmpty()) GTEST_SKIP() << "started without a shared folder";
+    const std::string folder = kv_test::EnvironmentValue(kFolderVariable);
+    if (folder.empty()) GTEST_SKIP() << "started without a shared folder";
     Fixed_Record::layout = kv_test::Fixed_Record_Layout();
-    Fixed_Record::layout.directory = folder;
-    Scoped_Handle ready(OpenEventA(EVENT_MODIFY_STATE, FALSE, Variable(kReadyVariable)));
-    Scoped_Handle go(OpenEventA(SYNCHRONIZE, FALSE, Variable(kGoVariable)));
+    Fixed_Record::layout.directory = folder.c_str();
+    Scoped_Handle ready(OpenEventA(EVENT_MODIFY_STATE, FALSE, kv_test::EnvironmentValue(kReadyVariable).c_str()));
+    Scoped_Handle go(OpenEventA(SYNCHRONIZE, FALSE, kv_test::EnvironmentValue(kGoVariable).c_str()));
     ASSERT_TRUE(ready.Get() && go.Get());
     SetEvent(ready.Get());
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(go.Get(), kStartWaitMs));
