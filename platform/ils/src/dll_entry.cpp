@@ -25,6 +25,21 @@ bool SetText(HKEY root, const char* subKey, const char* name, const char* value)
     return written;
 }
 
+// Deletes the key with whatever keys lie under it.
+LONG DeleteKeyTree(HKEY root, const char* subKey) {
+    HKEY key = nullptr;
+    LONG result = ::RegOpenKeyExA(root, subKey, 0, KEY_READ | KEY_WRITE, &key);
+    if (result != ERROR_SUCCESS) return result;
+    char child[256];
+    for (;;) {
+        DWORD length = sizeof(child);
+        if (::RegEnumKeyExA(key, 0, child, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        if (DeleteKeyTree(key, child) != ERROR_SUCCESS) break;
+    }
+    ::RegCloseKey(key);
+    return ::RegDeleteKeyA(root, subKey);
+}
+
 }  // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
@@ -63,7 +78,6 @@ extern "C" __declspec(dllexport) HRESULT WINAPI DllRegisterServer() {
 }
 
 extern "C" __declspec(dllexport) HRESULT WINAPI DllUnregisterServer() {
-    ::RegDeleteKeyA(HKEY_CLASSES_ROOT, kServerKey);
-    const LONG result = ::RegDeleteKeyA(HKEY_CLASSES_ROOT, kClassKey);
+    const LONG result = DeleteKeyTree(HKEY_CLASSES_ROOT, kClassKey);
     return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND ? S_OK : SELFREG_E_CLASS;
 }
