@@ -19,8 +19,8 @@ class Osc_Ils_Services {
 public:
     // The failures this client posts itself when it cannot start a request (the component's
     // own results are other codes).
-    static const HRESULT kRegisterNotStarted = static_cast<HRESULT>(0x8100000BL);
-    static const HRESULT kResolveNotStarted = static_cast<HRESULT>(0x81000002L);
+    static constexpr HRESULT kRegisterNotStarted = static_cast<HRESULT>(0x8100000BL);
+    static constexpr HRESULT kResolveNotStarted = static_cast<HRESULT>(0x81000002L);
     // The application id under which users register and are looked up.
     static const char* const kApplicationId;
     // GetUserState's answer for a user that is not registered (1 to 3 are the component's
