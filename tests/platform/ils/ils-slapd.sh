@@ -38,8 +38,8 @@ start)
 include $schema/core.schema
 include $schema/cosine.schema
 include $schema/inetorgperson.schema
-pidfile $dir/slapd.pid
-argsfile $dir/slapd.args
+pidfile "$dir/slapd.pid"
+argsfile "$dir/slapd.args"
 modulepath /usr/lib/ldap
 moduleload back_mdb
 database mdb
@@ -47,7 +47,7 @@ maxsize 16777216
 suffix "dc=kestravon,dc=test"
 rootdn "cn=admin,dc=kestravon,dc=test"
 rootpw secret
-directory $dir/data
+directory "$dir/data"
 access to * by * read
 CONF
   cat >"$dir/base.ldif" <<LDIF

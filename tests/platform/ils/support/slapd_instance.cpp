@@ -72,7 +72,7 @@ std::string Slapd_Instance::ServerName() const { return "127.0.0.1:" + std::to_s
 ::testing::AssertionResult Slapd_Instance::Run(const std::string& arguments, const char* expectedState) {
     const std::string statePath = WindowsPathOf(m_unixFolder + "/state");
     ::DeleteFileA(statePath.c_str());
-    std::string commandLine = std::string(KV_ILS_SLAPD_SCRIPT) + " " + arguments;
+    std::string commandLine = "\"" + std::string(KV_ILS_SLAPD_SCRIPT) + "\" " + arguments;
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};
@@ -98,18 +98,18 @@ std::string Slapd_Instance::ServerName() const { return "127.0.0.1:" + std::to_s
 ::testing::AssertionResult Slapd_Instance::Start() {
     m_port = FreeLoopbackPort();
     if (m_port == 0) return ::testing::AssertionFailure() << "no free loopback port";
-    auto result = Run("start " + m_unixFolder + " " + std::to_string(m_port), "running");
+    auto result = Run("start \"" + m_unixFolder + "\" " + std::to_string(m_port), "running");
     m_running = static_cast<bool>(result);
     return result;
 }
 
 ::testing::AssertionResult Slapd_Instance::Stop() {
     m_running = false;
-    return Run("stop " + m_unixFolder, "stopped");
+    return Run("stop \"" + m_unixFolder + "\"", "stopped");
 }
 
-::testing::AssertionResult Slapd_Instance::Pause() { return Run("pause " + m_unixFolder, "paused"); }
+::testing::AssertionResult Slapd_Instance::Pause() { return Run("pause \"" + m_unixFolder + "\"", "paused"); }
 
-::testing::AssertionResult Slapd_Instance::Resume() { return Run("resume " + m_unixFolder, "running"); }
+::testing::AssertionResult Slapd_Instance::Resume() { return Run("resume \"" + m_unixFolder + "\"", "running"); }
 
 }  // namespace kv_test
