@@ -1,0 +1,91 @@
+#include "ldap_probe.h"
+
+#include <windows.h>
+#include <winldap.h>
+#include <winber.h>
+
+#include "slapd_instance.h"
+
+namespace kv_test {
+namespace {
+
+PCHAR Text(const std::string& s) { return const_cast<PCHAR>(s.c_str()); }
+
+// A bound connection to the test server, closed with the object.
+class Manager_Connection {
+public:
+    explicit Manager_Connection(int port) : m_ld(::ldap_initA(const_cast<PCHAR>("127.0.0.1"), port)) {
+        if (!m_ld) return;
+        ULONG version = LDAP_VERSION3;
+        ::ldap_set_option(m_ld, LDAP_OPT_PROTOCOL_VERSION, &version);
+        if (::ldap_simple_bind_sA(m_ld, const_cast<PCHAR>(kDirectoryManager),
+                                  const_cast<PCHAR>(kDirectoryPassword)) != LDAP_SUCCESS) {
+            ::ldap_unbind(m_ld);
+            m_ld = nullptr;
+        }
+    }
+    ~Manager_Connection() {
+        if (m_ld) ::ldap_unbind(m_ld);
+    }
+    LDAP* Get() const { return m_ld; }
+
+private:
+    LDAP* m_ld;
+};
+
+}  // namespace
+
+std::string UserDn(const std::string& userId) { return "uid=" + userId + "," + kDirectoryBase; }
+
+Ldap_Attributes ReadLdapEntry(int port, const std::string& dn) {
+    Ldap_Attributes attributes;
+    Manager_Connection connection(port);
+    if (!connection.Get()) return attributes;
+    LDAPMessage* result = nullptr;
+    if (::ldap_search_sA(connection.Get(), Text(dn), LDAP_SCOPE_BASE, const_cast<PCHAR>("(objectClass=*)"),
+                         nullptr, FALSE, &result) == LDAP_SUCCESS) {
+        LDAPMessage* entry = ::ldap_first_entry(connection.Get(), result);
+        BerElement* position = nullptr;
+        for (PCHAR name = entry ? ::ldap_first_attributeA(connection.Get(), entry, &position) : nullptr; name;
+             name = ::ldap_next_attributeA(connection.Get(), entry, position)) {
+            PCHAR* values = ::ldap_get_valuesA(connection.Get(), entry, name);
+            for (PCHAR* v = values; v && *v; ++v) attributes[name].push_back(*v);
+            if (values) ::ldap_value_freeA(values);
+            ::ldap_memfreeA(name);
+        }
+        if (position) ::ber_free(position, 0);
+    }
+    if (result) ::ldap_msgfree(result);
+    return attributes;
+}
+
+bool DeleteLdapEntry(int port, const std::string& dn) {
+    Manager_Connection connection(port);
+    if (!connection.Get()) return false;
+    const ULONG error = ::ldap_delete_sA(connection.Get(), Text(dn));
+    return error == LDAP_SUCCESS || error == LDAP_NO_SUCH_OBJECT;
+}
+
+bool AddLdapEntry(int port, const std::string& dn, const Ldap_Attributes& attributes) {
+    Manager_Connection connection(port);
+    if (!connection.Get()) return false;
+    std::vector<std::vector<PCHAR>> values;
+    std::vector<LDAPModA> mods(attributes.size());
+    std::vector<LDAPModA*> list;
+    size_t i = 0;
+    values.reserve(attributes.size());
+    for (const auto& attribute : attributes) {
+        values.emplace_back();
+        for (const std::string& v : attribute.second) values.back().push_back(Text(v));
+        values.back().push_back(nullptr);
+        mods[i].mod_op = LDAP_MOD_ADD;
+        mods[i].mod_type = Text(attribute.first);
+        mods[i].mod_vals.modv_strvals = values.back().data();
+        list.push_back(&mods[i]);
+        ++i;
+    }
+    list.push_back(nullptr);
+    return ::ldap_add_sA(connection.Get(), Text(dn), list.data()) == LDAP_SUCCESS;
+}
+
+}  // namespace kv_test
