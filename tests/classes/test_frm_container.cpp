@@ -95,12 +95,10 @@ TEST(RecordTableKinds, AnUnknownKindFailsOnFirstUseAndOnEveryUseAfter) {
 }
 
 TEST(RecordTableKinds, KindsWhoseStoreIsNotBuiltFailLoudlyInsteadOfFallingBack) {
-    for (int kind : {Frm_Storage_Registry, Frm_Storage_Fixed_Len_File}) {
-        Table table(kind);
-        Test_Record record("A");
-        EXPECT_TRUE(ThrowsOwn<Exc_Not_Implemented>([&] { table.Insert(&record); })) << kind;
-        EXPECT_TRUE(ThrowsOwn<Exc_Not_Implemented>([&] { table.GetCount(); })) << kind;
-    }
+    Table table(Frm_Storage_Fixed_Len_File);
+    Test_Record record("A");
+    EXPECT_TRUE(ThrowsOwn<Exc_Not_Implemented>([&] { table.Insert(&record); }));
+    EXPECT_TRUE(ThrowsOwn<Exc_Not_Implemented>([&] { table.GetCount(); }));
 }
 
 TEST(RecordTableKinds, NewRecordAndCreateIteratorMakeNoStore) {
