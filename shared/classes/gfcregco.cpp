@@ -13,6 +13,7 @@ namespace {
 
 const int kReadWrite = Stm_Filter_Streambuf::Readable | Stm_Filter_Streambuf::Writable;
 const int kUnknownIndex = -2;
+const std::ios_base::iostate kFailed = std::ios_base::failbit | std::ios_base::badbit;
 
 // The key a lookup compares with. A caller may pass the cursor record itself, which every
 // read of the lookup overwrites: then the comparison works on a copy taken first.
@@ -73,13 +74,12 @@ int Gfc_Registry_Container::ValueIndexOf(int position, int counterIndex) {
 
 void Gfc_Registry_Container::Open(bool create) {
     if (!m_reopen) {
-        if (m_stream.good()) return;
         // A failure of the last operation was reported then; the table itself is still open.
-        if (m_stream.fail()) {
-            m_stream.clear();
-            return;
-        }
-        // A read that ran to the end of its value: the key is read afresh.
+        // So it is after a record whose text ran to the very end of its value (one stored
+        // without its NUL) and left eofbit alone: re-opening for that would put the cursor
+        // back on the first record in the middle of a walk.
+        m_stream.clear();
+        return;
     }
     Gfc_Registry_Interface& side = RegistrySide(*GetPrototype());
     m_keyPath = side.GetTableKey();
@@ -101,9 +101,9 @@ void Gfc_Registry_Container::Open(bool create) {
 
     int counter = 0;
     if (!ReadCounter(counter)) {
-        // A missing counter starts above every numbered value, so that no generated name
-        // lands on a record that is already there (the counter may have been damaged, or the
-        // key written by someone else).
+        // A counter that is missing or holds no number (damaged, or the key was written by
+        // someone else) takes the highest numbered value name, so that no generated name
+        // lands on a record that is already there.
         m_stream.clear();
         if (!WriteCounter(HighestNumberedValue())) GFC_REG_FAIL(Exc_Db_Bad_Counter);
     }
@@ -179,19 +179,22 @@ int Gfc_Registry_Container::CounterIndex() {
     return m_counterIndex;
 }
 
+std::ios_base::iostate Gfc_Registry_Container::ReadSelected() {
+    GetPrototype()->Read(m_stream);
+    return m_stream.rdstate();
+}
+
 bool Gfc_Registry_Container::ReadAt(int position) {
     m_stream.clear();
     m_stream.SelectValueByIndex(ValueIndexOf(position, CounterIndex()));
     if (m_stream.fail()) return false;
-    GetPrototype()->Read(m_stream);
-    return !m_stream.fail();
+    return (ReadSelected() & kFailed) == 0;
 }
 
-bool Gfc_Registry_Container::ReadNamed(const CString& name) {
+std::ios_base::iostate Gfc_Registry_Container::ReadNamed(const CString& name) {
     m_stream.clear();
     m_stream.SetValueName(name);
-    GetPrototype()->Read(m_stream);
-    return !m_stream.fail();
+    return ReadSelected();
 }
 
 bool Gfc_Registry_Container::WriteRecord(const CString& name) {
@@ -331,14 +334,14 @@ Gfc_Contained* Gfc_Registry_Container::Find(Gfc_Contained* key) {
     CString name;
     if (side.GetKeyName(name)) {
         m_position = -1;
-        if (ReadNamed(name) && Matches(stable.Get())) return GetPrototype();
+        if ((ReadNamed(name) & kFailed) == 0 && Matches(stable.Get())) return GetPrototype();
         EXC_THROW(new Exc_Object_Not_Found);
     }
     const CString hint = side.GetValueNameHint();
     if (!hint.IsEmpty()) {
         m_position = -1;
         // The hint is only a guess: the value may be gone or hold another record by now.
-        if (ReadNamed(hint) && m_stream.rdstate() == std::ios_base::goodbit && Matches(stable.Get()))
+        if (ReadNamed(hint) == std::ios_base::goodbit && Matches(stable.Get()))
             return GetPrototype();
         m_stream.clear();
     }
@@ -411,7 +414,7 @@ bool Gfc_Registry_Container::Contains(Gfc_Contained* key) {
     }
     // The stream is left on the value read, where Remove and Update act.
     m_position = -1;
-    return ReadNamed(name) && Matches(stable.Get());
+    return (ReadNamed(name) & kFailed) == 0 && Matches(stable.Get());
 }
 
 const CString& Gfc_Registry_Container::GetQualifier() { return m_qualifier; }

@@ -4,8 +4,9 @@
 //
 // Layout of a table key:
 //   - the default value holds the record counter, REG_SZ, its decimal text and one NUL; it
-//     is written as soon as the store opens a key that lacks it, names generated values and
-//     never goes down while the key exists;
+//     names generated values and never goes down while the key exists. A key whose counter
+//     is missing or holds no number gets the highest numbered value name as its counter when
+//     the store opens it;
 //   - one value per record: the record's text under the registry stream's flags and one NUL,
 //     of the record type's value type (REG_BINARY), named by the record itself or by the
 //     counter incremented ("1", "2", ...).
@@ -38,6 +39,7 @@ public:
     // A generated name skips values that already exist, so an insert never replaces another
     // record; a record type that names its own values replaces the value of that name.
     Gfc_Contained* Insert(Gfc_Contained* record) override;
+    // An index outside the table: code 0 (no entry).
     Gfc_Contained* GetAt(int index) override;
     void Remove(Gfc_Contained* key) override;
     // On the last record the cursor moves back by one; otherwise it designates the record that
@@ -76,9 +78,11 @@ private:
     void Open(bool create);
     Gfc_Registry_Interface& RegistrySide(Gfc_Contained& record);
 
-    // Reads into the cursor record; true unless the stream failed.
+    // Read into the cursor record. ReadAt is true unless the stream failed; ReadNamed and
+    // ReadSelected give the stream's state after the record's own read.
     bool ReadAt(int position);
-    bool ReadNamed(const CString& name);
+    std::ios_base::iostate ReadNamed(const CString& name);
+    std::ios_base::iostate ReadSelected();
     bool WriteRecord(const CString& name);
     bool Matches(const Gfc_Contained& key);
     // Reads positions 1 to count; the position of the first record equal to the key, or -1.
@@ -109,5 +113,5 @@ private:
     CString m_valueName;  // the value being inserted
     int m_count;
     int m_position;       // 1-based; -1: the record named by the stream's value name
-    int m_counterIndex;   // enumeration index of the counter; kUnknownIndex after a change
+    int m_counterIndex;   // enumeration index of the counter; unknown (-2) after a change
 };

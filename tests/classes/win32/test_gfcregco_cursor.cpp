@@ -86,6 +86,42 @@ TEST_F(RegistryTableCursor, WalksBothWaysMeetEveryRecordOnceAndStopAtTheEnds) {
     EXPECT_EQ(forward, iterated);
 }
 
+namespace {
+
+// A record type that looks for an optional field after its own text, as records that grew
+// fields over time do.
+class Peeking_Reg_Record : public Reg_Record {
+public:
+    using Reg_Record::Reg_Record;
+    std::istream& Read(std::istream& is) override {
+        if (Reg_Record::Read(is)) is.peek();
+        return is;
+    }
+    Gfc_Contained* Clone(bool copyContents) const override {
+        return copyContents ? new Peeking_Reg_Record(*this) : new Peeking_Reg_Record;
+    }
+};
+
+}  // namespace
+
+TEST_F(RegistryTableCursor, RecordsStoredWithoutTheirNulWalkLikeAnyOthers) {
+    // Written by another program: no NUL after the text, so reading a record ends its value.
+    const char* const names[] = {"Alpha", "Beta", "Gamma"};
+    for (int i = 0; i < 3; ++i) {
+        std::string text = StoredText(names[i], i);
+        text.pop_back();
+        kv_test::WriteRawValue(TablePath(), std::to_string(i + 1).c_str(), REG_BINARY, text);
+    }
+    kv_test::WriteRawValue(TablePath(), "", REG_SZ, std::string("3\0", 2));
+
+    Frm_Container<Peeking_Reg_Record> table(Frm_Storage_Registry);
+    std::vector<std::string> walked{std::string(table.GetFirst()->name)};
+    walked.push_back(std::string(table.GetNext()->name));
+    walked.push_back(std::string(table.GetNext()->name));
+    EXPECT_EQ(std::vector<std::string>({"Alpha", "Beta", "Gamma"}), Sorted(walked));
+    EXPECT_TRUE(ThrowsDatabaseCode([&] { table.GetNext(); }, Exc_Db_Past_End));
+}
+
 TEST_F(RegistryTableCursor, AnEmptyTableAnswersEveryCursorOperationWithTheEmptyCode) {
     Reg_Table table(Frm_Storage_Registry);
     Reg_Record record("Alpha");
@@ -141,6 +177,12 @@ TEST_F(RegistryTableCursor, RemovingTheCurrentRecordMovesOnOrBackFromTheLast) {
     EXPECT_TRUE(table.IsLast());
     EXPECT_EQ(order[2], std::string(table.GetCurrent()->name));
     EXPECT_EQ(std::vector<std::string>({order[0], order[2]}), Walk(table));
+
+    // Right after opening the cursor stands on the first record, and that is what goes.
+    table.Refresh();
+    table.RemoveCurrent();
+    EXPECT_EQ(std::vector<std::string>({order[2]}), Walk(table));
+    EXPECT_TRUE(ValueIs(TablePath(), "", REG_SZ, std::string("4\0", 2)));
 }
 
 TEST_F(RegistryTableCursor, UpdateRewritesTheRecordAtTheCursorUnderItsName) {
@@ -168,10 +210,13 @@ TEST_F(RegistryTableCursor, UpdateRewritesTheRecordAtTheCursorUnderItsName) {
 
 TEST_F(RegistryTableCursor, ARecordThatNamesItsValueIsReadByThatNameAndThenPlaced) {
     Named_Reg_Table table(Frm_Storage_Registry);
-    for (const char* name : {"Alpha", "Beta", "Gamma"}) {
-        Named_Reg_Record record(name, 1);
-        table.Insert(&record);
-    }
+    Named_Reg_Record alpha("Alpha", 1);
+    Named_Reg_Record gamma("Gamma", 1);
+    table.Insert(&alpha);
+    // Another program wrote this one; value names are one name whatever their case.
+    kv_test::WriteRawValue(TablePath(), "BETA", REG_BINARY, StoredText("Beta", 1));
+    table.Insert(&gamma);
+    table.Refresh();
     Named_Reg_Record key("Beta");
     EXPECT_TRUE(table.Contains(&key));
     Named_Reg_Record* found = table.Find(&key);
@@ -188,7 +233,7 @@ TEST_F(RegistryTableCursor, ARecordThatNamesItsValueIsReadByThatNameAndThenPlace
     EXPECT_EQ(-1, table.IndexOf(&missing));
 
     table.Remove(&key);
-    EXPECT_FALSE(kv_test::ReadRawValue(TablePath(), "Beta").exists);
+    EXPECT_FALSE(kv_test::ReadRawValue(TablePath(), "BETA").exists);
     EXPECT_EQ(2, table.GetCount());
 }
 
