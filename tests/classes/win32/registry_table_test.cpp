@@ -31,10 +31,10 @@ void RegistryTableTest::SetUp() {
 }
 
 void RegistryTableTest::TearDown() {
+    // Only the test's own table goes. The program's base key above it stays: deleting it,
+    // even when empty, races with a test program creating its table below it at the same
+    // moment, whose creation then fails with ERROR_KEY_DELETED.
     DeleteTree(TablePath());
-    // The program's own keys go only when no table of anyone else is left in them.
-    RegDeleteKeyA(HKEY_CURRENT_USER, Gfc_Registry_Default_Base_Key);
-    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Morvenhal");
 }
 
 CString RegistryTableTest::TablePath(const char* qualifier) const {

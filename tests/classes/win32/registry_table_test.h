@@ -3,7 +3,7 @@
 // The tables live where the program keeps its own, under HKCU "Software\Morvenhal\Kestravon",
 // which other test programs share while they run: every test gets a table name of its own
 // (its suite, its name and the process id) and deletes that table's key with everything below
-// it before and after it runs.
+// it before and after it runs. The base key itself is left in place for the others.
 //
 // Reg_Record's key is its name; its text is "(" name " ," value ")" under the stream's flags,
 // so on a registry stream "Alpha", 7 is stored as "((5 ,0 ,Alpha) ,7)" and a NUL. Its values
