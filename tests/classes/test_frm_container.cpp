@@ -94,18 +94,14 @@ TEST(RecordTableKinds, AnUnknownKindFailsOnFirstUseAndOnEveryUseAfter) {
     }
 }
 
-TEST(RecordTableKinds, KindsWhoseStoreIsNotBuiltFailLoudlyInsteadOfFallingBack) {
-    Table table(Frm_Storage_Registry);
-    Test_Record record("A");
-    EXPECT_TRUE(ThrowsOwn<Exc_Not_Implemented>([&] { table.Insert(&record); }));
-    EXPECT_TRUE(ThrowsOwn<Exc_Not_Implemented>([&] { table.GetCount(); }));
-}
-
-TEST(RecordTableKinds, AFileTableOfARecordTypeWithoutAFileSideFailsOnEveryUse) {
-    Table table(Frm_Storage_Fixed_Len_File);
-    Test_Record record("A");
-    EXPECT_TRUE(ThrowsOwn<Exc_Bad_Cast>([&] { table.Insert(&record); }));
-    EXPECT_TRUE(ThrowsOwn<Exc_Bad_Cast>([&] { table.GetCount(); }));
+TEST(RecordTableKinds, ATableOfARecordTypeWithoutTheStoresSideFailsOnEveryUse) {
+    // The test record has neither the registry side nor the file side of a record.
+    for (int kind : {Frm_Storage_Registry, Frm_Storage_Fixed_Len_File}) {
+        Table table(kind);
+        Test_Record record("A");
+        EXPECT_TRUE(ThrowsOwn<Exc_Bad_Cast>([&] { table.Insert(&record); })) << kind;
+        EXPECT_TRUE(ThrowsOwn<Exc_Bad_Cast>([&] { table.GetCount(); })) << kind;
+    }
 }
 
 TEST(RecordTableKinds, NewRecordAndCreateIteratorMakeNoStore) {
