@@ -99,7 +99,8 @@ struct Fil_Fixed_Len_Container::Slot_Plan {
     }
 
 Fil_Fixed_Len_Container::Fil_Fixed_Len_Container(Gfc_Contained* prototype)
-    : Gfc_Container(prototype), m_fixed(dynamic_cast<Fil_Fixed_Len_Interface*>(prototype)), m_stream(kStreamFlags) {
+    : Gfc_Container(prototype), m_fixed(dynamic_cast<Fil_Fixed_Len_Interface*>(prototype)), m_stream() {
+    Stm_Ios_List::SetFlags(m_stream, kStreamFlags);
     if (!m_fixed)
         EXC_THROW(new Exc_Bad_Cast("dynamic_cast", Gfc_TypeName(typeid(*prototype)), "Fil_Fixed_Len_Interface"));
 }
@@ -142,7 +143,7 @@ void Fil_Fixed_Len_Container::Open(bool create, bool reread) {
     }
     const int recordLength = Fixed().GetRecordLength();
     if (recordLength < 1 || recordLength > kLargestRecordLength) FILFIXCO_FAIL(Exc_Db_Open_Failed);
-    m_stream.SetBufferSize(static_cast<unsigned>(recordLength));
+    m_stream.GetBuffer()->SetBufferSize(static_cast<unsigned>(recordLength));
     // Shared for reading and writing with the other processes that keep the same records.
     UINT flags = CFile::modeReadWrite | CFile::shareDenyNone;
     if (create) flags |= CFile::modeCreate | CFile::modeNoTruncate;
@@ -206,7 +207,7 @@ bool Fil_Fixed_Len_Container::ReadHeader() {
     if (m_stream.fail() || !header.IsSound() || header.m_recordLength > kLargestRecordLength) return false;
     m_header = header;
     // One buffer holds exactly one slot of this file.
-    m_stream.SetBufferSize(static_cast<unsigned>(header.m_recordLength));
+    m_stream.GetBuffer()->SetBufferSize(static_cast<unsigned>(header.m_recordLength));
     return true;
 }
 

@@ -26,7 +26,7 @@
 #include "classes/filfixhd.h"
 #include "classes/filfixif.h"
 #include "classes/gfccont.h"
-#include "classes/win32/stm_shared_file.h"
+#include "classes/win32/stm_file.h"
 
 class Fil_Fixed_Len_Container : public Gfc_Container {
 public:
@@ -138,7 +138,7 @@ private:
     int PositionOf(int slot) const;
 
     Fil_Fixed_Len_Interface* m_fixed;  // the prototype's interface side; not owned
-    Stm_Shared_File m_stream;
+    Stm_File m_stream;
     Fil_Fixed_Len_Header m_header;     // the file's header as last read or written
     bool m_needsOpen = true;
     CString m_path;

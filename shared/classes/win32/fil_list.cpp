@@ -37,28 +37,28 @@ void ForEachEntry(const CString& pattern, Visit visit) {
 
 Fil_FileSystem_List::~Fil_FileSystem_List() = default;
 
-int Fil_FileSystem_List::AddMatches(const Fil_FileSystem_Spec& spec) {
+int Fil_FileSystem_List::AddMatches(const Fil_FileSystem_Spec& search) {
     int added = 0;
-    ForEachEntry(spec.GetFullPath(), [&](const WIN32_FIND_DATAA& found) {
-        if (!spec.TestIncludeFlag(IncludeBitOf(found.dwFileAttributes))) return;
+    ForEachEntry(search.GetFullPath(), [&](const WIN32_FIND_DATAA& found) {
+        if (!search.TestIncludeFlag(IncludeBitOf(found.dwFileAttributes))) return;
         Fil_FileSystem_Name entry;
-        entry.SetVolume(spec);
-        entry.SetPath(spec);
+        entry.SetVolume(search);
+        entry.SetPath(search);
         entry.SetFileName(found.cFileName);
         Add(entry);
         ++added;
     });
-    if (!spec.GetIncludeSubdirectories()) return added;
+    if (!search.GetIncludeSubdirectories()) return added;
 
-    Fil_FileSystem_Spec everything(spec);
+    Fil_FileSystem_Spec everything(search);
     everything.SetName("*");
     everything.SetExtension(".*");
-    const CString path = spec.GetPath(true);
+    const CString path = search.GetPath(true);
     ForEachEntry(everything.GetFullPath(), [&](const WIN32_FIND_DATAA& found) {
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return;
         // Hidden folders are never searched, whatever the mask says about listing them.
         if (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) return;
-        Fil_FileSystem_Spec below(spec);
+        Fil_FileSystem_Spec below(search);
         below.SetPath(path + found.cFileName + '\\');
         added += AddMatches(below);
     });

@@ -1,4 +1,4 @@
-// Fil_FileSystem_List: the files and folders that match a search specification, in the
+// Fil_FileSystem_List: the files and folders that match a search pattern, in the
 // order the file system gives them, a folder's own matches before those of its subfolders.
 #pragma once
 
@@ -12,10 +12,10 @@ public:
     Fil_FileSystem_List(const Fil_FileSystem_List&) = delete;
     Fil_FileSystem_List& operator=(const Fil_FileSystem_List&) = delete;
 
-    // Appends the entries that match the spec's pattern and include mask ("." and ".."
-    // never), then, when the spec includes subfolders, those of every folder below that is
+    // Appends the entries that match the search's pattern and include mask ("." and ".."
+    // never), then, when the search includes subfolders, those of every folder below that is
     // not hidden. Returns how many were appended; a folder that does not exist gives 0.
-    int AddMatches(const Fil_FileSystem_Spec& spec);
+    int AddMatches(const Fil_FileSystem_Spec& search);
     // Appends a copy; returns true.
     bool Add(const Fil_FileSystem_Name& name);
     // Throws Exc_Out_Of_Range (0, count, index) outside 0 .. count - 1.

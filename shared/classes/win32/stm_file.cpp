@@ -14,15 +14,16 @@ Stm_File::~Stm_File() {
     Close();
 }
 
-void Stm_File::Open(const char* path, UINT openFlags) {
+bool Stm_File::Open(const char* path, UINT openFlags) {
     clear();
     Close();
     Exc_File_Error failure;
     if (!m_file.Open(path, openFlags, &failure)) {
         setstate(std::ios_base::failbit | std::ios_base::badbit);
-        return;
+        return false;
     }
     m_buffer.Attach(&m_file);
+    return true;
 }
 
 void Stm_File::Close() {
@@ -86,6 +87,34 @@ void Stm_File::SetLength(const Gfc_uInt64& length) {
         EXC_END(e);
         setstate(std::ios_base::badbit);
     }
+}
+
+bool Stm_File::LockRange(const Gfc_uInt64& offset, DWORD length, DWORD timeoutMs) {
+    if (!m_file.IsOpen()) return false;
+    const DWORD start = GetTickCount();
+    for (DWORD round = 0;; ++round) {
+        OVERLAPPED where = {};
+        where.Offset = offset.GetLow();
+        where.OffsetHigh = offset.GetHigh();
+        // Polled rather than waited for, so a holder that never lets go costs a bounded wait.
+        if (LockFileEx(m_file.m_hFile, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, length, 0, &where))
+            return true;
+        const DWORD error = GetLastError();
+        if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) return false;
+        if (GetTickCount() - start >= timeoutMs) return false;
+        // Holders keep the lock for one short change: yield first, then sleep.
+        Sleep(round < 16 ? 0 : 1);
+    }
+}
+
+void Stm_File::UnlockRange(const Gfc_uInt64& offset, DWORD length) {
+    if (!m_file.IsOpen()) return;
+    // Writes made under the lock reach the file before others may read them.
+    m_buffer.pubsync();
+    OVERLAPPED where = {};
+    where.Offset = offset.GetLow();
+    where.OffsetHigh = offset.GetHigh();
+    UnlockFileEx(m_file.m_hFile, 0, length, 0, &where);
 }
 
 namespace {

@@ -31,8 +31,9 @@ public:
     Stm_File& operator=(const Stm_File&) = delete;
 
     // Clears the stream's state and opens the file with CFile's open flags (a file still
-    // open is closed first). Failure sets failbit and badbit; nothing is thrown.
-    void Open(const char* path, UINT openFlags);
+    // open is closed first). Failure sets failbit and badbit and answers false; nothing is
+    // thrown.
+    bool Open(const char* path, UINT openFlags);
     // Writes what is pending and closes the file; failures are logged, not thrown.
     void Close();
     bool IsOpen() const { return m_file.IsOpen(); }
@@ -50,6 +51,14 @@ public:
     // Lengthens or shortens the open file; the position moves to the new end. Does nothing
     // when no file is open; a failure sets badbit.
     void SetLength(const Gfc_uInt64& length);
+
+    // Locks bytes [offset, offset + length) of a file other processes share, through the
+    // handle this stream reads and writes with (a lock taken through a second handle would
+    // shut the stream itself out of those bytes). Waits up to timeoutMs for another holder;
+    // false when the wait ran out or the system refused. Locks do not nest.
+    bool LockRange(const Gfc_uInt64& offset, DWORD length, DWORD timeoutMs);
+    // Writes what is pending, so others see it once they hold the lock, then unlocks.
+    void UnlockRange(const Gfc_uInt64& offset, DWORD length);
 
     // The full name of the open file (or of the last one), for the failures that report it.
     CString GetFileName() const { return m_file.GetFilePath(); }

@@ -74,8 +74,8 @@ TEST_F(FolderListing, TheIncludeMaskChoosesFilesFoldersAndHiddenOnes) {
 
 TEST_F(FolderListing, SubfoldersFollowTheFolderOwnMatchesAndHiddenOnesAreNotSearched) {
     Fil_FileSystem_List list;
-    Fil_FileSystem_Spec spec(folder / "*.txt", true, Fil_FileSystem_Spec::includeFiles | Fil_FileSystem_Spec::includeHiddenDirectories);
-    EXPECT_EQ(3, list.AddMatches(spec));
+    Fil_FileSystem_Spec search(folder / "*.txt", true, Fil_FileSystem_Spec::includeFiles | Fil_FileSystem_Spec::includeHiddenDirectories);
+    EXPECT_EQ(3, list.AddMatches(search));
     EXPECT_EQ((std::vector<std::string>{"x.txt", "sub\\y.txt", "sub\\deeper\\w.txt"}), Relative(list));
 
     Fil_FileSystem_Name entry = list.GetAt(1);
@@ -121,18 +121,18 @@ TEST(FileSystemList, ThePathBufferIsTheShellsListForm) {
 }
 
 TEST(FileSystemSpec, OptionsAndCopies) {
-    Fil_FileSystem_Spec spec;
-    EXPECT_FALSE(spec.GetIncludeSubdirectories());
-    EXPECT_TRUE(spec.TestIncludeFlag(Fil_FileSystem_Spec::includeFiles));
-    spec.SetIncludeFlag(Fil_FileSystem_Spec::includeDirectories | Fil_FileSystem_Spec::includeHiddenFiles, true);
-    spec.SetIncludeFlag(Fil_FileSystem_Spec::includeFiles, false);
-    EXPECT_EQ(6, spec.GetIncludeMask());
-    EXPECT_TRUE(spec.TestIncludeFlag(6));
-    EXPECT_FALSE(spec.TestIncludeFlag(7)) << "all the bits asked for";
-    spec.SetIncludeSubdirectories(true);
-    spec = CString("C:\\d\\*.txt");
+    Fil_FileSystem_Spec search;
+    EXPECT_FALSE(search.GetIncludeSubdirectories());
+    EXPECT_TRUE(search.TestIncludeFlag(Fil_FileSystem_Spec::includeFiles));
+    search.SetIncludeFlag(Fil_FileSystem_Spec::includeDirectories | Fil_FileSystem_Spec::includeHiddenFiles, true);
+    search.SetIncludeFlag(Fil_FileSystem_Spec::includeFiles, false);
+    EXPECT_EQ(6, search.GetIncludeMask());
+    EXPECT_TRUE(search.TestIncludeFlag(6));
+    EXPECT_FALSE(search.TestIncludeFlag(7)) << "all the bits asked for";
+    search.SetIncludeSubdirectories(true);
+    search = CString("C:\\d\\*.txt");
 
-    Fil_FileSystem_Spec copy(spec);
+    Fil_FileSystem_Spec copy(search);
     EXPECT_TRUE(copy.GetIncludeSubdirectories());
     EXPECT_EQ(6, copy.GetIncludeMask());
     EXPECT_STREQ("C:\\d\\*.txt", copy.GetFullPath());

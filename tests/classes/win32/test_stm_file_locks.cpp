@@ -4,7 +4,6 @@
 
 #include "classes/stm_ios_list.h"
 #include "classes/win32/stm_file.h"
-#include "classes/win32/stm_shared_file.h"
 #include "filfixco_test_support.h"
 
 namespace {
@@ -14,13 +13,13 @@ constexpr UINT kSharedOpen =
 
 }  // namespace
 
-TEST(StmSharedFile, OneHolderOfARangeAtATime) {
+TEST(StmFileLocks, OneHolderOfARangeAtATime) {
     kv_test::Scratch_Folder folder;
     const CString path = folder.Path() + "\\shared.Dat";
-    Stm_Shared_File first(Stm_Flag_File), second(Stm_Flag_File);
+    Stm_File first, second;
     ASSERT_TRUE(first.Open(path, kSharedOpen));
     ASSERT_TRUE(second.Open(path, kSharedOpen));
-    EXPECT_EQ(Stm_Flag_File, Stm_Ios_List::GetFlags(first));
+    EXPECT_EQ(Stm_Flag_Versioned | Stm_Flag_File, Stm_Ios_List::GetFlags(first));
 
     ASSERT_TRUE(first.LockRange(0ULL, 50, 0));
     EXPECT_FALSE(second.LockRange(0ULL, 50, 20));
@@ -39,10 +38,10 @@ TEST(StmSharedFile, OneHolderOfARangeAtATime) {
     second.UnlockRange(50ULL, 10);
 }
 
-TEST(StmSharedFile, LengthAndClosedStreams) {
+TEST(StmFileLocks, LengthAndClosedStreams) {
     kv_test::Scratch_Folder folder;
     const CString path = folder.Path() + "\\length.Dat";
-    Stm_Shared_File stream(Stm_Flag_File);
+    Stm_File stream;
     EXPECT_FALSE(stream.LockRange(0ULL, 50, 0));
     EXPECT_EQ(0ULL, stream.GetLength().GetValue());
     ASSERT_TRUE(stream.Open(path, kSharedOpen));
@@ -55,7 +54,7 @@ TEST(StmSharedFile, LengthAndClosedStreams) {
     EXPECT_STREQ(path, stream.GetFileName());
     EXPECT_EQ(350u, kv_test::FileBytes(path).size());
 
-    Stm_Shared_File missing(Stm_Flag_File);
+    Stm_File missing;
     EXPECT_FALSE(missing.Open(folder.Path() + "\\none\\x.Dat", CFile::modeReadWrite));
     EXPECT_TRUE(missing.fail());
 }
