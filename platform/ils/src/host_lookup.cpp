@@ -9,10 +9,26 @@
 #include "ils_directory.h"
 #include "module.h"
 #include "request_target.h"
-#include "winsock_use.h"
 
 namespace ils {
 namespace {
+
+// Winsock for the calling thread, for as long as the object lives.
+class Winsock_Use {
+public:
+    Winsock_Use() {
+        WSADATA data;
+        m_started = ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    }
+    ~Winsock_Use() {
+        if (m_started) ::WSACleanup();
+    }
+    Winsock_Use(const Winsock_Use&) = delete;
+    Winsock_Use& operator=(const Winsock_Use&) = delete;
+
+private:
+    bool m_started = false;
+};
 
 // One resolution, shared by the request that waits for it and the thread that does it.
 struct Host_Resolution {
