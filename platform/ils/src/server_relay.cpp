@@ -113,8 +113,9 @@ Server_Relay::~Server_Relay() {
         ::WaitForSingleObject(m_thread, INFINITE);
         ::CloseHandle(m_thread);
     }
-    if (m_stop) ::CloseHandle(m_stop);
     CloseSockets();
+    for (HANDLE h : {m_stop, m_listenerEvent, m_serverEvent, m_libraryEvent})
+        if (h) ::CloseHandle(h);
     if (m_winsockStarted) ::WSACleanup();
 }
 
@@ -148,7 +149,13 @@ HRESULT Server_Relay::Open(const Server_Address& server, ULONGLONG deadline) {
     m_localAddress = AddressText(local);
     m_listener = ListenOnLoopback(m_port);
     m_stop = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    if (m_listener == INVALID_SOCKET || !m_stop) return E_FAIL;
+    m_listenerEvent = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    m_serverEvent = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    m_libraryEvent = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (m_listener == INVALID_SOCKET || !m_stop || !m_listenerEvent || !m_serverEvent || !m_libraryEvent ||
+        ::WSAEventSelect(m_listener, m_listenerEvent, FD_ACCEPT) != 0 ||
+        ::WSAEventSelect(m_server, m_serverEvent, FD_READ | FD_WRITE | FD_CLOSE) != 0)
+        return E_FAIL;
     // Joined by the destructor, so it never outlives the request (nor the DLL).
     m_thread = ::CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr);
     return m_thread ? S_OK : E_OUTOFMEMORY;
@@ -160,16 +167,9 @@ DWORD WINAPI Server_Relay::ThreadMain(void* parameter) {
 }
 
 void Server_Relay::Run() {
-    WSAEVENT listenerEvent = ::WSACreateEvent();
-    WSAEVENT libraryEvent = ::WSACreateEvent();
-    WSAEVENT serverEvent = ::WSACreateEvent();
     Ending ending = Ending::Running;
-    if (listenerEvent == WSA_INVALID_EVENT || libraryEvent == WSA_INVALID_EVENT || serverEvent == WSA_INVALID_EVENT ||
-        ::WSAEventSelect(m_listener, listenerEvent, FD_ACCEPT) != 0 ||
-        ::WSAEventSelect(m_server, serverEvent, FD_READ | FD_WRITE | FD_CLOSE) != 0)
-        ending = Ending::Stopped;
     while (ending == Ending::Running) {
-        WSAEVENT events[] = {m_stop, listenerEvent, serverEvent, libraryEvent};
+        HANDLE events[] = {m_stop, m_listenerEvent, m_serverEvent, m_libraryEvent};
         const DWORD wait = ::WSAWaitForMultipleEvents(m_library == INVALID_SOCKET ? 3 : 4, events, FALSE,
                                                       MsUntil(m_deadline), FALSE);
         if (wait == WSA_WAIT_TIMEOUT || MsUntil(m_deadline) == 0) {
@@ -181,20 +181,20 @@ void Server_Relay::Run() {
             break;
         }
         WSANETWORKEVENTS happened;
-        if (m_listener != INVALID_SOCKET && ::WSAEnumNetworkEvents(m_listener, listenerEvent, &happened) == 0 &&
+        if (m_listener != INVALID_SOCKET && ::WSAEnumNetworkEvents(m_listener, m_listenerEvent, &happened) == 0 &&
             (happened.lNetworkEvents & FD_ACCEPT)) {
             // The library's connection: the only one taken.
             m_library = ::accept(m_listener, nullptr, nullptr);
             Close(m_listener);
             if (m_library == INVALID_SOCKET ||
-                ::WSAEventSelect(m_library, libraryEvent, FD_READ | FD_WRITE | FD_CLOSE) != 0) {
+                ::WSAEventSelect(m_library, m_libraryEvent, FD_READ | FD_WRITE | FD_CLOSE) != 0) {
                 ending = Ending::LibraryClosed;
                 break;
             }
         }
         // The events only wake the relay: Pump tries every way on each wake-up.
-        ::WSAEnumNetworkEvents(m_server, serverEvent, &happened);
-        if (m_library != INVALID_SOCKET) ::WSAEnumNetworkEvents(m_library, libraryEvent, &happened);
+        ::WSAEnumNetworkEvents(m_server, m_serverEvent, &happened);
+        if (m_library != INVALID_SOCKET) ::WSAEnumNetworkEvents(m_library, m_libraryEvent, &happened);
         ending = Pump();
     }
     // Said before the connections go, so the library's failing call is read as what it is.
@@ -207,8 +207,6 @@ void Server_Relay::Run() {
         }
     }
     CloseSockets();
-    for (WSAEVENT e : {listenerEvent, libraryEvent, serverEvent})
-        if (e != WSA_INVALID_EVENT) ::WSACloseEvent(e);
 }
 
 Server_Relay::Ending Server_Relay::Pump() {

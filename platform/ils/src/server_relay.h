@@ -61,6 +61,11 @@ private:
     std::wstring m_localAddress;
     HANDLE m_stop = nullptr;  // set by the destructor
     HANDLE m_thread = nullptr;
+    // Network events of the sockets (WSAEVENT), selected before the thread starts so that
+    // nothing that happens first goes unseen.
+    HANDLE m_listenerEvent = nullptr;
+    HANDLE m_serverEvent = nullptr;
+    HANDLE m_libraryEvent = nullptr;
     std::atomic<Ending> m_ending{Ending::Running};
 
     // Used by the relay's thread alone once it runs.
