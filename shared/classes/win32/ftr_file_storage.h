@@ -68,6 +68,7 @@ public:
 
     // The open file, for operations on its handle (range locks).
     Fil_File& GetFile() { return m_file; }
+    const Fil_File& GetFile() const { return m_file; }
 
 private:
     void RequireOpen(int line) const;
