@@ -33,8 +33,8 @@ protected:
 
 // Copy and move members of a wrapper class, all transferring ownership.
 #define CRYPT_HANDLE_TRANSFERS(Class)                                  \
-    Class(Class& other) { TakeFrom(other); }                           \
-    Class(Class&& other) { TakeFrom(other); }                          \
+    Class(Class& other) : Crypt_Handle() { TakeFrom(other); }          \
+    Class(Class&& other) : Crypt_Handle() { TakeFrom(other); }        \
     Class& operator=(Class& other) {                                   \
         TakeFrom(other);                                               \
         return *this;                                                  \
