@@ -29,10 +29,14 @@ Comm_Sock_Nvt::Comm_Sock_Nvt(SOCKET hSocket) : Comm_Sock(hSocket) {}
 
 Comm_Sock_Nvt::~Comm_Sock_Nvt() = default;
 
+int Comm_Sock_Nvt::WriteWire(const BYTE* data, int length, DWORD timeout) {
+    return Comm_Sock::Write(data, length, timeout);
+}
+
 bool Comm_Sock_Nvt::WriteOwed(DWORD timeout) {
     if (m_owedIac) {
         const BYTE copy = Comm_Telnet::kIac;
-        if (Comm_Sock::Write(&copy, 1, timeout) != 1) return false;
+        if (WriteWire(&copy, 1, timeout) != 1) return false;
         m_owedIac = false;
     }
     Gfc_Buffer replies;
@@ -41,7 +45,7 @@ bool Comm_Sock_Nvt::WriteOwed(DWORD timeout) {
         if (m_replies.GetLength() == 0) return true;
         replies = m_replies;
     }
-    const int written = Comm_Sock::Write(replies.GetData(), replies.GetLength(), timeout);
+    const int written = WriteWire(replies.GetData(), replies.GetLength(), timeout);
     Osc_SingleLock lock(&m_replyLock, TRUE);
     if (written > 0) m_replies.Remove(0, written);
     return m_replies.GetLength() == 0;
@@ -80,7 +84,7 @@ int Comm_Sock_Nvt::Write(const BYTE* data, int length, DWORD timeout) {
     Comm_Telnet_Output::Encode(data, length, m_wire);
     DWORD left = start.Remaining(timeout);
     if (left < 1) left = 1;
-    const int sent = Comm_Sock::Write(m_wire.GetData(), m_wire.GetLength(), left);
+    const int sent = WriteWire(m_wire.GetData(), m_wire.GetLength(), left);
     const int wireLength = m_wire.GetLength();
     // A one-off large write does not keep its encoding for the connection's life.
     if (m_wire.GetCapacity() > kKeptEncoding) m_wire.Empty(true);

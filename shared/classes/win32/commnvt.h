@@ -36,6 +36,10 @@ public:
     // A 0xFF whose second copy has not gone out yet.
     bool IsCopyOwed() const { return m_owedIac; }
 
+protected:
+    // Every byte this device puts on the wire goes through here (Comm_Sock::Write).
+    virtual int WriteWire(const BYTE* data, int length, DWORD timeout);
+
 private:
     static constexpr int kKeptEncoding = 1 << 20;
 
