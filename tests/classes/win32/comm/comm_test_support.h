@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "classes/win32/cnt.h"
+#include "support/message_pump.h"
 
 namespace kv_test {
 
