@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """A directory server that misbehaves on purpose, for the directory component's tests.
 
-    misbehaving-ldap.py DIR MODE
+    misbehaving-ldap.py DIR MODE [PORT]
 
 It listens on a free loopback port and reports through the file DIR/state (the tests run
 under Wine, which starts this Unix program but does not wait for it):
@@ -23,6 +23,7 @@ MODE says how it misbehaves:
     wrong-dn   answers every request; a search gets an entry under another user's name
                (uid=q beside the searched entry, with host 6.6.6.6)
     entry      behaves: a search gets the searched entry itself, with host 10.0.0.1
+    refer      a search gets a referral to the same name on the server at 127.0.0.1:PORT
 Answers that succeed say so for binds, adds, modifications and deletions alike; no
 request is checked beyond what the mode needs.
 """
@@ -133,13 +134,21 @@ def first_value(dn):
     return dn.split(b",", 1)[0].split(b"=", 1)[-1]
 
 
-def replies(mode, message_id, operation, body):
+def referral(base, port):
+    """A search result that sends the client to the same name on another server."""
+    url = b"ldap://127.0.0.1:%d/%s" % (port, base)
+    return tlv(SEARCH_DONE, tlv(0x0A, bytes([10])) + octets(b"") + octets(b"") + tlv(0xA3, octets(url)))
+
+
+def replies(mode, message_id, operation, body, refer_to):
     """The replies to one request, as a list of encoded messages."""
     if operation in RESPONSE_OF:
         return [message(message_id, result(RESPONSE_OF[operation]))]
     if operation != SEARCH_REQUEST:
         return []
     (_, base), _ = split_element(body)
+    if mode == "refer":
+        return [message(message_id, referral(base, refer_to))]
     dn = base
     if mode == "wrong-dn":
         dn = b"uid=q," + base.split(b",", 1)[-1]
@@ -158,9 +167,10 @@ def replies(mode, message_id, operation, body):
 
 
 class Server:
-    def __init__(self, folder, mode):
+    def __init__(self, folder, mode, refer_to):
         self.folder = folder
         self.mode = mode
+        self.refer_to = refer_to
         self.lock = threading.Lock()
         self.connections = []
         self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
@@ -213,7 +223,7 @@ class Server:
                 message_id, operation, body = parse_request(content)
                 if operation == UNBIND_REQUEST:
                     return
-                out = replies(self.mode, message_id, operation, body)
+                out = replies(self.mode, message_id, operation, body, self.refer_to)
                 if not out or self.mode == "silent":
                     continue
                 if self.mode == "stall":
@@ -250,10 +260,11 @@ def report(folder, text):
 
 
 def main():
-    if len(sys.argv) != 3:
-        print("usage: misbehaving-ldap.py DIR MODE", file=sys.stderr)
+    if len(sys.argv) not in (3, 4):
+        print("usage: misbehaving-ldap.py DIR MODE [PORT]", file=sys.stderr)
         return 2
     folder, mode = sys.argv[1], sys.argv[2]
+    refer_to = int(sys.argv[3]) if len(sys.argv) == 4 else 0
     os.makedirs(folder, exist_ok=True)
     # Nothing of ours may hold the caller's output open: CTest waits for it to close.
     log = os.open(os.path.join(folder, "server.log"), os.O_WRONLY | os.O_CREAT | os.O_APPEND, 0o644)
@@ -266,12 +277,12 @@ def main():
             os.remove(os.path.join(folder, name))
         except FileNotFoundError:
             pass
-    modes = ("stall", "silent", "cut-entry", "full", "one-slot", "wrong-dn", "entry")
+    modes = ("stall", "silent", "cut-entry", "full", "one-slot", "wrong-dn", "entry", "refer")
     if mode not in modes:
         report(folder, "failed: unknown mode " + mode)
         return 2
     try:
-        server = Server(folder, mode)
+        server = Server(folder, mode, refer_to)
         server.start()
     except Exception as error:  # reported to the test, which shows it
         report(folder, "failed: " + str(error))

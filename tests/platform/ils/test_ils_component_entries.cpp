@@ -101,20 +101,24 @@ TEST_F(Ils_Component_Test, LookUpNeverTakesAnotherUsersEntry) {
     EXPECT_EQ(S_OK, UnregisterAndWait(mona));
     EXPECT_TRUE(DeleteLdapEntry(port, UserDn("q")));
 
-    // A server that answers a look-up with an entry under another name.
+    // A server that answers a look-up with an entry under another name, or sends it to a
+    // server of its choosing, which would give an address.
+    Scripted_Ldap_Server other;
+    ASSERT_TRUE(other.Start(Scripted_Ldap_Server::Mode::Entry));
     const struct {
         Scripted_Ldap_Server::Mode mode;
         HRESULT expected;
         const wchar_t* address;
     } scripted[] = {
         {Scripted_Ldap_Server::Mode::WrongDn, ILSDIR_E_USER_NOT_FOUND, L""},
-        // The same server answering with the entry asked for.
+        {Scripted_Ldap_Server::Mode::Refer, ILSDIR_E_SERVER_REFUSED, L""},
+        // A server answering with the entry asked for.
         {Scripted_Ldap_Server::Mode::Entry, S_OK, L"10.0.0.1"},
     };
     for (const auto& c : scripted) {
         SCOPED_TRACE(Scripted_Ldap_Server::NameOf(c.mode));
         Scripted_Ldap_Server answering;
-        ASSERT_TRUE(answering.Start(c.mode));
+        ASSERT_TRUE(answering.Start(c.mode, other.Port()));
         Com_Ref<IIlsServer> scriptedServer;
         MakeServer(answering.ServerName(), 2, scriptedServer);
         const Notification n = LookUp(scriptedServer.Get(), L"mona");

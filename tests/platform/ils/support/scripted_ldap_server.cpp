@@ -18,6 +18,7 @@ const char* Scripted_Ldap_Server::NameOf(Mode mode) {
     case Mode::Full: return "full";
     case Mode::OneSlot: return "one-slot";
     case Mode::WrongDn: return "wrong-dn";
+    case Mode::Refer: return "refer";
     default: return "entry";
     }
 }
@@ -30,14 +31,16 @@ Scripted_Ldap_Server::~Scripted_Ldap_Server() {
 
 std::string Scripted_Ldap_Server::ServerName() const { return "127.0.0.1:" + std::to_string(m_port); }
 
-::testing::AssertionResult Scripted_Ldap_Server::Start(Mode mode) {
+::testing::AssertionResult Scripted_Ldap_Server::Start(Mode mode, int referTo) {
     std::string state;
-    auto result = RunUnixScript(KV_ILS_SCRIPTED_SERVER, "\"" + m_unixFolder + "\" " + NameOf(mode),
-                                m_unixFolder + "/state", "listening ", state);
-    if (result) {
-        m_port = std::atoi(state.c_str() + std::strlen("listening "));
-        m_running = true;
-    }
+    std::string arguments = "\"" + m_unixFolder + "\" " + NameOf(mode);
+    if (referTo) arguments += " " + std::to_string(referTo);
+    auto result = RunUnixScript(KV_ILS_SCRIPTED_SERVER, arguments, m_unixFolder + "/state", "listening ", state);
+    if (!result)
+        return ::testing::AssertionFailure()
+               << result.message() << " (the script runs on /usr/bin/python3, which tools/install-deps installs)";
+    m_port = std::atoi(state.c_str() + std::strlen("listening "));
+    m_running = true;
     return result;
 }
 
