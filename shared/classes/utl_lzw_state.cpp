@@ -1,0 +1,28 @@
+#include "classes/utl_lzw_state.h"
+
+#include <cstdlib>
+
+int lzw_create(Lzw_State** handle) {
+    if (!handle) return 0;
+    *handle = static_cast<Lzw_State*>(std::calloc(1, sizeof(Lzw_State)));
+    return *handle ? 1 : 0;
+}
+
+void lzw_free_tables(Lzw_State* state) {
+    if (!state) return;
+    std::free(state->table);
+    std::free(state->decodeStack);
+    std::free(state->ioBuffer);
+    state->table = nullptr;
+    state->decodeStack = nullptr;
+    state->ioBuffer = nullptr;
+    state->direction = 0;
+}
+
+int lzw_destroy(Lzw_State** handle) {
+    if (!handle || !*handle) return 0;
+    lzw_free_tables(*handle);
+    std::free(*handle);
+    *handle = nullptr;
+    return 1;
+}
