@@ -1,5 +1,6 @@
 // The compressor of the LZW engine: a hash dictionary of (prefix code, byte) -> code with
-// double hashing over a prime number of slots.
+// double hashing over a prime number of slots: the first probe at byte << 8 XOR prefix code,
+// then steps of (slots - first probe) backwards.
 #include <cstdlib>
 #include <cstring>
 
@@ -15,7 +16,14 @@ enum Run_Outcome { Needs_Input, Output_Full };
 const uint16_t kEmptySlot = 0xFFFF;
 
 void EmptyDictionary(Lzw_State* s) {
-    std::memset(s->table, 0xFF, sizeof(Lzw_Slot) * kSlots);
+    std::memset(s->table, 0xFF, kDictionaryBytes);
+}
+
+// A slot's prefix code and byte as one value: prefix | byte << 16.
+inline uint32_t KeyOf(const Lzw_Slot* slot) {
+    uint32_t key;
+    std::memcpy(&key, slot, sizeof key);
+    return key & 0xFFFFFF;
 }
 
 void PutCode(Lzw_State* s, uint32_t code, int width) {
@@ -51,9 +59,10 @@ Run_Outcome CompressRun(Lzw_State* s) {
                 goto done;
             }
             const uint32_t c = *in++;
-            int h = static_cast<int>((c << 5) ^ prefix);
+            const uint32_t key = prefix | c << 16;
+            int h = static_cast<int>((c << 8) ^ prefix);
             Lzw_Slot* slot = &table[h];
-            if (slot->prefix == prefix && slot->byte == c) {
+            if (KeyOf(slot) == key) {
                 prefix = slot->code;
                 continue;
             }
@@ -64,7 +73,7 @@ Run_Outcome CompressRun(Lzw_State* s) {
                     if (h < 0) h += kSlots;
                     slot = &table[h];
                     if (slot->code == kEmptySlot) break;
-                    if (slot->prefix == prefix && slot->byte == c) break;
+                    if (KeyOf(slot) == key) break;
                 }
                 if (slot->code != kEmptySlot) {
                     prefix = slot->code;
@@ -172,9 +181,7 @@ bool IsCompressor(const Lzw_State* s) { return s && s->direction == 1; }
 int lzw_compress_init(Lzw_State* s, Lzw_Read_Callback read, Lzw_Write_Callback write, void* context,
                       int continuous) {
     if (!s || !read == !write) return Lzw_Bad_Arguments;
-    if (!s->table) s->table = static_cast<Lzw_Slot*>(std::malloc(sizeof(Lzw_Slot) * kSlots));
-    if (!s->ioBuffer) s->ioBuffer = static_cast<uint8_t*>(std::malloc(kIoSize));
-    if (!s->table || !s->ioBuffer) return Lzw_Out_Of_Memory;
+    if (!lzw_reserve_tables(s, kDictionaryBytes)) return Lzw_Out_Of_Memory;
     EmptyDictionary(s);
     s->direction = 1;
     s->readCallback = read;

@@ -23,14 +23,19 @@ void RestartCodes(Lzw_State* s) {
     s->firstCode = 1;
 }
 
+// The code table: entry [code] = prefix code << 8 | byte, one load per step of a chain.
+// Codes 0-255 stand for themselves and have no entry.
+uint32_t* CodeTable(Lzw_State* s) { return reinterpret_cast<uint32_t*>(s->table); }
+
 // Unwinds code's string onto the stack from position `from`; the new stack count, or 0 when
 // the string does not fit (a chain no compressor writes).
-uint32_t Unwind(const Lzw_Slot* table, uint8_t* stack, uint32_t code, uint32_t from) {
+inline uint32_t Unwind(const uint32_t* table, uint8_t* stack, uint32_t code, uint32_t from) {
     uint32_t position = from;
     while (code > 255) {
         if (position >= kStackSize) return 0;
-        stack[position++] = table[code].byte;
-        code = table[code].prefix;
+        const uint32_t entry = table[code];
+        stack[position++] = static_cast<uint8_t>(entry);
+        code = entry >> 8;
     }
     if (position >= kStackSize) return 0;
     stack[position++] = static_cast<uint8_t>(code);
@@ -40,9 +45,12 @@ uint32_t Unwind(const Lzw_Slot* table, uint8_t* stack, uint32_t code, uint32_t f
 // Decodes the input window into the output window until the input runs out, the output
 // window is full, the stream ends or damaged input is met. A string that does not fit the
 // output window stays on the stack and is delivered before any further input is read.
+//
+// The state is copied into locals for the loop: the output bytes are written through a byte
+// pointer, which the compiler must otherwise assume changes every field.
 Run_Outcome DecodeRun(Lzw_State* s) {
     if (s->damaged) return Damaged;
-    Lzw_Slot* const table = s->table;
+    uint32_t* const table = CodeTable(s);
     uint8_t* const stack = s->decodeStack;
     const uint8_t* in = s->inputPosition;
     const uint8_t* const inEnd = s->inputEnd;
@@ -51,6 +59,14 @@ Run_Outcome DecodeRun(Lzw_State* s) {
     uint32_t bits = static_cast<uint32_t>(s->bitBuffer);
     int count = s->bitCount;
     uint32_t stackCount = s->stackCount;
+    int width = s->codeWidth;
+    uint32_t mask = s->codeMask;
+    uint32_t limit = s->widthLimit;
+    uint32_t next = s->nextCode;
+    bool firstCode = s->firstCode != 0;
+    bool betweenBlocks = s->betweenBlocks != 0;
+    uint32_t previous = s->previousCode;
+    uint8_t first = s->byte;
     Run_Outcome outcome;
 
     for (;;) {
@@ -60,28 +76,33 @@ Run_Outcome DecodeRun(Lzw_State* s) {
             while (n--) *out++ = stack[--stackCount];
             if (stackCount) {
                 outcome = Output_Full;
-                goto done;
+                break;
             }
         }
         if (s->phase == 2) {
             outcome = Ended;
-            goto done;
+            break;
         }
-        while (count < s->codeWidth) {
-            if (in == inEnd) {
-                outcome = Needs_Input;
-                goto done;
-            }
+        while (count < width) {
+            if (in == inEnd) break;
             bits |= static_cast<uint32_t>(*in++) << count;
             count += 8;
         }
-        const uint32_t code = bits & s->codeMask;
-        bits >>= s->codeWidth;
-        count -= s->codeWidth;
+        if (count < width) {
+            outcome = Needs_Input;
+            break;
+        }
+        const uint32_t code = bits & mask;
+        bits >>= width;
+        count -= width;
 
         if (code == kClearCode) {
-            RestartCodes(s);
-            s->betweenBlocks = 0;
+            width = kMinWidth;
+            mask = (1u << kMinWidth) - 1;
+            limit = kFirstLimit;
+            next = kFirstFreeCode;
+            firstCode = true;
+            betweenBlocks = false;
             continue;
         }
         if (code == kEndCode) {
@@ -92,50 +113,46 @@ Run_Outcome DecodeRun(Lzw_State* s) {
             // The rest of the byte is padding; the next block goes on with this dictionary.
             bits = 0;
             count = 0;
-            s->firstCode = 1;
-            s->betweenBlocks = 1;
+            firstCode = true;
+            betweenBlocks = true;
             continue;
         }
-        s->betweenBlocks = 0;
-        const uint32_t next = s->nextCode;
+        betweenBlocks = false;
         // A block's first code names a string already known; later codes may also name the
         // string being defined right now (the next code), never anything beyond it.
-        if (code > next || (code == next && s->firstCode)) {
+        if (code > next || (code == next && firstCode)) {
             outcome = Damaged;
-            goto done;
+            break;
         }
         if (code == next) {
-            stack[0] = s->byte;
-            stackCount = Unwind(table, stack, s->previousCode, 1);
+            stack[0] = first;
+            stackCount = Unwind(table, stack, previous, 1);
         } else {
             stackCount = Unwind(table, stack, code, 0);
         }
         if (stackCount == 0) {
             outcome = Damaged;
-            goto done;
+            break;
         }
-        s->byte = stack[stackCount - 1];
-        if (!s->firstCode) {
+        first = stack[stackCount - 1];
+        if (!firstCode) {
             // A compressor clears before its table passes 13 bits.
             if (next >= kLastLimit) {
-                stackCount = 0;
                 outcome = Damaged;
-                goto done;
+                break;
             }
-            table[next].prefix = s->previousCode;
-            table[next].byte = s->byte;
-            s->nextCode = next + 1;
+            table[next] = previous << 8 | first;
+            ++next;
         }
-        s->firstCode = 0;
-        s->previousCode = static_cast<uint16_t>(code);
-        if (s->nextCode >= s->widthLimit && s->codeWidth < kMaxWidth) {
-            ++s->codeWidth;
-            s->codeMask = (1u << s->codeWidth) - 1;
-            s->widthLimit <<= 1;
+        firstCode = false;
+        previous = code;
+        if (next >= limit && width < kMaxWidth) {
+            ++width;
+            mask = (1u << width) - 1;
+            limit <<= 1;
         }
     }
 
-done:
     if (outcome == Damaged) {
         s->damaged = 1;
         stackCount = 0;
@@ -146,6 +163,14 @@ done:
     s->bitCount = count;
     s->stackCount = stackCount;
     s->stackPending = stackCount != 0;
+    s->codeWidth = width;
+    s->codeMask = mask;
+    s->widthLimit = limit;
+    s->nextCode = next;
+    s->firstCode = firstCode;
+    s->betweenBlocks = betweenBlocks;
+    s->previousCode = static_cast<uint16_t>(previous);
+    s->byte = first;
     return outcome;
 }
 
@@ -162,11 +187,9 @@ bool IsDecompressor(const Lzw_State* s) { return s && s->direction == 2; }
 int lzw_decompress_init(Lzw_State* s, Lzw_Read_Callback read, Lzw_Write_Callback write, void* context,
                         int continuous) {
     if (!s || !read == !write) return Lzw_Bad_Arguments;
-    if (!s->table) s->table = static_cast<Lzw_Slot*>(std::malloc(sizeof(Lzw_Slot) * kSlots));
-    if (!s->ioBuffer) s->ioBuffer = static_cast<uint8_t*>(std::malloc(kIoSize));
     if (!s->decodeStack) s->decodeStack = static_cast<uint8_t*>(std::malloc(kStackSize));
-    if (!s->table || !s->ioBuffer || !s->decodeStack) return Lzw_Out_Of_Memory;
-    std::memset(s->table, 0, sizeof(Lzw_Slot) * kSlots);
+    if (!lzw_reserve_tables(s, kCodeTableBytes) || !s->decodeStack) return Lzw_Out_Of_Memory;
+    std::memset(s->table, 0, kCodeTableBytes);
     s->direction = 2;
     s->readCallback = read;
     s->writeCallback = write;

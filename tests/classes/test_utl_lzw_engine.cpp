@@ -176,8 +176,10 @@ TEST(LzwEngine, WithoutTheContinuousFlagTheStreamEndsForGood) {
 }
 
 TEST(LzwEngine, AStateInitialisedAgainStartsAFreshStream) {
-    std::string first, second;
+    std::string first, second, decoded;
     Utl_Lzw lzw;
+    // Either direction after the other: the decompressor's table is the smaller one.
+    lzw.DecompressInit(nullptr, &AppendToString, &decoded, 1);
     lzw.CompressInit(nullptr, &AppendToString, &first, 1);
     lzw.CompressWrite("abababab", 8);
     lzw.CompressFlush();
@@ -186,4 +188,8 @@ TEST(LzwEngine, AStateInitialisedAgainStartsAFreshStream) {
     lzw.CompressFlush();
     EXPECT_EQ(first, second);
     EXPECT_EQ(CompressPush({"abababab"}), second);
+    lzw.DecompressInit(nullptr, &AppendToString, &decoded, 1);
+    lzw.DecompressWrite(second.data(), static_cast<unsigned>(second.size()));
+    lzw.DecompressFlush();
+    EXPECT_EQ("abababab", decoded);
 }
