@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,13 @@ inline std::string GeneratedLetters(uint32_t seed, int alphabet, int length) {
         out.push_back(static_cast<char>('a' + (x >> 24) % alphabet));
     }
     return out;
+}
+
+// The vector of that name; throws when the script wrote none.
+inline const lzw_reference::Vector& ReferenceVector(const std::string& name) {
+    for (const lzw_reference::Vector& vector : lzw_reference::Vectors())
+        if (name == vector.name) return vector;
+    throw std::runtime_error("no reference vector " + name);
 }
 
 inline std::vector<std::string> BlocksOf(const lzw_reference::Vector& vector) {

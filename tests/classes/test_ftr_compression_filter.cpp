@@ -52,12 +52,6 @@ void WriteAll(Ftr_PushFilter& filter, const std::string& data, std::size_t piece
         filter.Write(data.data() + at, static_cast<int>(std::min(piece, data.size() - at)));
 }
 
-const lzw_reference::Vector& Reference(const std::string& name) {
-    for (const lzw_reference::Vector& vector : lzw_reference::Vectors())
-        if (name == vector.name) return vector;
-    throw std::runtime_error("no reference vector " + name);
-}
-
 // The exception's record, in which its fields show.
 std::string RecordOf(const Exc_Exception& e) {
     std::ostringstream os;
@@ -86,7 +80,7 @@ TEST(FtrCompressionFilter, CompressedByPullingAndDecompressedByPushingInAnyPiece
 TEST(FtrCompressionFilter, PulledStreamIsTheReferenceBytes) {
     for (const char* name : {"tobeornot", "empty_block", "ends_at_512"}) {
         SCOPED_TRACE(name);
-        const lzw_reference::Vector& vector = Reference(name);
+        const lzw_reference::Vector& vector = ReferenceVector(name);
         MemoryStage file(BlocksOf(vector)[0]);
         Ftr_Compression_Filter compress(Ftr_Compression_Filter::eCompress, static_cast<Ftr_PullFilter*>(&file));
         EXPECT_EQ(BytesOf(vector.expected), ReadAll(compress, 100));
@@ -100,7 +94,7 @@ TEST(FtrCompressionFilter, EachFlushOfAPushedCompressorEndsABlock) {
     compress.Flush(1, 1);
     compress.Write("TOBEORNOT", 9);
     compress.Flush(1, 0);
-    EXPECT_EQ(BytesOf(Reference("two_blocks").expected), sent.written);
+    EXPECT_EQ(BytesOf(ReferenceVector("two_blocks").expected), sent.written);
     EXPECT_EQ(1, sent.flushes) << "only the propagating flush reaches the next stage";
 
     // The decompressing side goes on after each end code.

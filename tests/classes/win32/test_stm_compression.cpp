@@ -21,12 +21,6 @@ std::string ReadAll(std::istream& is) {
     return all.str();
 }
 
-const lzw_reference::Vector& Reference(const std::string& name) {
-    for (const lzw_reference::Vector& vector : lzw_reference::Vectors())
-        if (name == vector.name) return vector;
-    throw std::runtime_error("no reference vector " + name);
-}
-
 }  // namespace
 
 TEST(StmCompression, WrittenFileReadsBackThroughTheDecompressionStream) {
@@ -54,7 +48,7 @@ TEST(StmCompression, EachSyncWritesABlock) {
     std::ostream os(&buffer);
     os << "TOBEORNOT" << std::flush << "TOBEORNOT" << std::flush;
     buffer.Close();
-    EXPECT_EQ(BytesOf(Reference("two_blocks").expected), folder.ReadFile("two.lzw"));
+    EXPECT_EQ(BytesOf(ReferenceVector("two_blocks").expected), folder.ReadFile("two.lzw"));
     Stm_Decompression_Stream is(folder / "two.lzw");
     EXPECT_EQ("TOBEORNOTTOBEORNOT", ReadAll(is));
 }
@@ -66,11 +60,11 @@ TEST(StmCompression, ClosingEndsTheLastBlockAndAnUntouchedFileHoldsAnEmptyOne) {
     std::ostream os(&buffer);
     os << "TOBEORNOT" << std::flush << "TOBEORNOT";
     buffer.Close();
-    EXPECT_EQ(BytesOf(Reference("two_blocks").expected), folder.ReadFile("unsynced.lzw"));
+    EXPECT_EQ(BytesOf(ReferenceVector("two_blocks").expected), folder.ReadFile("unsynced.lzw"));
 
     ASSERT_EQ(0, buffer.Open(folder / "empty.lzw"));
     buffer.Close();
-    EXPECT_EQ(BytesOf(Reference("empty_block").expected), folder.ReadFile("empty.lzw"));
+    EXPECT_EQ(BytesOf(ReferenceVector("empty_block").expected), folder.ReadFile("empty.lzw"));
     Stm_Decompression_Stream is(folder / "empty.lzw");
     EXPECT_EQ("", ReadAll(is));
     EXPECT_FALSE(is.IsDamaged());
