@@ -14,6 +14,7 @@ namespace {
 enum Run_Outcome { Needs_Input, Output_Full };
 
 const uint16_t kEmptySlot = 0xFFFF;
+static_assert(sizeof(Lzw_Slot) * kSlots == kDictionaryBytes, "slots of 6 bytes");
 
 void EmptyDictionary(Lzw_State* s) {
     std::memset(s->table, 0xFF, kDictionaryBytes);
