@@ -70,7 +70,7 @@ TEST(PacketLayer, RawModePassesBytesStraightToTheLine) {
 }
 
 TEST(PacketLayer, APeerThatStopsAnsweringEndsTheLinkAndReleasesTheWriter) {
-    Comm_Packet_Timing times = ShortTimes();
+    Comm_Packet_Timing times = ShortPacketTimes();
     times.initialRtoMs = 20;
     Line_Pair pair(Line_Damage(), 1, times);
     pair.line.SetDead(0, true);

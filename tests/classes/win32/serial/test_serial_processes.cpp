@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <random>
 #include <thread>
 
 #include "classes/exceptions.h"
 #include "classes/win32/comm.h"
+#include "support/comm_transfer.h"
 #include "support/peer_process.h"
 #include "support/serial_pair.h"
 
@@ -18,13 +18,6 @@ namespace {
 using Bytes = std::vector<BYTE>;
 
 const size_t kEachWay = 1 << 20;
-
-Bytes RandomBytes(size_t size, unsigned seed) {
-    Bytes data(size);
-    std::mt19937 random(seed);
-    for (BYTE& b : data) b = static_cast<BYTE>(random());
-    return data;
-}
 
 // One end: sends its megabyte while it receives the other's, then flushes. Failures of ours
 // are reported as test failures.
@@ -37,14 +30,9 @@ void ExchangeOver(const std::string& port, unsigned sendSeed, unsigned receiveSe
     std::string failure;
     {
         Comm comm;
-        // Short acknowledgement delay and time-outs: the line loses nothing, and the test
-        // should not wait for the protocol's one-second delays.
-        Comm_Packet_Timing times;
-        times.ackDelayMs = 20;
-        times.initialRtoMs = 500;
-        times.initialDeviationMs = 100;
-        times.senderWakeMs = 10;
-        comm.SetPacketTiming(times);
+        // The line loses nothing; the test should not wait for the protocol's one-second
+        // acknowledgement delays.
+        comm.SetPacketTiming(ShortPacketTimes());
         try {
             comm.Attach(handle);
         } catch (CException* e) {
