@@ -160,8 +160,9 @@ TEST(CommFrame, TheReceiverTakesEveryByteEscapedOrRaw) {
         else if (b == 0x7E) line.insert(line.end(), {0x7E, '|'});
         else line.push_back(static_cast<BYTE>(b));
     }
-    // The CRC bytes and the end as the sender wrote them.
-    const size_t tail = escaped.size() - (escaped.end()[-4] == 0x7E ? 5 : 4);
+    // The CRC bytes and the end as the sender wrote them: after the sequence number and the
+    // data, in which the sender escaped five of the 256 values.
+    const size_t tail = 4 + 256 + 5;
     line.insert(line.end(), escaped.begin() + static_cast<long>(tail), escaped.end());
 
     Test_Clock clock;
