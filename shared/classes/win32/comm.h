@@ -100,7 +100,9 @@ public:
     // Milliseconds since the last Receive or Send returned (or communication started).
     DWORD GetIdleTime() const;
     // Raw mode passes reads and writes straight to the device even when it is unreliable
-    // (the plain-text greeting of a new connection).
+    // (the plain-text greeting of a new connection). The packet sender keeps running and
+    // writes what the packet layer still owes (acknowledgements, resends): switch while
+    // nothing is in flight.
     void SetRawMode(bool raw) { m_raw = raw; }
     bool GetRawMode() const { return m_raw; }
 
@@ -120,9 +122,9 @@ private:
     // Checks a transfer may run: a device, not stopped.
     Comm_Base& DeviceForTransfer(const char* method) const;
 
-    // ---- The packet layer over an unreliable device (comm_packets.cpp). Its state (the
-    // receive parser, the send packet and the sender thread with its acknowledgement queue)
-    // goes into the members below these. ---------------------------------------------------
+    // ---- The packet layer over an unreliable device (comm_packets.cpp). Its state is the
+    // members from m_timing on: the receive state, the send packet and the sender thread
+    // with its acknowledgement queue. ----------------------------------------------------
     static Comm_Base* NewSerialDevice(HANDLE hComm);
     void StartPacketLayer();
     void StopPacketLayer();

@@ -52,11 +52,6 @@ Comm_Packet* Comm_Packet_Send::TakePending() {
     return packet;
 }
 
-bool Comm_Packet_Send::HasPending() {
-    Osc_SingleLock lock(&m_lock, TRUE);
-    return GetData().GetLength() > 0;
-}
-
 void Comm_Packet_Send::SignalDeliveredIfIdle(bool queueEmpty) {
     Osc_SingleLock lock(&m_lock, TRUE);
     if (queueEmpty && GetData().GetLength() == 0) m_allDelivered.SetEvent();

@@ -33,7 +33,6 @@ public:
     // A new data packet with the pending bytes, this packet moving past them; null when
     // nothing is pending. Wakes a writer waiting for room.
     Comm_Packet* TakePending();
-    bool HasPending();
     // Sets all-delivered when nothing is pending and the queue is empty; checked under the
     // lock, so an append cannot slip between the look and the signal.
     void SignalDeliveredIfIdle(bool queueEmpty);
