@@ -4,8 +4,8 @@
 #   serial-pair.sh DIR [SECONDS]
 # Reports through DIR/state: "ready A B" (the COM port numbers of the two ends) or
 # "failed: why". Runs until DIR/stop appears, socat ends, or SECONDS (default 120) passed;
-# then it removes the mappings and stops socat. Wine does not wait for this script; the
-# program polls DIR/state.
+# then it removes the mappings and stops socat, and DIR too when it was asked to stop. Wine
+# does not wait for this script; the program polls DIR/state.
 dir="$1"
 lifetime="${2:-120}"
 [ -n "$dir" ] || { echo "usage: $0 DIR [SECONDS]" >&2; exit 2; }
@@ -72,3 +72,5 @@ while [ ! -e "$dir/stop" ] && kill -0 $relay 2>/dev/null && [ "$waited" -lt $((l
   waited=$((waited + 1))
 done
 cleanup
+# Asked to stop: nothing to look into later.
+[ -e "$dir/stop" ] && rm -rf "$dir"
