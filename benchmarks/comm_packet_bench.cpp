@@ -108,6 +108,7 @@ int main(int argc, char** argv) {
     onePercent.loss = 0.01;
     const Run lossy = OverFakeLine(data, onePercent, false);
     Report("packets, 1% of writes lose bytes", lossy, data.size());
+    std::printf("  time of packets at 0%% loss / time of the raw copy: %.2f\n", Ratio(clean.ms, raw.ms));
     std::printf("  time at 1%% loss / time at 0%% loss: %.2f\n", Ratio(lossy.ms, clean.ms));
 
     std::printf("Pseudo terminals as COM ports:\n");
