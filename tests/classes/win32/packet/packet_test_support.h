@@ -2,8 +2,6 @@
 // line (the transfer itself is support/comm_transfer.h).
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

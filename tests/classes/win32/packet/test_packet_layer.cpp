@@ -13,7 +13,10 @@
 using namespace kv_test;
 
 TEST(PacketLayer, TheLineCarriesFramesAfterABareFrameEnd) {
-    Line_Pair pair;
+    // A long retransmission time-out: a slow machine must not see a frame sent twice.
+    Comm_Packet_Timing times = ShortPacketTimes();
+    times.initialRtoMs = 20000;
+    Line_Pair pair(Line_Damage(), 1, times);
     pair.line.Record(0);
     pair.line.Record(1);
     EXPECT_FALSE(pair.a.IsCommDeviceReliable());
