@@ -15,6 +15,7 @@
 #include "afx_winapp.h"
 #include "afxpriv.h"
 #include "afx_ole_init.h"
+#include "afx_entry_guard.h"
 
 // String resource shown when an exception has no text of its own.
 #define AFX_IDP_NO_ERROR_AVAILABLE 0xF022

@@ -1,3 +1,4 @@
+#include "afx_entry_guard.h"
 #include "thread_state.h"
 
 namespace {
@@ -60,7 +61,10 @@ void DropTemporaryGdiObject(CGdiObject* p) {
 // still there: frees the thread's state, which thread_local destructors would not do for
 // threads the C runtime did not start.
 void NTAPI KvThreadDetachCallback(PVOID, DWORD dwReason, PVOID) {
-    if (dwReason == DLL_THREAD_DETACH) KvFreeThreadState();
+    KvGuardLoaderCallback([&] {
+        if (dwReason == DLL_THREAD_DETACH) KvFreeThreadState();
+        return TRUE;
+    });
 }
 
 }  // namespace

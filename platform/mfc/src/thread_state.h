@@ -15,16 +15,13 @@ struct KvThreadState {
     // The message being handled (GetCurrentMessage, Default, reflection).
     MSG lastSentMsg = {};
 
-    // Creation of a window through CWnd: the object waiting for its window handle, and
-    // what its creation call passed, to recognise that window in the creation hook.
-    CWnd* pWndInit = nullptr;
-    HWND hWndInitParent = nullptr;
-    HMENU hMenuInit = nullptr;
-    LPVOID lpInitParam = nullptr;
+    // The innermost creation waiting for its window in the creation hook (its outer ones
+    // are chained through pOuter); the hook is installed while there is one.
+    KvPendingCreation* pPendingCreation = nullptr;
     HHOOK hHookCreation = nullptr;
 
-    HHOOK hHookMsgFilter = nullptr;
-    BOOL bOleInitialized = FALSE;  // AfxOleInit ran here; ended when the thread's work ends  // hands system modal loops' messages to ProcessMessageFilter
+    HHOOK hHookMsgFilter = nullptr;  // hands system modal loops' messages to ProcessMessageFilter
+    BOOL bOleInitialized = FALSE;    // AfxOleInit ran here; ended when the thread's work ends
 
     // Text returned by AfxRegisterWndClass.
     char szTempClassName[96] = {};
@@ -56,4 +53,8 @@ KvModuleState* KvGetModuleState();
 // Installs the message-filter hook on the calling thread (for CWinThread threads and the
 // application's thread) / removes it.
 void KvHookMessageFilter(KvThreadState* pState);
+// Starts waiting for pending's window on the calling thread (installing the creation hook);
+// FALSE when the hook cannot be installed. Each successful call is ended, innermost first.
+BOOL KvBeginPendingCreation(KvPendingCreation* pending);
+void KvEndPendingCreation(KvPendingCreation* pending);
 void KvUnhookMessageFilter(KvThreadState* pState);

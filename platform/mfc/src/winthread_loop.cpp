@@ -1,5 +1,6 @@
 // CWinThread's message loop: pumping, pre-translation, thread messages, idle processing,
 // exceptions from window procedures and the message filter of system modal loops.
+#include "afx_entry_guard.h"
 #include "thread_state.h"
 #include "wnd_access.h"
 
@@ -130,12 +131,14 @@ BOOL CWinThread::ProcessMessageFilter(int code, LPMSG lpMsg) {
 namespace {
 
 LRESULT CALLBACK MessageFilterHook(int code, WPARAM wParam, LPARAM lParam) {
-    KvThreadState* state = KvGetThreadState();
-    // The dynamic data exchange manager's loop must not be filtered.
-    if (code >= 0 && code != MSGF_DDEMGR && state->pCurrentThread) {
-        if (state->pCurrentThread->ProcessMessageFilter(code, reinterpret_cast<LPMSG>(lParam))) return 1;
-    }
-    return ::CallNextHookEx(state->hHookMsgFilter, code, wParam, lParam);
+    return KvGuardHook(code, wParam, lParam, [&]() -> LRESULT {
+        KvThreadState* state = KvGetThreadState();
+        // The dynamic data exchange manager's loop must not be filtered.
+        if (code >= 0 && code != MSGF_DDEMGR && state->pCurrentThread) {
+            if (state->pCurrentThread->ProcessMessageFilter(code, reinterpret_cast<LPMSG>(lParam))) return 1;
+        }
+        return ::CallNextHookEx(state->hHookMsgFilter, code, wParam, lParam);
+    });
 }
 
 }  // namespace
