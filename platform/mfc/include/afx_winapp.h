@@ -56,7 +56,6 @@ public:
     // The message loop; a program without a main window ends at once.
     int Run() override;
     int ExitInstance() override;
-    LRESULT ProcessWndProcException(CException* e, const MSG* pMsg) override;
     // Every AfxMessageBox of the program comes here: shows the box through the program's one
     // message-box function with the application's name as its caption.
     virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt);

@@ -55,8 +55,10 @@ public:
     virtual BOOL IsIdleMessage(MSG* pMsg);
     // The thread's exit code: the wParam of WM_QUIT.
     virtual int ExitInstance();
-    // An exception of the CException family escaped a window procedure of this thread;
-    // returns the message's result.
+    // A failure escaped a handler that the system called on this thread (a window procedure,
+    // hook or other callback, see afx_entry_guard.h; pMsg is all zero when the entry had no
+    // message). Shows it (a failed menu command, else an internal failure) and returns the
+    // message's result: -1 for WM_CREATE, 0 otherwise (a WM_PAINT window is validated).
     virtual LRESULT ProcessWndProcException(CException* e, const MSG* pMsg);
     // Messages of the system's own modal loops (dialog boxes, message boxes, menus) pass here
     // first; TRUE when handled.

@@ -32,7 +32,7 @@ LRESULT Report(CException* e, const MSG* pMsg) {
     const MSG* msg = pMsg ? pMsg : &none;
     if (CWinThread* pThread = AfxGetThread()) return pThread->ProcessWndProcException(e, msg);
     if (CWinApp* pApp = AfxGetApp()) return pApp->ProcessWndProcException(e, msg);
-    e->ReportError(MB_ICONEXCLAMATION, AFX_IDP_INTERNAL_FAILURE);
+    e->ReportError(MB_ICONEXCLAMATION | MB_SYSTEMMODAL, AFX_IDP_INTERNAL_FAILURE);
     if (msg->message == WM_CREATE) return -1;
     if (msg->message == WM_PAINT) ::ValidateRect(msg->hwnd, nullptr);
     return 0;

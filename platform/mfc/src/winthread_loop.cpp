@@ -107,7 +107,11 @@ BOOL CWinThread::IsIdleMessage(MSG* pMsg) {
     return pMsg->message != WM_PAINT && pMsg->message != 0x0118;
 }
 
-LRESULT CWinThread::ProcessWndProcException(CException*, const MSG* pMsg) {
+LRESULT CWinThread::ProcessWndProcException(CException* e, const MSG* pMsg) {
+    // A command chosen from a menu failed, or anything else did.
+    UINT nIDPrompt = (pMsg->message == WM_COMMAND && pMsg->lParam == 0) ? AFX_IDP_COMMAND_FAILURE
+                                                                         : AFX_IDP_INTERNAL_FAILURE;
+    e->ReportError(MB_ICONEXCLAMATION | MB_SYSTEMMODAL, nIDPrompt);
     if (pMsg->message == WM_CREATE) return -1;  // the window is not created
     if (pMsg->message == WM_PAINT) {
         // Validate, or the same WM_PAINT (and exception) comes back at once.
