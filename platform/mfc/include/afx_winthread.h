@@ -48,8 +48,11 @@ public:
     virtual BOOL PreTranslateMessage(MSG* pMsg);
     virtual BOOL PumpMessage();
     // Idle processing, called with 0, 1, 2, ... while the queue is empty; TRUE asks for more.
-    // Count 0 updates the command user interface of the main (and active) window and its
-    // descendants; count 1 frees this thread's temporary window, menu and GDI objects.
+    // Count 0 sends WM_IDLEUPDATECMDUI (wParam TRUE) to the main window, the active window
+    // and every frame in the thread's list of idle frames (KvAddIdleFrame), hidden ones too,
+    // so that delayed layouts and delayed shows run there; the visible ones' descendants
+    // that have objects get it as well. Count 1 frees this thread's temporary window, menu
+    // and GDI objects unless they are locked (AfxLockTempMaps).
     virtual BOOL OnIdle(LONG lCount);
     // Whether the message just handled should restart idle processing.
     virtual BOOL IsIdleMessage(MSG* pMsg);
@@ -96,3 +99,11 @@ CWinThread* AFXAPI AfxBeginThread(CRuntimeClass* pThreadClass, int nPriority = T
 void AFXAPI AfxTermThread();
 
 CWinThread* AFXAPI AfxGetThread();
+
+// The calling thread's list of idle frames: windows that OnIdle(0) visits besides the main
+// and the active window, such as floating mini-frames, which are owned pop-ups and so no
+// descendants of the main window. A frame adds itself once its window exists (adding twice
+// keeps one entry); it leaves the list when its window is destroyed (CWnd::OnNcDestroy) or
+// through KvRemoveIdleFrame. Only the frame's own thread calls these.
+void AFXAPI KvAddIdleFrame(CWnd* pFrame);
+void AFXAPI KvRemoveIdleFrame(CWnd* pFrame);

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "afxwin.h"
+#include <vector>
+
 #include "handle_map.h"
 
 // Per thread, made on first use and freed when the thread ends. Only its own thread
@@ -25,6 +27,9 @@ struct KvThreadState {
 
     // Text returned by AfxRegisterWndClass.
     char szTempClassName[96] = {};
+
+    // Frames that idle processing visits besides the main and active window (KvAddIdleFrame).
+    std::vector<CWnd*> idleFrames;
 
     KvHandleMap<HWND, CWnd> windows;
     KvHandleMap<HMENU, CMenu> menus;

@@ -1,5 +1,7 @@
 // CWinThread's message loop: pumping, pre-translation, thread messages, idle processing,
 // exceptions from window procedures and the message filter of system modal loops.
+#include <algorithm>
+
 #include "afx_entry_guard.h"
 #include "thread_state.h"
 #include "wnd_access.h"
@@ -76,15 +78,49 @@ void UpdateCommandUI(CWnd* pWnd) {
     CWnd::SendMessageToDescendants(hWnd, WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
 }
 
+bool IsIdleFrame(const KvThreadState* state, const CWnd* pFrame) {
+    return std::find(state->idleFrames.begin(), state->idleFrames.end(), pFrame) != state->idleFrames.end();
+}
+
+// A listed frame gets the message even while hidden: its delayed show may be what is due.
+void UpdateIdleFrame(CWnd* pFrame) {
+    HWND hWnd = pFrame->m_hWnd;
+    if (!hWnd) return;
+    AfxCallWndProc(pFrame, hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
+    // The frame may have gone (and taken its object along) while handling it.
+    if (::IsWindow(hWnd) && ::IsWindowVisible(hWnd))
+        CWnd::SendMessageToDescendants(hWnd, WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+}
+
 }  // namespace
+
+void AFXAPI KvAddIdleFrame(CWnd* pFrame) {
+    KvThreadState* state = KvGetThreadState();
+    if (pFrame && !IsIdleFrame(state, pFrame)) state->idleFrames.push_back(pFrame);
+}
+
+void AFXAPI KvRemoveIdleFrame(CWnd* pFrame) {
+    KvThreadState* state = KvPeekThreadState();
+    if (!state) return;
+    auto& frames = state->idleFrames;
+    frames.erase(std::remove(frames.begin(), frames.end(), pFrame), frames.end());
+}
 
 BOOL CWinThread::OnIdle(LONG lCount) {
     if (lCount <= 0) {
-        // Menus, bars and controls show the state of their commands; frames lay out what
-        // was marked for a delayed layout while handling this message.
+        // Menus, bars and controls show the state of their commands; frames lay out (and
+        // show) what was marked for later while handling this message.
         CWnd* pMainWnd = GetMainWnd();
         if (pMainWnd) UpdateCommandUI(pMainWnd);
         if (m_pActiveWnd && m_pActiveWnd != pMainWnd) UpdateCommandUI(m_pActiveWnd);
+        KvThreadState* state = KvGetThreadState();
+        // A frame's handler may create or destroy frames: walk a copy, and skip a frame
+        // that has left the list meanwhile.
+        const std::vector<CWnd*> frames = state->idleFrames;
+        for (CWnd* pFrame : frames) {
+            if (pFrame == pMainWnd || pFrame == m_pActiveWnd || !IsIdleFrame(state, pFrame)) continue;
+            UpdateIdleFrame(pFrame);
+        }
         return TRUE;
     }
     if (lCount == 1) {

@@ -219,6 +219,7 @@ void CWnd::PostNcDestroy() {}
 void CWnd::PreSubclassWindow() {}
 
 void CWnd::OnNcDestroy() {
+    KvRemoveIdleFrame(this);
     if (CWinThread* pThread = AfxGetThread()) {
         if (pThread->m_pMainWnd == this) {
             // The main window is gone: the thread's message loop ends.
