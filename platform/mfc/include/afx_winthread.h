@@ -100,6 +100,22 @@ void AFXAPI AfxTermThread();
 
 CWinThread* AFXAPI AfxGetThread();
 
+// Temporary objects (made by FromHandle for a handle that no object owns) belong to the
+// calling thread and are freed at its next idle time. AfxLockTempMaps keeps them past idle
+// time until the matching AfxUnlockTempMaps (locks nest); AfxUnlockTempMaps frees them when
+// the last lock goes and bDeleteTemps is set, and returns whether it freed them.
+void AFXAPI AfxLockTempMaps();
+BOOL AFXAPI AfxUnlockTempMaps(BOOL bDeleteTemps = TRUE);
+// The clean-up call of threads that never reach idle time (workers that touch windows, menus,
+// DCs or GDI objects): frees the calling thread's temporary objects now unless they are
+// locked; TRUE when it freed them.
+BOOL AFXAPI KvFreeTempObjects();
+// Debug switch, for tests: a freed temporary object is destroyed, overwritten with 0xDD bytes
+// and its memory kept until its thread ends, so that a pointer kept past its time fails
+// loudly (its handle reads 0xDDDD..., a virtual call through it faults) instead of reaching
+// another object. Returns the previous setting. Every test program turns it on.
+BOOL AFXAPI KvPoisonFreedTemporaries(BOOL bPoison);
+
 // The calling thread's list of idle frames: windows that OnIdle(0) visits besides the main
 // and the active window, such as floating mini-frames, which are owned pop-ups and so no
 // descendants of the main window. A frame adds itself once its window exists (adding twice

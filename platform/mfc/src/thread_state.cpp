@@ -1,9 +1,44 @@
+#include <atomic>
+#include <cstring>
+#include <new>
+#include <vector>
+
 #include "afx_entry_guard.h"
 #include "thread_state.h"
 
 namespace {
 
 thread_local KvThreadState* t_state = nullptr;
+
+// Poisoned temporaries of the calling thread: destroyed objects whose memory is kept until
+// the thread ends, so that it is not handed to another object meanwhile.
+thread_local std::vector<void*>* t_poisoned = nullptr;
+
+std::atomic<bool> g_bPoisonTemporaries{false};
+
+const unsigned char kPoisonByte = 0xDD;
+
+// Ends a temporary object whose handle was already taken away: deleted, or, with poisoning
+// on, destroyed, overwritten with the poison byte and kept.
+template <class T>
+void EndTemporary(T* p) {
+    if (!g_bPoisonTemporaries.load()) {
+        delete p;
+        return;
+    }
+    const size_t size = static_cast<size_t>(p->GetRuntimeClass()->m_nObjectSize);
+    p->~T();
+    std::memset(static_cast<void*>(p), kPoisonByte, size);
+    if (!t_poisoned) t_poisoned = new std::vector<void*>;
+    t_poisoned->push_back(p);
+}
+
+void FreePoisoned() {
+    if (!t_poisoned) return;
+    for (void* p : *t_poisoned) ::operator delete(p);
+    delete t_poisoned;
+    t_poisoned = nullptr;
+}
 
 CWnd* MakeTemporaryWnd(HWND h) {
     CWnd* p = new CWnd;
@@ -12,7 +47,7 @@ CWnd* MakeTemporaryWnd(HWND h) {
 }
 void DropTemporaryWnd(CWnd* p) {
     p->m_hWnd = nullptr;
-    delete p;
+    EndTemporary(p);
 }
 
 CMenu* MakeTemporaryMenu(HMENU h) {
@@ -22,7 +57,7 @@ CMenu* MakeTemporaryMenu(HMENU h) {
 }
 void DropTemporaryMenu(CMenu* p) {
     p->m_hMenu = nullptr;
-    delete p;
+    EndTemporary(p);
 }
 
 CDC* MakeTemporaryDC(HDC h) {
@@ -32,7 +67,7 @@ CDC* MakeTemporaryDC(HDC h) {
 }
 void DropTemporaryDC(CDC* p) {
     p->m_hDC = p->m_hAttribDC = nullptr;
-    delete p;
+    EndTemporary(p);
 }
 
 // A temporary wrapper of the class that matches the handle, so that CPen::FromHandle and
@@ -54,7 +89,7 @@ CGdiObject* MakeTemporaryGdiObject(HGDIOBJ h) {
 }
 void DropTemporaryGdiObject(CGdiObject* p) {
     p->m_hObject = nullptr;
-    delete p;
+    EndTemporary(p);
 }
 
 // Runs in every thread that ends (and at process end) while its thread-local variables are
@@ -84,6 +119,12 @@ KvThreadState::~KvThreadState() {
     if (hHookMsgFilter) ::UnhookWindowsHookEx(hHookMsgFilter);
 }
 
+BOOL KvThreadState::FreeTemporariesUnlessLocked() {
+    if (nTempMapLocks > 0) return FALSE;
+    DeleteTemporaries();
+    return TRUE;
+}
+
 void KvThreadState::DeleteTemporaries() {
     windows.DeleteTemporaries();
     menus.DeleteTemporaries();
@@ -102,7 +143,20 @@ void KvFreeThreadState() {
     KvThreadState* state = t_state;
     t_state = nullptr;
     delete state;
+    FreePoisoned();
 }
+
+void AFXAPI AfxLockTempMaps() { ++KvGetThreadState()->nTempMapLocks; }
+
+BOOL AFXAPI AfxUnlockTempMaps(BOOL bDeleteTemps) {
+    KvThreadState* state = KvGetThreadState();
+    if (state->nTempMapLocks > 0) --state->nTempMapLocks;
+    return bDeleteTemps ? state->FreeTemporariesUnlessLocked() : FALSE;
+}
+
+BOOL AFXAPI KvFreeTempObjects() { return KvGetThreadState()->FreeTemporariesUnlessLocked(); }
+
+BOOL AFXAPI KvPoisonFreedTemporaries(BOOL bPoison) { return g_bPoisonTemporaries.exchange(bPoison != FALSE); }
 
 KvModuleState* KvGetModuleState() {
     static KvModuleState state;

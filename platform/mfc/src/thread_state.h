@@ -36,7 +36,13 @@ struct KvThreadState {
     KvHandleMap<HDC, CDC> dcs;
     KvHandleMap<HGDIOBJ, CGdiObject> gdiObjects;
 
+    // AfxLockTempMaps minus AfxUnlockTempMaps: while positive, idle time keeps temporaries.
+    int nTempMapLocks = 0;
+
+    // Frees every temporary object of the thread (a kept one is poisoned or deleted).
     void DeleteTemporaries();
+    // The same unless they are locked; TRUE when they were freed.
+    BOOL FreeTemporariesUnlessLocked();
 };
 
 // The calling thread's state, made when missing.

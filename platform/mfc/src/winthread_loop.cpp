@@ -123,9 +123,7 @@ BOOL CWinThread::OnIdle(LONG lCount) {
         }
         return TRUE;
     }
-    if (lCount == 1) {
-        KvGetThreadState()->DeleteTemporaries();
-    }
+    if (lCount == 1) KvFreeTempObjects();
     return FALSE;
 }
 
