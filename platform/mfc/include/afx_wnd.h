@@ -47,6 +47,16 @@ HWND AFXAPI AfxGetSafeHwnd(const CWnd* pWnd);
 // procedure only lets the dialog manager do its default.
 INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 
+// How the window layer refuses misuse: a window object used off its thread (attached,
+// subclassed, detached or destroyed by a thread other than the one that owns it) or twice
+// (attaching or subclassing a window that already has an object). Assert: an assertion box
+// (AfxMessageBox) and the call fails; the default of debug builds. Throw: the call throws a
+// CNotSupportedException; the default of release builds. Destroying an object on the wrong
+// thread cannot be refused: it is reported as an assertion and its window left to the owning
+// thread without the object. Returns the previous action.
+enum class KvMisuseAction { Assert, Throw };
+KvMisuseAction AFXAPI KvSetMisuseAction(KvMisuseAction action);
+
 // One creation waiting for its window in the thread's creation hook. Library classes only.
 struct KvPendingCreation {
     CWnd* pWnd = nullptr;       // the object to attach

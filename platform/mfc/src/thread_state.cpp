@@ -5,6 +5,7 @@
 
 #include "afx_entry_guard.h"
 #include "thread_state.h"
+#include "wnd_owners.h"
 
 namespace {
 
@@ -144,6 +145,8 @@ void KvFreeThreadState() {
     t_state = nullptr;
     delete state;
     FreePoisoned();
+    // The thread's windows end with it; so do their entries.
+    kv_wnd_owners::RemoveThread(::GetCurrentThreadId());
 }
 
 void AFXAPI AfxLockTempMaps() { ++KvGetThreadState()->nTempMapLocks; }

@@ -4,6 +4,7 @@
 #include "afx_entry_guard.h"
 #include "thread_state.h"
 #include "wnd_access.h"
+#include "wnd_owners.h"
 
 namespace {
 
@@ -129,9 +130,20 @@ const CWnd CWnd::wndNoTopMost(HWND_NOTOPMOST);
 
 CWnd::~CWnd() {
     if (!m_hWnd) return;
-    KvThreadState* state = KvPeekThreadState();
+    CWnd* pOwner = nullptr;
+    const DWORD dwOwner = kv_wnd_owners::OwnerThread(m_hWnd, &pOwner);
     // Only the object that owns the window destroys it; a temporary or foreign one does not.
-    if (state && state->windows.LookupPermanent(m_hWnd) == this) DestroyWindow();
+    if (pOwner != this) return;
+    if (dwOwner == ::GetCurrentThreadId()) {
+        DestroyWindow();
+        return;
+    }
+    // On the wrong thread the window cannot be destroyed: it stays with its thread, without
+    // the object and with its own procedure back, so that nothing reaches the object later.
+    KvReportMisuse("a window object was destroyed on another thread than its window's");
+    if (m_pfnSuper) ::SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
+    kv_wnd_owners::Remove(m_hWnd, this);
+    m_hWnd = nullptr;
 }
 
 BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs) {
@@ -204,9 +216,12 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
 BOOL CWnd::DestroyWindow() {
     if (!m_hWnd) return FALSE;
     HWND hWnd = m_hWnd;
-    KvThreadState* state = KvGetThreadState();
-    const bool permanent = state->windows.LookupPermanent(hWnd) == this;
-    const bool temporary = state->windows.IsTemporary(this, hWnd);
+    if (kv_wnd_owners::OwnedOnOtherThread(hWnd, this)) {
+        KvRefuseMisuse("a window can only be destroyed on its own thread");
+        return FALSE;
+    }
+    const bool permanent = FromHandlePermanent(hWnd) == this;
+    const bool temporary = KvGetThreadState()->windows.IsTemporary(this, hWnd);
     BOOL bResult = ::DestroyWindow(hWnd);
     // A permanent object was detached by OnNcDestroy (and may be gone). A temporary one
     // keeps its dead handle until idle time; any other loses it now.
