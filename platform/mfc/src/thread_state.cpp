@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "afx_entry_guard.h"
+#include "module_cleanup.h"
 #include "thread_state.h"
 #include "wnd_owners.h"
 
@@ -116,8 +117,8 @@ KvThreadState::KvThreadState()
 
 KvThreadState::~KvThreadState() {
     DeleteTemporaries();
-    if (hHookCreation) ::UnhookWindowsHookEx(hHookCreation);
-    if (hHookMsgFilter) ::UnhookWindowsHookEx(hHookMsgFilter);
+    KvRemoveThreadHook(hHookCreation);
+    KvRemoveThreadHook(hHookMsgFilter);
 }
 
 BOOL KvThreadState::FreeTemporariesUnlessLocked() {
@@ -160,6 +161,11 @@ BOOL AFXAPI AfxUnlockTempMaps(BOOL bDeleteTemps) {
 BOOL AFXAPI KvFreeTempObjects() { return KvGetThreadState()->FreeTemporariesUnlessLocked(); }
 
 BOOL AFXAPI KvPoisonFreedTemporaries(BOOL bPoison) { return g_bPoisonTemporaries.exchange(bPoison != FALSE); }
+
+// The linker's symbol for the start of the image this code was linked into.
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
+HINSTANCE KvGetLibraryModule() { return reinterpret_cast<HINSTANCE>(&__ImageBase); }
 
 KvModuleState* KvGetModuleState() {
     static KvModuleState state;

@@ -60,6 +60,8 @@ struct KvModuleState {
     HINSTANCE hCurrentResourceHandle = nullptr;
 };
 KvModuleState* KvGetModuleState();
+// The module (program or DLL) that this copy of the library is linked into.
+HINSTANCE KvGetLibraryModule();
 
 // Installs the message-filter hook on the calling thread (for CWinThread threads and the
 // application's thread) / removes it.

@@ -159,7 +159,9 @@ CWnd* AFXAPI AfxGetMainWnd() {
 
 HINSTANCE AFXAPI AfxGetInstanceHandle() {
     HINSTANCE h = KvGetModuleState()->hCurrentInstanceHandle;
-    return h ? h : ::GetModuleHandleA(nullptr);
+    // Before AfxWinInit (or AfxDllInit): the module this copy of the library is linked into,
+    // which inside a DLL is the DLL, not the program that loaded it.
+    return h ? h : KvGetLibraryModule();
 }
 
 HINSTANCE AFXAPI AfxGetResourceHandle() {

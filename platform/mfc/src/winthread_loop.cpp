@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "afx_entry_guard.h"
+#include "module_cleanup.h"
 #include "thread_state.h"
 #include "wnd_access.h"
 
@@ -183,11 +184,11 @@ LRESULT CALLBACK MessageFilterHook(int code, WPARAM wParam, LPARAM lParam) {
 
 void KvHookMessageFilter(KvThreadState* pState) {
     if (!pState->hHookMsgFilter)
-        pState->hHookMsgFilter = ::SetWindowsHookExA(WH_MSGFILTER, MessageFilterHook, nullptr, ::GetCurrentThreadId());
+        pState->hHookMsgFilter = KvSetThreadHook(WH_MSGFILTER, MessageFilterHook);
 }
 
 void KvUnhookMessageFilter(KvThreadState* pState) {
-    if (pState->hHookMsgFilter) ::UnhookWindowsHookEx(pState->hHookMsgFilter);
+    KvRemoveThreadHook(pState->hHookMsgFilter);
     pState->hHookMsgFilter = nullptr;
 }
 

@@ -2,6 +2,7 @@
 // object to its window before the window's first message, so the object's message map sees
 // WM_GETMINMAXINFO, WM_NCCREATE and WM_CREATE too.
 #include "afx_entry_guard.h"
+#include "module_cleanup.h"
 #include "thread_state.h"
 #include "wnd_access.h"
 #include "wnd_owners.h"
@@ -77,7 +78,7 @@ LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam) {
 BOOL KvBeginPendingCreation(KvPendingCreation* pending) {
     KvThreadState* state = KvGetThreadState();
     if (!state->hHookCreation) {
-        state->hHookCreation = ::SetWindowsHookExA(WH_CBT, CreationHook, nullptr, ::GetCurrentThreadId());
+        state->hHookCreation = KvSetThreadHook(WH_CBT, CreationHook);
         if (!state->hHookCreation) return FALSE;
     }
     pending->pOuter = state->pPendingCreation;
@@ -89,8 +90,8 @@ void KvEndPendingCreation(KvPendingCreation* pending) {
     KvThreadState* state = KvGetThreadState();
     if (state->pPendingCreation != pending) return;
     state->pPendingCreation = pending->pOuter;
-    if (!state->pPendingCreation && state->hHookCreation) {
-        ::UnhookWindowsHookEx(state->hHookCreation);
+    if (!state->pPendingCreation) {
+        KvRemoveThreadHook(state->hHookCreation);
         state->hHookCreation = nullptr;
     }
 }

@@ -87,14 +87,12 @@ void kv_wnd_owners::RemoveThread(DWORD dwThreadId) {
     }
 }
 
-int kv_wnd_owners::CountObjectsIn(const void* pBegin, const void* pEnd) {
-    SharedHold hold;
-    int count = 0;
-    for (const auto& entry : Table()) {
-        const void* p = entry.second.pWnd;
-        if (p >= pBegin && p < pEnd) ++count;
-    }
-    return count;
+std::vector<std::pair<HWND, CWnd*>> kv_wnd_owners::TakeAll() {
+    ExclusiveHold hold;
+    std::vector<std::pair<HWND, CWnd*>> all;
+    for (const auto& entry : Table()) all.emplace_back(entry.first, entry.second.pWnd);
+    Table().clear();
+    return all;
 }
 
 KvMisuseAction AFXAPI KvSetMisuseAction(KvMisuseAction action) { return g_misuseAction.exchange(action); }

@@ -7,6 +7,9 @@
 
 #include <windows.h>
 
+#include <utility>
+#include <vector>
+
 class CWnd;
 
 namespace kv_wnd_owners {
@@ -23,9 +26,8 @@ BOOL Add(HWND hWnd, CWnd* pWnd, DWORD dwThreadId);
 void Remove(HWND hWnd, const CWnd* pWnd);
 // Forgets every entry of a thread that ends (its windows end with it).
 void RemoveThread(DWORD dwThreadId);
-// How many windows objects own on any thread whose object lies in [pBegin, pEnd) (the
-// objects of one module); used when a DLL ends.
-int CountObjectsIn(const void* pBegin, const void* pEnd);
+// Forgets every entry and returns them (a DLL that ends lets go of all its windows).
+std::vector<std::pair<HWND, CWnd*>> TakeAll();
 
 }  // namespace kv_wnd_owners
 
