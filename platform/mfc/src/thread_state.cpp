@@ -116,6 +116,7 @@ KvThreadState::KvThreadState()
       gdiObjects(MakeTemporaryGdiObject, DropTemporaryGdiObject) {}
 
 KvThreadState::~KvThreadState() {
+    delete pSocketArea;
     DeleteTemporaries();
     KvRemoveThreadHook(hHookCreation);
     KvRemoveThreadHook(hHookMsgFilter);
@@ -143,6 +144,12 @@ KvThreadState* KvPeekThreadState() { return t_state; }
 
 void KvFreeThreadState() {
     KvThreadState* state = t_state;
+    // The areas' objects (the socket window) still need the thread's state to go away.
+    if (state && state->pSocketArea) {
+        KvThreadArea* area = state->pSocketArea;
+        state->pSocketArea = nullptr;
+        delete area;
+    }
     t_state = nullptr;
     delete state;
     FreePoisoned();

@@ -6,6 +6,13 @@
 
 #include "handle_map.h"
 
+// What a later area of the library (sockets) keeps per thread. The core knows only this
+// base: it deletes the area when the thread's state goes, before its window maps, while the
+// thread's state can still be reached.
+struct KvThreadArea {
+    virtual ~KvThreadArea() = default;
+};
+
 // Per thread, made on first use and freed when the thread ends. Only its own thread
 // touches it.
 struct KvThreadState {
@@ -30,6 +37,7 @@ struct KvThreadState {
 
     // Frames that idle processing visits besides the main and active window (KvAddIdleFrame).
     std::vector<CWnd*> idleFrames;
+    KvThreadArea* pSocketArea = nullptr;  // owned; made by the socket area on first use
 
     KvHandleMap<HWND, CWnd> windows;
     KvHandleMap<HMENU, CMenu> menus;
