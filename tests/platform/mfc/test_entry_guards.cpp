@@ -193,29 +193,45 @@ TEST_F(EntryGuards, DialogProcedureFailureLeavesTheDialogToItsDefault) {
     ::DestroyWindow(hDlg);
 }
 
+namespace {
+
+int g_pageCallbacks = 0;
+
+UINT CALLBACK FailingPageCallback(HWND, UINT, LPPROPSHEETPAGEA) {
+    return KvGuardPropertySheetCallback([&]() -> UINT {
+        ++g_pageCallbacks;
+        Throw(Failure::StandardException);
+    });
+}
+
+int g_enumVisits = 0;
+
+BOOL CALLBACK FailingEnumCallback(HWND, LPARAM) {
+    return KvGuardEnumCallback([]() -> BOOL {
+        ++g_enumVisits;
+        Throw(Failure::LibraryException);
+    });
+}
+
+}  // namespace
+
 TEST_F(EntryGuards, PropertyPageCallbackFailureAnswersZero) {
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
     ::InitCommonControlsEx(&icc);
-    static int calls;
-    calls = 0;
+    g_pageCallbacks = 0;
     PROPSHEETPAGEA page = {};
     page.dwSize = sizeof page;
     page.dwFlags = PSP_USECALLBACK;
     page.hInstance = ::GetModuleHandleA(nullptr);
     page.pszTemplate = MAKEINTRESOURCEA(IDD_TEST_FORM);
-    page.pfnCallback = [](HWND hWnd, UINT uMsg, LPPROPSHEETPAGEA) -> UINT {
-        return KvGuardPropertySheetCallback([&]() -> UINT {
-            ++calls;
-            Throw(Failure::StandardException);
-        });
-    };
+    page.pfnCallback = FailingPageCallback;
     // The page's callback hears of the new page (PSPCB_ADDREF) inside the call that makes it.
     HPROPSHEETPAGE hPage = ::CreatePropertySheetPageA(&page);
     ASSERT_NE(nullptr, hPage);
-    ASSERT_EQ(1, calls);
+    ASSERT_EQ(1, g_pageCallbacks);
     EXPECT_TRUE(ReportedOnce());
     ::DestroyPropertySheetPage(hPage);  // PSPCB_RELEASE fails and is reported as well
-    EXPECT_EQ(2, calls);
+    EXPECT_EQ(2, g_pageCallbacks);
     EXPECT_TRUE(ReportedOnce());
 }
 
@@ -334,18 +350,9 @@ TEST_F(EntryGuards, EnumerationCallbackFailureStopsTheEnumeration) {
     CWnd a, b;
     ASSERT_TRUE(a.CreateEx(0, nullptr, "", WS_POPUP, kv_test::SmallRect(), nullptr, 0));
     ASSERT_TRUE(b.CreateEx(0, nullptr, "", WS_POPUP, kv_test::SmallRect(), nullptr, 0));
-    static int visits;
-    visits = 0;
-    EXPECT_FALSE(::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND, LPARAM) -> BOOL {
-            return KvGuardEnumCallback([]() -> BOOL {
-                ++visits;
-                Throw(Failure::LibraryException);
-            });
-        },
-        0));
-    EXPECT_EQ(1, visits);
+    g_enumVisits = 0;
+    EXPECT_FALSE(::EnumThreadWindows(::GetCurrentThreadId(), FailingEnumCallback, 0));
+    EXPECT_EQ(1, g_enumVisits);
     EXPECT_TRUE(ReportedOnce());
 }
 
