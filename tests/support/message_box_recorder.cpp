@@ -10,11 +10,20 @@ namespace {
 std::mutex g_lock;
 std::vector<kv_test::RecordedBox> g_boxes;  // guarded by g_lock
 int g_answer = IDOK;                        // guarded by g_lock
+std::function<void(const kv_test::RecordedBox&)> g_reaction;  // guarded by g_lock
 
 int AFXAPI RecordMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp) {
-    std::lock_guard<std::mutex> hold(g_lock);
-    g_boxes.push_back({lpszText ? lpszText : "", nType, nIDHelp});
-    return g_answer;
+    const kv_test::RecordedBox box{lpszText ? lpszText : "", nType, nIDHelp};
+    std::function<void(const kv_test::RecordedBox&)> reaction;
+    int answer;
+    {
+        std::lock_guard<std::mutex> hold(g_lock);
+        g_boxes.push_back(box);
+        reaction = g_reaction;
+        answer = g_answer;
+    }
+    if (reaction) reaction(box);
+    return answer;
 }
 
 }  // namespace
@@ -24,6 +33,7 @@ void kv_test::InstallMessageBoxRecorder() {
         std::lock_guard<std::mutex> hold(g_lock);
         g_boxes.clear();
         g_answer = IDOK;
+        g_reaction = nullptr;
     }
     KvSetMessageBoxHandler(&RecordMessageBox);
 }
@@ -33,6 +43,11 @@ std::vector<kv_test::RecordedBox> kv_test::TakeRecordedBoxes() {
     std::vector<RecordedBox> boxes;
     boxes.swap(g_boxes);
     return boxes;
+}
+
+void kv_test::SetMessageBoxReaction(std::function<void(const RecordedBox&)> reaction) {
+    std::lock_guard<std::mutex> hold(g_lock);
+    g_reaction = std::move(reaction);
 }
 
 void kv_test::SetMessageBoxAnswer(int answer) {

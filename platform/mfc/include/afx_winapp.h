@@ -3,6 +3,7 @@
 // settings.
 #pragma once
 
+#include "afx_command_line.h"
 #include "afx_winthread.h"
 
 class CWinApp : public CWinThread {
@@ -41,6 +42,17 @@ public:
     HKEY GetAppRegistryKey();
     HKEY GetSectionKey(LPCTSTR lpszSection);
 
+    // Splits m_lpCmdLine into items as the C run time splits a program's arguments (blanks
+    // separate, double quotes group, a backslash escapes a quote) and hands each to
+    // rCmdInfo.ParseParam; an item that begins with '/' or '-' is a switch (without it).
+    void ParseCommandLine(CCommandLineInfo& rCmdInfo);
+    // Carries out what the parsed command line asks for: FileNothing does nothing; FileNew
+    // routes ID_FILE_NEW through the application's command map (a program without a handler
+    // starts empty) and fails when there is no main window afterwards; FileDDE hides the main
+    // window to come (m_nCmdShow); anything else names a document, and this program has none
+    // to open or print: FALSE. FALSE means the program should end.
+    BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
+
     HICON LoadIcon(LPCTSTR lpszResourceName) const;
     HICON LoadIcon(UINT nIDResource) const { return LoadIcon(MAKEINTRESOURCE(nIDResource)); }
     HICON LoadStandardIcon(LPCTSTR lpszIconName) const;
@@ -59,6 +71,9 @@ public:
     // Every AfxMessageBox of the program comes here: shows the box through the program's one
     // message-box function with the application's name as its caption.
     virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt);
+    // Makes sure m_hDevMode and m_hDevNames name a printer: with none chosen yet (or when
+    // forced) the system's default printer is taken; without any printer both stay null.
+    void UpdatePrinterSelection(BOOL bForceDefaults);
     // nCode 1 shows the wait cursor (nested), -1 takes one level away, 0 shows it again.
     virtual void DoWaitCursor(int nCode);
 

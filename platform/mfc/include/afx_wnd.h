@@ -18,12 +18,14 @@
 #endif
 
 struct CCreateContext;
+class CDataExchange;
 class CScrollBar;
 
 // Bits of CWnd::m_nFlags.
 #define WF_MODALLOOP     0x0001  // RunModalLoop is running
 #define WF_CONTINUEMODAL 0x0002  // the modal loop goes on until EndModalLoop clears this
 #define WF_TOOLTIPS      0x0004  // the window shows tooltips for its children
+#define WF_NOTIFYLOCKOUT 0x0008  // UpdateData runs: control notifications are not routed
 
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 WNDPROC AFXAPI AfxGetAfxWndProc();
@@ -298,6 +300,15 @@ public:
     // Shows a message box owned by this window, through the program's one message-box
     // function (so that it can be replaced, e.g. in tests).
     int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = MB_OK);
+
+    // ---- Data exchange (afx_dialog.h) ------------------------------------------------------
+    // Runs DoDataExchange in one direction: bSaveAndValidate TRUE reads and checks the
+    // controls into the variables, FALSE writes the variables into the controls. FALSE when a
+    // value was refused (the user has been told, the focus is on the control). Notifications
+    // the controls send meanwhile are not routed.
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+    // The window's DDX_ and DDV_ calls; nothing here.
+    virtual void DoDataExchange(CDataExchange* pDX);
 
     // ---- Modal loop ------------------------------------------------------------------------------
     // Pumps this thread's messages until EndModalLoop is called; returns its result.

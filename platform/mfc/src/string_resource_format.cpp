@@ -1,14 +1,11 @@
 // AfxFormatString1/2: a string resource with "%1" and "%2" replaced by texts.
 #include "afxwin.h"
-
-namespace {
+#include "string_insertions.h"
 
 // One pass over the template, so a replacement text that itself holds "%1" stays as it is.
 // '%' and the digits lie below every trail byte of a double-byte code page, so a byte scan
 // never splits a character.
-void FormatStrings(CString& rString, UINT nIDS, LPCTSTR const* rglpsz, int nString) {
-    CString format;
-    format.LoadString(nIDS);
+void KvReplaceInsertions(CString& rString, const CString& format, LPCTSTR const* rglpsz, int nString) {
     CString result;
     LPCTSTR p = format;
     LPCTSTR end = p + format.GetLength();
@@ -22,6 +19,14 @@ void FormatStrings(CString& rString, UINT nIDS, LPCTSTR const* rglpsz, int nStri
         }
     }
     rString = static_cast<CString&&>(result);
+}
+
+namespace {
+
+void FormatStrings(CString& rString, UINT nIDS, LPCTSTR const* rglpsz, int nString) {
+    CString format;
+    format.LoadString(nIDS);
+    KvReplaceInsertions(rString, format, rglpsz, nString);
 }
 
 }  // namespace

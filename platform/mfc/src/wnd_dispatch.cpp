@@ -76,6 +76,8 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
         if (!probe.m_bEnabled) return TRUE;  // swallowed
         nCode = CN_COMMAND;
     } else {
+        // While UpdateData exchanges, the changes it makes must not run handlers.
+        if (m_nFlags & WF_NOTIFYLOCKOUT) return TRUE;
         // A control's notification: the control may handle it itself.
         if (ReflectLastMsg(hWndCtrl)) return TRUE;
         if (nID == 0) return FALSE;

@@ -1,0 +1,5 @@
+// Common controls of the class-library layer (progress bar, tooltips, toolbar control).
+#pragma once
+
+#include "afxwin.h"
+#include "afx_common_controls.h"

@@ -1,0 +1,5 @@
+// Dialogs of the class-library layer: CDialog with its data exchange.
+#pragma once
+
+#include "afxwin.h"
+#include "afx_dialog.h"
