@@ -2,19 +2,6 @@
 
 #include <afxdisp.h>
 
-#include "classes/exc_application.h"
-
-namespace {
-
-CString UnhandledExceptionHeading() {
-    CString heading;
-    // Programs without the string (tests among them) get the same text.
-    if (!heading.LoadString(IDS_UNHANDLED_EXCEPTION)) heading = "\nUnhandled Exception Encountered\n\n";
-    return heading;
-}
-
-}  // namespace
-
 Thd_GUI::Thd_GUI() = default;
 
 Thd_GUI::~Thd_GUI() = default;
@@ -25,17 +12,10 @@ BOOL Thd_GUI::InitInstance() {
 }
 
 LRESULT Thd_GUI::ProcessWndProcException(CException* e, const MSG* pMsg) {
-    if (e->IsKindOf(RUNTIME_CLASS(Exc_Application))) {
-        e->ReportError(0, 0);
-        static_cast<Exc_Exception*>(e)->LogCatch(__FILE__, __LINE__);
-        return 0;
-    }
-    if (e->IsKindOf(RUNTIME_CLASS(Exc_Exception))) {
-        Exc_Exception* failure = static_cast<Exc_Exception*>(e);
-        AfxMessageBox(UnhandledExceptionHeading() + failure->GetReportText(0), MB_ICONSTOP, 0);
-        failure->LogCatch(__FILE__, __LINE__);
-        return 0;
-    }
+    // The log tells a failure meant for the user from any other by the catch line.
+    const int applicationFailureLine = __LINE__;
+    const int otherFailureLine = __LINE__;
+    if (Exc_EndWindowProcFailure(e, __FILE__, applicationFailureLine, otherFailureLine)) return 0;
     return Thd_Base::ProcessWndProcException(e, pMsg);
 }
 

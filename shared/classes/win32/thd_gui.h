@@ -3,11 +3,8 @@
 // each heads a family, and its end stops the workers it started.
 #pragma once
 
+#include "classes/exc_window_failure.h"
 #include "classes/win32/thd_base.h"
-
-// The program's string: the heading of the box that shows an exception which escaped a
-// window procedure.
-#define IDS_UNHANDLED_EXCEPTION 15253
 
 class Thd_GUI : public Thd_Base {
 public:
