@@ -38,31 +38,39 @@ LONG CheckDevice(Layer& layer, HLINEAPP app, DWORD device) {
 // the next start of the telephony.
 void ReloadDevicesWhenIdle(Layer& layer) {
     if (!layer.apps.empty()) return;
+    for (const auto& modem : layer.modems)
+        if (modem->HasThread()) return;
     layer.modems.clear();
     const std::vector<Line_Config> lines = ReadLineConfigs();
     for (size_t i = 0; i < lines.size(); ++i)
         layer.modems.push_back(std::make_unique<Modem>(static_cast<DWORD>(i), lines[i]));
 }
 
-// Gives up an open line: its calls are dropped and forgotten; the modem stops when no one
-// else has the line open (returned, to be joined without the lock).
+// Gives up an open line: its calls are forgotten, an active one is dropped; the modem stops
+// when no one else has the line open. Returns the modem to wait for (without the lock), or
+// null: also when a call is still being dropped, which the modem finishes by itself, as a
+// modem hanging up takes its time (until then the line refuses new calls).
 Modem* CloseOpen(Layer& layer, HLINE handle) {
     Line_Open* open = layer.FindOpen(handle);
     if (!open) return nullptr;
     const DWORD device = open->device;
     Modem* modem = layer.FindModem(device);
+    bool dropping = false;
     for (auto it = layer.calls.begin(); it != layer.calls.end();) {
         if (it->second.open != handle) {
             ++it;
             continue;
         }
-        if (modem && modem->ActiveCall() == it->first) modem->Submit(Modem::Command{Modem::Kind::Drop, it->first});
+        if (modem && modem->ActiveCall() == it->first) {
+            modem->Submit(Modem::Command{Modem::Kind::Drop, it->first});
+            dropping = true;
+        }
         it = layer.calls.erase(it);
     }
     layer.opens.erase(handle);
     if (!modem || layer.HasOpens(device) || !modem->IsRunning()) return nullptr;
     modem->Submit(Modem::Command{Modem::Kind::Stop});
-    return modem;
+    return dropping ? nullptr : modem;
 }
 
 }  // namespace
@@ -97,10 +105,23 @@ KV_TAPI_ENTRY KvTapi_lineShutdown(HLINEAPP handle) {
         std::vector<HLINE> opens;
         for (const auto& entry : layer.opens)
             if (entry.second.app == app) opens.push_back(entry.first);
-        for (HLINE open : opens)
-            if (Modem* modem = CloseOpen(layer, open)) stopping.push_back(modem);
+        for (HLINE open : opens) {
+            const DWORD device = layer.FindOpen(open)->device;
+            CloseOpen(layer, open);
+            // The application's end waits for its modems, dropping or not.
+            if (Modem* modem = layer.FindModem(device))
+                if (!layer.HasOpens(device)) stopping.push_back(modem);
+        }
         layer.apps.erase(handle);
         app->BeginStop();
+        // The last application waits for every modem, also those still hanging up after a
+        // close, so that nothing of the layer runs once telephony is shut down.
+        if (layer.apps.empty())
+            for (const auto& modem : layer.modems)
+                if (modem->HasThread()) {
+                    modem->Submit(Modem::Command{Modem::Kind::Stop});
+                    stopping.push_back(modem.get());
+                }
     }
     for (Modem* modem : stopping) modem->Join();
     app->FinishStop();
@@ -165,7 +186,7 @@ KV_TAPI_ENTRY KvTapi_lineClose(HLINE line) {
         if (!layer.FindOpen(line)) return LINEERR_INVALLINEHANDLE;
         stopping = CloseOpen(layer, line);
     }
-    // The port is closed when this returns, so the next open of the line finds it free.
+    // Without a call to drop, the port is closed when this returns.
     if (stopping) stopping->Join();
     return 0;
 }

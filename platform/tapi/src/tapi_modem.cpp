@@ -59,7 +59,13 @@ Modem::~Modem() {
 }
 
 LONG Modem::Start() {
-    if (m_stopping) return LINEERR_RESOURCEUNAVAIL;
+    if (m_stopping) {
+        // A modem still hanging up a dropped call refuses; one that finished is reaped.
+        if (::WaitForSingleObject(m_thread, 0) != WAIT_OBJECT_0) return LINEERR_RESOURCEUNAVAIL;
+        ::CloseHandle(m_thread);
+        m_thread = nullptr;
+        m_stopping = false;
+    }
     if (m_thread) return 0;
     if (!m_port.Open(m_config.port)) return LINEERR_RESOURCEUNAVAIL;
     m_portHandle = m_port.Handle();
@@ -105,6 +111,7 @@ void Modem::Join() {
     if (!thread) return;
     if (::WaitForSingleObject(thread, kJoinWaitMs) != WAIT_OBJECT_0) return;
     Layer_Lock lock;
+    if (m_thread != thread) return;  // reaped meanwhile
     ::CloseHandle(m_thread);
     m_thread = nullptr;
     m_stopping = false;

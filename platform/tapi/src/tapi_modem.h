@@ -48,6 +48,8 @@ public:
     // when the port cannot be opened (or is being closed).
     LONG Start();
     bool IsRunning() const { return m_thread != nullptr && !m_stopping; }
+    // Running, or still finishing a drop after it was told to stop.
+    bool HasThread() const { return m_thread != nullptr; }
     void Submit(const Command& command);
     // The call the modem is busy with (0: none).
     HCALL ActiveCall() const { return m_activeCall; }
