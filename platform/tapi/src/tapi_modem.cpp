@@ -98,8 +98,17 @@ HANDLE Modem::DuplicatePort() const {
 }
 
 bool Modem::PortExists() const {
-    char target[MAX_PATH];
-    return !m_config.port.empty() && ::QueryDosDeviceA(m_config.port.c_str(), target, sizeof target) != 0;
+    if (m_portHandle != INVALID_HANDLE_VALUE) return true;
+    if (m_config.port.empty()) return false;
+    const HANDLE probe = ::CreateFileA(("\\\\.\\" + m_config.port).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                       OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(probe);
+        return true;
+    }
+    // A port someone else has open is there all the same.
+    const DWORD error = ::GetLastError();
+    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
 }
 
 void Modem::Join() {
