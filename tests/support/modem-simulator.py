@@ -60,6 +60,8 @@ class Simulator:
         self.random = random.Random(0)
         self.loss = 0.0
         self.corruption = 0.0
+        self.bursts = 0   # of the call's bytes, as they arrived
+        self.damaged = 0
 
     def log(self, text):
         self.log_file.write("%.3f %s\n" % (time.monotonic(), text))
@@ -153,6 +155,7 @@ class Simulator:
         self.loss = float(faults.get("loss", "0"))
         self.corruption = float(faults.get("corruption", "0"))
         self.random = random.Random(int(faults.get("seed", "1")))
+        self.bursts = self.damaged = 0
 
         def connect():
             if self.call is not call:
@@ -174,7 +177,8 @@ class Simulator:
         if call is None:
             return
         self.call = None
-        self.log("call ended (%s)" % (hanging_up.name if hanging_up else "line"))
+        self.log("call ended (%s); %d of %d bursts damaged" % (hanging_up.name if hanging_up else "line", self.damaged,
+                                                            self.bursts))
         for modem in (call.caller, call.callee):
             was_online = modem.mode != "command"
             modem.mode = "command"
@@ -195,13 +199,16 @@ class Simulator:
         if receiver.mode != "data":
             return
         data = bytearray(data)
+        self.bursts += 1
         if self.loss and self.random.random() < self.loss:
             start = self.random.randrange(len(data))
             end = self.random.randint(start + 1, len(data))
             del data[start:end]
+            self.damaged += 1
         elif self.corruption and self.random.random() < self.corruption:
             at = self.random.randrange(len(data))
             data[at] ^= self.random.randint(1, 255)
+            self.damaged += 1
         receiver.send(bytes(data))
 
 

@@ -1,10 +1,13 @@
 // The modem connection's lines, countries and numbers over the telephony layer: the dialable
 // number under the dialling rules of the layer's location, the usable lines and the choice
-// among them, the countries, and what a missing telephony gives.
+// among them, the countries, what a missing telephony gives, and that a communications object
+// attaches only to a connected call.
 #include <gtest/gtest.h>
 
+#include "classes/commserl_error.h"
 #include "classes/win32/cnttapi.h"
 #include "classes/win32/cnttapi_api.h"
+#include "classes/win32/comm.h"
 #include "cnttapi_test_support.h"
 #include "support/tapi_lines.h"
 
@@ -210,4 +213,19 @@ TEST(CntTapiNumbers, AMissingTelephonyAnswersUnavailableAndEveryConnectionFails)
         EXPECT_TRUE(PumpUntilCall(side.manager, "disconnected 6"));
     }
     Cnt_Tapi_Api::SetLibraryName(nullptr);
+}
+
+TEST(CntTapiNumbers, ACommunicationsObjectAttachesOnlyToAConnectedCall) {
+    Tapi_Test_Config config;
+    AddQuietLine(config, "0", "Modem", kLineId);
+    Tapi_Side side(kLineId, "5550100");
+    Comm comm;
+    try {
+        comm.Attach(&side.manager);
+        ADD_FAILURE() << "attached without a call";
+    } catch (Comm_Serial_Error* e) {
+        EXPECT_EQ(Comm_Serial_Error::kInvalidHandle, e->GetErrorCode());
+        e->Delete();
+    }
+    EXPECT_FALSE(comm.IsAttached());
 }
