@@ -52,7 +52,7 @@ std::vector<Line_Config> ReadLineConfigs() {
         line.bearerModes = ReadNumber(key, "Bearer Modes", LINEBEARERMODE_VOICE);
         line.lineFeatures = ReadNumber(key, "Line Features", LINEFEATURE_MAKECALL);
         line.guardTimeMs = ReadNumber(key, "Guard Time", kDefaultGuardTimeMs);
-        line.answerTimeMs = ReadNumber(key, "Connect Time", kDefaultConnectTimeMs);
+        line.connectTimeMs = ReadNumber(key, "Connect Time", kDefaultConnectTimeMs);
         line.carrierFile = ReadText(key, "Carrier File", "");
         ::RegCloseKey(key);
         lines.push_back(line);

@@ -21,7 +21,7 @@ struct Line_Config {
     DWORD bearerModes = 0;    // "Bearer Modes" (default: voice, the bearer of a modem call)
     DWORD lineFeatures = 0;   // "Line Features" (default: calls can be made)
     DWORD guardTimeMs = 0;    // "Guard Time": the modem's escape guard time (default 1000)
-    DWORD answerTimeMs = 0;   // "Connect Time": how long a dial or answer waits for CONNECT (default 60000)
+    DWORD connectTimeMs = 0;   // "Connect Time": how long a dial or answer waits for CONNECT (default 60000)
     // "Carrier File": where the carrier is read when the port cannot report its modem
     // status (a pseudo terminal); its first character "1" means carrier. Empty: the carrier
     // is taken as present while a call is up.

@@ -268,7 +268,7 @@ void Modem::AwaitConnection(HCALL call) {
             TheLayer().PostReply(drop.replyTo, drop.request, 0);
             return;
         }
-        if (::GetTickCount() - start >= m_config.answerTimeMs) {
+        if (::GetTickCount() - start >= m_config.connectTimeMs) {
             m_port.Write("\r");
             AwaitAnswer(kAbortTimeMs);
             EndCall(LINEDISCONNECTMODE_UNAVAIL);
