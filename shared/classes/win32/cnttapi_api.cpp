@@ -130,8 +130,8 @@ LONG TranslateDialog(HLINEAPP app, DWORD device, DWORD version, HWND owner, LPCS
 void SetLibraryName(const char* name) {
     Binding& binding = TheBinding();
     Osc_SingleLock hold(&binding.lock, TRUE);
-    // A library that applications still run on stays loaded; only the binding is forgotten.
-    if (binding.library && binding.applications == 0) ::FreeLibrary(binding.library);
+    // A library stays loaded once it was, as its threads may still be finishing; only the
+    // binding is forgotten.
     binding.library = nullptr;
     binding.applications = 0;
     binding.bound = false;
