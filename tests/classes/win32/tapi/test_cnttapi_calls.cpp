@@ -16,6 +16,11 @@ using namespace kv_test;
 
 namespace {
 
+// The telephony without lineGetID is loaded before any test starts a thread: under Wine a
+// library of this toolchain loaded late, once other threads have come and gone, can fault in
+// the loader when a thread ends.
+const HMODULE kTelephonyWithoutGetId = ::LoadLibraryA("kv_tapi_no_getid.dll");
+
 const DWORD kLineA = Tapi_Test_Config::kLineIds[0];
 const DWORD kLineB = Tapi_Test_Config::kLineIds[1];
 
