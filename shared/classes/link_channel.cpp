@@ -70,8 +70,13 @@ int LinkChannel::Write(const void* data, int count, DWORD timeoutMs) {
         m_sendAbort = false;
         while (written < count && m_open && !m_sendAbort) {
             while (m_outstanding >= SendWindow && !m_sendAbort) {
+                // What is queued must be on its way before waiting for the sender to take it:
+                // a write longer than the window would otherwise wait out its whole time-out.
+                const bool scheduleNow = !m_scheduled && !m_held && m_open;
+                if (scheduleNow) m_scheduled = true;
                 m_spaceEvent.ResetEvent();
                 lock.Unlock();
+                if (scheduleNow && m_owner) m_owner->ScheduleChannel(this);
                 const BOOL space = m_spaceEvent.Lock(Remaining(start, timeoutMs));
                 lock.Lock();
                 if (!space) m_sendAbort = true;
@@ -153,11 +158,12 @@ int LinkChannel::Read(void* destination, int count, DWORD timeoutMs, DWORD inter
             continue;
         }
         LinkPacket& first = *m_receiveQueue.front();
-        read += first.Take(bytes + read, count - read, true);
+        const int taken = first.Take(bytes + read, count - read, true);
+        read += taken;
         if (first.IsEmpty()) m_receiveQueue.pop_front();
-    }
-    if (read > 0) {
-        m_buffered -= read;
+        // Room is made as the data is taken, not when the read returns: a read of more than
+        // the window would otherwise wait for deliveries that wait for it.
+        m_buffered -= taken;
         m_roomEvent.SetEvent();
     }
     return read;

@@ -146,6 +146,7 @@ void LinkMultiplexer::BeginSession() {
     Add(m_control, LinkControl::ControlChannel, true);
     m_control->AddRef();  // the link's own
     m_control->SetHold(false);
+    SendBid();
 }
 
 void LinkMultiplexer::SendBid() {

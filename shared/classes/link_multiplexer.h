@@ -57,10 +57,11 @@ public:
 
     // ---- Session -------------------------------------------------------------------------
     // Usable, not the assigner, packet count 0, no remembered numbers; "Control" made,
-    // numbered 1 and released. An open session is ended first.
+    // numbered 1 and released, and the bid "A 1 <start tick>" queued on it, before anything
+    // the peer sent can be handled (a peer's bid handled first would make this end answer a
+    // tie with a new tick and then send its old one, and the two ends would compare different
+    // pairs of ticks). An open session is ended first.
     void BeginSession();
-    // Queues the arbitration bid "A 1 <start tick>" on the control channel.
-    void SendBid();
     // Drops every ticket, lets go of the control channel and closes every channel.
     void EndSession();
 
@@ -130,6 +131,8 @@ private:
     // Gives the entry a number: the remembered one or the next free one; false when none.
     bool NumberEntry(int index);
 
+    // Queues the arbitration bid on the control channel.
+    void SendBid();
     void WriteControl(const std::string& message);
     void Announce(int index);
     void OnControlMessage(const LinkPacket& packet);

@@ -29,10 +29,8 @@ void Request_Channel::SendRequest(const Request_Base& request) {
 }
 
 Request_Read_End Request_Channel::ReadRequests() {
-    auto keepReading = [this] {
-        LinkChannel* channel = m_in.GetChannel();
-        return m_reading.load() && channel && channel->IsOpen();
-    };
+    // A closed channel is read to its end: what it still holds was sent before the close.
+    auto keepReading = [this] { return m_reading.load(); };
     Request_Read_End end = Request_Read_End::StreamEnded;
     try {
         end = Request_ReadRequests(m_in, *this, keepReading);

@@ -19,10 +19,19 @@ namespace kv_test {
 
 constexpr int kTestRequestId = 9001;
 
+class Test_Number_Request;
+
+// A target that hears of the test requests it ran.
+class Test_Request_Sink {
+public:
+    virtual ~Test_Request_Sink() = default;
+    virtual void Ran(const Test_Number_Request& request) = 0;
+};
+
 class Test_Number_Request : public Request_Link_Channel {
 public:
-    Test_Number_Request(int number = 0, const char* word = "none", bool echo = false)
-        : m_number(number), m_word(word), m_echo(echo) {}
+    Test_Number_Request(int number = 0, const char* word = "none", bool echo = false, bool ownThread = false)
+        : Request_Link_Channel(ownThread), m_number(number), m_word(word), m_echo(echo) {}
 
     Request_Base* Clone(bool copy) const override {
         return copy ? new Test_Number_Request(*this) : new Test_Number_Request;
@@ -62,19 +71,40 @@ public:
 inline const bool kTestRequestRegistered =
     (Request_Link_Channel::RegisterLinkRequest(kTestRequestId, new Test_Number_Request), true);
 
+// The same on a thread of its own (factory id 9003).
+constexpr int kThreadedTestRequestId = 9003;
+class Test_Threaded_Request : public Test_Number_Request {
+public:
+    Test_Threaded_Request(int number = 0, const char* word = "none", bool echo = false)
+        : Test_Number_Request(number, word, echo, true) {}
+    Request_Base* Clone(bool copy) const override {
+        return copy ? new Test_Threaded_Request(*this) : new Test_Threaded_Request;
+    }
+    factoryId GetFactoryId() const override { return kThreadedTestRequestId; }
+};
+
+inline const bool kThreadedTestRequestRegistered =
+    (Request_Link_Channel::RegisterLinkRequest(kThreadedTestRequestId, new Test_Threaded_Request), true);
+
+// A request as it travels on a link channel.
+inline std::string Framed(const Request_Base& request) {
+    std::ostringstream framed;
+    Stm_Ios_List::Add(framed, Stm_Flag_Versioned | Stm_Flag_Delimiters);
+    Request_WriteFramed(framed, request);
+    Stm_Ios_List::Remove(framed);
+    return framed.str();
+}
+
 // A deployer that records what ran and what it sent.
-class Recording_Deployer : public Deploy_Link_Channel_Interface {
+class Recording_Deployer : public Deploy_Link_Channel_Interface, public Test_Request_Sink {
 public:
     void SendRequest(const Request_Base& request) override {
-        std::ostringstream framed;
-        Stm_Ios_List::Add(framed, Stm_Flag_Versioned | Stm_Flag_Delimiters);
-        Request_WriteFramed(framed, request);
-        Stm_Ios_List::Remove(framed);
+        const std::string framed = Framed(request);
         std::lock_guard<std::mutex> hold(lock);
-        sent += framed.str();
+        sent += framed;
         if (auto* fail = dynamic_cast<const Request_Link_Fail*>(&request)) failed.push_back(fail->GetFeatureId());
     }
-    virtual void Ran(const Test_Number_Request& request) {
+    void Ran(const Test_Number_Request& request) override {
         std::lock_guard<std::mutex> hold(lock);
         ran.push_back(request.m_number);
         words.push_back(request.m_word);
@@ -89,18 +119,9 @@ public:
 
 inline bool Test_Number_Request::Run() {
     Deploy_Link_Channel_Interface* deployer = GetLinkDeployer();
-    if (auto* recording = dynamic_cast<Recording_Deployer*>(deployer)) recording->Ran(*this);
+    if (auto* sink = dynamic_cast<Test_Request_Sink*>(deployer)) sink->Ran(*this);
     if (m_echo) deployer->SendRequest(Test_Number_Request(m_number + 1000, m_word.c_str(), false));
     return true;
-}
-
-// A request as it travels on a link channel.
-inline std::string Framed(const Request_Base& request) {
-    std::ostringstream framed;
-    Stm_Ios_List::Add(framed, Stm_Flag_Versioned | Stm_Flag_Delimiters);
-    Request_WriteFramed(framed, request);
-    Stm_Ios_List::Remove(framed);
-    return framed.str();
 }
 
 inline std::string Marker() { return std::string(reinterpret_cast<const char*>(Stm_Resync_Marker), 13); }

@@ -31,8 +31,6 @@ struct SettledPair {
     SettledPair() {
         a.BeginSession();
         b.BeginSession();
-        a.SendBid();
-        b.SendBid();
         Settle(a, b);
     }
 };
@@ -58,8 +56,6 @@ TEST(LinkMultiplexer, TheGreaterTickNumbersTheChannelsAndTheBidsAreTheseBytes) {
     a.BeginSession();
     b.BeginSession();
     EXPECT_EQ(2, a.GetChannelCount() + b.GetChannelCount()) << "each has its control channel";
-    a.SendBid();
-    b.SendBid();
     EXPECT_EQ(OnWire(1, "A 1 300"), Carry(a, b));
     EXPECT_EQ(OnWire(1, "A 1 100"), Carry(b, a));
     EXPECT_TRUE(a.IsAssigner());
@@ -73,8 +69,6 @@ TEST(LinkMultiplexer, EqualTicksBidAgainUntilTheyDiffer) {
     b.nextTicks = {900, 600};
     a.BeginSession();
     b.BeginSession();
-    a.SendBid();
-    b.SendBid();
     EXPECT_EQ(OnWire(1, "A 1 500"), Carry(a, b));
     // b saw the tie and bid 900; a sees its own tie and bids 900 too: a second tie.
     EXPECT_EQ(OnWire(1, "A 1 500") + OnWire(1, "A 1 900"), Carry(b, a));
@@ -83,6 +77,20 @@ TEST(LinkMultiplexer, EqualTicksBidAgainUntilTheyDiffer) {
     EXPECT_EQ(3, b.GetBidCount());
     EXPECT_EQ(700u, a.GetStartTick());
     EXPECT_EQ(600u, b.GetStartTick());
+    EXPECT_TRUE(a.IsAssigner());
+    EXPECT_FALSE(b.IsAssigner());
+}
+
+TEST(LinkMultiplexer, ThePeersBidHandledAtOnceStillFollowsTheOwnBidOnTheWire) {
+    TestMux a(500);
+    a.nextTicks = {800};
+    a.BeginSession();
+    DeliverControl(a, "A 1 500");  // the peer's tying bid, handled before a's own left
+    TestMux b(500);
+    b.nextTicks = {600};
+    b.BeginSession();
+    EXPECT_EQ(OnWire(1, "A 1 500") + OnWire(1, "A 1 800"), Carry(a, b)) << "both ends compare 500 with 500 first";
+    Settle(a, b);
     EXPECT_TRUE(a.IsAssigner());
     EXPECT_FALSE(b.IsAssigner());
 }
@@ -96,8 +104,6 @@ TEST(LinkMultiplexer, ChannelsOpenedBeforeTheBidAreNumberedInTableOrderAndAcknow
     LinkChannel* chatB = b.OpenChannel("Chat", 1);
     LinkChannel* filesB = b.OpenChannel("Files", 1);
     EXPECT_EQ(0, a.GetChannelNumber(filesA));
-    a.SendBid();
-    b.SendBid();
     EXPECT_EQ(OnWire(1, "A 1 300"), Carry(a, b));
     EXPECT_EQ(OnWire(1, "A 1 100"), Carry(b, a));
     EXPECT_EQ(OnWire(1, "C 2 Files") + OnWire(1, "C 3 Chat"), Carry(a, b));

@@ -48,9 +48,20 @@ void LinkSendThread::AbortTransfer() {
 
 int LinkSendThread::Run() {
     try {
+        // Packets ready one after another go out together: the connection gets few large
+        // sends instead of two small ones a packet (which the network would also hold back,
+        // waiting for acknowledgements). The stream is flushed whenever nothing else is ready.
+        bool unflushed = false;
         while (!IsStopping()) {
-            std::unique_ptr<LinkPacket> packet(m_link->NextPacketToSend(Link::ThreadWaitMs));
-            if (packet) packet->Write(*m_stream);
+            std::unique_ptr<LinkPacket> packet(m_link->NextPacketToSend(unflushed ? 0 : Link::ThreadWaitMs));
+            if (packet) {
+                packet->WriteUnflushed(*m_stream);
+                unflushed = true;
+            } else if (unflushed) {
+                m_stream->flush();
+                if (m_stream->fail()) EXC_THROW(new Exc_Communication_Error);
+                unflushed = false;
+            }
         }
     } catch (CException* e) {
         EndAfter(e, __LINE__);
@@ -96,7 +107,11 @@ void Link::Start(std::iostream& stream) {
     m_stream = &stream;
     stream << Stm_CommSendTimeout(StreamTimeoutMs) << Stm_CommReceiveTimeout(StreamTimeoutMs)
            << Stm_CommPartialReadWait(PartialReadWaitMs);
-    BeginSession();
+    // The receive thread reads whole packets: fetch them from the connection in large pieces
+    // (unless bytes already read wait in the buffer: they may be the peer's first packets).
+    Stm_IOFilter* filtered = dynamic_cast<Stm_IOFilter*>(&stream);
+    if (filtered && filtered->GetStreambuf().in_avail() <= 0) filtered->GetStreambuf().SetBufferSize(ReadBufferSize);
+    BeginSession();  // queues the bid before the receive thread runs
     m_started = true;
     m_receiveThread.Prepare(this, &stream);
     m_sendThread.Prepare(this, &stream);
@@ -105,7 +120,6 @@ void Link::Start(std::iostream& stream) {
         Stop();
         EXC_THROW(new Exc_Communication_Error(ERROR_NOT_ENOUGH_MEMORY));
     }
-    SendBid();
 }
 
 void Link::Stop() {

@@ -75,6 +75,8 @@ public:
     static constexpr DWORD PartialReadWaitMs = 10;
     // Each thread looks at its stop flag at least this often.
     static constexpr DWORD ThreadWaitMs = 250;
+    // The connection stream's read buffer while the link runs: several packets.
+    static constexpr int ReadBufferSize = 16384;
     // How long Stop waits for each thread.
     static constexpr DWORD StopWaitMs = 3000;
 
@@ -83,8 +85,8 @@ public:
     ~Link() override;
 
     // Opens a session over the stream (not owned; it outlives the link's use of it): sets
-    // its time-outs, makes the control channel, starts both threads (each under the calling
-    // thread's family when that is one of ours) and sends the bid. Does nothing when started.
+    // its time-outs, makes the control channel, queues the bid and starts both threads (each
+    // under the calling thread's family when that is one of ours). Does nothing when started.
     // A thread that cannot start: the session ends and Exc_Communication_Error is thrown.
     void Start(std::iostream& stream);
     // Stops both threads (waiting up to 3000 ms for each), then drops the schedule and
