@@ -105,8 +105,11 @@ LinkPacket* LinkChannel::TakeNextPacket() {
     }
     LinkPacket* packet = m_sendQueue.front().release();
     m_sendQueue.pop_front();
+    const bool writerMayWait = m_outstanding >= SendWindow;
     m_outstanding -= packet->GetLength();
-    m_spaceEvent.SetEvent();
+    // A writer waits only at a full window (after resetting the event under this lock):
+    // waking it for every packet would cost a system call a packet for nothing.
+    if (writerMayWait && m_outstanding < SendWindow) m_spaceEvent.SetEvent();
     return packet;
 }
 
@@ -117,8 +120,9 @@ bool LinkChannel::Deliver(LinkPacket* packet, DWORD timeoutMs) {
     for (;;) {
         if (m_buffered <= ReceiveWindow) {
             m_buffered += packet->GetLength() - static_cast<int>(packet->GetReadPosition());
+            // A reader waits only on an empty queue (after resetting the event under this lock).
+            if (m_receiveQueue.empty()) m_dataEvent.SetEvent();
             m_receiveQueue.emplace_back(packet);
-            m_dataEvent.SetEvent();
             return true;
         }
         m_roomEvent.ResetEvent();
@@ -162,9 +166,11 @@ int LinkChannel::Read(void* destination, int count, DWORD timeoutMs, DWORD inter
         read += taken;
         if (first.IsEmpty()) m_receiveQueue.pop_front();
         // Room is made as the data is taken, not when the read returns: a read of more than
-        // the window would otherwise wait for deliveries that wait for it.
+        // the window would otherwise wait for deliveries that wait for it. A delivery waits
+        // only while the window is over-full.
+        const bool deliveryMayWait = m_buffered > ReceiveWindow;
         m_buffered -= taken;
-        m_roomEvent.SetEvent();
+        if (deliveryMayWait && m_buffered <= ReceiveWindow) m_roomEvent.SetEvent();
     }
     return read;
 }

@@ -340,8 +340,10 @@ void LinkMultiplexer::OnAcknowledge(int number, const CString& name) {
 void LinkMultiplexer::ScheduleChannel(LinkChannel* channel) {
     CSingleLock lock(&m_lock, TRUE);
     channel->AddRef();
+    // The send thread waits only on an empty schedule (after resetting the event under this
+    // lock): one system call when the first ticket comes, none for the others.
+    if (m_schedule.IsEmpty()) m_ticketsEvent.SetEvent();
     m_schedule.Add(channel, channel->GetPriority());
-    m_ticketsEvent.SetEvent();
 }
 
 void LinkMultiplexer::RemoveChannel(LinkChannel* channel) {
@@ -351,8 +353,13 @@ void LinkMultiplexer::RemoveChannel(LinkChannel* channel) {
 }
 
 LinkPacket* LinkMultiplexer::NextPacketToSend(DWORD timeoutMs) {
-    if (!m_ticketsEvent.Lock(timeoutMs)) return nullptr;
     CSingleLock lock(&m_lock, TRUE);
+    if (m_schedule.IsEmpty()) {
+        m_ticketsEvent.ResetEvent();
+        lock.Unlock();
+        if (timeoutMs == 0 || !m_ticketsEvent.Lock(timeoutMs)) return nullptr;
+        lock.Lock();
+    }
     for (;;) {
         LinkChannel* channel = m_schedule.First();
         if (!channel) {

@@ -111,6 +111,8 @@ void Link::Start(std::iostream& stream) {
     // (unless bytes already read wait in the buffer: they may be the peer's first packets).
     Stm_IOFilter* filtered = dynamic_cast<Stm_IOFilter*>(&stream);
     if (filtered && filtered->GetStreambuf().in_avail() <= 0) filtered->GetStreambuf().SetBufferSize(ReadBufferSize);
+    // The send thread flushes whenever no packet is ready: gather until then.
+    if (Stm_Communicator* communicator = CommunicatorOf(&stream)) communicator->GetCommunicator().SetSendBlock(SendBlockSize);
     BeginSession();  // queues the bid before the receive thread runs
     m_started = true;
     m_receiveThread.Prepare(this, &stream);

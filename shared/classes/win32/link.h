@@ -76,7 +76,9 @@ public:
     // Each thread looks at its stop flag at least this often.
     static constexpr DWORD ThreadWaitMs = 250;
     // The connection stream's read buffer while the link runs: several packets.
-    static constexpr int ReadBufferSize = 16384;
+    static constexpr int ReadBufferSize = 65536;
+    // How much the send thread gathers at most before the connection takes it.
+    static constexpr int SendBlockSize = 65536;
     // How long Stop waits for each thread.
     static constexpr DWORD StopWaitMs = 3000;
 
