@@ -84,7 +84,7 @@ struct Link_End {
         comm.Attach(&cnt);
         stream.Open(&comm);
         Crypt_Key_Set keys = answering ? Keys("answer", "call") : Keys("call", "answer");
-        if (!::GetEnvironmentVariableA("KV_BENCH_CLEAR", nullptr, 0)) stream.SetKeys(keys);
+        stream.SetKeys(keys);
         link.Start(stream);
     }
     ~Link_End() {

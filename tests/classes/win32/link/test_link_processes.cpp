@@ -131,7 +131,8 @@ TEST(LinkPeer, DISABLED_OpensTenChannels) {
     ASSERT_TRUE(session.Call(PeerPort()));
     Problems problems;
     EXPECT_TRUE(RunPumping([&] { ExchangeTenChannels(session.link, problems); }));
-    EXPECT_TRUE(problems.None()) << "DEBUG usable " << session.link.IsUsable() << " assigner " << session.link.IsAssigner() << " packets " << session.link.GetPacketCount() << " log " << log.Text();
+    EXPECT_TRUE(problems.None()) << "usable " << session.link.IsUsable() << ", numbers channels "
+                                 << session.link.IsAssigner() << ", log: " << log.Text();
     EXPECT_GE(session.link.GetBidCount(), 2);
     EXPECT_TRUE(ThreadsEndWhenTheOtherEndStops(session));
 }
