@@ -211,7 +211,13 @@ TEST(LinkChannel, AbortsAndACloseReleaseBlockedReadersAndWriters) {
             readDone = true;
         });
         std::thread writer([&] {
-            writeResult = channel->Write("more", 4, 20000);
+            try {
+                writeResult = channel->Write("more", 4, 20000);
+            } catch (Exc_Communication_Error* e) {
+                // A writer that starts only after the close is refused at once: nothing written.
+                e->Delete();
+                writeResult = 0;
+            }
             writeDone = true;
         });
         // An abort wakes only a reader or writer already waiting (each clears its flag when it
