@@ -1,6 +1,7 @@
 #include "classes/filfixhd.h"
 
 #include "classes/stm_manip.h"
+#include "classes/stm_number.h"
 
 const Fil_Fixed_Len_Header& Fil_Fixed_Len_Header::Default() {
     static const Fil_Fixed_Len_Header header;
@@ -35,9 +36,10 @@ std::ostream& operator<<(std::ostream& os, const Fil_Fixed_Len_Header& header) {
 
 std::istream& operator>>(std::istream& is, Fil_Fixed_Len_Header& header) {
     Fil_Fixed_Len_Header read;
-    is >> Stm_InOpen >> read.m_recordCount >> Stm_InSeparator >> read.m_lastSlot >> Stm_InSeparator >>
-        read.m_freeHead >> Stm_InSeparator >> read.m_recordLength >> Stm_InSeparator >> read.m_ringCapacity >>
-        Stm_InSeparator >> read.m_dataStart >> Stm_InSeparator >> read.m_slotCount >> Stm_InClose;
+    is >> Stm_InOpen >> Stm_InNumber(read.m_recordCount) >> Stm_InSeparator >> Stm_InNumber(read.m_lastSlot) >>
+        Stm_InSeparator >> Stm_InNumber(read.m_freeHead) >> Stm_InSeparator >> Stm_InNumber(read.m_recordLength) >>
+        Stm_InSeparator >> Stm_InNumber(read.m_ringCapacity) >> Stm_InSeparator >> Stm_InNumber(read.m_dataStart) >>
+        Stm_InSeparator >> Stm_InNumber(read.m_slotCount) >> Stm_InClose;
     if (!is.fail()) header = read;
     return is;
 }

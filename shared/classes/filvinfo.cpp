@@ -4,6 +4,7 @@
 #include "classes/filvquery.h"
 #include "classes/gfc_string_stream.h"
 #include "classes/stm_manip.h"
+#include "classes/stm_number.h"
 #include "classes/win32/osc_file.h"
 
 namespace {
@@ -31,8 +32,8 @@ Fil_Volume_Base::~Fil_Volume_Base() = default;
 
 std::istream& Fil_Volume_Base::Read(std::istream& is) {
     is >> Stm_InOpen >> m_root >> Stm_InSeparator >> m_label >> Stm_InSeparator >> m_fileSystemName >>
-        Stm_InSeparator >> m_serialNumber >> Stm_InSeparator >> m_maxComponentLength >> Stm_InSeparator >>
-        m_fileSystemFlags >> Stm_InClose;
+        Stm_InSeparator >> Stm_InNumber(m_serialNumber) >> Stm_InSeparator >> Stm_InNumber(m_maxComponentLength) >>
+        Stm_InSeparator >> Stm_InNumber(m_fileSystemFlags) >> Stm_InClose;
     return is;
 }
 
