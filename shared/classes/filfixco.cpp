@@ -131,7 +131,7 @@ void Fil_Fixed_Len_Container::Open(bool create, bool reread) {
         m_stream.clear();
         if (reread) {
             LockHeader();
-            if (!ReadHeader()) FILFIXCO_FAIL(Exc_Db_Bad_Header);
+            ReadHeader();
         }
         return;
     }
@@ -166,8 +166,8 @@ void Fil_Fixed_Len_Container::Open(bool create, bool reread) {
         const Fil_Fixed_Len_Header fresh = Fil_Fixed_Len_Header::Fresh(recordLength, Fixed().GetRingCapacity());
         m_header = fresh;
         if (!WriteHeader(fresh)) FILFIXCO_FAIL(Exc_Db_Insert_Failed);
-    } else if (!ReadHeader()) {
-        FILFIXCO_FAIL(Exc_Db_Bad_Header);
+    } else {
+        ReadHeader();
     }
     m_needsOpen = false;
     m_cursor = 0;
@@ -200,15 +200,18 @@ void Fil_Fixed_Len_Container::SeekHeader() {
     m_stream >> Stm_SeekInBegin(Gfc_uInt64(0ULL));
 }
 
-bool Fil_Fixed_Len_Container::ReadHeader() {
+void Fil_Fixed_Len_Container::ReadHeader() {
     SeekHeader();
     Fil_Fixed_Len_Header header;
     m_stream >> header;
-    if (m_stream.fail() || !header.IsSound() || header.m_recordLength > kLargestRecordLength) return false;
+    if (m_stream.fail() || !header.IsSound()) FILFIXCO_FAIL(Exc_Db_Bad_Header);
+    // Slots of another size hold records of another layout: nothing in them can be read.
+    if (header.m_recordLength != Fixed().GetRecordLength()) FILFIXCO_FAIL(Exc_Db_Unsupported_Schema);
+    const long long fileLength = static_cast<long long>(m_stream.GetLength().GetValue());
+    if (m_stream.fail() || !header.Fits(fileLength)) FILFIXCO_FAIL(Exc_Db_Bad_Header);
     m_header = header;
     // One buffer holds exactly one slot of this file.
     m_stream.GetBuffer()->SetBufferSize(static_cast<unsigned>(header.m_recordLength));
-    return true;
 }
 
 bool Fil_Fixed_Len_Container::WriteHeader(const Fil_Fixed_Len_Header& header) {

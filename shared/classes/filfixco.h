@@ -101,7 +101,11 @@ private:
     void LockHeader();
     void UnlockHeader();
 
-    bool ReadHeader();
+    // Reads the header and checks it against the record type and the file's length: a header
+    // whose slots are not the record type's size throws code 10; one that is unreadable or
+    // does not describe this file (see Fil_Fixed_Len_Header::Fits) throws code 11. Either
+    // way the file is left as it is and the header last read stays.
+    void ReadHeader();
     bool WriteHeader(const Fil_Fixed_Len_Header& header);
     void SeekSlot(int slot);
     void SeekHeader();

@@ -1,5 +1,7 @@
 #include "classes/filfixhd.h"
 
+#include <algorithm>
+
 #include "classes/stm_manip.h"
 #include "classes/stm_number.h"
 
@@ -18,6 +20,12 @@ Fil_Fixed_Len_Header Fil_Fixed_Len_Header::Fresh(int recordLength, int ringCapac
 bool Fil_Fixed_Len_Header::IsSound() const {
     return m_recordLength > 0 && m_dataStart >= 0 && m_recordCount >= 0 && m_ringCapacity >= 0 &&
            m_slotCount >= 0 && m_lastSlot >= -1 && m_freeHead >= -1;
+}
+
+bool Fil_Fixed_Len_Header::Fits(long long fileLength) const {
+    if (m_dataStart < kDataStart || m_dataStart > std::max<long long>(fileLength, kDataStart)) return false;
+    if (m_slotCount > 0 && SlotOffset(m_slotCount) > fileLength) return false;
+    return m_recordCount <= m_slotCount && m_lastSlot < m_slotCount && m_freeHead < m_slotCount;
 }
 
 bool operator==(const Fil_Fixed_Len_Header& a, const Fil_Fixed_Len_Header& b) {
