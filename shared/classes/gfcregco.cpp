@@ -150,13 +150,16 @@ bool Gfc_Registry_Container::ValueExists(const CString& name) {
 
 CString Gfc_Registry_Container::NextGeneratedName() {
     int counter = 0;
-    if (!ReadCounter(counter)) {
+    // A counter at the last number names nothing more: recovered as a damaged one, from the
+    // numbered values that are really there.
+    if (!ReadCounter(counter) || counter == INT_MAX) {
         m_stream.clear();
         counter = HighestNumberedValue();
     }
     CString name;
     do {
-        if (counter == INT_MAX) GFC_REG_FAIL(Exc_Db_Bad_Counter);
+        // Every name above the highest numbered value is taken: the table is full.
+        if (counter == INT_MAX) GFC_REG_FAIL(Exc_Db_Insert_Failed);
         ++counter;
         name.Format("%d", counter);
     } while (ValueExists(name));
