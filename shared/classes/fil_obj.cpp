@@ -131,10 +131,12 @@ void Fil_FileSystem_Object::Parse(const CString& text) {
     CString uncVolume;
     CString rest = text;
     if (text.GetLength() >= 2 && Fil_IsSeparator(text[0]) && text[1] == text[0]) {
+        // Both names of the volume must be there: \\server\share.
         const int first = text.Mid(2).FindOneOf("\\/");
-        if (first < 0) ThrowBadData("Invalid UNC Volume");
+        if (first <= 0) ThrowBadData("Invalid UNC Volume");
         const int afterServer = first + 2;
         const int second = text.Mid(afterServer + 1).FindOneOf("\\/");
+        if (second == 0 || afterServer + 1 == text.GetLength()) ThrowBadData("Invalid UNC Volume");
         if (second < 0) {
             uncVolume = text;
             rest.Empty();
