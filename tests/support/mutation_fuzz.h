@@ -97,8 +97,8 @@ private:
             "0",          "-0",          "1",          "-1",          "-2",         "127",
             "128",        "255",         "256",        "32767",       "65535",      "65536",
             "2147483647", "2147483648",  "-2147483648", "-2147483649", "4294967295", "4294967296",
-            "16777216",   "16777217",    "67108865",   "99999999999999999999",     "+1",
-            " 1",         "00000000000000000000001"};
+            "1000",       "65537",       "1048576",    "16777216",    "16777217",   "67108865",
+            "99999999999999999999",      "+1",         " 1",          "00000000000000000000001"};
         return numbers;
     }
 
@@ -106,7 +106,7 @@ private:
     char MeaningfulByte() { return MeaningfulBytes()[Below(MeaningfulBytes().size())]; }
 
     void MutateOnce(std::string& s, const std::vector<std::string>& corpus) {
-        switch (Below(9)) {
+        switch (Below(10)) {
         case 0:  // flip one bit
             if (!s.empty()) s[Below(s.size())] ^= static_cast<char>(1u << Below(8));
             break;
@@ -137,10 +137,11 @@ private:
         case 5:  // cut the end off
             s.resize(Below(s.size() + 1));
             break;
-        case 6:  // a boundary number in place of a decimal number, or anywhere
+        case 6:  // a boundary number in place of a decimal number, or anywhere (twice as often:
+        case 7:  // the numbers of a text form are what its reader trusts most)
             ReplaceNumber(s);
             break;
-        case 7:  // a piece of another entry spliced in
+        case 8:  // a piece of another entry spliced in
             if (!corpus.empty()) {
                 const std::string& other = corpus[Below(corpus.size())];
                 if (!other.empty()) {
