@@ -17,6 +17,7 @@
 #include "classes/gfccast.h"
 #include "classes/gfccont.h"
 #include "classes/stm_manip.h"
+#include "support/throws_own.h"
 
 namespace kv_test {
 
@@ -143,19 +144,7 @@ inline std::string SlotOf(const std::string& bytes, int slot, int recordLength, 
 // Succeeds when the call throws Exc_File_Database with the code; the exception is deleted.
 template <class Call>
 ::testing::AssertionResult ThrowsFileDatabase(Call&& call, long code) {
-    try {
-        call();
-    } catch (Exc_File_Database* e) {
-        const long got = e->GetErrorCode();
-        e->Delete();
-        if (got == code) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "code " << got << ", expected " << code;
-    } catch (CException* e) {
-        const std::string name = e->GetRuntimeClass()->m_lpszClassName;
-        e->Delete();
-        return ::testing::AssertionFailure() << "threw " << name;
-    }
-    return ::testing::AssertionFailure() << "threw nothing";
+    return ThrowsDatabaseCode<Exc_File_Database>(call, code);
 }
 
 // A fixture whose records live in a scratch folder, with the deliveries log's layout (300-byte
