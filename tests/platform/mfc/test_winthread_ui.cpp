@@ -141,7 +141,7 @@ protected:
         }
         thread.m_bAutoDelete = FALSE;
         ASSERT_TRUE(thread.CreateThread());
-        ASSERT_TRUE(WaitFor([&] { return thread.hMainWnd.load() != nullptr; }));
+        ASSERT_TRUE(kv_test::WaitUntil([&] { return thread.hMainWnd.load() != nullptr; }));
     }
     void TearDown() override {
         // Never leave the thread running with objects that are about to go.
@@ -149,14 +149,6 @@ protected:
             thread.PostThreadMessage(WM_QUIT, 0, 0);
             if (!kv_test::WaitForThread(thread.m_hThread)) ::TerminateThread(thread.m_hThread, 1);
         }
-    }
-    // Polls (bounded) for a condition that the other thread makes true.
-    static bool WaitFor(const std::function<bool()>& done) {
-        for (DWORD waited = 0; waited < kv_test::kPatienceMs; waited += 10) {
-            if (done()) return true;
-            ::Sleep(10);
-        }
-        return done();
     }
     HWND Item(UINT nID) { return ::GetDlgItem(thread.hMainWnd, static_cast<int>(nID)); }
     void CloseMainWindowAndJoin() {
@@ -170,7 +162,7 @@ protected:
 }  // namespace
 
 TEST_F(UIThreadTest, IdleTimeUpdatesTheControlsOfTheMainWindow) {
-    ASSERT_TRUE(WaitFor([&] { return thread.mainWnd.idleUpdates.load() > 0; }));
+    ASSERT_TRUE(kv_test::WaitUntil([&] { return thread.mainWnd.idleUpdates.load() > 0; }));
     EXPECT_TRUE(::IsWindowEnabled(Item(ID_ENABLED)));
     EXPECT_FALSE(::IsWindowEnabled(Item(ID_DISABLED)));
     EXPECT_FALSE(::IsWindowEnabled(Item(ID_UNHANDLED)));  // a push button without handler
@@ -184,11 +176,11 @@ TEST_F(UIThreadTest, IdleTimeUpdatesTheControlsOfTheMainWindow) {
 
 TEST_F(UIThreadTest, ADelayedLayoutIsDoneOnceAtIdleTime) {
     ::PostMessageA(thread.hMainWnd, WM_TEST_LAYOUT_LATER, 0, 0);
-    ASSERT_TRUE(WaitFor([&] { return thread.mainWnd.layouts.load() == 1; }));
+    ASSERT_TRUE(kv_test::WaitUntil([&] { return thread.mainWnd.layouts.load() == 1; }));
     // More idle time does not lay out again.
     int updates = thread.mainWnd.idleUpdates.load();
     ::PostMessageA(thread.hMainWnd, WM_NULL, 0, 0);
-    ASSERT_TRUE(WaitFor([&] { return thread.mainWnd.idleUpdates.load() > updates; }));
+    ASSERT_TRUE(kv_test::WaitUntil([&] { return thread.mainWnd.idleUpdates.load() > updates; }));
     EXPECT_EQ(1, thread.mainWnd.layouts.load());
     CloseMainWindowAndJoin();
 }
