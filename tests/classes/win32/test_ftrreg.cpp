@@ -76,8 +76,8 @@ TEST_F(FtrRegistry, SelectingAValueDropsUnflushedWrites) {
 }
 
 TEST_F(FtrRegistry, AShortValueIsReadOnceThenTheDataEnds) {
-    WriteRawValue(Path(), "counter", REG_SZ, std::string("12\0", 3));
-    WriteRawValue(Path(), "bare", REG_BINARY, "xyz");
+    ASSERT_TRUE(WriteRawValue(Path(), "counter", REG_SZ, std::string("12\0", 3)));
+    ASSERT_TRUE(WriteRawValue(Path(), "bare", REG_BINARY, "xyz"));
     OpenScratch();
     const struct {
         const char* name;
@@ -101,7 +101,7 @@ TEST_F(FtrRegistry, AShortValueIsReadOnceThenTheDataEnds) {
 TEST_F(FtrRegistry, ALongValueIsHandedOutInPiecesOfTheAskedSize) {
     std::string stored;
     for (int i = 0; i < 3000; ++i) stored += static_cast<char>('a' + i % 26);
-    WriteRawValue(Path(), "long", REG_BINARY, stored);
+    ASSERT_TRUE(WriteRawValue(Path(), "long", REG_BINARY, stored));
     OpenScratch();
     filter.SetValueName("long");
     EXPECT_EQ(3000, filter.GetValueSize());
@@ -115,7 +115,7 @@ TEST_F(FtrRegistry, ALongValueIsHandedOutInPiecesOfTheAskedSize) {
     char first[10];
     ASSERT_EQ(10, filter.Read(first, 10));
     EXPECT_EQ(stored.substr(0, 10), std::string(first, 10));
-    WriteRawValue(Path(), "other", REG_BINARY, "other data");
+    ASSERT_TRUE(WriteRawValue(Path(), "other", REG_BINARY, "other data"));
     filter.SetValueName("other");
     data.clear();
     ReadSizes(1024, &data);
@@ -192,7 +192,7 @@ public:
 
 TEST_F(FtrRegistry, BypassedItPassesDataUntouchedAndStoresNothing) {
     OpenScratch();
-    WriteRawValue(Path(), "1", REG_BINARY, std::string("stored\0", 7));
+    ASSERT_TRUE(WriteRawValue(Path(), "1", REG_BINARY, std::string("stored\0", 7)));
     Recording_Stage next;
     next.toRead = std::string("from below\0\xff", 12);
     filter.SetPushNext(&next);

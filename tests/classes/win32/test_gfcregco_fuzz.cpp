@@ -26,9 +26,13 @@ protected:
     ::testing::AssertionResult Exercise(const std::string& record, const std::string& counter) {
         RegDeleteTreeA(HKEY_CURRENT_USER, TablePath());
         const std::map<std::string, std::string> kept = {{"1", StoredText("Alpha", 1)}, {"3", StoredText("Gamma", 3)}};
-        for (const auto& value : kept) WriteRawValue(TablePath(), value.first.c_str(), REG_BINARY, value.second);
-        WriteRawValue(TablePath(), "2", REG_BINARY, record);
-        WriteRawValue(TablePath(), "", REG_SZ, counter);
+        for (const auto& value : kept) {
+            ::testing::AssertionResult written = WriteRawValue(TablePath(), value.first.c_str(), REG_BINARY, value.second);
+            if (!written) return written;
+        }
+        ::testing::AssertionResult written = WriteRawValue(TablePath(), "2", REG_BINARY, record);
+        if (written) written = WriteRawValue(TablePath(), "", REG_SZ, counter);
+        if (!written) return written;
         int step = 0;
         std::string newName;
         try {

@@ -203,8 +203,8 @@ TEST_F(RegistryTableLayout, ADamagedCounterNeverLetsAnInsertOverwriteARecord) {
         RegDeleteTreeA(HKEY_CURRENT_USER, TablePath());
         // Records under numbered names and under names that only look like numbers.
         for (const char* name : {"1", "2", "7", "Alpha", "12x"})
-            WriteRawValue(TablePath(), name, REG_BINARY, StoredText(name, 1));
-        if (c.present) WriteRawValue(TablePath(), "", REG_SZ, Counter(c.counter));
+            ASSERT_TRUE(WriteRawValue(TablePath(), name, REG_BINARY, StoredText(name, 1)));
+        if (c.present) ASSERT_TRUE(WriteRawValue(TablePath(), "", REG_SZ, Counter(c.counter)));
 
         Reg_Table table(Frm_Storage_Registry);
         EXPECT_EQ(5, table.GetCount());
@@ -219,16 +219,16 @@ TEST_F(RegistryTableLayout, ADamagedCounterNeverLetsAnInsertOverwriteARecord) {
 }
 
 TEST_F(RegistryTableLayout, OpeningATableRepairsADamagedCounterAtOnce) {
-    WriteRawValue(TablePath(), "4", REG_BINARY, StoredText("Alpha", 0));
-    WriteRawValue(TablePath(), "", REG_SZ, Counter("x"));
+    ASSERT_TRUE(WriteRawValue(TablePath(), "4", REG_BINARY, StoredText("Alpha", 0)));
+    ASSERT_TRUE(WriteRawValue(TablePath(), "", REG_SZ, Counter("x")));
     Reg_Table table(Frm_Storage_Registry);
     EXPECT_EQ(1, table.GetCount());
     EXPECT_TRUE(ValueIs(TablePath(), "", REG_SZ, Counter("4")));
 }
 
 TEST_F(RegistryTableLayout, ATableWhoseLastNumberIsTakenRefusesTheInsertAndChangesNothing) {
-    WriteRawValue(TablePath(), "2147483647", REG_BINARY, StoredText("Last", 1));
-    WriteRawValue(TablePath(), "", REG_SZ, Counter("2147483647"));
+    ASSERT_TRUE(WriteRawValue(TablePath(), "2147483647", REG_BINARY, StoredText("Last", 1)));
+    ASSERT_TRUE(WriteRawValue(TablePath(), "", REG_SZ, Counter("2147483647")));
     Reg_Table table(Frm_Storage_Registry);
     Reg_Record record("New");
     EXPECT_TRUE(ThrowsDatabaseCode([&] { table.Insert(&record); }, Exc_Db_Insert_Failed));

@@ -104,7 +104,7 @@ TEST_F(StmRegistryKeys, DeleteSubKeyLeavesTheStreamOnTheParent) {
 }
 
 TEST_F(StmRegistryKeys, ManipulatorsLeaveStreamsWithoutTheRegistryMarkAlone) {
-    kv_test::WriteRawValue(Path(), "keep", REG_BINARY, "x");
+    ASSERT_TRUE(kv_test::WriteRawValue(Path(), "keep", REG_BINARY, "x"));
     std::stringstream other;
     kv_test::ScopedStreamMode mode(other, 0x1FF & ~Stm_Flag_Registry);
     other << Stm_RegValueName("keep") << Stm_RegValueType(3) << Stm_RegDeleteValue("keep")

@@ -151,9 +151,10 @@ protected:
         }
     }
     HWND Item(UINT nID) { return ::GetDlgItem(thread.hMainWnd, static_cast<int>(nID)); }
-    void CloseMainWindowAndJoin() {
+    // Whether the thread ended after its main window was asked to close.
+    bool CloseMainWindowAndJoin() {
         ::PostMessageA(thread.hMainWnd, WM_CLOSE, 0, 0);
-        ASSERT_TRUE(kv_test::WaitForThread(thread.m_hThread));
+        return kv_test::WaitForThread(thread.m_hThread);
     }
 
     UIThread thread;
@@ -170,7 +171,7 @@ TEST_F(UIThreadTest, IdleTimeUpdatesTheControlsOfTheMainWindow) {
     DWORD_PTR checked = 0;
     ::SendMessageTimeoutA(Item(ID_CHECK), BM_GETCHECK, 0, 0, SMTO_NORMAL, kv_test::kPatienceMs, &checked);
     EXPECT_EQ(static_cast<DWORD_PTR>(BST_CHECKED), checked);
-    CloseMainWindowAndJoin();
+    ASSERT_TRUE(CloseMainWindowAndJoin());
     EXPECT_EQ(0u, kv_test::ExitCodeOf(thread.m_hThread));  // the main window's end quits the thread
 }
 
@@ -182,13 +183,13 @@ TEST_F(UIThreadTest, ADelayedLayoutIsDoneOnceAtIdleTime) {
     ::PostMessageA(thread.hMainWnd, WM_NULL, 0, 0);
     ASSERT_TRUE(kv_test::WaitUntil([&] { return thread.mainWnd.idleUpdates.load() > updates; }));
     EXPECT_EQ(1, thread.mainWnd.layouts.load());
-    CloseMainWindowAndJoin();
+    ASSERT_TRUE(CloseMainWindowAndJoin());
 }
 
 TEST_F(UIThreadTest, CommandsPostedToTheMainWindowRunItsHandlers) {
     ::PostMessageA(thread.hMainWnd, WM_COMMAND, ID_ENABLED, 0);
     ::PostMessageA(thread.hMainWnd, WM_COMMAND, ID_DISABLED, 0);  // handled by nobody
-    CloseMainWindowAndJoin();
+    ASSERT_TRUE(CloseMainWindowAndJoin());
     EXPECT_EQ(std::vector<std::string>{"command enabled"}, g_journal.Take());
 }
 
@@ -199,7 +200,7 @@ TEST_F(UIThreadTest, PreTranslateMessageWalksFromTheWindowUpToTheMainWindow) {
     ::PostMessageA(hInner, WM_KEYDOWN, VK_F6, 0);  // nobody takes it: it is dispatched
     // A window outside the main window's family still offers the main window its keys.
     ::PostMessageA(thread.popup.m_hWnd, WM_KEYDOWN, VK_F7, 0);
-    CloseMainWindowAndJoin();
+    ASSERT_TRUE(CloseMainWindowAndJoin());
     EXPECT_EQ((std::vector<std::string>{"inner sees key 116", "main sees key 116", "inner sees key 117",
                                         "main sees key 117", "inner handles key 117", "inner sees key 118",
                                         "main sees key 118", "inner handles key 118"}),
@@ -211,7 +212,7 @@ TEST_F(UIThreadTest, ExceptionsFromWindowProceduresGoToTheThread) {
     ASSERT_TRUE(::SendMessageTimeoutA(thread.hMainWnd, WM_TEST_THROW, 0, 0, SMTO_NORMAL, kv_test::kPatienceMs, &result));
     EXPECT_EQ(55u, result);
     EXPECT_EQ(WM_TEST_THROW, thread.exceptionMessage.load());
-    CloseMainWindowAndJoin();
+    ASSERT_TRUE(CloseMainWindowAndJoin());
 }
 
 TEST(WinThreadIdle, IdleMessagesExcludeFrequentHarmlessOnes) {
