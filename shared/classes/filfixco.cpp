@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <iomanip>
-#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -88,16 +87,6 @@ struct Fil_Fixed_Len_Container::Slot_Plan {
     std::vector<int> freeSlots;  // the free slots in slot order, when it must
 };
 
-// A key that is the prototype itself would be overwritten by the first record read into the
-// prototype; such a key is compared as a copy.
-#define FILFIXCO_STABLE_KEY(key)                                         \
-    std::unique_ptr<Gfc_Contained> keyCopy;                              \
-    if (!(key)) EXC_THROW(new Exc_Null_Ptr);                             \
-    if ((key) == GetPrototype()) {                                       \
-        keyCopy.reset((key)->Clone(true));                               \
-        (key) = keyCopy.get();                                           \
-    }
-
 Fil_Fixed_Len_Container::Fil_Fixed_Len_Container(Gfc_Contained* prototype)
     : Gfc_Container(prototype), m_fixed(dynamic_cast<Fil_Fixed_Len_Interface*>(prototype)), m_stream() {
     Stm_Ios_List::SetFlags(m_stream, kStreamFlags);
@@ -171,6 +160,11 @@ void Fil_Fixed_Len_Container::Open(bool create, bool reread) {
     }
     m_needsOpen = false;
     m_cursor = 0;
+}
+
+void Fil_Fixed_Len_Container::OpenNonEmpty(Reread reread) {
+    Open(false, reread == Reread::Yes);
+    if (m_header.m_recordCount == 0) FILFIXCO_FAIL(Exc_Db_Empty);
 }
 
 void Fil_Fixed_Len_Container::BecomeEmptyAndClosed() {
@@ -450,8 +444,7 @@ Gfc_Contained* Fil_Fixed_Len_Container::Insert(Gfc_Contained* record) {
 
 Gfc_Contained* Fil_Fixed_Len_Container::GetAt(int index) {
     Operation operation(*this);
-    Open(false, false);
-    if (m_header.m_recordCount == 0) FILFIXCO_FAIL(Exc_Db_Empty);
+    OpenNonEmpty(Reread::No);
     if (index < 0 || index >= m_header.m_recordCount) FILFIXCO_FAIL(Exc_Db_No_Entry);
     if (m_header.m_freeHead == -1) {
         // No slot is free, so the live records fill the first slots in order.
@@ -477,8 +470,7 @@ void Fil_Fixed_Len_Container::Remove(Gfc_Contained* key) {
 
 void Fil_Fixed_Len_Container::RemoveCurrent() {
     Operation operation(*this);
-    Open(false, true);
-    if (m_header.m_recordCount == 0) FILFIXCO_FAIL(Exc_Db_Empty);
+    OpenNonEmpty(Reread::Yes);
     // Freeing a slot that is already free would loop the chain and count the record twice.
     if (!ReadStatus(m_cursor)) FILFIXCO_FAIL(Exc_Db_Remove_Failed);
     if (m_status != kLive) FILFIXCO_FAIL(Exc_Db_Modified);
@@ -511,8 +503,7 @@ void Fil_Fixed_Len_Container::RemoveCurrent() {
 Gfc_Contained* Fil_Fixed_Len_Container::Update(Gfc_Contained* record) {
     if (!record) EXC_THROW(new Exc_Null_Ptr);
     Operation operation(*this);
-    Open(false, true);
-    if (m_header.m_recordCount == 0) FILFIXCO_FAIL(Exc_Db_Empty);
+    OpenNonEmpty(Reread::Yes);
     GetPrototype()->Assign(*record);
     if (!ReadStatus(m_cursor)) FILFIXCO_FAIL(Exc_Db_Update_Failed);
     // Another process removed the record since the cursor was placed on it.
@@ -525,16 +516,16 @@ Gfc_Contained* Fil_Fixed_Len_Container::Update(Gfc_Contained* record) {
 }
 
 Gfc_Contained* Fil_Fixed_Len_Container::Find(Gfc_Contained* key) {
-    FILFIXCO_STABLE_KEY(key)
+    const Stable_Key stable(key, *this);
     Operation operation(*this);
     Open(false, false);
     if (m_header.m_recordCount == 0) EXC_THROW(new Exc_Object_Not_Found);
-    const int position = PositionOfKey(*key);
-    if (position != -1 && ReadByPosition(position, *key)) return GetPrototype();
+    const int position = PositionOfKey(stable.Get());
+    if (position != -1 && ReadByPosition(position, stable.Get())) return GetPrototype();
     m_cursor = 0;
     for (int tried = 0; tried < m_header.m_recordCount; ++tried) {
         if (!ReadNextLive(m_cursor, 1)) break;
-        if (Matches(*key)) return GetPrototype();
+        if (Matches(stable.Get())) return GetPrototype();
         ++m_cursor;
     }
     EXC_THROW(new Exc_Object_Not_Found);
@@ -542,8 +533,7 @@ Gfc_Contained* Fil_Fixed_Len_Container::Find(Gfc_Contained* key) {
 
 Gfc_Contained* Fil_Fixed_Len_Container::GetCurrent() {
     Operation operation(*this);
-    Open(false, false);
-    if (m_header.m_recordCount == 0) FILFIXCO_FAIL(Exc_Db_Empty);
+    OpenNonEmpty(Reread::No);
     PlaceCursor();
     if (!ReadLiveSlot(m_cursor)) FILFIXCO_FAIL(Exc_Db_Invalid_Record);
     return GetPrototype();
@@ -551,24 +541,21 @@ Gfc_Contained* Fil_Fixed_Len_Container::GetCurrent() {
 
 Gfc_Contained* Fil_Fixed_Len_Container::GetFirst() {
     Operation operation(*this);
-    Open(false, false);
-    if (m_header.m_recordCount == 0) FILFIXCO_FAIL(Exc_Db_Empty);
+    OpenNonEmpty(Reread::No);
     if (!ReadNextLive(0, 1)) FILFIXCO_FAIL(Exc_Db_Invalid_Record);
     return GetPrototype();
 }
 
 Gfc_Contained* Fil_Fixed_Len_Container::GetLast() {
     Operation operation(*this);
-    Open(false, false);
-    if (m_header.m_recordCount == 0) FILFIXCO_FAIL(Exc_Db_Empty);
+    OpenNonEmpty(Reread::No);
     if (!ReadNextLive(m_header.m_slotCount - 1, -1)) FILFIXCO_FAIL(Exc_Db_Invalid_Record);
     return GetPrototype();
 }
 
 Gfc_Contained* Fil_Fixed_Len_Container::GetPrevious() {
     Operation operation(*this);
-    Open(false, false);
-    if (m_header.m_recordCount == 0) FILFIXCO_FAIL(Exc_Db_Empty);
+    OpenNonEmpty(Reread::No);
     PlaceCursor();
     if (IsFirst()) FILFIXCO_FAIL(Exc_Db_Past_Beginning);
     if (!ReadNextLive(m_cursor - 1, -1)) {
@@ -580,8 +567,7 @@ Gfc_Contained* Fil_Fixed_Len_Container::GetPrevious() {
 
 Gfc_Contained* Fil_Fixed_Len_Container::GetNext() {
     Operation operation(*this);
-    Open(false, false);
-    if (m_header.m_recordCount == 0) FILFIXCO_FAIL(Exc_Db_Empty);
+    OpenNonEmpty(Reread::No);
     PlaceCursor();
     if (IsLast()) FILFIXCO_FAIL(Exc_Db_Past_End);
     if (!ReadNextLive(m_cursor + 1, 1)) {
@@ -592,28 +578,28 @@ Gfc_Contained* Fil_Fixed_Len_Container::GetNext() {
 }
 
 int Fil_Fixed_Len_Container::IndexOf(Gfc_Contained* key) {
-    FILFIXCO_STABLE_KEY(key)
+    const Stable_Key stable(key, *this);
     Operation operation(*this);
     Open(false, false);
     if (m_header.m_recordCount == 0) return -1;
     m_cursor = 0;
     for (int ordinal = 0; ordinal < m_header.m_recordCount; ++ordinal) {
         if (!ReadNextLive(m_cursor, 1)) break;
-        if (Matches(*key)) return ordinal;
+        if (Matches(stable.Get())) return ordinal;
         ++m_cursor;
     }
     return -1;
 }
 
 bool Fil_Fixed_Len_Container::Contains(Gfc_Contained* key) {
-    FILFIXCO_STABLE_KEY(key)
+    const Stable_Key stable(key, *this);
     Operation operation(*this);
     Open(false, true);
     if (m_header.m_recordCount == 0) return false;
-    const int position = PositionOfKey(*key);
-    if (position == -1) return IndexOf(key) >= 0;
+    const int position = PositionOfKey(stable.Get());
+    if (position == -1) return IndexOf(&stable.Get()) >= 0;
     // Only the slot the key names: a key whose slot now holds another record is not held.
-    return ReadByPosition(position, *key);
+    return ReadByPosition(position, stable.Get());
 }
 
 const CString& Fil_Fixed_Len_Container::GetQualifier() { return m_qualifier; }

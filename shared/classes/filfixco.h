@@ -96,6 +96,10 @@ private:
     // The open step of every operation: open (creating when asked) unless open, and read the
     // header again when asked.
     void Open(bool create, bool reread);
+    // The open step of the operations that need a record: without creating the file; an
+    // empty store throws code 6.
+    enum class Reread { No, Yes };
+    void OpenNonEmpty(Reread reread);
     void BecomeEmptyAndClosed();
     // The header area lock, held from the first header read of an operation to its end.
     void LockHeader();

@@ -79,6 +79,9 @@ public:
 private:
     // Opens the table key when needed (create: make it when missing) and reads the count.
     void Open(bool create);
+    // Open without creating, for the operations that need a record: an empty table throws
+    // code 6.
+    void OpenNonEmpty();
     Gfc_Registry_Interface& RegistrySide(Gfc_Contained& record);
 
     // Read into the cursor record. ReadAt is true unless the stream failed; ReadNamed and

@@ -204,7 +204,9 @@ TEST_F(RegistryTableLayout, ADamagedCounterNeverLetsAnInsertOverwriteARecord) {
         // Records under numbered names and under names that only look like numbers.
         for (const char* name : {"1", "2", "7", "Alpha", "12x"})
             ASSERT_TRUE(WriteRawValue(TablePath(), name, REG_BINARY, StoredText(name, 1)));
-        if (c.present) ASSERT_TRUE(WriteRawValue(TablePath(), "", REG_SZ, Counter(c.counter)));
+        if (c.present) {
+            ASSERT_TRUE(WriteRawValue(TablePath(), "", REG_SZ, Counter(c.counter)));
+        }
 
         Reg_Table table(Frm_Storage_Registry);
         EXPECT_EQ(5, table.GetCount());

@@ -109,8 +109,9 @@ TEST_F(GuiThread, PumpsPostedMessagesRoutesCommandsAndUpdatesAtIdleTime) {
     ASSERT_TRUE(::PostMessageA(entry.window.m_hWnd, WM_COMMAND, ID_SEND, 0));
     ASSERT_TRUE(::PostMessageA(entry.window.m_hWnd, WM_COMMAND, ID_LOCKED, 0));  // nobody handles it
 
-    ASSERT_TRUE(kv_test::WaitUntil([&] { return ::IsWindowEnabled(entry.Item(ID_SEND)) != FALSE; }));
-    EXPECT_GT(entry.window.idleUpdates.load(), 0);
+    // The idle pass enables the control first and counts itself when it is done.
+    ASSERT_TRUE(kv_test::WaitUntil(
+        [&] { return ::IsWindowEnabled(entry.Item(ID_SEND)) != FALSE && entry.window.idleUpdates.load() > 0; }));
     EXPECT_FALSE(::IsWindowEnabled(entry.Item(ID_LOCKED)));
 
     // Stop closes the main window, which ends the loop.
