@@ -137,11 +137,13 @@ void Fil_Fixed_Len_Container::Open(bool create, bool reread) {
     UINT flags = CFile::modeReadWrite | CFile::shareDenyNone;
     if (create) flags |= CFile::modeCreate | CFile::modeNoTruncate;
     if (!m_stream.Open(m_path, flags)) {
-        if (!create) {
+        if (!create && !Fil_FileSystem_Name(m_path).Exists()) {
             // Deleted since it was seen: as if it had never been there.
             BecomeEmptyAndClosed();
             return;
         }
+        // There but not to be had (another program holds it without sharing): its records
+        // are not "none".
         FILFIXCO_FAIL(Exc_Db_Open_Failed);
     }
     LockHeader();
@@ -177,7 +179,7 @@ void Fil_Fixed_Len_Container::BecomeEmptyAndClosed() {
 
 void Fil_Fixed_Len_Container::LockHeader() {
     if (m_headerLocked || !m_stream.IsOpen()) return;
-    if (!m_stream.LockRange(0ULL, Fil_Fixed_Len_Header::kDataStart, kHeaderLockWaitMs))
+    if (!m_stream.LockRange(0ULL, Fil_Fixed_Len_Header::kDataStart, m_headerLockWaitMs))
         FILFIXCO_FAIL(Exc_Db_Bad_Header);
     m_headerLocked = true;
 }
@@ -210,7 +212,7 @@ void Fil_Fixed_Len_Container::ReadHeader() {
 
 bool Fil_Fixed_Len_Container::WriteHeader(const Fil_Fixed_Len_Header& header) {
     const std::string text = HeaderText(header);
-    if (text.empty() || text.size() > static_cast<std::size_t>(header.m_dataStart)) return false;
+    if (!HeaderFits(text)) return false;
     SeekHeader();
     m_stream.write(text.data(), static_cast<std::streamsize>(text.size()));
     m_stream.flush();
@@ -302,6 +304,10 @@ std::string Fil_Fixed_Len_Container::SlotText(int status, bool withRecord) {
     text.Stream() << std::right << std::setw(2) << status << Stm_OutSeparator;
     if (withRecord) GetPrototype()->Write(text.Stream());
     return text.Stream().fail() ? std::string() : text.Stream().str();
+}
+
+bool Fil_Fixed_Len_Container::HeaderFits(const std::string& headerText) {
+    return !headerText.empty() && headerText.size() <= static_cast<std::size_t>(Fil_Fixed_Len_Header::kDataStart);
 }
 
 bool Fil_Fixed_Len_Container::Fits(const std::string& slotText, int recordLength) {
@@ -423,12 +429,11 @@ Gfc_Contained* Fil_Fixed_Len_Container::Insert(Gfc_Contained* record) {
     // Nothing is written unless the record, the header and the rebuilt chain all fit.
     const std::size_t recordLength = static_cast<std::size_t>(m_header.m_recordLength);
     const std::string headerText = HeaderText(next);
-    bool fits = Fits(text, m_header.m_recordLength) && !headerText.empty() &&
-                headerText.size() <= static_cast<std::size_t>(next.m_dataStart);
+    bool fits = Fits(text, m_header.m_recordLength) && HeaderFits(headerText);
     if (fits && plan.rebuildChain && !plan.freeSlots.empty()) {
         Fil_Fixed_Len_Header rebuilt = m_header;
         rebuilt.m_freeHead = plan.freeSlots.back();
-        fits = HeaderText(rebuilt).size() <= static_cast<std::size_t>(rebuilt.m_dataStart) &&
+        fits = HeaderFits(HeaderText(rebuilt)) &&
                (plan.freeSlots.size() < 2 || StatusFits(plan.freeSlots[plan.freeSlots.size() - 2]));
     }
     if (!fits) FILFIXCO_FAIL(Exc_Db_Insert_Failed);
@@ -483,9 +488,7 @@ void Fil_Fixed_Len_Container::RemoveCurrent() {
     const bool emptied = next.m_recordCount == 0;
     if (emptied) next = Fil_Fixed_Len_Header::Fresh(Fixed().GetRecordLength(), Fixed().GetRingCapacity());
     const std::string headerText = HeaderText(next);
-    if (!Fits(status, m_header.m_recordLength) || headerText.empty() ||
-        headerText.size() > static_cast<std::size_t>(next.m_dataStart))
-        FILFIXCO_FAIL(Exc_Db_Remove_Failed);
+    if (!Fits(status, m_header.m_recordLength) || !HeaderFits(headerText)) FILFIXCO_FAIL(Exc_Db_Remove_Failed);
 
     if (!WriteSlot(m_cursor, status, 0)) FILFIXCO_FAIL(Exc_Db_Remove_Failed);
     m_status = oldHead;
@@ -569,10 +572,12 @@ Gfc_Contained* Fil_Fixed_Len_Container::GetNext() {
     Operation operation(*this);
     OpenNonEmpty(Reread::No);
     PlaceCursor();
-    if (IsLast()) FILFIXCO_FAIL(Exc_Db_Past_End);
-    if (!ReadNextLive(m_cursor + 1, 1)) {
-        --m_cursor;
-        FILFIXCO_FAIL(Exc_Db_Invalid_Record);
+    // A slot that cannot be read on the way throws code 1 with the cursor on it, so the walk
+    // can go on past the damage; only when no live slot follows is the end reached.
+    const int from = m_cursor;
+    if (!ReadNextLive(from + 1, 1)) {
+        m_cursor = from;
+        FILFIXCO_FAIL(Exc_Db_Past_End);
     }
     return GetPrototype();
 }

@@ -125,6 +125,20 @@ inline void WriteFileBytes(const CString& path, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Lengthens a file to the given size; the bytes past the old end are never written (the
+// file system keeps them sparse).
+inline ::testing::AssertionResult SetFileLength(const CString& path, long long length) {
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return ::testing::AssertionFailure() << "cannot open " << static_cast<const char*>(path);
+    LARGE_INTEGER where;
+    where.QuadPart = length;
+    const bool done = SetFilePointerEx(file, where, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+    CloseHandle(file);
+    if (!done) return ::testing::AssertionFailure() << "cannot set the length of " << static_cast<const char*>(path);
+    return ::testing::AssertionSuccess();
+}
+
 // The header text of the file: from the first byte up to and including the first ")".
 inline std::string HeaderOf(const std::string& bytes) {
     const std::size_t close = bytes.find(')');

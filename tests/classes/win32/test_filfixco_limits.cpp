@@ -71,17 +71,6 @@ TEST_F(FilFixcoLimits, AFirstRecordThatDoesNotFitMakesNoFile) {
     EXPECT_EQ(0, store.GetCount());
 }
 
-// Lengthens a file to the given size; the bytes past the old end are never written (the
-// file system keeps them sparse).
-void SetFileLength(const CString& path, long long length) {
-    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, file);
-    LARGE_INTEGER where;
-    where.QuadPart = length;
-    EXPECT_TRUE(SetFilePointerEx(file, where, nullptr, FILE_BEGIN) && SetEndOfFile(file));
-    CloseHandle(file);
-}
-
 // A header of exactly 50 bytes that would grow past the header area with the next record:
 // a ring of 100000 slots, every one live.
 TEST_F(FilFixcoLimits, AHeaderLongerThanTheHeaderAreaIsRefused) {
@@ -89,7 +78,7 @@ TEST_F(FilFixcoLimits, AHeaderLongerThanTheHeaderAreaIsRefused) {
     ASSERT_EQ(50u, header.size());
     kv_test::WriteFileBytes(FilePath(), header);
     const long long length = 50 + 300LL * 100000;
-    ASSERT_NO_FATAL_FAILURE(SetFileLength(FilePath(), length));
+    ASSERT_TRUE(kv_test::SetFileLength(FilePath(), length));
 
     Fixed_Record prototype;
     Fil_Fixed_Len_Container store(&prototype);
