@@ -169,6 +169,50 @@ TEST(OscIlsServicesMessages, TheLastClientGivesTheComponentBackAndTheNextOneBind
     EXPECT_NO_THROW(third.Initialize());
 }
 
+namespace {
+
+// Registers the stand-in beside this program, whose main object cannot be initialised, as
+// the directory component.
+::testing::AssertionResult RegisterFailingComponent() {
+    char path[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string dll = path;
+    dll = dll.substr(0, dll.find_last_of('\\') + 1) + "kv_ils_failing.dll";
+    HKEY key = nullptr;
+    LONG result = ::RegCreateKeyExA(HKEY_CLASSES_ROOT, "CLSID\\{A4AD47C0-20EA-11D0-8796-444553540000}\\InprocServer32",
+                                    0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    if (result == ERROR_SUCCESS) {
+        result = ::RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(dll.c_str()),
+                                  static_cast<DWORD>(dll.size() + 1));
+        ::RegCloseKey(key);
+    }
+    if (result != ERROR_SUCCESS) return ::testing::AssertionFailure() << "registry error " << result;
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST(OscIlsServicesMessages, AComponentThatCannotBeInitialisedIsReportedAndNotKept) {
+    ASSERT_TRUE(RegisterFailingComponent());
+    CString message;
+    try {
+        Recording_Ils_Services client;
+        client.Initialize();
+    } catch (Exc_Application* e) {
+        char text[256] = "";
+        e->GetErrorMessage(text, sizeof text);
+        message = text;
+        e->Delete();
+    }
+    ASSERT_TRUE(RegisterDirectoryComponent());
+    EXPECT_EQ("Location Services Initialization failed.", std::string(message));
+    // The failed object was let go: the next client binds the real component.
+    Recording_Ils_Services next;
+    EXPECT_NO_THROW(next.Initialize());
+    CString userId;
+    EXPECT_EQ(0, next.CreateUser("Dora", userId));
+}
+
 TEST(OscIlsServicesMessages, CancellingWithoutTheComponentFails) {
     EXPECT_EQ(-1, Osc_Ils_Services::CancelRequest(1));
 }
