@@ -88,13 +88,15 @@ CString VolumeWithoutAny(const CString& volume, const CString& set) {
 int LongestComponent(const CString& path) {
     int longest = 0;
     int current = 0;
-    for (int i = 0; i < path.GetLength(); ++i) {
-        if (Fil_IsSeparator(path[i])) {
+    for (int i = 0; i < path.GetLength();) {
+        const int size = Fil_CharSizeAt(path, i);
+        if (size == 1 && Fil_IsSeparator(path[i])) {
             current = 0;
         } else {
-            ++current;
+            current += size;
             if (current > longest) longest = current;
         }
+        i += size;
     }
     return longest;
 }
@@ -172,7 +174,7 @@ const CString& Fil_FileSystem_Object::GetDirectory(bool keepTrailing) const {
 
 void Fil_FileSystem_Object::SetDirectory(const CString& directory) {
     CString probeText = directory;
-    if (probeText.IsEmpty() || probeText[probeText.GetLength() - 1] != '\\') probeText += '\\';
+    if (!Fil_EndsWithSeparator(probeText)) probeText += '\\';
     probeText += "*.*";
     Fil_FileSystem_Object probe;
     probe.Parse(probeText);
@@ -262,7 +264,7 @@ void Fil_FileSystem_Object::SetPath(const CString& path) {
         return;
     }
     Fil_FileSystem_Object probe;
-    probe.Parse(Fil_IsSeparator(path[path.GetLength() - 1]) ? path : path + '\\');
+    probe.Parse(Fil_EndsWithSeparator(path) ? path : path + '\\');
     if (probe.m_path.IsEmpty() || !probe.m_volume.IsEmpty() || !probe.m_name.IsEmpty() ||
         !probe.m_extension.IsEmpty())
         ThrowBadData("Invalid Path");

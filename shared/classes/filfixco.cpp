@@ -14,6 +14,7 @@
 #include "classes/stm_manip.h"
 #include "classes/win32/osc_sync.h"
 #include "classes/win32/stm_file.h"
+#include "classes/fil_split.h"
 
 // Every failure of the file names the store's file.
 #define FILFIXCO_FAIL(code) EXC_THROW(new Exc_File_Database((code), m_path))
@@ -105,7 +106,7 @@ std::ostream& Fil_Fixed_Len_Container::Write(std::ostream& os) { return os; }
 
 CString Fil_Fixed_Len_Container::MakePath(Fil_Fixed_Len_Interface& recordType, const CString& qualifier) {
     CString path = recordType.GetDirectory();
-    if (path.IsEmpty() || path[path.GetLength() - 1] != '\\') path += '\\';
+    if (!Fil_EndsWithSeparator(path)) path += '\\';
     path += recordType.GetBaseName();
     if (!qualifier.IsEmpty()) path += "_" + qualifier;
     path += recordType.GetExtension();

@@ -6,6 +6,7 @@
 #include "classes/stm_manip.h"
 #include "classes/stm_number.h"
 #include "classes/win32/osc_file.h"
+#include "classes/fil_split.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ void Fil_Volume_Info::Refresh() {
     delete m_kind;
     m_kind = nullptr;
     if (m_root.IsEmpty()) return;
-    if (m_root[m_root.GetLength() - 1] != '\\') m_root += '\\';
+    if (!Fil_EndsWithSeparator(m_root)) m_root += '\\';
     Fil_Volume_Facts facts;
     Fil_Volume_Query::Current().Query(m_root, facts);
     m_label = facts.label;
