@@ -207,7 +207,14 @@ void Fil_FileSystem_Object::SetFileName(const CString& fileName) {
 std::istream& Fil_FileSystem_Object::Read(std::istream& is) {
     CString text;
     is >> Stm_InOpen >> text >> Stm_InClose;
-    if (is) Parse(text);
+    if (!is) return is;
+    // A name that cannot be a name fails the stream like any other damaged text.
+    try {
+        Parse(text);
+    } catch (Exc_Bad_Data* e) {
+        e->Delete();
+        is.setstate(std::ios_base::failbit);
+    }
     return is;
 }
 

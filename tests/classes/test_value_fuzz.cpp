@@ -5,7 +5,9 @@
 #include <cstring>
 #include <sstream>
 
+#include "classes/fil_obj.h"
 #include "classes/filfixhd.h"
+#include "classes/filfixif.h"
 #include "classes/gfc_charformat.h"
 #include "classes/gfc_date_stream.h"
 #include "classes/gfc_logfont.h"
@@ -14,8 +16,13 @@
 #include "classes/gfc_uint64.h"
 #include "classes/gfcbuffr.h"
 #include "classes/gfcmemco.h"
+#include "classes/gfcregif.h"
 #include "frm_test_records.h"
 #include "value_fuzz.h"
+
+// The record parts and the file-system name have their text forms as members only.
+static std::ostream& operator<<(std::ostream& os, const Fil_FileSystem_Object& name) { return name.Write(os); }
+static std::istream& operator>>(std::istream& is, Fil_FileSystem_Object& name) { return name.Read(is); }
 
 using namespace kv_test;
 
@@ -71,6 +78,28 @@ bool SameString(const CString& a, const CString& b) {
 }
 
 const std::string kAwkward = Bytes("a)\0 ,(b\n\"c");
+
+// The registry and fixed-length file parts of a record, made concrete to be read alone.
+class Registry_Part : public Gfc_Registry_Interface {
+public:
+    explicit Registry_Part(const char* hint = "") { SetValueNameHint(hint); }
+    const CString& GetTableKey() override { return m_key; }
+
+private:
+    CString m_key;
+};
+
+class File_Part : public Fil_Fixed_Len_Interface {
+public:
+    explicit File_Part(int position = -1) { SetPosition(position); }
+    int GetRecordLength() const override { return 300; }
+    CString GetBaseName() const override { return "Part"; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Registry_Part& part) { return part.Write(os); }
+std::istream& operator>>(std::istream& is, Registry_Part& part) { return part.Read(is); }
+std::ostream& operator<<(std::ostream& os, const File_Part& part) { return part.Write(os); }
+std::istream& operator>>(std::istream& is, File_Part& part) { return part.Read(is); }
 
 }  // namespace
 
@@ -154,4 +183,20 @@ TEST(ValueFuzz, StoreTextReaderMergesOnlyWholeRecords) {
         if (!store.Contains(&keyKept)) return ::testing::AssertionFailure() << "the record held before is gone";
         return ::testing::AssertionSuccess();
     }));
+}
+
+TEST(ValueFuzz, NameAndRecordPartReadersFailCleanlyOrReadBackWhatTheyRead) {
+    const std::vector<Fil_FileSystem_Object> names = {Fil_FileSystem_Object("C:\\dir\\file.txt"),
+                                                      Fil_FileSystem_Object("\\\\srv\\share\\a.b"),
+                                                      Fil_FileSystem_Object("")};
+    const std::vector<Registry_Part> registryParts = {Registry_Part("17"), Registry_Part("")};
+    const std::vector<File_Part> fileParts = {File_Part(50), File_Part(-1), File_Part(2147483647)};
+    const Stm_Flags recordLines = kFramed | Stm_Flag_Lines;
+    FuzzEachReader({
+        ReaderOf("Fil_FileSystem_Object", kFramed, names, Fil_FileSystem_Object("D:\\before.txt"),
+                 std::function<bool(const Fil_FileSystem_Object&, const Fil_FileSystem_Object&)>(
+                     [](const Fil_FileSystem_Object& a, const Fil_FileSystem_Object& b) { return a == b; })),
+        ReaderOf("Gfc_Registry_Interface", recordLines, registryParts, Registry_Part("before")),
+        ReaderOf("Fil_Fixed_Len_Interface", recordLines, fileParts, File_Part(350)),
+    });
 }
