@@ -43,6 +43,20 @@ template <bool Exact, class E, class Call, class Inspect>
     return ::testing::AssertionFailure() << "threw nothing";
 }
 
+template <class Call>
+void Ignoring(Call& call) {
+    call();
+}
+
+template <class E, class... Rest, class Call>
+void Ignoring(Call& call) {
+    try {
+        Ignoring<Rest...>(call);
+    } catch (E* e) {
+        e->Delete();
+    }
+}
+
 }  // namespace throws_detail
 
 // Succeeds when the call throws an object of exactly class E, which is handed to inspect.
@@ -65,6 +79,14 @@ template <class E, class Call, class Inspect>
 template <class E, class Call>
 ::testing::AssertionResult ThrowsKindOf(Call&& call) {
     return ThrowsKindOf<E>(call, [](E&) {});
+}
+
+// Runs the call; an exception of one of the classes E... (or of a subclass) ends it and is
+// deleted, any other passes on. For a test that drives code through damage and cares only
+// that it fails in its own ways.
+template <class... E, class Call>
+void IgnoringOwn(Call&& call) {
+    throws_detail::Ignoring<E...>(call);
 }
 
 // Succeeds when the call throws exactly E (a store's failure) carrying the database error code.

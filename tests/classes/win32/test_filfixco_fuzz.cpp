@@ -8,6 +8,7 @@
 
 #include "filfixco_test_support.h"
 #include "support/mutation_fuzz.h"
+#include "support/throws_own.h"
 
 using kv_test::Fixed_Record;
 
@@ -58,22 +59,22 @@ protected:
                 headerRefused = true;
             }
             step = 2;
-            Ignoring([&] {
+            kv_test::IgnoringOwn<Exc_File_Database, Exc_Object_Not_Found>([&] {
                 store.GetFirst();
                 for (int moves = 0; moves < 8; ++moves) store.GetNext();
             });
             step = 3;
-            Ignoring([&] {
+            kv_test::IgnoringOwn<Exc_File_Database, Exc_Object_Not_Found>([&] {
                 Fixed_Record key("C");
                 store.Find(&key);
             });
             step = 4;
-            Ignoring([&] {
+            kv_test::IgnoringOwn<Exc_File_Database, Exc_Object_Not_Found>([&] {
                 Fixed_Record record("F", 6);
                 store.Insert(&record);
             });
             step = 5;
-            Ignoring([&] {
+            kv_test::IgnoringOwn<Exc_File_Database, Exc_Object_Not_Found>([&] {
                 Fixed_Record key("A");
                 store.Remove(&key);
             });
@@ -90,19 +91,6 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-private:
-    // Runs the call; the store's own failures (a damaged file or record, a record not found)
-    // end it, any other exception passes.
-    template <class Call>
-    static void Ignoring(Call&& call) {
-        try {
-            call();
-        } catch (Exc_File_Database* e) {
-            e->Delete();
-        } catch (Exc_Object_Not_Found* e) {
-            e->Delete();
-        }
-    }
 };
 
 }  // namespace

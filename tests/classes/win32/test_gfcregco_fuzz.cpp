@@ -10,6 +10,7 @@
 #include "registry_scratch.h"
 #include "registry_table_test.h"
 #include "support/mutation_fuzz.h"
+#include "support/throws_own.h"
 
 using kv_test::Reg_Record;
 using kv_test::Reg_Table;
@@ -40,12 +41,12 @@ protected:
             step = 1;
             if (table.GetCount() != 3) return ::testing::AssertionFailure() << "count " << table.GetCount();
             step = 2;
-            Ignoring([&] {
+            kv_test::IgnoringOwn<Exc_Registry_Database, Exc_Object_Not_Found>([&] {
                 table.GetFirst();
                 while (!table.IsLast()) table.GetNext();
             });
             step = 3;
-            Ignoring([&] {
+            kv_test::IgnoringOwn<Exc_Registry_Database, Exc_Object_Not_Found>([&] {
                 Reg_Record key("Gamma");
                 table.Find(&key);
             });
@@ -66,18 +67,6 @@ protected:
         return ValueIs(TablePath(), "2", REG_BINARY, record);
     }
 
-private:
-    // Runs the call; the store's own failures end it, any other exception passes.
-    template <class Call>
-    static void Ignoring(Call&& call) {
-        try {
-            call();
-        } catch (Exc_Registry_Database* e) {
-            e->Delete();
-        } catch (Exc_Object_Not_Found* e) {
-            e->Delete();
-        }
-    }
 };
 
 const std::string kCounter = std::string("3") + std::string(1, '\0');

@@ -7,6 +7,7 @@
 #include "directory_component.h"
 #include "directory_environment.h"
 #include "osc_ils_fixture.h"
+#include "support/throws_own.h"
 
 using namespace kv_test;
 
@@ -48,6 +49,22 @@ public:
 };
 
 LPARAM Result(HRESULT hr) { return static_cast<LPARAM>(static_cast<LONG>(hr)); }
+
+// The message of the failure a new client's start-up throws; empty when it started.
+std::string StartUpFailure() {
+    std::string message;
+    kv_test::ThrowsOwn<Exc_Application>(
+        [] {
+            Recording_Ils_Services client;
+            client.Initialize();
+        },
+        [&](Exc_Application& e) {
+            char text[256] = "";
+            e.GetErrorMessage(text, sizeof text);
+            message = text;
+        });
+    return message;
+}
 
 }  // namespace
 
@@ -153,18 +170,9 @@ TEST(OscIlsServicesMessages, TheLastClientGivesTheComponentBackAndTheNextOneBind
         first.Initialize();
     }
     ASSERT_TRUE(UnregisterDirectoryComponent());
-    CString message;
-    try {
-        Recording_Ils_Services second;
-        second.Initialize();
-    } catch (Exc_Application* e) {
-        char text[256] = "";
-        e->GetErrorMessage(text, sizeof text);
-        message = text;
-        e->Delete();
-    }
+    const std::string message = StartUpFailure();
     ASSERT_TRUE(RegisterDirectoryComponent());
-    EXPECT_EQ("Location Services Creation failed.", std::string(message));
+    EXPECT_EQ("Location Services Creation failed.", message);
     Recording_Ils_Services third;
     EXPECT_NO_THROW(third.Initialize());
 }
@@ -194,18 +202,9 @@ namespace {
 
 TEST(OscIlsServicesMessages, AComponentThatCannotBeInitialisedIsReportedAndNotKept) {
     ASSERT_TRUE(RegisterFailingComponent());
-    CString message;
-    try {
-        Recording_Ils_Services client;
-        client.Initialize();
-    } catch (Exc_Application* e) {
-        char text[256] = "";
-        e->GetErrorMessage(text, sizeof text);
-        message = text;
-        e->Delete();
-    }
+    const std::string message = StartUpFailure();
     ASSERT_TRUE(RegisterDirectoryComponent());
-    EXPECT_EQ("Location Services Initialization failed.", std::string(message));
+    EXPECT_EQ("Location Services Initialization failed.", message);
     // The failed object was let go: the next client binds the real component.
     Recording_Ils_Services next;
     EXPECT_NO_THROW(next.Initialize());
