@@ -515,7 +515,8 @@ Gfc_Contained* Fil_Fixed_Len_Container::Update(Gfc_Contained* record) {
     Fixed().SetPosition(PositionOf(m_cursor));
     const std::string text = SlotText(kLive, true);
     if (!Fits(text, m_header.m_recordLength)) FILFIXCO_FAIL(Exc_Db_Update_Failed);
-    if (!WriteSlot(m_cursor, text, static_cast<std::size_t>(m_header.m_recordLength))) FILFIXCO_FAIL(Exc_Db_Update_Failed);
+    if (!WriteSlot(m_cursor, text, static_cast<std::size_t>(m_header.m_recordLength)))
+        FILFIXCO_FAIL(Exc_Db_Update_Failed);
     return GetPrototype();
 }
 

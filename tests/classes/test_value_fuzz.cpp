@@ -74,7 +74,8 @@ bool Equal(const T& a, const T& b) {
 }
 
 bool SameString(const CString& a, const CString& b) {
-    return a.GetLength() == b.GetLength() && std::memcmp(static_cast<LPCTSTR>(a), static_cast<LPCTSTR>(b), a.GetLength()) == 0;
+    return a.GetLength() == b.GetLength() &&
+           std::memcmp(static_cast<LPCTSTR>(a), static_cast<LPCTSTR>(b), a.GetLength()) == 0;
 }
 
 const std::string kAwkward = Bytes("a)\0 ,(b\n\"c");

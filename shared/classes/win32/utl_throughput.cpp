@@ -18,8 +18,8 @@ std::istream& Utl_Throughput::Read(std::istream& is) {
     if (!ok) return is;
     Gfc_uInt64 average;
     int samples = 0, window = 0;
-    is >> Stm_InOpen >> average >> Stm_InSeparator >> Stm_InNumber(samples) >> Stm_InSeparator >> Stm_InNumber(window) >>
-        Stm_InClose;
+    is >> Stm_InOpen >> average >> Stm_InSeparator >> Stm_InNumber(samples) >> Stm_InSeparator >>
+        Stm_InNumber(window) >> Stm_InClose;
     if (!is) return is;
     // A window of 0 would divide by zero in the next AddSample.
     if (window < 1 || samples < 0 || samples > window) {

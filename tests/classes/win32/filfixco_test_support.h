@@ -130,7 +130,8 @@ inline void WriteFileBytes(const CString& path, const std::string& bytes) {
 inline ::testing::AssertionResult SetFileLength(const CString& path, long long length) {
     HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return ::testing::AssertionFailure() << "cannot open " << static_cast<const char*>(path);
+    if (file == INVALID_HANDLE_VALUE)
+        return ::testing::AssertionFailure() << "cannot open " << static_cast<const char*>(path);
     LARGE_INTEGER where;
     where.QuadPart = length;
     const bool done = SetFilePointerEx(file, where, nullptr, FILE_BEGIN) && SetEndOfFile(file);

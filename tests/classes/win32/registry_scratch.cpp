@@ -62,15 +62,16 @@ RawValue ReadRawValue(const CString& path, const char* name) {
     return value;
 }
 
-testing::AssertionResult WriteRawValue(const CString& path, const char* name, DWORD type, const std::string& bytes) {
+testing::AssertionResult WriteRawValue(const CString& path, const char* name, DWORD type,
+                                       const std::string& bytes) {
     HKEY key = nullptr;
     LONG result = RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
     if (result != ERROR_SUCCESS)
-        return testing::AssertionFailure() << "creating " << static_cast<const char*>(path) << " failed with " << result;
+        return testing::AssertionFailure() << "creating " << static_cast<const char*>(path) << ": error " << result;
     result = RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
                             static_cast<DWORD>(bytes.size()));
     RegCloseKey(key);
-    if (result != ERROR_SUCCESS) return testing::AssertionFailure() << "writing \"" << name << "\" failed with " << result;
+    if (result != ERROR_SUCCESS) return testing::AssertionFailure() << "writing \"" << name << "\": error " << result;
     return testing::AssertionSuccess();
 }
 
@@ -79,7 +80,7 @@ testing::AssertionResult CreatePlainKey(const CString& path) {
     const LONG result =
         RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
     if (result != ERROR_SUCCESS)
-        return testing::AssertionFailure() << "creating " << static_cast<const char*>(path) << " failed with " << result;
+        return testing::AssertionFailure() << "creating " << static_cast<const char*>(path) << ": error " << result;
     RegCloseKey(key);
     return testing::AssertionSuccess();
 }

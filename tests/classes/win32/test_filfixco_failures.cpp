@@ -121,7 +121,8 @@ TEST_F(FilFixcoFailures, AFileThatCannotBeMadeOrOpenedIsCodeNine) {
     Fixed_Record::layout.directory = m_folder.Path();
     MakeThreeRecords();
     const std::string before = Bytes();
-    HANDLE exclusive = ::CreateFileA(FilePath(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE exclusive =
+        ::CreateFileA(FilePath(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, exclusive);
     Fil_Fixed_Len_Container held(&prototype);
     EXPECT_TRUE(ThrowsFileDatabase([&] { held.Insert(&a); }, Exc_Db_Open_Failed));

@@ -28,7 +28,8 @@ protected:
         RegDeleteTreeA(HKEY_CURRENT_USER, TablePath());
         const std::map<std::string, std::string> kept = {{"1", StoredText("Alpha", 1)}, {"3", StoredText("Gamma", 3)}};
         for (const auto& value : kept) {
-            ::testing::AssertionResult written = WriteRawValue(TablePath(), value.first.c_str(), REG_BINARY, value.second);
+            ::testing::AssertionResult written =
+                WriteRawValue(TablePath(), value.first.c_str(), REG_BINARY, value.second);
             if (!written) return written;
         }
         ::testing::AssertionResult written = WriteRawValue(TablePath(), "2", REG_BINARY, record);

@@ -132,7 +132,8 @@ TEST_F(StmRegistryKeys, DatabaseErrorNamesTheStreamsKeyValueAndError) {
     Exc_Registry_Database e(7, stream);
     EXPECT_EQ(7, e.GetErrorCode());
     EXPECT_EQ(CString("Error removing record."), e.GetError());
-    EXPECT_TRUE(kv_test::IsSystemTextOf(kv_test::SystemTextInNative(static_cast<LPCTSTR>(e.GetNativeError()), "Registry DB"), static_cast<DWORD>(-1)));
+    EXPECT_TRUE(kv_test::IsSystemTextOf(
+        kv_test::SystemTextInNative(static_cast<LPCTSTR>(e.GetNativeError()), "Registry DB"), static_cast<DWORD>(-1)));
     std::string expected = "Key       : HKEY_CURRENT_USER\nSub Key   : " + std::string(Path("Chat Settings")) +
                            "\nKey Name  : 3\nError Code     : 7\n";
     EXPECT_EQ(0u, OwnLogPart(e).find(expected)) << OwnLogPart(e);
@@ -140,7 +141,9 @@ TEST_F(StmRegistryKeys, DatabaseErrorNamesTheStreamsKeyValueAndError) {
     Stm_Registry unopened(kReadWrite);
     unopened.Open(kNoRoot, "Somewhere");
     Exc_Registry_Database failedOpen(9, unopened);
-    EXPECT_TRUE(kv_test::IsSystemTextOf(kv_test::SystemTextInNative(static_cast<LPCTSTR>(failedOpen.GetNativeError()), "Registry DB"), ERROR_INVALID_HANDLE));
+    EXPECT_TRUE(kv_test::IsSystemTextOf(
+        kv_test::SystemTextInNative(static_cast<LPCTSTR>(failedOpen.GetNativeError()), "Registry DB"),
+        ERROR_INVALID_HANDLE));
     EXPECT_EQ(0u, OwnLogPart(failedOpen).find("Key       : *** UNKNOWN *** \nSub Key   : Somewhere\nKey Name  : \n"))
         << OwnLogPart(failedOpen);
 }
