@@ -23,7 +23,9 @@
 //     }));
 //
 // The check returns ::testing::AssertionResult (or bool). An exception that escapes the
-// check (one of ours, by pointer, or a standard one) counts as a failed check.
+// check (one of ours, by pointer, or a standard one) counts as a failed check. A test whose
+// rounds keep state (two ends of a link that go on talking) takes mutants from a Mutator
+// itself: Mutator(seed).Mutate(corpus).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -75,6 +77,13 @@ public:
 
     // A number below n (n > 0).
     std::size_t Below(std::size_t n) { return static_cast<std::size_t>(m_random() % n); }
+
+    // A mutant of a corpus entry chosen at random, for a test that runs its own rounds (one
+    // that keeps state from round to round, or joins mutants).
+    std::string Mutate(const std::vector<std::string>& corpus, std::size_t maxLength = 4096) {
+        if (corpus.empty()) return std::string();
+        return Mutate(corpus[Below(corpus.size())], corpus, maxLength);
+    }
 
     // Applies one to four mutations to the input.
     std::string Mutate(std::string input, const std::vector<std::string>& corpus, std::size_t maxLength) {

@@ -151,7 +151,8 @@ TEST_F(GuiThread, ExceptionsFromWindowProceduresAreShownAndLogged) {
     } cases[] = {
         {WM_TEST_THROW_APPLICATION, "Disk full", 0},
         {WM_TEST_THROW_OURS, "\nUnhandled Exception Encountered\n\nAttempt to access or use a null pointer", MB_ICONSTOP},
-        {WM_TEST_THROW_FOREIGN, nullptr, 0},  // the class library's own handling
+        // The class library's own handling: a failure without a text of its own.
+        {WM_TEST_THROW_FOREIGN, "No error message is available.", MB_ICONEXCLAMATION | MB_SYSTEMMODAL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
