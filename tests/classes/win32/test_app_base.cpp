@@ -34,6 +34,7 @@ public:
     CWnd mainWnd;
     std::function<void(Test_App&)> onStarted;  // default: close the main window
     std::function<void(LONG)> onIdle;
+    std::function<void(const MSG&)> onPump;  // each message the loop takes
     bool logWasOpen = false;
 
     BOOL InitInstance() override {
@@ -47,6 +48,10 @@ public:
         else
             mainWnd.PostMessage(WM_CLOSE);
         return TRUE;
+    }
+    BOOL PreTranslateMessage(MSG* pMsg) override {
+        if (onPump) onPump(*pMsg);
+        return App_Base::PreTranslateMessage(pMsg);
     }
     BOOL OnIdle(LONG lCount) override {
         if (onIdle) onIdle(lCount);
@@ -161,55 +166,54 @@ TEST_F(AppBase, AProgramWhoseLogCannotBeMadeRunsWithoutOne) {
 }
 
 TEST_F(AppBase, PrivateMessagesNeverStartIdleProcessing) {
-    // Another thread posts to the running program with pauses, so its queue runs empty in
-    // between, and counts the idle phases that follow.
+    // The loop's own record: every message it pumps and every idle phase it begins, in order.
+    // Another thread posts private messages with pauses (so the queue runs dry after each),
+    // then a system message, and ends the program once that one has started an idle phase.
+    std::vector<std::string> events;  // touched by the program's thread only
     std::atomic<int> idlePhases{0};
     std::atomic<int> privateHandled{0};
-    int phasesAfterPrivate = -1, phasesAfterNull = -1;
-    struct Private_Window : CWnd {
-        std::atomic<int>* handled;
-        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-            if (message == WM_TEST_PRIVATE) ++*handled;
-            return CWnd::WindowProc(message, wParam, lParam);
-        }
-    };
-    Private_Window window;
-    window.handled = &privateHandled;
+    std::atomic<bool> nullStartedIdle{false};
     std::thread poster;
+    HWND hMain = nullptr;
     RunTestProgram([&](Test_App& app) {
+        app.onPump = [&](const MSG& msg) {
+            if (msg.message == WM_TEST_PRIVATE) ++privateHandled;
+            events.push_back(msg.message == WM_TEST_PRIVATE ? "private" : msg.message == WM_NULL ? "null" : "other");
+        };
         app.onIdle = [&](LONG lCount) {
-            if (lCount == 0) ++idlePhases;
+            if (lCount != 0) return;
+            if (!events.empty() && events.back() == "null") nullStartedIdle = true;
+            events.push_back("idle");
+            ++idlePhases;
         };
         app.onStarted = [&](Test_App& a) {
-            window.CreateEx(0, nullptr, "private", WS_OVERLAPPEDWINDOW, CRect(0, 0, 50, 50), nullptr, 0);
-            poster = std::thread([&, hMain = a.mainWnd.m_hWnd, hWindow = window.m_hWnd] {
-                auto waitFor = [](const std::function<bool()>& done) {
-                    for (DWORD waited = 0; !done() && waited < kPatienceMs; waited += 10) ::Sleep(10);
-                };
-                waitFor([&] { return idlePhases > 0; });
-                ::Sleep(50);
-                const int before = idlePhases;
+            hMain = a.mainWnd.m_hWnd;
+            poster = std::thread([&, hWindow = hMain] {
+                kv_test::WaitUntil([&] { return idlePhases > 0; });
                 for (int i = 0; i < 5; ++i) {
                     ::PostMessageA(hWindow, WM_TEST_PRIVATE, 0, 0);
-                    ::Sleep(30);
+                    ::Sleep(20);
                 }
-                waitFor([&] { return privateHandled == 5; });
-                ::Sleep(50);
-                phasesAfterPrivate = idlePhases - before;
-                // A message of the system below WM_USER does start idle processing.
-                const int beforeNull = idlePhases;
+                kv_test::WaitUntil([&] { return privateHandled == 5; });
                 ::PostMessageA(hWindow, WM_NULL, 0, 0);
-                waitFor([&] { return idlePhases > beforeNull; });
-                phasesAfterNull = idlePhases - beforeNull;
+                kv_test::WaitUntil([&] { return nullStartedIdle.load(); });
                 ::PostMessageA(hWindow, WM_CLOSE, 0, 0);
-                ::PostMessageA(hMain, WM_CLOSE, 0, 0);
             });
         };
     });
     if (poster.joinable()) poster.join();
     EXPECT_EQ(5, privateHandled);
-    EXPECT_EQ(0, phasesAfterPrivate);
-    EXPECT_EQ(1, phasesAfterNull);
+    // An idle phase follows only a pass of the loop that pumped some message other than a
+    // private one; the system message did start one.
+    EXPECT_TRUE(nullStartedIdle);
+    bool onlyPrivateSincePhase = false;
+    for (const std::string& event : events) {
+        if (event == "idle") {
+            EXPECT_FALSE(onlyPrivateSincePhase) << ::testing::PrintToString(events);
+        }
+        if (event == "idle" || event == "other" || event == "null") onlyPrivateSincePhase = false;
+        if (event == "private") onlyPrivateSincePhase = true;
+    }
 }
 
 TEST(AppBaseIdle, WhichMessagesCount) {

@@ -35,6 +35,7 @@ enum : UINT {
     ID_THREADED,
     ID_THREADED_WINDOW,
     ID_THREADED_FAILING,
+    ID_GAP_PROBE,
     ID_UNKNOWN,
 };
 
@@ -95,6 +96,26 @@ public:
     bool refuses = false;
 };
 
+// A threaded command whose thread's own copy, when its thread deletes it, holds that thread
+// there until the test has stopped it: the moment between the command's end and the thread's
+// leaving the registry.
+class Gap_Probe_Command : public Gui_Command {
+public:
+    Gap_Probe_Command() : Gui_Command(true) {}
+    Gap_Probe_Command(const Gap_Probe_Command& other) : Gui_Command(other) {}
+    ~Gap_Probe_Command() override {
+        if (Text(Thd_Base::GetCurrentThreadName()) != "class Thd_Command<Gui_Command>") return;
+        ::SetEvent(deleted.m_hObject);
+        ::WaitForSingleObject(stopped.m_hObject, kPatienceMs);
+    }
+    Gui_Command* clone(bool) const override { return new Gap_Probe_Command(*this); }
+    void execute() override {}
+    void onStop() override { g_journal.Add("stop gap probe"); }
+
+    static inline Osc_Event deleted{FALSE, TRUE};
+    static inline Osc_Event stopped{FALSE, TRUE};
+};
+
 void RegisterOnce() {
     static bool registered = false;
     if (registered) return;
@@ -114,6 +135,7 @@ void RegisterOnce() {
     auto* failing = new Journaled<Gui_Command>("failing", true, true);
     failing->fails = true;
     Gui_Command_Table::Register(ID_THREADED_FAILING, failing);
+    Gui_Command_Table::Register(ID_GAP_PROBE, new Gap_Probe_Command);
 }
 
 // Remembers the state a command gave its item.
@@ -149,11 +171,6 @@ public:
         return Thd_GUI::InitInstance();
     }
 };
-
-bool PollUntil(const std::function<bool()>& done) {
-    for (DWORD waited = 0; !done() && waited < kPatienceMs; waited += 10) ::Sleep(10);
-    return done();
-}
 
 bool JournalHas(const std::string& entry, Names& seen) {
     for (const std::string& e : g_journal.Take()) seen.push_back(e);
@@ -214,13 +231,15 @@ TEST_F(CommandProcessor, AThreadedCommandRunsInTheWindowThreadsFamilyUntilItsEnd
     ASSERT_TRUE(::PostMessageA(entry.window.m_hWnd, WM_COMMAND, ID_THREADED, 0));
     ASSERT_TRUE(::PostMessageA(entry.window.m_hWnd, WM_COMMAND, ID_THREADED_WINDOW, 0));
     Names seen;
-    ASSERT_TRUE(PollUntil([&] { return JournalHas("execute threaded on class Thd_Command<Gui_Command>", seen); }));
-    ASSERT_TRUE(PollUntil([&] {
+    ASSERT_TRUE(
+        kv_test::WaitUntil([&] { return JournalHas("execute threaded on class Thd_Command<Gui_Command>", seen); }));
+    ASSERT_TRUE(kv_test::WaitUntil([&] {
         return JournalHas("execute threaded window on class Thd_Command<Gui_Window_Command>", seen);
     }));
     // The window command's own copy kept the window.
     EXPECT_EQ(std::find(seen.begin(), seen.end(), "no window"), seen.end());
-    ASSERT_TRUE(PollUntil([] { return Thd_Manager::Instance().GetCount() == 2; }));  // the window's thread and the one still running
+    // The window's thread and the command's, still running.
+    ASSERT_TRUE(kv_test::WaitUntil([] { return Thd_Manager::Instance().GetCount() == 2; }));
     EXPECT_EQ(&entry, Thd_Manager::Instance().FindByName("class Thd_Command<Gui_Command>")->GetTopLevelThread());
 
     // The end of the window's thread stops the command, which then ends.
@@ -238,7 +257,7 @@ TEST_F(CommandProcessor, AThreadedCommandsFailureIsShownNotLogged) {
     ASSERT_TRUE(entry.CreateThread(true));
     ASSERT_TRUE(::PostMessageA(entry.window.m_hWnd, WM_COMMAND, ID_THREADED_FAILING, 0));
     std::vector<kv_test::RecordedBox> boxes;
-    ASSERT_TRUE(PollUntil([&] {
+    ASSERT_TRUE(kv_test::WaitUntil([&] {
         for (auto& box : TakeRecordedBoxes()) boxes.push_back(box);
         return !boxes.empty() && Thd_Manager::Instance().GetCount() == 1;
     }));
@@ -248,6 +267,28 @@ TEST_F(CommandProcessor, AThreadedCommandsFailureIsShownNotLogged) {
     entry.Stop();
     ASSERT_EQ(Thd_Base::Thd_Wait_Ended, entry.WaitForDeath(kPatienceMs));
     EXPECT_EQ("", log.Text());
+}
+
+TEST_F(CommandProcessor, AStopAfterTheThreadDeletedItsCommandDoesNothing) {
+    RegisterOnce();
+    Gap_Probe_Command::deleted.ResetEvent();
+    Gap_Probe_Command::stopped.ResetEvent();
+    Window_Thread entry;
+    ASSERT_TRUE(entry.CreateThread(true));
+    ASSERT_TRUE(::PostMessageA(entry.window.m_hWnd, WM_COMMAND, ID_GAP_PROBE, 0));
+    ASSERT_TRUE(kv_test::WaitSignalled(Gap_Probe_Command::deleted.m_hObject));
+    // The command thread has deleted its command and is still registered: a family stop
+    // would reach it now.
+    Thd_Base* commandThread = Thd_Manager::Instance().FindByName("class Thd_Command<Gui_Command>");
+    ASSERT_NE(nullptr, commandThread);
+    EXPECT_NO_THROW(commandThread->Stop());
+    Gap_Probe_Command::stopped.SetEvent();
+    EXPECT_TRUE(kv_test::WaitUntil([] { return Thd_Manager::Instance().GetCount() == 1; }));
+    EXPECT_EQ(Names{}, g_journal.Take());
+
+    entry.Stop();
+    ASSERT_EQ(Thd_Base::Thd_Wait_Ended, entry.WaitForDeath(kPatienceMs));
+    EXPECT_TRUE(TakeRecordedBoxes().empty());
 }
 
 TEST_F(CommandProcessor, StopWithoutACommandDoesNothing) {
