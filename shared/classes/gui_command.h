@@ -81,7 +81,8 @@ protected:
     T* getTypedWindow() const {
         T* window = dynamic_cast<T*>(getWindow());
         if (!window)
-            EXC_THROW(new Exc_Bad_Data("Gui_Window_Command_Template::execute", "Unable to dynamically cast the window."));
+            EXC_THROW(new Exc_Bad_Data("Gui_Window_Command_Template::execute",
+                                       "Unable to dynamically cast the window."));
         return window;
     }
 };

@@ -119,7 +119,8 @@ TEST(ContainedCommand, RunsOverTheSelectionUntilARecordFails) {
     const Case cases[] = {
         {"all succeed", {{"A", 1}, {"B", 2}, {"C", 3}},
          false, {"begin", "execute A", "execute B", "execute C", "end ok"}},
-        {"stops at the failing one", {{"A", 1}, {"B", 13}, {"C", 3}}, false, {"begin", "execute A", "execute B", "end failed"}},
+        {"stops at the failing one", {{"A", 1}, {"B", 13}, {"C", 3}},
+         false, {"begin", "execute A", "execute B", "end failed"}},
         {"a single item", {}, true, {"begin", "execute S", "end ok"}},
         {"no record at all", {}, false, {"begin", "end failed"}},
     };

@@ -50,10 +50,18 @@ public:
         startup.hStdOutput = output;
         startup.hStdError = output;
         for (const auto& variable : variables) ::SetEnvironmentVariableA(variable.first.c_str(), variable.second.c_str());
-        PROCESS_INFORMATION info = {};
-        if (::CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info)) {
-            m_process = info.hProcess;
-            ::CloseHandle(info.hThread);
+        // Under a heavily loaded machine Wine now and then refuses a process start that
+        // succeeds a moment later: a few tries, so a refusal means the program cannot start.
+        for (int attempt = 0; attempt < kStartAttempts && !m_process; ++attempt) {
+            if (attempt > 0) ::Sleep(200);
+            PROCESS_INFORMATION info = {};
+            if (::CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                                 &info)) {
+                m_process = info.hProcess;
+                ::CloseHandle(info.hThread);
+            } else {
+                m_startError = ::GetLastError();
+            }
         }
         for (const auto& variable : variables) ::SetEnvironmentVariableA(variable.first.c_str(), nullptr);
         if (output != INVALID_HANDLE_VALUE) ::CloseHandle(output);
@@ -72,6 +80,8 @@ public:
     PeerProcess& operator=(const PeerProcess&) = delete;
 
     bool Started() const { return m_process != nullptr; }
+    // Why the last try to start it failed (0 when none did).
+    DWORD StartError() const { return m_startError; }
 
     // The peer's exit code (0: its test passed), or -1 when it did not end within the time.
     long Wait(DWORD timeout) {
@@ -100,7 +110,10 @@ private:
         return counter;
     }
 
+    static constexpr int kStartAttempts = 3;
+
     HANDLE m_process = nullptr;
+    DWORD m_startError = 0;
     std::string m_outputPath;
 };
 

@@ -89,9 +89,15 @@ public:
     void AutoSize() { SendMessage(TB_AUTOSIZE); }
 
     // Buttons by command id.
-    BOOL EnableButton(int nID, BOOL bEnable = TRUE) { return SendMessage(TB_ENABLEBUTTON, nID, MAKELPARAM(bEnable, 0)) != 0; }
-    BOOL CheckButton(int nID, BOOL bCheck = TRUE) { return SendMessage(TB_CHECKBUTTON, nID, MAKELPARAM(bCheck, 0)) != 0; }
-    BOOL PressButton(int nID, BOOL bPress = TRUE) { return SendMessage(TB_PRESSBUTTON, nID, MAKELPARAM(bPress, 0)) != 0; }
+    BOOL EnableButton(int nID, BOOL bEnable = TRUE) {
+        return SendMessage(TB_ENABLEBUTTON, nID, MAKELPARAM(bEnable, 0)) != 0;
+    }
+    BOOL CheckButton(int nID, BOOL bCheck = TRUE) {
+        return SendMessage(TB_CHECKBUTTON, nID, MAKELPARAM(bCheck, 0)) != 0;
+    }
+    BOOL PressButton(int nID, BOOL bPress = TRUE) {
+        return SendMessage(TB_PRESSBUTTON, nID, MAKELPARAM(bPress, 0)) != 0;
+    }
     BOOL HideButton(int nID, BOOL bHide = TRUE) { return SendMessage(TB_HIDEBUTTON, nID, MAKELPARAM(bHide, 0)) != 0; }
     BOOL IsButtonEnabled(int nID) const { return ::SendMessageA(m_hWnd, TB_ISBUTTONENABLED, nID, 0) != 0; }
     BOOL IsButtonChecked(int nID) const { return ::SendMessageA(m_hWnd, TB_ISBUTTONCHECKED, nID, 0) != 0; }

@@ -12,7 +12,9 @@ public:
     CStatic() = default;
     BOOL Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID = 0xFFFF);
 
-    HICON SetIcon(HICON hIcon) { return reinterpret_cast<HICON>(SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(hIcon))); }
+    HICON SetIcon(HICON hIcon) {
+        return reinterpret_cast<HICON>(SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(hIcon)));
+    }
     HICON GetIcon() const { return reinterpret_cast<HICON>(::SendMessageA(m_hWnd, STM_GETICON, 0, 0)); }
     HBITMAP SetBitmap(HBITMAP hBitmap) {
         return reinterpret_cast<HBITMAP>(SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(hBitmap)));
@@ -114,7 +116,9 @@ public:
     }
     BOOL LimitText(int nMaxChars) { return SendMessage(CB_LIMITTEXT, nMaxChars) != 0; }
     DWORD GetEditSel() const { return static_cast<DWORD>(::SendMessageA(m_hWnd, CB_GETEDITSEL, 0, 0)); }
-    BOOL SetEditSel(int nStartChar, int nEndChar) { return SendMessage(CB_SETEDITSEL, 0, MAKELONG(nStartChar, nEndChar)) != 0; }
+    BOOL SetEditSel(int nStartChar, int nEndChar) {
+        return SendMessage(CB_SETEDITSEL, 0, MAKELONG(nStartChar, nEndChar)) != 0;
+    }
     void ShowDropDown(BOOL bShowIt = TRUE) { SendMessage(CB_SHOWDROPDOWN, static_cast<WPARAM>(bShowIt)); }
     BOOL GetDroppedState() const { return ::SendMessageA(m_hWnd, CB_GETDROPPEDSTATE, 0, 0) != 0; }
 };

@@ -189,8 +189,8 @@ void AFXAPI DDX_CBString(CDataExchange* pDX, int nIDC, CString& value) {
             value = KvWindowText(hWndCtrl);
         }
     } else {
-        if (::SendMessageA(hWndCtrl, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(
-                                                                                  static_cast<LPCTSTR>(value))) == CB_ERR)
+        const LPARAM text = reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(value));
+        if (::SendMessageA(hWndCtrl, CB_SELECTSTRING, static_cast<WPARAM>(-1), text) == CB_ERR)
             SetWindowTextIfChanged(hWndCtrl, value);
     }
 }

@@ -67,7 +67,9 @@ BEGIN_MESSAGE_MAP(Test_App, App_Base)
     ON_THREAD_MESSAGE(WM_TEST_FAIL_IN_LOOP, OnFailInLoop)
 END_MESSAGE_MAP()
 
-int RunTestProgram(const std::function<void(Test_App&)>& prepare) { return kv_test::ProgramRun<Test_App>::Run(prepare); }
+int RunTestProgram(const std::function<void(Test_App&)>& prepare) {
+    return kv_test::ProgramRun<Test_App>::Run(prepare);
+}
 
 class AppBase : public ::testing::Test {
 protected:

@@ -157,7 +157,8 @@ TEST(AppGuiPeer, DISABLED_SecondStart) {
     // The environment cannot hold an empty value: "-" stands for the empty line.
     if (line == "-") line.clear();
     app.m_lpCmdLine = &line[0];
-    ASSERT_TRUE(app.RegisterWindowClass(kv_test::EnvironmentValue(kFrameClassVariable).c_str(), static_cast<HICON>(nullptr)));
+    const std::string frameClass = kv_test::EnvironmentValue(kFrameClassVariable);
+    ASSERT_TRUE(app.RegisterWindowClass(frameClass.c_str(), static_cast<HICON>(nullptr)));
     EXPECT_TRUE(app.FindPreviousInstance());
 }
 
@@ -166,7 +167,8 @@ TEST(AppGuiSecondStart, HandsItsWholeCommandLineToTheRunningCopy) {
     const std::string frameClass = kv_test::UniqueAppName("KvFrameClass");
     ASSERT_TRUE(app.RegisterWindowClass(frameClass.c_str(), static_cast<HICON>(nullptr)));
     Receiving_Frame frame;
-    ASSERT_TRUE(frame.CreateEx(0, frameClass.c_str(), "first", WS_OVERLAPPEDWINDOW, CRect(10, 10, 210, 160), nullptr, 0));
+    ASSERT_TRUE(
+        frame.CreateEx(0, frameClass.c_str(), "first", WS_OVERLAPPEDWINDOW, CRect(10, 10, 210, 160), nullptr, 0));
     // An atom of the same text in other letters would change the line's case.
     const ATOM other = ::GlobalAddAtomA("-eann");
 
@@ -188,9 +190,10 @@ TEST(AppGuiSecondStart, HandsItsWholeCommandLineToTheRunningCopy) {
         app.lines.clear();
         if (c.minimised) frame.ShowWindow(SW_MINIMIZE);
         ASSERT_EQ(c.minimised, frame.IsIconic() != FALSE);
+        const std::string lineValue = c.line.empty() ? "-" : c.line;
         kv_test::PeerProcess second("AppGuiPeer.DISABLED_SecondStart",
-                                    {{kFrameClassVariable, frameClass}, {kLineVariable, c.line.empty() ? "-" : c.line}});
-        ASSERT_TRUE(second.Started());
+                                    {{kFrameClassVariable, frameClass}, {kLineVariable, lineValue}});
+        ASSERT_TRUE(second.Started()) << "error " << second.StartError();
         // The second start waits for a long line to be taken, so the first keeps pumping.
         long exitCode = -1;
         kv_test::PumpUntil([&] { return (exitCode = second.Wait(0)) != -1 && !app.lines.empty(); }, kPatienceMs);

@@ -26,7 +26,8 @@ struct LineApp : CWinApp {
 
     afx_msg void OnFileNew() {
         newHandled = TRUE;
-        if (makeMainWindowOnNew && mainWnd.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW, kv_test::SmallRect(), nullptr, 0))
+        if (!makeMainWindowOnNew) return;
+        if (mainWnd.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW, kv_test::SmallRect(), nullptr, 0))
             m_pMainWnd = &mainWnd;
     }
     DECLARE_MESSAGE_MAP()
