@@ -84,10 +84,11 @@ void Utl_Pattern_Search::Build() {
             if (StateAt(link).HasOutputs()) StateAt(target).MergeOutputs(StateAt(link));
         });
     }
+    m_scan.Make(*m_states, m_lastState);
 }
 
 bool Utl_Pattern_Search::Reset() {
-    m_current = 0;
+    m_current = Utl_Pattern_Scan_Table::kRoot;
     m_bytesStepped = 0;
     return true;
 }
@@ -96,7 +97,8 @@ void Utl_Pattern_Search::SwapAutomaton(Utl_Pattern_Search& other) {
     std::swap(m_states, other.m_states);
     std::swap(m_lastState, other.m_lastState);
     std::swap(m_patternCount, other.m_patternCount);
-    m_current = other.m_current = 0;
+    std::swap(m_scan, other.m_scan);
+    m_current = other.m_current = Utl_Pattern_Scan_Table::kRoot;
     m_bytesStepped = other.m_bytesStepped = 0;
 }
 

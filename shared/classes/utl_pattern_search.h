@@ -5,9 +5,10 @@
 // numbered 0 (the root), 1, 2 ... in creation order.
 //
 // It is made once, by adding the patterns and calling Build or by loading a ready-made one,
-// and then scans any number of streams: Reset before each. Scanning allocates nothing; each
-// byte costs one transition plus the failure links walked, which together never exceed the
-// bytes scanned.
+// and then scans any number of streams: Reset before each. Scanning runs on a table made
+// from the states by Build and by a load (utl_pattern_scan.h), so patterns added after Build
+// are found only after the next Build. It allocates nothing; each byte costs one transition
+// plus the failure links walked, which together never exceed the bytes scanned.
 //
 // Stored form (binary whatever the stream's format flags; integers little-endian):
 //   u32 last state L, u32 pattern count,
@@ -32,6 +33,7 @@
 #include "classes/gfcbuffr.h"
 #include "classes/gfcdynar.h"
 #include "classes/utl_pattern_node.h"
+#include "classes/utl_pattern_scan.h"
 
 class Utl_Pattern_Search {
 public:
@@ -67,7 +69,7 @@ public:
     // Back to the root with no bytes stepped.
     virtual bool Reset();
 
-    StateNumber GetCurrentState() const { return m_current; }
+    StateNumber GetCurrentState() const { return m_scan.StateOf(m_current); }
     std::uint64_t GetBytesStepped() const { return m_bytesStepped; }
     StateNumber GetLastState() const { return m_lastState; }
     std::uint32_t GetPatternCount() const { return m_patternCount; }
@@ -88,24 +90,20 @@ public:
 
 protected:
     // The automaton's step, without the virtual call.
-    bool Advance(unsigned char c) { return AdvanceOver(States(), c); }
-    bool AdvanceOver(const Utl_Pattern_Search_Node* states, unsigned char c) {
-        StateNumber state = m_current;
-        StateNumber next;
-        while ((next = states[state].NextFor(c)) == Utl_Pattern_Search_Node::kNone) {
-            if (state == 0) {
-                m_current = 0;
-                ++m_bytesStepped;
-                return states[0].HasOutputs();
-            }
-            state = states[state].GetFailure();
-        }
-        m_current = next;
+    bool Advance(unsigned char c) {
+        const std::uint32_t next = m_scan.Next(m_current, c);
+        m_current = next & Utl_Pattern_Scan_Table::kPositionMask;
         ++m_bytesStepped;
-        return states[next].HasOutputs();
+        return (next & Utl_Pattern_Scan_Table::kHasOutputs) != 0;
     }
-    // The first state of the table, which always holds at least the root.
-    const Utl_Pattern_Search_Node* States() const { return &m_states->GetAt(0); }
+    // For a subclass that steps many bytes in a loop of its own (keeping the state in locals)
+    // and then puts it back. The state here is the scan table's position.
+    const Utl_Pattern_Scan_Table& GetScanTable() const { return m_scan; }
+    std::uint32_t GetScanPosition() const { return m_current; }
+    void SetPosition(std::uint32_t position, std::uint64_t bytesStepped) {
+        m_current = position;
+        m_bytesStepped = bytesStepped;
+    }
 
     // Reads the automaton's stored form into this search, which the caller has made fresh
     // (the one its data then moves into). False, with error set and the stream failed, when
@@ -126,10 +124,11 @@ private:
 
     Progress m_progress;
     std::uint64_t m_bytesStepped = 0;
-    StateNumber m_current = 0;
+    std::uint32_t m_current = Utl_Pattern_Scan_Table::kRoot;  // the scan table's position
     StateNumber m_lastState = 0;
     std::uint32_t m_patternCount = 0;
     int m_growBy;
     std::unique_ptr<Gfc_DynArray<Utl_Pattern_Search_Node>> m_states;  // never empty
+    Utl_Pattern_Scan_Table m_scan;  // made from m_states by Build and by a load
     CString m_loadError;
 };

@@ -102,8 +102,9 @@ bool Utl_Pattern_Search::ReadStored(std::istream& is, CString& error) {
     }
     m_lastState = lastState;
     m_patternCount = patternCount;
-    if (!CheckShape(States(), lastState, in)) return false;
+    if (!CheckShape(&m_states->GetAt(0), lastState, in)) return false;
     if (Cancelled(steps, 0)) return in.Cancel();
+    m_scan.Make(*m_states, m_lastState);
     return true;
 }
 

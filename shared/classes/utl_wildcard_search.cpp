@@ -29,7 +29,7 @@ void Utl_WildCard_Search::AddRuleNode(const Utl_WildCard_Search_Node& node) {
 }
 
 bool Utl_WildCard_Search::Step(unsigned char c) {
-    PushWindow(c);
+    m_window.Push(c);
     return Advance(c) && MatchAtCurrentState();
 }
 
@@ -38,15 +38,26 @@ bool Utl_WildCard_Search::StepBlock(const unsigned char* data, int length, int& 
         for (int c = 0; c < 256; ++c) m_transform[c] = ByteTransform(static_cast<unsigned char>(c));
         m_transformReady = true;
     }
-    const Utl_Pattern_Search_Node* states = States();
+    // The state lives in locals while the loop runs and goes back before rules are tested.
+    const Utl_Pattern_Scan_Table& scan = GetScanTable();
+    std::uint32_t state = GetScanPosition();
+    const std::uint64_t steppedBefore = GetBytesStepped();
+    Window window = m_window;
     for (int i = 0; i < length; ++i) {
         const unsigned char c = m_transform[data[i]];
-        PushWindow(c);
-        if (AdvanceOver(states, c) && MatchAtCurrentState()) {
+        window.Push(c);
+        const std::uint32_t next = scan.Next(state, c);
+        state = next & Utl_Pattern_Scan_Table::kPositionMask;
+        if ((next & Utl_Pattern_Scan_Table::kHasOutputs) == 0) continue;
+        SetPosition(state, steppedBefore + static_cast<std::uint64_t>(i) + 1);
+        m_window = window;
+        if (MatchAtCurrentState()) {
             stepped = i + 1;
             return true;
         }
     }
+    SetPosition(state, steppedBefore + static_cast<std::uint64_t>(length));
+    m_window = window;
     stepped = length;
     return false;
 }
@@ -91,8 +102,8 @@ int Utl_WildCard_Search::FirstNodeFor(const Gfc_Buffer& pattern) const {
 // Positions are window indexes in 64 bits: minimum and maximum may be any int read from a
 // file, and no sum of them may wrap into the window.
 bool Utl_WildCard_Search::RulesHold(const Utl_WildCard_Search_Node& node) const {
-    const unsigned char* window = WindowBytes();
-    const long long filled = m_windowFill;
+    const unsigned char* window = m_window.Bytes();
+    const long long filled = m_window.fill;
     const long long stepped = static_cast<long long>(GetBytesStepped());
     long long place = std::max(filled - node.anchor.GetLength(), 0LL);
     const int count = node.rules.GetCount();
@@ -144,18 +155,17 @@ void Utl_WildCard_Search::Build() {
         EXC_THROW(new Exc_Bad_Parameter("Utl_WildCard_Search", "Build", "node",
                                         "a rule node reaches back further than the longest window"));
     Utl_Pattern_Search::Build();
-    m_windowLength = static_cast<std::uint32_t>(longest);
-    AllocateWindow();
+    AllocateWindow(static_cast<std::uint32_t>(longest));
     Reset();
 }
 
 bool Utl_WildCard_Search::Reset() {
     Utl_Pattern_Search::Reset();
-    ClearWindow();
+    m_window.next = m_window.fill = 0;
     return true;
 }
 
-void Utl_WildCard_Search::AllocateWindow() {
-    m_ring = m_windowLength > 0 ? std::make_unique<unsigned char[]>(2 * static_cast<std::size_t>(m_windowLength)) : nullptr;
-    ClearWindow();
+void Utl_WildCard_Search::AllocateWindow(std::uint32_t length) {
+    m_ring = length > 0 ? std::make_unique<unsigned char[]>(2 * static_cast<std::size_t>(length)) : nullptr;
+    m_window = Window{m_ring.get(), length, 0, 0};
 }

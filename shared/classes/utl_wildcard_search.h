@@ -69,7 +69,7 @@ public:
 
     int GetNodeCount() const { return m_nodes->GetCount(); }
     const Utl_WildCard_Search_Node& GetNode(int index) const { return m_nodes->GetAt(index); }
-    std::uint32_t GetWindowLength() const { return m_windowLength; }
+    std::uint32_t GetWindowLength() const { return m_window.length; }
     unsigned char GetMarker1() const { return m_marker1; }
     unsigned char GetMarker2() const { return m_marker2; }
     // Two bytes kept and stored with the search for the tool that writes it.
@@ -82,38 +82,43 @@ public:
     friend std::istream& operator>>(std::istream& is, Utl_WildCard_Search& search);
 
 private:
-    void PushWindow(unsigned char c) {
-        if (m_windowLength == 0) return;
-        m_ring[m_ringNext] = c;
-        m_ring[m_ringNext + m_windowLength] = c;
-        if (++m_ringNext == m_windowLength) m_ringNext = 0;
-        if (m_windowFill < m_windowLength) ++m_windowFill;
-    }
-    // The window's bytes, oldest first, GetWindowFill() of them.
-    const unsigned char* WindowBytes() const {
-        return m_windowFill < m_windowLength ? m_ring.get() : m_ring.get() + m_ringNext;
-    }
+    // The window over a ring of 2 H bytes. A plain value, so that StepBlock's loop can keep it
+    // in a local: the byte stores would otherwise make the compiler reload every member.
+    struct Window {
+        unsigned char* ring = nullptr;
+        std::uint32_t length = 0;  // H
+        std::uint32_t next = 0;    // where the next byte goes
+        std::uint32_t fill = 0;    // bytes in the window, at most H
+
+        void Push(unsigned char c) {
+            if (length == 0) return;
+            ring[next] = c;
+            ring[next + length] = c;
+            if (++next == length) next = 0;
+            if (fill < length) ++fill;
+        }
+        // The bytes, oldest first, fill of them.
+        const unsigned char* Bytes() const { return fill < length ? ring : ring + next; }
+    };
+
     // A found anchor's node whose rules hold, or a plain pattern, at the current state.
     bool MatchAtCurrentState();
     bool RulesHold(const Utl_WildCard_Search_Node& node) const;
     // The first node whose anchor equals the pattern, or -1.
     int FirstNodeFor(const Gfc_Buffer& pattern) const;
     void SortNodes();
-    // A new window of the current length, empty.
-    void AllocateWindow();
-    void ClearWindow() { m_ringNext = m_windowFill = 0; }
+    // A new, empty window of H bytes.
+    void AllocateWindow(std::uint32_t length);
     bool ReadStoredForm(std::istream& is, CString& error);
     void WriteStoredForm(std::ostream& os) const;
 
     unsigned char m_marker1 = 0xFF;
     unsigned char m_marker2 = 0xFF;
-    std::uint32_t m_windowLength = 0;  // H
     std::unique_ptr<Gfc_SdynArray<Utl_WildCard_Search_Node>> m_nodes;
     Gfc_Buffer m_lastResult;
     int m_lastNode = -1;
-    std::unique_ptr<unsigned char[]> m_ring;  // 2 H bytes
-    std::uint32_t m_ringNext = 0;             // where the next byte goes
-    std::uint32_t m_windowFill = 0;           // bytes in the window, at most H
+    std::unique_ptr<unsigned char[]> m_ring;  // the window's storage
+    Window m_window;
     unsigned char m_transform[256];           // ByteTransform of each byte, for StepBlock
     bool m_transformReady = false;
 };

@@ -70,7 +70,7 @@ bool Utl_WildCard_Search::ReadStoredForm(std::istream& is, CString& error) {
     if (!ReadStored(is, error)) return false;
     m_marker1 = static_cast<unsigned char>(markers[0]);
     m_marker2 = static_cast<unsigned char>(markers[1]);
-    m_windowLength = window;
+    AllocateWindow(window);
     SortNodes();
     return true;
 }
@@ -78,7 +78,7 @@ bool Utl_WildCard_Search::ReadStoredForm(std::istream& is, CString& error) {
 void Utl_WildCard_Search::WriteStoredForm(std::ostream& os) const {
     os.put(static_cast<char>(m_marker1));
     os.put(static_cast<char>(m_marker2));
-    Utl_Search_WriteU32(os, m_windowLength);
+    Utl_Search_WriteU32(os, m_window.length);
     const int count = m_nodes->GetCount();
     Utl_Search_WriteU32(os, static_cast<std::uint32_t>(count));
     for (int i = 0; i < count; ++i) WriteNode(os, m_nodes->GetAt(i));
@@ -99,8 +99,8 @@ std::istream& operator>>(std::istream& is, Utl_WildCard_Search& search) {
         std::swap(search.m_nodes, loaded.m_nodes);
         search.m_marker1 = loaded.m_marker1;
         search.m_marker2 = loaded.m_marker2;
-        search.m_windowLength = loaded.m_windowLength;
-        search.AllocateWindow();
+        std::swap(search.m_ring, loaded.m_ring);
+        std::swap(search.m_window, loaded.m_window);
         search.m_lastResult.Empty();
         search.m_lastNode = -1;
     }

@@ -95,6 +95,25 @@ std::string Mutated(std::string bytes, std::mt19937& random, std::uint32_t lastS
     return ::testing::AssertionSuccess();
 }
 
+// The states a scan passes through agree with the automaton's own definition of a step,
+// walked over the stored states: fall back until a state has a way on, or stay at the root.
+::testing::AssertionResult StepsFollowTheStates(Utl_WildCard_Search& search, const std::string& text) {
+    search.Reset();
+    std::uint32_t expected = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        while (search.GetState(expected).NextFor(c) == Utl_Pattern_Search_Node::kNone && expected != 0)
+            expected = search.GetState(expected).GetFailure();
+        const std::uint32_t next = search.GetState(expected).NextFor(c);
+        expected = next == Utl_Pattern_Search_Node::kNone ? 0 : next;
+        search.Step(c);
+        if (search.GetCurrentState() != expected)
+            return ::testing::AssertionFailure() << "at byte " << i << " state " << search.GetCurrentState()
+                                                 << ", expected " << expected;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 bool Load(Utl_WildCard_Search& search, const std::string& bytes) {
     std::istringstream is(bytes);
     is >> search;
@@ -131,6 +150,7 @@ TEST(UtlSearchLoadFuzz, DamagedFormsAreRefusedOrScanSafely) {
 
     Utl_WildCard_Search reference;
     ASSERT_TRUE(Load(reference, seed));
+    ASSERT_TRUE(StepsFollowTheStates(reference, probe));
     const std::vector<int> referenceHits = Hits(reference, probe);
     ASSERT_FALSE(referenceHits.empty());
 
@@ -151,6 +171,7 @@ TEST(UtlSearchLoadFuzz, DamagedFormsAreRefusedOrScanSafely) {
         ++accepted;
         EXPECT_TRUE(search.GetLoadError().IsEmpty());
         ASSERT_TRUE(AutomatonIsSound(search));
+        EXPECT_TRUE(StepsFollowTheStates(search, probe));
         Hits(search, probe);
         // What was accepted stores and loads again to the same thing.
         const std::string stored = StoredForm(search);
