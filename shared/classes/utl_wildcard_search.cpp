@@ -156,6 +156,8 @@ void Utl_WildCard_Search::Build() {
                                         "a rule node reaches back further than the longest window"));
     Utl_Pattern_Search::Build();
     AllocateWindow(static_cast<std::uint32_t>(longest));
+    m_lastResult.Empty();
+    m_lastNode = -1;  // the sort may have moved it
     Reset();
 }
 

@@ -57,7 +57,8 @@ public:
     void Build() override;
     // The automaton's reset and an empty window.
     bool Reset() override;
-    // What StepBlock feeds the automaton for each byte; here the byte itself.
+    // What StepBlock feeds the automaton for each byte; here the byte itself. A fixed function
+    // of the byte: StepBlock asks it once for every byte value and keeps the answers.
     virtual unsigned char ByteTransform(unsigned char c) const { return c; }
     // The offset that position rules count from; here 1 (so 1 means the first byte).
     virtual int BaseOffset() const { return 1; }
