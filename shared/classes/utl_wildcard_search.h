@@ -60,7 +60,8 @@ public:
     // What StepBlock feeds the automaton for each byte; here the byte itself. A fixed function
     // of the byte: StepBlock asks it once for every byte value and keeps the answers.
     virtual unsigned char ByteTransform(unsigned char c) const { return c; }
-    // The offset that position rules count from; here 1 (so 1 means the first byte).
+    // Position rules hold when the place's 1-based stream offset lies from minimum + BaseOffset()
+    // to maximum + BaseOffset(): here 1, so a minimum of 0 means the first byte.
     virtual int BaseOffset() const { return 1; }
 
     // The result buffer of the last match: a node's result, or a plain pattern itself.
