@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "classes/scoped_stream_mode.h"
 #include "classes/search_stored_bytes.h"
+#include "classes/stm_flags.h"
 #include "classes/utl_wildcard_search.h"
 
 using namespace kv_test;
@@ -112,6 +114,30 @@ TEST(UtlSearchStoredForms, WildCardSearchBytes) {
     EXPECT_FALSE(Finds(loaded, "ABXY"));
     EXPECT_TRUE(Finds(loaded, "--Z"));
     EXPECT_EQ("Z", Text(loaded.GetLastMatchResult()));
+}
+
+// The signature file reads the search from a stream in the record and binary modes; other
+// modes give the same bytes.
+TEST(UtlSearchStoredForms, SameBytesWhateverTheStreamFlags) {
+    Utl_WildCard_Search search;
+    MakeSmallSearch(search);
+    for (Stm_Flags flags : {Stm_Flags{0}, Stm_Flag_Delimiters | Stm_Flag_Raw, Stm_Flag_Versioned | Stm_Flag_Delimiters}) {
+        SCOPED_TRACE(flags);
+        std::ostringstream os;
+        {
+            ScopedStreamMode mode(os, flags);
+            os << search;
+        }
+        EXPECT_EQ(SmallSearchBytes(), os.str());
+        std::istringstream is(os.str());
+        Utl_WildCard_Search loaded;
+        {
+            ScopedStreamMode mode(is, flags);
+            is >> loaded;
+        }
+        EXPECT_FALSE(is.fail());
+        EXPECT_EQ(SmallSearchBytes(), StoredForm(loaded));
+    }
 }
 
 TEST(UtlSearchStoredForms, NewSearchHasMarkersFF) {
