@@ -26,7 +26,7 @@ private:
     CString m_virus;
 };
 
-// Declared for decompression failures; the system itself never raises it.
+// Compressed data that no compressor writes; the error is the LZW engine's result code.
 class Exc_Unzip_Error : public Exc_Filter_Error {
     EXC_DECLARE_WITH_FIELDS(Exc_Unzip_Error)
     explicit Exc_Unzip_Error(long error = 0) : m_error(error) {}
