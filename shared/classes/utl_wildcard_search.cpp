@@ -38,6 +38,7 @@ bool Utl_WildCard_Search::StepBlock(const unsigned char* data, int length, int& 
         for (int c = 0; c < 256; ++c) m_transform[c] = ByteTransform(static_cast<unsigned char>(c));
         m_transformReady = true;
     }
+    if (length < 0) length = 0;
     // The state lives in locals while the loop runs and goes back before rules are tested.
     const Utl_Pattern_Scan_Table& scan = GetScanTable();
     std::uint32_t state = GetScanPosition();
