@@ -3,13 +3,13 @@
 // again the same way.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "classes/search_stored_bytes.h"
 #include "classes/utl_wildcard_search.h"
+#include "support/mutation_fuzz.h"
 
 using namespace kv_test;
 
@@ -36,43 +36,6 @@ std::string SeedForm() {
     for (const char* pattern : {"he", "she", "his", "hers", "virus"}) search.AddPattern(Buffer(pattern));
     search.Build();
     return StoredForm(search);
-}
-
-// lastState: small numbers near it are state numbers, the values that make links go wrong
-// without leaving the table.
-std::string Mutated(std::string bytes, std::mt19937& random, std::uint32_t lastState) {
-    static const std::uint32_t interesting[] = {0,     1,      2,          3,          0x7F,       0xFF,
-                                                0x100, 0x101,  0x102,      0xFFFF,     0x10000,    0x7FFFFFFF,
-                                                0x80000000, 0xFFFFFFFE, 0xFFFFFFFF, 20, 21, 1u << 22};
-    const int changes = 1 + static_cast<int>(random() % 3);
-    for (int n = 0; n < changes && !bytes.empty(); ++n) {
-        const size_t at = random() % bytes.size();
-        switch (random() % 5) {
-            case 0:
-                bytes[at] = static_cast<char>(bytes[at] ^ (1 << (random() % 8)));
-                break;
-            case 1:
-                bytes[at] = static_cast<char>(random());
-                break;
-            case 2:
-                if (bytes.size() >= 4) {
-                    const std::uint32_t value = random() % 2 ? random() % (lastState + 2)
-                                                             : interesting[random() % (sizeof interesting / sizeof interesting[0])];
-                    bytes.replace(at % (bytes.size() - 3), 4, U32(value));
-                }
-                break;
-            case 3:
-                bytes.resize(at);
-                break;
-            default:
-                if (random() % 2)
-                    bytes.erase(at, 1 + random() % 8);
-                else
-                    bytes.insert(at, std::string(1 + random() % 8, static_cast<char>(random())));
-                break;
-        }
-    }
-    return bytes;
 }
 
 // Checked from outside before scanning, so that a loader that let a loop through fails here
@@ -120,9 +83,10 @@ bool Load(Utl_WildCard_Search& search, const std::string& bytes) {
     return !is.fail();
 }
 
-// The bytes at which a match is reported, by single steps and by blocks; they must agree.
-std::vector<int> Hits(Utl_WildCard_Search& search, const std::string& text) {
-    std::vector<int> bySteps, byBlocks;
+// The bytes at which a match is reported, by single steps; by blocks they must be the same.
+::testing::AssertionResult Hits(Utl_WildCard_Search& search, const std::string& text, std::vector<int>& bySteps) {
+    std::vector<int> byBlocks;
+    bySteps.clear();
     search.Reset();
     for (size_t i = 0; i < text.size(); ++i)
         if (search.Step(static_cast<unsigned char>(text[i]))) bySteps.push_back(static_cast<int>(i));
@@ -135,50 +99,64 @@ std::vector<int> Hits(Utl_WildCard_Search& search, const std::string& text) {
         done += stepped;
         if (hit) byBlocks.push_back(done - 1);
     }
-    EXPECT_EQ(bySteps, byBlocks);
-    return bySteps;
+    if (bySteps != byBlocks) return ::testing::AssertionFailure() << "blocks report other hits than steps";
+    return ::testing::AssertionSuccess();
 }
 
 }  // namespace
 
 TEST(UtlSearchLoadFuzz, DamagedFormsAreRefusedOrScanSafely) {
     const std::string seed = SeedForm();
-    std::mt19937 random(20240613);
+    Utl_WildCard_Search plain;
+    for (const char* pattern : {"he", "she", "his", "hers"}) plain.AddPattern(Buffer(pattern));
+    plain.Build();
+    const std::vector<std::string> corpus = {seed, StoredForm(plain)};
+
     std::string probe = "MZ--AB-XY--ushers--virus--XY";
     probe += std::string("PE\0\0", 4);
-    for (int i = 0; i < 3000; ++i) probe += static_cast<char>(random() % 4 == 0 ? 'A' + random() % 26 : random());
+    for (int i = 0; i < 3000; ++i) probe += static_cast<char>(i % 4 == 0 ? 'A' + (i * 7) % 26 : (i * 131) % 256);
 
     Utl_WildCard_Search reference;
     ASSERT_TRUE(Load(reference, seed));
     ASSERT_TRUE(StepsFollowTheStates(reference, probe));
-    const std::vector<int> referenceHits = Hits(reference, probe);
+    std::vector<int> referenceHits;
+    ASSERT_TRUE(Hits(reference, probe, referenceHits));
     ASSERT_FALSE(referenceHits.empty());
 
     int refused = 0, accepted = 0;
-    for (int round = 0; round < 3000; ++round) {
-        const std::string damaged = Mutated(seed, random, reference.GetLastState());
-        SCOPED_TRACE(round);
+    kv_test::Fuzz_Options options;
+    options.seed = 20240613;
+    options.rounds = 10000;
+    options.maxLength = 1 << 16;
+    options.binary = true;
+    options.smallNumbersUpTo = reference.GetLastState() + 1;  // state numbers, and one past them
+    EXPECT_TRUE(kv_test::SurvivesMutations(corpus, [&](const std::string& damaged) -> ::testing::AssertionResult {
         Utl_WildCard_Search search;
-        ASSERT_TRUE(Load(search, seed));
+        if (!Load(search, seed)) return ::testing::AssertionFailure() << "the seed did not load";
         if (!Load(search, damaged)) {
             ++refused;
-            EXPECT_FALSE(search.GetLoadError().IsEmpty());
             // As it was: same form, same hits.
-            ASSERT_EQ(seed, StoredForm(search));
-            ASSERT_EQ(referenceHits, Hits(search, probe));
-            continue;
+            if (search.GetLoadError().IsEmpty()) return ::testing::AssertionFailure() << "refused without a reason";
+            if (StoredForm(search) != seed) return ::testing::AssertionFailure() << "a refused load changed the search";
+            std::vector<int> hits;
+            ::testing::AssertionResult scanned = Hits(search, probe, hits);
+            if (scanned && hits != referenceHits) return ::testing::AssertionFailure() << "a refused load changed the hits";
+            return scanned;
         }
         ++accepted;
-        EXPECT_TRUE(search.GetLoadError().IsEmpty());
-        ASSERT_TRUE(AutomatonIsSound(search));
-        EXPECT_TRUE(StepsFollowTheStates(search, probe));
-        Hits(search, probe);
+        if (!search.GetLoadError().IsEmpty()) return ::testing::AssertionFailure() << "accepted with a reason";
+        std::vector<int> hits;
+        ::testing::AssertionResult sound = AutomatonIsSound(search);
+        if (sound) sound = StepsFollowTheStates(search, probe);
+        if (sound) sound = Hits(search, probe, hits);
+        if (!sound) return sound;
         // What was accepted stores and loads again to the same thing.
         const std::string stored = StoredForm(search);
         Utl_WildCard_Search again;
-        ASSERT_TRUE(Load(again, stored));
-        EXPECT_EQ(stored, StoredForm(again));
-    }
+        if (!Load(again, stored) || StoredForm(again) != stored)
+            return ::testing::AssertionFailure() << "what was accepted does not store and load the same";
+        return ::testing::AssertionSuccess();
+    }, options));
     // Both outcomes were exercised (most changes break a bound; the rest must scan safely).
     EXPECT_GT(refused, 1000);
     EXPECT_GT(accepted, 50);
