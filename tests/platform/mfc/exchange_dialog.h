@@ -29,6 +29,9 @@ public:
     CComboBox combo;  // attached by the exchange
 
     int nameChanges = 0;  // EN_CHANGE of the name box that reached the map
+    // The edit box that got the focus last, seen before any handler lockout. Losing the focus
+    // to another program's window (tests share one desktop) leaves it as it is.
+    int lastFocusedEdit = 0;
     std::function<void(ExchangeDialog&)> onInit;   // after the controls were loaded
     std::function<void(ExchangeDialog&)> onProbe;  // when kProbeMessage arrives
 
@@ -69,6 +72,10 @@ public:
     }
 
 protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_COMMAND && HIWORD(wParam) == EN_SETFOCUS) lastFocusedEdit = LOWORD(wParam);
+        return CDialog::WindowProc(message, wParam, lParam);
+    }
     BOOL OnInitDialog() override {
         for (const char* fruit : kFruit) {
             SendDlgItemMessage(IDC_TEST_COMBO, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(fruit));

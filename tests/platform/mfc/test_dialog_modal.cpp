@@ -139,7 +139,7 @@ TEST_F(ModalDialog, ARefusedValueKeepsTheDialogOpenWithTheFocusOnItsControl) {
         // focus went once the refusal was over is looked at behind the box.
         bool dialogOpenAtBox = false;
         bool focusOnRefusedControl = false;
-        dialog.onProbe = [&](ExchangeDialog& d) { focusOnRefusedControl = ::GetFocus() == d.Item(c.control); };
+        dialog.onProbe = [&](ExchangeDialog& d) { focusOnRefusedControl = d.lastFocusedEdit == c.control; };
         kv_test::ScopedMessageBoxReaction reaction([&](const kv_test::RecordedBox&) {
             dialogOpenAtBox = ::IsWindow(dialog.m_hWnd) && dialog.ContinueModal();
             ::PostMessageA(dialog.m_hWnd, ExchangeDialog::kProbeMessage, 0, 0);
