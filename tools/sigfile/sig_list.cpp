@@ -235,16 +235,21 @@ bool Sig_ReadList(std::istream& list, Ftr_Virus_Scan& scan, std::string& error) 
     for (const Entry& entry : entries)
         if (entry.pattern.runs.size() > 1 || entry.pattern.placed) anchors[entry.pattern.runs.back()] = true;
     try {
+        // A plain run that is also another pattern's anchor would be looked up among the
+        // nodes of that anchor only: it becomes a node without rules, after the others, so
+        // that the more particular pattern is the one reported.
+        std::vector<const Entry*> ruleless;
         for (const Entry& entry : entries) {
             scan.AddSignature(Ftr_Virus_Signature(entry.result, entry.name));
             const bool plain = entry.pattern.runs.size() == 1 && !entry.pattern.placed;
-            // A plain run that is also another pattern's anchor would be looked up among the
-            // nodes of that anchor only: it becomes a node without rules.
-            if (plain && !anchors.count(entry.pattern.runs[0]))
-                scan.AddPattern(entry.result);
-            else
+            if (!plain)
                 scan.AddRuleNode(NodeOf(entry.pattern, entry.result));
+            else if (anchors.count(entry.pattern.runs[0]))
+                ruleless.push_back(&entry);
+            else
+                scan.AddPattern(entry.result);
         }
+        for (const Entry* entry : ruleless) scan.AddRuleNode(NodeOf(entry->pattern, entry->result));
         scan.Build();
     } catch (Exc_Exception* e) {
         error = static_cast<LPCTSTR>(e->GetReportText(0));
