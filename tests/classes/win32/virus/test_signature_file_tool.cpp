@@ -74,7 +74,7 @@ TEST(SignatureFileTool, TheShippedTestSetIsWhatTheToolMakesOfTheShippedList) {
     const Ftr_Virus_Scan& scan = filter.GetScan();
     const int eicar = scan.FindSignature(Gfc_Buffer(Inverted(EicarText()).c_str()));
     ASSERT_NE(-1, eicar);
-    EXPECT_EQ(68, EicarText().size());
+    EXPECT_EQ(68u, EicarText().size());
     EXPECT_EQ(CString("EICAR-Test-File"), scan.GetSignature(eicar).name);
 }
 
