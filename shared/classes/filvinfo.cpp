@@ -4,7 +4,7 @@
 #include "classes/filvquery.h"
 #include "classes/gfc_string_stream.h"
 #include "classes/stm_manip.h"
-#include "classes/win32/osc_file.h"
+#include "classes/osc_platform.h"
 
 namespace {
 

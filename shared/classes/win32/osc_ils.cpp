@@ -7,7 +7,7 @@
 #include "classes/win32/osc_ils_messages.h"
 #include "classes/win32/osc_ils_notify.h"
 #include "classes/win32/osc_ils_shared.h"
-#include "classes/win32/osc_sync.h"
+#include "classes/osc_sync.h"
 
 const char* const Osc_Ils_Services::kApplicationId = "applications/morvenhal";
 

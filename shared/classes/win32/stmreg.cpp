@@ -147,3 +147,8 @@ std::ostream& DeleteKey(std::ostream& os, CString path) {
 }
 
 }  // namespace Stm_Registry_Detail
+
+// Declared with the exception (classes/exc_database.h); defined here beside the stream it reads.
+Exc_Registry_Database::Exc_Registry_Database(long code, Stm_Registry& stream)
+    : Exc_Registry_Database(code, stream.GetKey().GetRoot(), stream.GetSubKeyName(),
+                            stream.GetValueName(), stream.GetErrorCode()) {}

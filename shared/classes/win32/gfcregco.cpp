@@ -1,4 +1,4 @@
-#include "classes/gfcregco.h"
+#include "classes/win32/gfcregco.h"
 
 #include <climits>
 #include <cstdlib>
