@@ -1,6 +1,6 @@
 #include "classes/fil_name.h"
 
-#include "classes/exceptions.h"
+#include "classes/exc_runtime.h"
 #include "classes/fil_split.h"
 #include "classes/fil_file_status.h"
 #include "classes/osc_platform.h"

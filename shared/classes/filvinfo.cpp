@@ -1,6 +1,6 @@
 #include "classes/filvinfo.h"
 
-#include "classes/exceptions.h"
+#include "classes/exc_base.h"
 #include "classes/filvquery.h"
 #include "classes/gfc_string_stream.h"
 #include "classes/stm_manip.h"

@@ -7,7 +7,7 @@
 #include <istream>
 #include <ostream>
 
-#include "classes/exceptions.h"
+#include "classes/exc_runtime.h"
 #include "classes/fil_file_status.h"
 #include "classes/gfc_uint64.h"
 

@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "classes/exceptions.h"
+#include "classes/exc_database.h"
+#include "classes/exc_runtime.h"
 #include "classes/gfccast.h"
 
 #define GFC_REG_FAIL(code) Fail((code), __LINE__)

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "classes/exc_application.h"
-#include "classes/exceptions.h"
+#include "classes/exc_application.h"
 #include "classes/win32/osc_ils_messages.h"
 #include "classes/win32/osc_ils_notify.h"
 #include "classes/win32/osc_ils_shared.h"

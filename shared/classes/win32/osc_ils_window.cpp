@@ -1,6 +1,6 @@
 #include "classes/win32/osc_ils_window.h"
 
-#include "classes/exceptions.h"
+#include "classes/exc_base.h"
 #include "classes/win32/osc_ils.h"
 #include "classes/win32/osc_ils_messages.h"
 #include "classes/win32/osc_ils_shared.h"

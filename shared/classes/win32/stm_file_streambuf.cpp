@@ -1,6 +1,6 @@
 #include "classes/win32/stm_file_streambuf.h"
 
-#include "classes/exceptions.h"
+#include "classes/exc_base.h"
 #include "classes/win32/fil_file.h"
 
 Stm_File_Streambuf::Stm_File_Streambuf(int mode) : m_mode(mode), m_file(nullptr), m_size(1024) {}

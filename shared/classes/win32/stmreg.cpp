@@ -1,6 +1,7 @@
 #include "classes/win32/stmreg.h"
 
-#include "classes/exceptions.h"
+#include "classes/exc_database.h"
+#include "classes/exc_runtime.h"
 #include "classes/stm_ios_list.h"
 
 Stm_Registry::Stm_Registry(int openMode) : Stm_IOFilter(openMode), m_errorCode(-1) {
