@@ -7,6 +7,7 @@ EXC_IMPLEMENT_NAMED(Exc_Null_Ptr, Exc_Runtime_Error, "Attempt to access or use a
 EXC_IMPLEMENT_NAMED(Exc_Object_Not_Found, Exc_Runtime_Error, "Attempt to access a particular object failed")
 EXC_IMPLEMENT_NAMED(Exc_Empty_Container, Exc_Runtime_Error, "Container has no elements")
 EXC_IMPLEMENT_NAMED(Exc_Filter_Error, Exc_Runtime_Error, "Data filter error encountered")
+EXC_IMPLEMENT_NAMED(ExcThreadShutdown, Exc_Exception, "The thread was asked to stop")
 
 EXC_IMPLEMENT_NAMED(Exc_Virus_Found, Exc_Filter_Error, "A Virus has been detected")
 EXC_IMPLEMENT_FIELD_IO(Exc_Virus_Found, Exc_Filter_Error, 6, false)

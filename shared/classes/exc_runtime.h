@@ -10,6 +10,11 @@ EXC_DECLARE_SIMPLE(Exc_Object_Not_Found, Exc_Runtime_Error)
 EXC_DECLARE_SIMPLE(Exc_Empty_Container, Exc_Runtime_Error)
 EXC_DECLARE_SIMPLE(Exc_Filter_Error, Exc_Runtime_Error)
 
+// Thrown inside a worker thread that was asked to stop, to leave its job from wherever it is;
+// the thread ends quietly (nothing is shown or logged). Stream buffers pass it on instead of
+// turning it into an end of data.
+EXC_DECLARE_SIMPLE(ExcThreadShutdown, Exc_Exception)
+
 class Exc_Virus_Found : public Exc_Filter_Error {
     EXC_DECLARE_WITH_FIELDS(Exc_Virus_Found)
     Exc_Virus_Found() = default;
@@ -21,7 +26,7 @@ private:
     CString m_virus;
 };
 
-// Declared for decompression failures; the system itself never raises it.
+// Compressed data that no compressor writes; the error is the LZW engine's result code.
 class Exc_Unzip_Error : public Exc_Filter_Error {
     EXC_DECLARE_WITH_FIELDS(Exc_Unzip_Error)
     explicit Exc_Unzip_Error(long error = 0) : m_error(error) {}

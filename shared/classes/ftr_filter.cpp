@@ -1,5 +1,7 @@
 #include "classes/ftr_filter.h"
 
+#include "classes/gfcbuffr.h"
+
 namespace {
 
 // The pull next, unless it is the same stage as the push next (which was already reached).
@@ -22,4 +24,26 @@ void Ftr_Filter::Flush(const int& commit, const int& propagate) {
     if (!propagate) return;
     if (Ftr_PushFilter* push = GetPushNext()) push->Flush(commit, propagate);
     if (Ftr_Base_Filter* pull = SecondNext(GetPushNext(), GetPullNext())) pull->Flush(commit, propagate);
+}
+
+int Ftr_PushFilter::Write(const Gfc_Buffer& data) {
+    static const unsigned char none = 0;
+    return Write(data.GetData() ? data.GetData() : &none, data.GetLength());
+}
+
+int Ftr_Filter::Read(Gfc_Buffer& buffer, int length) {
+    if (length < 0) length = 0;
+    const int count = Read(buffer.GetBuffer(length > 0 ? length : 1), length);
+    buffer.SetLength(count > 0 ? count : 0);
+    return count;
+}
+
+int Ftr_Filter::PassToPushNext(const void* data, int length) {
+    Ftr_PushFilter* next = GetPushNext();
+    return next ? next->Write(data, length) : length;
+}
+
+int Ftr_Filter::PassFromPullNext(void* buffer, int maximum) {
+    Ftr_PullFilter* next = GetPullNext();
+    return next ? next->Read(buffer, maximum) : 0;
 }

@@ -10,6 +10,7 @@
 
 class Ftr_PushFilter;
 class Ftr_PullFilter;
+class Gfc_Buffer;
 
 // The part every stage shares once, however it is reached.
 class Ftr_Base_Filter {
@@ -41,6 +42,8 @@ public:
 
     // Processes length bytes and passes the result on; returns the number of bytes taken.
     virtual int Write(const void* data, int length) = 0;
+    // Write of the buffer's bytes.
+    int Write(const Gfc_Buffer& data);
 
     Ftr_PushFilter* GetPushNext() const { return m_pushNext; }
     void SetPushNext(Ftr_PushFilter* next) { m_pushNext = next; }
@@ -77,4 +80,16 @@ public:
     // visiting every stage exactly once.
     void Reset(const int& propagate) override;
     void Flush(const int& commit, const int& propagate) override;
+
+    using Ftr_PushFilter::Write;
+    using Ftr_PullFilter::Read;
+    // Reads up to length bytes into the buffer, whose length becomes the count read.
+    int Read(Gfc_Buffer& buffer, int length);
+
+protected:
+    // What a bypassed stage does with data: written data goes on to the push next unchanged
+    // (all of it counts as taken when there is none); reads come from the pull next (0, the
+    // end of the data, when there is none).
+    int PassToPushNext(const void* data, int length);
+    int PassFromPullNext(void* buffer, int maximum);
 };

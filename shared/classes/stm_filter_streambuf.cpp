@@ -4,10 +4,16 @@
 #include <new>
 
 #include "classes/exc_base.h"
+#include "classes/exc_runtime.h"
 #include "classes/ftr_filter.h"
 
 Stm_Filter_Streambuf::Stm_Filter_Streambuf(int mode)
-    : m_mode(mode), m_filter(nullptr), m_bufferSize(DefaultBufferSize) {}
+    : m_mode(mode),
+      m_filter(nullptr),
+      m_stream(nullptr),
+      m_maskWidened(false),
+      m_savedMask(std::ios_base::goodbit),
+      m_bufferSize(DefaultBufferSize) {}
 
 Stm_Filter_Streambuf::~Stm_Filter_Streambuf() = default;
 
@@ -27,7 +33,25 @@ int Stm_Filter_Streambuf::InitBuffer() {
     return 1;
 }
 
+bool Stm_Filter_Streambuf::PassesThrough(CException* e, int line) {
+    if (e && e->IsKindOf(RUNTIME_CLASS(ExcThreadShutdown))) {
+        if (m_stream && !(m_stream->exceptions() & std::ios_base::badbit) &&
+            !(m_stream->rdstate() & std::ios_base::badbit)) {
+            m_savedMask = m_stream->exceptions();
+            m_maskWidened = true;
+            m_stream->exceptions(m_savedMask | std::ios_base::badbit);
+        }
+        return true;
+    }
+    Exc_EndException(e, __FILE__, line);
+    return false;
+}
+
 void Stm_Filter_Streambuf::ResetBuffer() {
+    if (m_maskWidened && m_stream) {
+        m_maskWidened = false;
+        m_stream->exceptions(m_savedMask);
+    }
     if (m_buffer.empty()) {
         setg(nullptr, nullptr, nullptr);
         return;
@@ -55,7 +79,7 @@ Stm_Filter_Streambuf::int_type Stm_Filter_Streambuf::underflow() {
     try {
         count = m_filter->Read(m_buffer.data(), m_bufferSize);
     } catch (CException* e) {
-        EXC_END(e);
+        if (PassesThrough(e, __LINE__)) throw;
         count = 0;
     }
     if (count <= 0) {
@@ -73,7 +97,7 @@ Stm_Filter_Streambuf::int_type Stm_Filter_Streambuf::overflow(int_type c) {
     try {
         m_filter->Write(&byte, 1);
     } catch (CException* e) {
-        EXC_END(e);
+        if (PassesThrough(e, __LINE__)) throw;
         return traits_type::eof();
     }
     return c;
@@ -90,7 +114,7 @@ std::streamsize Stm_Filter_Streambuf::xsputn(const char_type* data, std::streams
             written += piece;
         }
     } catch (CException* e) {
-        EXC_END(e);
+        if (PassesThrough(e, __LINE__)) throw;
     }
     return written;
 }
@@ -101,7 +125,7 @@ int Stm_Filter_Streambuf::sync() {
         try {
             m_filter->Flush(0, 1);
         } catch (CException* e) {
-            EXC_END(e);
+            if (PassesThrough(e, __LINE__)) throw;
             return -1;
         }
         return 0;

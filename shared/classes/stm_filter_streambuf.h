@@ -9,11 +9,19 @@
 // No failure leaves the buffer as an exception: a failure of the filter during a read, a
 // write or a flush is logged with the place it was caught (when the exception log is open),
 // deleted, and reported to the stream as end of file, which sets its failbit or badbit.
+//
+// One exception passes through: ExcThreadShutdown, a request to end the running thread, must
+// reach the thread's loop and not read as the end of the data. The stream library catches
+// whatever a buffer throws and rethrows it only when the stream's exception mask holds
+// badbit, so the buffer adds badbit to its stream's mask before passing it on; the mask is
+// put back when the read area is reset (every stream does that when it opens or closes).
 #pragma once
 
+#include <ios>
 #include <streambuf>
 #include <vector>
 
+class CException;
 class Ftr_Filter;
 
 class Stm_Filter_Streambuf : public std::streambuf {
@@ -28,10 +36,13 @@ public:
 
     // The filter is not owned; the owning stream points it at its own filter member.
     void SetFilter(Ftr_Filter* filter) { m_filter = filter; }
+    // The stream this buffer serves, whose exception mask lets a stop request through.
+    void SetStream(std::ios* stream) { m_stream = stream; }
     Ftr_Filter* GetFilter() const { return m_filter; }
     int GetMode() const { return m_mode; }
 
-    // Discards whatever is left in the read area.
+    // Discards whatever is left in the read area and puts back the stream's exception mask
+    // after a stop request went through.
     void ResetBuffer();
     // Sets the number of bytes one pull asks for (at least 1); the read area is discarded.
     void SetBufferSize(int size);
@@ -48,8 +59,15 @@ protected:
     int sync() override;
 
 private:
+    // For a stop request: readies the stream to let it through and answers true. Any other
+    // exception is logged and deleted (false).
+    bool PassesThrough(CException* e, int line);
+
     int m_mode;
     Ftr_Filter* m_filter;
+    std::ios* m_stream;
+    bool m_maskWidened;
+    std::ios_base::iostate m_savedMask;
     int m_bufferSize;
     std::vector<char> m_buffer;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -124,4 +125,51 @@ TEST(FtrFilter, ConstructorsAttachOneSide) {
     pushing.Flush(1, 1);
     pulling.Reset(1);
     EXPECT_EQ((Notes{"sink flush", "source reset 1"}), notes);
+}
+
+// Chains as the system builds them: a flush or reset from the top reaches every stage below
+// exactly once, in push-then-pull order, with the flags it was given; a bypassed stage still
+// passes the call on.
+TEST(FtrFilter, FlushAndResetReachEveryStageOfEachChainOnce) {
+    struct Case {
+        const char* chain;
+        // Links from each stage: push next and pull next, by index (-1 none); stage 0 is the top.
+        std::vector<std::pair<int, int>> links;
+        int bypassed;  // index of a bypassed stage, or -1
+        Notes flushes;
+    };
+    const Case cases[] = {
+        {"connection stream: top -> crypt -> communicator", {{1, 1}, {2, 2}, {-1, -1}}, 1,
+         {"s0 flush 11", "s1 flush 11", "s2 flush 11"}},
+        {"file send, pulled: top <- compression <- storage", {{-1, 1}, {-1, 2}, {-1, -1}}, -1,
+         {"s0 flush 11", "s1 flush 11", "s2 flush 11"}},
+        {"file receive, pushed: top -> compression -> virus -> storage", {{1, -1}, {2, -1}, {3, -1}, {-1, -1}}, 2,
+         {"s0 flush 11", "s1 flush 11", "s2 flush 11", "s3 flush 11"}},
+        {"split: pushes one way, pulls another", {{1, 2}, {3, -1}, {-1, -1}, {-1, -1}}, -1,
+         {"s0 flush 11", "s1 flush 11", "s3 flush 11", "s2 flush 11"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chain);
+        Notes notes;
+        std::vector<std::unique_ptr<NotingStage>> stages;
+        for (std::size_t i = 0; i < c.links.size(); ++i)
+            stages.push_back(std::make_unique<NotingStage>(("s" + std::to_string(i)).c_str(), notes));
+        for (std::size_t i = 0; i < c.links.size(); ++i) {
+            if (c.links[i].first >= 0) stages[i]->SetPushNext(stages[c.links[i].first].get());
+            if (c.links[i].second >= 0) stages[i]->SetPullNext(stages[c.links[i].second].get());
+        }
+        if (c.bypassed >= 0) stages[c.bypassed]->SetBypass(1);
+
+        stages[0]->Flush(1, 1);
+        EXPECT_EQ(c.flushes, notes);
+        notes.clear();
+        stages[0]->Reset(1);
+        Notes resets;
+        for (std::string note : c.flushes) resets.push_back(note.replace(note.find("flush 11"), 8, "reset 1"));
+        EXPECT_EQ(resets, notes);
+        notes.clear();
+        stages[0]->Flush(1, 0);
+        stages[0]->Reset(0);
+        EXPECT_EQ((Notes{"s0 flush 10", "s0 reset 0"}), notes);
+    }
 }

@@ -21,9 +21,11 @@ public:
     bool failReads = false;
     bool failWrites = false;
     bool failFlushes = false;
+    bool stopRequested = false;
 
     int Read(void* buffer, int maximum) override {
         readMaxima.push_back(maximum);
+        if (stopRequested) EXC_THROW(new ExcThreadShutdown);
         if (failReads) EXC_THROW(new Exc_Communication_Error(ERROR_BROKEN_PIPE));
         int count = static_cast<int>(std::min<std::size_t>(source.size() - m_position, maximum));
         source.copy(static_cast<char*>(buffer), count, m_position);
@@ -31,11 +33,13 @@ public:
         return count;
     }
     int Write(const void* data, int length) override {
+        if (stopRequested) EXC_THROW(new ExcThreadShutdown);
         if (failWrites) EXC_THROW(new Exc_Null_Ptr);
         writes.emplace_back(static_cast<const char*>(data), length);
         return length;
     }
     void Flush(const int& commit, const int& propagate) override {
+        if (stopRequested) EXC_THROW(new ExcThreadShutdown);
         if (failFlushes) EXC_THROW(new Exc_Bad_System_Call(ERROR_ACCESS_DENIED, 0));
         flushes.push_back(std::to_string(commit) + std::to_string(propagate));
     }
@@ -174,4 +178,47 @@ TEST(StmFilterStreambuf, WithoutAStageNothingIsReadOrWritten) {
     stream.clear();
     stream.flush();
     EXPECT_TRUE(stream.bad());
+}
+
+// A request to end the thread met inside the chain must reach the thread's loop, whichever
+// stream operation met it; afterwards the stream reports nothing new by throwing.
+TEST(StmFilterStreambuf, AStopRequestPassesThroughEveryOperation) {
+    struct Case {
+        const char* what;
+        void (*operation)(std::iostream&);
+    };
+    const Case cases[] = {
+        {"extract", [](std::iostream& s) { int value; s >> value; }},
+        {"get", [](std::iostream& s) { s.get(); }},
+        {"read", [](std::iostream& s) { char b[4]; s.read(b, 4); }},
+        {"put", [](std::iostream& s) { s.put('x'); }},
+        {"insert", [](std::iostream& s) { s << "text" << 12; }},
+        {"flush", [](std::iostream& s) { s.flush(); }},
+    };
+    CapturedLog log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StageStream stream(kReadWrite);
+        stream.stage.source = "123";
+        stream.stage.stopRequested = true;
+        bool stopped = false;
+        try {
+            c.operation(stream);
+        } catch (ExcThreadShutdown* e) {
+            e->Delete();
+            stopped = true;
+        }
+        EXPECT_TRUE(stopped);
+        EXPECT_TRUE(stream.bad());
+        // Once the buffer is reset the stream reports failures by its state again.
+        stream.GetStreambuf().ResetBuffer();
+        EXPECT_EQ(std::ios_base::goodbit, stream.exceptions());
+        stream.stage.stopRequested = false;
+        stream.stage.failReads = true;
+        stream.clear();
+        EXPECT_EQ(EOF, stream.get());
+        EXPECT_TRUE(stream.fail());
+    }
+    // A stop request is no failure: nothing of it is logged.
+    EXPECT_EQ(std::string::npos, log.Text().find("ExcThreadShutdown"));
 }

@@ -75,6 +75,7 @@ KvThreadState::KvThreadState()
       gdiObjects(MakeTemporaryGdiObject, DropTemporaryGdiObject) {}
 
 KvThreadState::~KvThreadState() {
+    delete pSocketArea;
     DeleteTemporaries();
     if (hHookCreation) ::UnhookWindowsHookEx(hHookCreation);
     if (hHookMsgFilter) ::UnhookWindowsHookEx(hHookMsgFilter);
@@ -96,6 +97,12 @@ KvThreadState* KvPeekThreadState() { return t_state; }
 
 void KvFreeThreadState() {
     KvThreadState* state = t_state;
+    // The areas' objects (the socket window) still need the thread's state to go away.
+    if (state && state->pSocketArea) {
+        KvThreadArea* area = state->pSocketArea;
+        state->pSocketArea = nullptr;
+        delete area;
+    }
     t_state = nullptr;
     delete state;
 }

@@ -4,6 +4,13 @@
 #include "afxwin.h"
 #include "handle_map.h"
 
+// What a later area of the library (sockets) keeps per thread. The core knows only this
+// base: it deletes the area when the thread's state goes, before its window maps, while the
+// thread's state can still be reached.
+struct KvThreadArea {
+    virtual ~KvThreadArea() = default;
+};
+
 // Per thread, made on first use and freed when the thread ends. Only its own thread
 // touches it.
 struct KvThreadState {
@@ -28,6 +35,8 @@ struct KvThreadState {
 
     // Text returned by AfxRegisterWndClass.
     char szTempClassName[96] = {};
+
+    KvThreadArea* pSocketArea = nullptr;  // owned; made by the socket area on first use
 
     KvHandleMap<HWND, CWnd> windows;
     KvHandleMap<HMENU, CMenu> menus;

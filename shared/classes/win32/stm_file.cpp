@@ -4,7 +4,8 @@
 
 #include "classes/stm_ios_list.h"
 
-Stm_File::Stm_File(int mode) : std::iostream(nullptr), m_buffer(mode) {
+Stm_File::Stm_File(int mode, Mapping mapping)
+    : std::iostream(nullptr), m_storage(mapping, Ftr_File_Storage_Filter::Buffering::Unbuffered), m_buffer(mode) {
     rdbuf(&m_buffer);
     Stm_Ios_List::Add(*this, Stm_Flag_Versioned | Stm_Flag_File);
 }
@@ -17,34 +18,36 @@ Stm_File::~Stm_File() {
 bool Stm_File::Open(const char* path, UINT openFlags) {
     clear();
     Close();
-    Exc_File_Error failure;
-    if (!m_file.Open(path, openFlags, &failure)) {
+    try {
+        m_storage.Open(path, openFlags);
+    } catch (CException* e) {
+        e->Delete();
         setstate(std::ios_base::failbit | std::ios_base::badbit);
         return false;
     }
-    m_buffer.Attach(&m_file);
+    m_buffer.Attach(&m_storage);
     return true;
 }
 
 void Stm_File::Close() {
-    if (!m_file.IsOpen()) return;
+    if (!m_storage.IsOpen()) return;
     m_buffer.pubsync();
     m_buffer.Attach(nullptr);
+    // Closing forgets the name; the stream keeps it for later reports.
+    const CString name = m_storage.GetFile().GetFilePath();
     try {
-        // CFile::Close forgets the name; the stream keeps it for later reports.
-        const CString name = m_file.GetFilePath();
-        m_file.Close();
-        m_file.SetFilePath(name);
+        m_storage.Close();
     } catch (CException* e) {
         EXC_END(e);
     }
+    m_storage.GetFile().SetFilePath(name);
 }
 
 Gfc_uInt64 Stm_File::GetLength() {
-    if (!m_file.IsOpen()) return 0ULL;
+    if (!m_storage.IsOpen()) return 0ULL;
     m_buffer.pubsync();
     try {
-        return m_file.GetLength64();
+        return m_storage.GetLength();
     } catch (CException* e) {
         EXC_END(e);
         setstate(std::ios_base::badbit);
@@ -53,10 +56,10 @@ Gfc_uInt64 Stm_File::GetLength() {
 }
 
 Gfc_uInt64 Stm_File::GetPosition() {
-    if (!m_file.IsOpen()) return 0ULL;
+    if (!m_storage.IsOpen()) return 0ULL;
     m_buffer.pubsync();
     try {
-        return m_file.GetPosition64();
+        return m_storage.GetPosition();
     } catch (CException* e) {
         EXC_END(e);
         setstate(std::ios_base::badbit);
@@ -76,13 +79,13 @@ Gfc_uInt64 Stm_File::Seek(const Gfc_uInt64& offset, int origin) {
 }
 
 void Stm_File::SetLength(const Gfc_uInt64& length) {
-    if (!m_file.IsOpen()) return;
+    if (!m_storage.IsOpen()) return;
     if (!m_buffer.Settle()) {
         setstate(std::ios_base::badbit);
         return;
     }
     try {
-        m_file.SetLength64(length);
+        m_storage.SetLength(length);
     } catch (CException* e) {
         EXC_END(e);
         setstate(std::ios_base::badbit);
@@ -90,14 +93,14 @@ void Stm_File::SetLength(const Gfc_uInt64& length) {
 }
 
 bool Stm_File::LockRange(const Gfc_uInt64& offset, DWORD length, DWORD timeoutMs) {
-    if (!m_file.IsOpen()) return false;
+    if (!m_storage.IsOpen()) return false;
     const DWORD start = GetTickCount();
     for (DWORD round = 0;; ++round) {
         OVERLAPPED where = {};
         where.Offset = offset.GetLow();
         where.OffsetHigh = offset.GetHigh();
         // Polled rather than waited for, so a holder that never lets go costs a bounded wait.
-        if (LockFileEx(m_file.m_hFile, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, length, 0, &where))
+        if (LockFileEx(m_storage.GetFile().m_hFile, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, length, 0, &where))
             return true;
         const DWORD error = GetLastError();
         if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) return false;
@@ -108,13 +111,13 @@ bool Stm_File::LockRange(const Gfc_uInt64& offset, DWORD length, DWORD timeoutMs
 }
 
 void Stm_File::UnlockRange(const Gfc_uInt64& offset, DWORD length) {
-    if (!m_file.IsOpen()) return;
+    if (!m_storage.IsOpen()) return;
     // Writes made under the lock reach the file before others may read them.
     m_buffer.pubsync();
     OVERLAPPED where = {};
     where.Offset = offset.GetLow();
     where.OffsetHigh = offset.GetHigh();
-    UnlockFileEx(m_file.m_hFile, 0, length, 0, &where);
+    UnlockFileEx(m_storage.GetFile().m_hFile, 0, length, 0, &where);
 }
 
 namespace {

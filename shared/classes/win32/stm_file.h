@@ -1,6 +1,9 @@
 // Stm_File: a text stream over a disk file, registered in Stm_Ios_List with the flags
 // Stm_Flag_Versioned + Stm_Flag_File while it lives. Its buffer is Stm_File_Streambuf over a
-// Fil_File, so positions and lengths are 64-bit.
+// file storage stage, plain or memory-mapped as the stream was built, so positions and
+// lengths are 64-bit (a memory-mapped stream reaches its file through one view, and files
+// larger than 2 GB directly). The stream's buffer gathers the writes, so the storage stage
+// itself writes through.
 //
 // Nothing is thrown out of the stream: an open that fails sets failbit and badbit, failed
 // reads and writes show in the stream's state, and failures of the file underneath are
@@ -19,13 +22,16 @@
 
 #include "classes/gfc_uint64.h"
 #include "classes/stm_manip_object.h"
-#include "classes/win32/fil_file.h"
+#include "classes/win32/ftr_file_storage.h"
 #include "classes/win32/stm_file_streambuf.h"
 
 class Stm_File : public std::iostream {
 public:
+    using Mapping = Ftr_File_Storage_Filter::Mapping;
+
     // mode: Stm_File_Streambuf::readable and/or writable.
-    explicit Stm_File(int mode = Stm_File_Streambuf::readable | Stm_File_Streambuf::writable);
+    explicit Stm_File(int mode = Stm_File_Streambuf::readable | Stm_File_Streambuf::writable,
+                      Mapping mapping = Mapping::Plain);
     ~Stm_File() override;
     Stm_File(const Stm_File&) = delete;
     Stm_File& operator=(const Stm_File&) = delete;
@@ -36,7 +42,8 @@ public:
     bool Open(const char* path, UINT openFlags);
     // Writes what is pending and closes the file; failures are logged, not thrown.
     void Close();
-    bool IsOpen() const { return m_file.IsOpen(); }
+    bool IsOpen() const { return m_storage.IsOpen(); }
+    bool IsMemoryMapped() const { return m_storage.IsMemoryMapped(); }
 
     // The file's length, pending writes included; 0 when no file is open.
     Gfc_uInt64 GetLength();
@@ -61,12 +68,13 @@ public:
     void UnlockRange(const Gfc_uInt64& offset, DWORD length);
 
     // The full name of the open file (or of the last one), for the failures that report it.
-    CString GetFileName() const { return m_file.GetFilePath(); }
+    CString GetFileName() const { return m_storage.GetFile().GetFilePath(); }
 
     Stm_File_Streambuf* GetBuffer() { return &m_buffer; }
 
 private:
-    Fil_File m_file;
+    // Owned by the thread that uses the stream.
+    Ftr_File_Storage_Filter m_storage;
     Stm_File_Streambuf m_buffer;
 };
 

@@ -1,14 +1,14 @@
 #include "classes/win32/stm_file_streambuf.h"
 
 #include "classes/exc_base.h"
-#include "classes/win32/fil_file.h"
+#include "classes/win32/ftr_file_storage.h"
 
-Stm_File_Streambuf::Stm_File_Streambuf(int mode) : m_mode(mode), m_file(nullptr), m_size(1024) {}
+Stm_File_Streambuf::Stm_File_Streambuf(int mode) : m_mode(mode), m_storage(nullptr), m_size(1024) {}
 
 Stm_File_Streambuf::~Stm_File_Streambuf() = default;
 
-void Stm_File_Streambuf::Attach(Fil_File* file) {
-    m_file = file;
+void Stm_File_Streambuf::Attach(Ftr_File_Storage_Filter* storage) {
+    m_storage = storage;
     setg(nullptr, nullptr, nullptr);
     setp(nullptr, nullptr);
 }
@@ -38,7 +38,7 @@ bool Stm_File_Streambuf::WritePending() {
         return true;
     }
     try {
-        m_file->Write(pbase(), static_cast<UINT>(pending));
+        m_storage->Write(pbase(), static_cast<int>(pending));
     } catch (CException* e) {
         setp(nullptr, nullptr);
         EXC_END(e);
@@ -49,13 +49,13 @@ bool Stm_File_Streambuf::WritePending() {
 }
 
 bool Stm_File_Streambuf::Settle() {
-    if (m_file == nullptr) return false;
+    if (m_storage == nullptr) return false;
     if (!WritePending()) return false;
     const std::ptrdiff_t unread = egptr() - gptr();
     setg(nullptr, nullptr, nullptr);
     if (unread <= 0) return true;
     try {
-        m_file->Seek64(Gfc_uInt64(static_cast<unsigned long long>(-static_cast<long long>(unread))), CFile::current);
+        m_storage->Seek(Gfc_uInt64(static_cast<unsigned long long>(-static_cast<long long>(unread))), CFile::current);
     } catch (CException* e) {
         EXC_END(e);
         return false;
@@ -64,24 +64,24 @@ bool Stm_File_Streambuf::Settle() {
 }
 
 Stm_File_Streambuf::int_type Stm_File_Streambuf::underflow() {
-    if (!(m_mode & readable) || m_file == nullptr) return traits_type::eof();
+    if (!(m_mode & readable) || m_storage == nullptr) return traits_type::eof();
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
     if (!WritePending()) return traits_type::eof();
     EnsureBuffers();
-    UINT read = 0;
+    int read = 0;
     try {
-        read = m_file->Read(m_readBuffer.data(), m_size);
+        read = m_storage->Read(m_readBuffer.data(), static_cast<int>(m_size));
     } catch (CException* e) {
         EXC_END(e);
         return traits_type::eof();
     }
-    if (read == 0) return traits_type::eof();
+    if (read <= 0) return traits_type::eof();
     setg(m_readBuffer.data(), m_readBuffer.data(), m_readBuffer.data() + read);
     return traits_type::to_int_type(*gptr());
 }
 
 Stm_File_Streambuf::int_type Stm_File_Streambuf::overflow(int_type c) {
-    if (!(m_mode & writable) || m_file == nullptr) return traits_type::eof();
+    if (!(m_mode & writable) || m_storage == nullptr) return traits_type::eof();
     if (pbase() == nullptr) {
         // Switching from reading to writing: the file goes back to where the stream is.
         if (!Settle()) return traits_type::eof();
@@ -98,18 +98,18 @@ Stm_File_Streambuf::int_type Stm_File_Streambuf::overflow(int_type c) {
 }
 
 int Stm_File_Streambuf::sync() {
-    if (m_file == nullptr) return -1;
+    if (m_storage == nullptr) return -1;
     return WritePending() ? 0 : -1;
 }
 
 Stm_File_Streambuf::pos_type Stm_File_Streambuf::seekoff(off_type off, std::ios_base::seekdir dir,
                                                          std::ios_base::openmode) {
     const pos_type failed(off_type(-1));
-    if (m_file == nullptr || !Settle()) return failed;
+    if (m_storage == nullptr || !Settle()) return failed;
     try {
         const int from = dir == std::ios_base::beg ? CFile::begin : dir == std::ios_base::cur ? CFile::current : CFile::end;
         const Gfc_uInt64 position =
-            m_file->Seek64(Gfc_uInt64(static_cast<unsigned long long>(static_cast<long long>(off))), from);
+            m_storage->Seek(Gfc_uInt64(static_cast<unsigned long long>(static_cast<long long>(off))), from);
         return pos_type(static_cast<off_type>(position.GetValue()));
     } catch (CException* e) {
         EXC_END(e);

@@ -1,4 +1,5 @@
-// The stream buffer of Stm_File: reads a disk file in pieces of the buffer size and collects
+// The stream buffer of Stm_File: reads a file storage stage (a disk file, plain or
+// memory-mapped) in pieces of the buffer size and collects
 // writes in a buffer of the same size, which goes to the file when the stream is flushed,
 // when the buffer is full, before a read, a seek or a length query, and when the file is
 // closed.
@@ -17,7 +18,7 @@
 
 #include "classes/gfc_uint64.h"
 
-class Fil_File;
+class Ftr_File_Storage_Filter;
 
 class Stm_File_Streambuf : public std::streambuf {
 public:
@@ -28,9 +29,9 @@ public:
     Stm_File_Streambuf(const Stm_File_Streambuf&) = delete;
     Stm_File_Streambuf& operator=(const Stm_File_Streambuf&) = delete;
 
-    // The file to read and write (not owned); null detaches. Pending writes should be
-    // flushed (pubsync) before the file changes.
-    void Attach(Fil_File* file);
+    // The storage stage to read and write (not owned); null detaches. Pending writes should
+    // be flushed (pubsync) before the file changes.
+    void Attach(Ftr_File_Storage_Filter* storage);
     // Bytes read from the file at once, and collected before a write to it (1024 unless
     // set). Pending writes go to the file first; bytes read ahead are given back.
     void SetBufferSize(unsigned size);
@@ -53,7 +54,7 @@ private:
     void EnsureBuffers();
 
     int m_mode;
-    Fil_File* m_file;
+    Ftr_File_Storage_Filter* m_storage;
     unsigned m_size;
     std::vector<char> m_readBuffer;
     std::vector<char> m_writeBuffer;

@@ -1,6 +1,20 @@
 #include "classes/win32/thd_work.h"
 
 #include "classes/exc_base.h"
+#include "classes/exc_runtime.h"
+
+namespace {
+
+// A stop request thrown from inside the job ends it quietly; anything else is shown and logged.
+void EndEscapedException(CException* e, int line) {
+    if (e && e->IsKindOf(RUNTIME_CLASS(ExcThreadShutdown))) {
+        e->Delete();
+        return;
+    }
+    Exc_ReportAndEndException(e, 0, __FILE__, line);
+}
+
+}  // namespace
 
 Thd_Worker::Thd_Worker() : Thd_Base(&Thd_Worker::ThreadProc, this) {}
 
@@ -11,7 +25,7 @@ UINT AFX_CDECL Thd_Worker::ThreadProc(LPVOID pThread) {
     try {
         if (self->InitInstance()) self->Run();
     } catch (CException* e) {
-        EXC_REPORT_AND_END(e, 0);
+        EndEscapedException(e, __LINE__);
     }
 
     try {

@@ -15,7 +15,8 @@ public:
 
     // The thread's procedure: InitInstance, Run when that succeeded, then ExitInstance, whose
     // result is the exit code. A CException escaping any of them is shown, logged and
-    // deleted; the thread leaves the registry in every case (exit code 0 when ExitInstance
+    // deleted, except ExcThreadShutdown out of InitInstance or Run, which ends the job
+    // quietly; the thread leaves the registry in every case (exit code 0 when ExitInstance
     // failed).
     static UINT AFX_CDECL ThreadProc(LPVOID pThread);
 };

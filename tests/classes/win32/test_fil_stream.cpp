@@ -144,3 +144,35 @@ TEST(FileStream, FailuresOfTheFileAreLoggedAndShowInTheState) {
     EXPECT_TRUE(readOnly.bad()) << "a stream made for reading writes nothing";
     EXPECT_EQ("abc", folder.ReadFile("read-only use.txt"));
 }
+
+// Plain and memory-mapped streams write the same text forms, read them back and leave
+// exactly those bytes on disk (a mapped empty file's view is larger than what is written).
+TEST(FileStream, PlainAndMappedStreamsWriteAndReadTheTextForms) {
+    TestFolder folder;
+    for (Stm_File::Mapping mapping : {Stm_File::Mapping::Plain, Stm_File::Mapping::MemoryMapped}) {
+        const bool mapped = mapping == Stm_File::Mapping::MemoryMapped;
+        SCOPED_TRACE(mapped ? "mapped" : "plain");
+        const char* name = mapped ? "mapped.txt" : "plain.txt";
+        std::string longText(3000, 'q');
+        {
+            Stm_File file(Stm_File_Streambuf::readable | Stm_File_Streambuf::writable, mapping);
+            ASSERT_TRUE(file.Open(folder / name, kCreate));
+            EXPECT_EQ(mapped, file.IsMemoryMapped());
+            file << Stm_Set_Stream_Mode(Stm_Flag_Versioned | Stm_Flag_File | Stm_Flag_Delimiters);
+            file << Stm_OutVersion(2) << Stm_OutOpen << 42 << Stm_OutSeparator << CString(longText.c_str())
+                 << Stm_OutClose;
+            file.flush();
+            EXPECT_EQ(3022ULL, file.GetLength().GetValue());
+
+            file.Seek(0ULL, 0);
+            int version = 0, number = 0;
+            CString text;
+            file >> Stm_InVersion(version) >> Stm_InOpen >> number >> Stm_InSeparator >> text >> Stm_InClose;
+            EXPECT_TRUE(file.good());
+            EXPECT_EQ(2, version);
+            EXPECT_EQ(42, number);
+            EXPECT_EQ(longText, static_cast<const char*>(text));
+        }
+        EXPECT_EQ("< 2 >(42 ,(3000 ,0 ," + longText + "))", folder.ReadFile(name));
+    }
+}

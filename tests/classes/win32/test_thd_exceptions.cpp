@@ -3,6 +3,8 @@
 #include <map>
 
 #include "thread_test_util.h"
+#include "classes/ftr_filter.h"
+#include "classes/stm_iofilter.h"
 #include "classes/win32/thd_gui.h"
 
 using kv_test::CapturedLog;
@@ -114,4 +116,41 @@ TEST_F(ThreadExceptions, AnExceptionEscapingTheMessageLoopIsShownLoggedAndTheThr
     EXPECT_TRUE(kv_test::IsSourceFile(LogField(records[0], "Catch File"), "classes/win32/thd_base.cpp"))
         << LogField(records[0], "Catch File");
     EXPECT_NE("0", LogField(records[0], "Catch Line"));
+}
+
+// A worker that meets a stop request while it reads a stream ends there, quietly: the
+// request is not taken for the end of the data.
+TEST_F(ThreadExceptions, AStopRequestMetInsideAStreamEndsTheWorkerQuietly) {
+    // Pulls block until the worker is asked to stop, then the stop request is thrown.
+    class StopAwareStage : public Ftr_Filter {
+    public:
+        explicit StopAwareStage(TestWorker& worker) : m_worker(worker) {}
+        int Read(void*, int) override {
+            ::WaitForSingleObject(m_worker.stopped, kv_test::kPatienceMs);
+            EXC_THROW(new ExcThreadShutdown);
+        }
+        int Write(const void*, int length) override { return length; }
+
+    private:
+        TestWorker& m_worker;
+    };
+    CapturedLog log;
+    std::atomic<bool> readEnded{false};
+    TestWorker worker("Reader");
+    worker.m_bAutoDelete = FALSE;
+    worker.onRun = [&](TestWorker& self) {
+        StopAwareStage stage(self);
+        Stm_IOFilter stream(Stm_Filter_Streambuf::Readable);
+        stream.GetStreambuf().SetFilter(&stage);
+        int value = 0;
+        stream >> value;
+        readEnded = true;
+    };
+    ASSERT_TRUE(worker.CreateThread(true));
+    worker.Stop();
+    EXPECT_EQ(0u, worker.JoinForExitCode());
+    EXPECT_FALSE(readEnded);
+    EXPECT_TRUE(worker.exitRan);
+    EXPECT_TRUE(TakeRecordedBoxes().empty());
+    EXPECT_TRUE(log.Records().empty()) << log.Text();
 }

@@ -1,0 +1,216 @@
+// Throughput of the communications object over the telnet socket device between two
+// processes on loopback, beside a plain socket copy of the same bytes in the same run.
+// Each side sends 64 MB (random bytes, so 0xFF comes at about 1 in 256) while it receives
+// the other's 64 MB; the figure is the bytes moved both ways over the time both took.
+// Prints both rates and their ratio; nothing is asserted. The program starts a copy of
+// itself as the other side.
+//
+//   comm_nvt_bench [megabytes each way]
+#include <afxsock.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "classes/exceptions.h"
+#include "classes/win32/cnt.h"
+#include "classes/win32/cntsock.h"
+#include "classes/win32/comm.h"
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+const int kChunk = 64 * 1024;
+
+Bytes Data(size_t size, unsigned seed) {
+    Bytes data(size);
+    std::mt19937 random(seed);
+    for (BYTE& b : data) b = static_cast<BYTE>(random());
+    return data;
+}
+
+void Pump(const std::function<bool()>& done) {
+    MSG msg;
+    while (!done()) {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
+    }
+}
+
+// ---- The plain socket copy ------------------------------------------------------------------
+
+double RawExchange(SOCKET s, const Bytes& out, size_t in) {
+    const DWORD start = ::GetTickCount();
+    std::thread writer([&] {
+        size_t sent = 0;
+        while (sent < out.size()) {
+            const int n = ::send(s, reinterpret_cast<const char*>(out.data() + sent),
+                                 static_cast<int>(std::min<size_t>(kChunk, out.size() - sent)), 0);
+            if (n <= 0) break;
+            sent += static_cast<size_t>(n);
+        }
+    });
+    std::vector<char> buffer(kChunk);
+    size_t received = 0;
+    while (received < in) {
+        const int n = ::recv(s, buffer.data(), kChunk, 0);
+        if (n <= 0) break;
+        received += static_cast<size_t>(n);
+    }
+    writer.join();
+    return (::GetTickCount() - start) / 1000.0;
+}
+
+// ---- The communications object ----------------------------------------------------------------
+
+class Waiting_Cnt : public Cnt {
+public:
+    std::atomic<int> status{-1};
+    void OnConnected() override { status = CntBase::kConnected; }
+    void OnDisconnected(int) override { status = CntBase::kDisconnected; }
+};
+
+double CommExchange(Cnt& cnt, const Bytes& out, size_t in) {
+    Comm comm;
+    comm.Attach(&cnt);
+    std::atomic<bool> writerDone{false}, readerDone{false};
+    const DWORD start = ::GetTickCount();
+    std::thread writer([&] {
+        size_t sent = 0;
+        while (sent < out.size()) {
+            const int n = comm.Send(out.data() + sent, static_cast<int>(std::min<size_t>(kChunk, out.size() - sent)), 30000);
+            if (n <= 0) break;
+            sent += static_cast<size_t>(n);
+        }
+        writerDone = true;
+    });
+    std::thread reader([&] {
+        Bytes buffer(kChunk);
+        size_t received = 0;
+        while (received < in) {
+            const int n = comm.Receive(buffer.data(), kChunk, 30000, 20);
+            if (n <= 0) break;
+            received += static_cast<size_t>(n);
+        }
+        readerDone = true;
+    });
+    // This thread gets the socket's events.
+    Pump([&] { return writerDone && readerDone; });
+    writer.join();
+    reader.join();
+    const double seconds = (::GetTickCount() - start) / 1000.0;
+    comm.Detach();
+    return seconds;
+}
+
+UINT FreePort() {
+    SOCKET s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = ::inet_addr("127.0.0.1");
+    int length = sizeof address;
+    ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    ::closesocket(s);
+    return ::ntohs(address.sin_port);
+}
+
+int RunPeer(UINT rawPort, UINT commPort, size_t size) {
+    const Bytes out = Data(size, 2);
+    SOCKET s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = ::inet_addr("127.0.0.1");
+    address.sin_port = ::htons(static_cast<u_short>(rawPort));
+    if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return 1;
+    RawExchange(s, out, size);
+    ::closesocket(s);
+
+    Waiting_Cnt cnt;
+    auto* device = new CntSock;
+    device->SetHost("127.0.0.1");
+    device->SetPort(commPort);
+    cnt.AttachDevice(device);
+    cnt.Dial();
+    Pump([&] { return cnt.status >= 0; });
+    if (cnt.status != CntBase::kConnected) return 2;
+    CommExchange(cnt, out, size);
+    cnt.HangUp();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    AfxSocketInit();
+    if (argc == 5 && std::string(argv[1]) == "--peer")
+        return RunPeer(std::atoi(argv[2]), std::atoi(argv[3]), std::strtoul(argv[4], nullptr, 10));
+    const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 64;
+    const size_t size = megabytes << 20;
+    const Bytes out = Data(size, 1);
+    size_t ffs = 0;
+    for (BYTE b : out) ffs += b == 0xFF;
+
+    SOCKET listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = ::inet_addr("127.0.0.1");
+    int length = sizeof address;
+    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listener, 1);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const UINT rawPort = ::ntohs(address.sin_port);
+
+    Waiting_Cnt cnt;
+    auto* device = new CntSock;
+    const UINT commPort = FreePort();
+    device->SetPort(commPort);
+    cnt.AttachDevice(device);
+    if (!cnt.Listen()) {
+        std::printf("cannot listen on %u\n", commPort);
+        return 1;
+    }
+
+    char self[MAX_PATH];
+    ::GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string commandLine = "\"" + std::string(self) + "\" --peer " + std::to_string(rawPort) + " " +
+                              std::to_string(commPort) + " " + std::to_string(size);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION peer = {};
+    if (!::CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &peer)) {
+        std::printf("cannot start the other side\n");
+        return 1;
+    }
+    SOCKET raw = ::accept(listener, nullptr, nullptr);
+    ::closesocket(listener);
+    const double rawSeconds = RawExchange(raw, out, size);
+    ::closesocket(raw);
+
+    Pump([&] { return cnt.status >= 0; });
+    double commSeconds = 0;
+    try {
+        commSeconds = CommExchange(cnt, out, size);
+    } catch (CException* e) {
+        std::printf("the exchange failed: %s\n", e->GetRuntimeClass()->m_lpszClassName);
+        e->Delete();
+        return 1;
+    }
+    ::WaitForSingleObject(peer.hProcess, 60000);
+    ::CloseHandle(peer.hProcess);
+    ::CloseHandle(peer.hThread);
+
+    const double both = 2.0 * static_cast<double>(size) / (1 << 20);
+    const double rawRate = both / (rawSeconds > 0 ? rawSeconds : 0.001);
+    const double commRate = both / (commSeconds > 0 ? commSeconds : 0.001);
+    std::printf("%zu MB each way, %zu bytes 0xFF in ours\n", megabytes, ffs);
+    std::printf("plain sockets:        %8.1f MB/s\n", rawRate);
+    std::printf("Comm over telnet NVT: %8.1f MB/s\n", commRate);
+    std::printf("ratio: %.2f of the plain copy\n", commRate / rawRate);
+    return 0;
+}

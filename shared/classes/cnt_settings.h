@@ -1,0 +1,47 @@
+// The persisted connection settings records. The base writes and reads nothing; each record
+// calls its base first, then streams its own version mark and fields in the record text form
+// (stm_manip.h). A reader takes the fields only of the version it knows; any other version
+// fails the stream and leaves the record as it was.
+//
+//   Cnt_Socket_Settings       < 1 >port ,host
+//   Cnt_Socket_Ils_Settings   (the socket part) < 1 >user id ,directory server
+#pragma once
+
+#include <afx.h>
+
+#include <istream>
+#include <ostream>
+
+class Cnt_Base_Settings {
+public:
+    virtual std::istream& Read(std::istream& is);
+    virtual std::ostream& Write(std::ostream& os) const;
+    virtual ~Cnt_Base_Settings();
+};
+
+class Cnt_Socket_Settings : public Cnt_Base_Settings {
+public:
+    static constexpr UINT kDefaultPort = 23;
+    static constexpr int kVersion = 1;
+
+    std::istream& Read(std::istream& is) override;
+    std::ostream& Write(std::ostream& os) const override;
+
+    UINT m_port = kDefaultPort;
+    CString m_host;
+    int m_version = kVersion;
+};
+
+class Cnt_Socket_Ils_Settings : public Cnt_Socket_Settings {
+public:
+    // The system's own directory server.
+    static const char* const kDefaultDirectoryServer;
+
+    Cnt_Socket_Ils_Settings();
+    std::istream& Read(std::istream& is) override;
+    std::ostream& Write(std::ostream& os) const override;
+
+    CString m_userId;
+    CString m_directoryServer;
+    int m_ilsVersion = kVersion;
+};
