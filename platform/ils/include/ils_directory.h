@@ -50,6 +50,10 @@ inline const IID IID_IIlsUser = {
 #define ILSDIR_E_TIMED_OUT ((HRESULT)0x81000003L)           // the request's time-out passed
 #define ILSDIR_E_USER_NOT_FOUND ((HRESULT)0x81000004L)      // no such user registered
 #define ILSDIR_E_SERVER_REFUSED ((HRESULT)0x81000005L)      // the server refused the operation
+// The server answered with something the component does not accept: the user's entry gives
+// no address or several, an address that is not a dotted IPv4 address, a malformed or
+// too long value, or the server sent far more than any answer needs.
+#define ILSDIR_E_BAD_ENTRY ((HRESULT)0x81000009L)
 // Returned by a call (not as a result).
 #define ILSDIR_E_NOT_REGISTERED ((HRESULT)0x81000006L)      // unregistering a user not registered
 #define ILSDIR_E_NO_SUCH_REQUEST ((HRESULT)0x81000007L)     // aborting a request that is not pending
@@ -86,7 +90,9 @@ struct IIlsServer : public IUnknown {
     virtual HRESULT STDMETHODCALLTYPE Reserved5() = 0;
     virtual HRESULT STDMETHODCALLTYPE Reserved6() = 0;
     virtual HRESULT STDMETHODCALLTYPE Reserved7() = 0;
-    // 8: the time-out in seconds of each request started afterwards (0: 30 seconds).
+    // 8: the time-out in seconds of each request started afterwards (0: 30 seconds; longer
+    // than 4,294,967 seconds, about 49 days: that). A request ends with its result by then,
+    // counted from its start, whatever the server does.
     virtual HRESULT STDMETHODCALLTYPE SetTimeout(ULONG seconds) = 0;
     // 9
     virtual HRESULT STDMETHODCALLTYPE GetTimeout(ULONG* seconds) = 0;
@@ -98,6 +104,7 @@ struct IIlsUser : public IUnknown {
     // 4: an IlsUserAttribute's value; the caller frees it with SysFreeString.
     virtual HRESULT STDMETHODCALLTYPE GetStandardAttribute(ULONG attribute, BSTR* value) = 0;
     // 5: sets an attribute of a local user; taken into the entry at the next registration.
+    // E_INVALIDARG for a value of more than 256 characters or with a control character.
     virtual HRESULT STDMETHODCALLTYPE SetStandardAttribute(ULONG attribute, BSTR value) = 0;
     virtual HRESULT STDMETHODCALLTYPE Reserved6() = 0;
     virtual HRESULT STDMETHODCALLTYPE Reserved7() = 0;
@@ -124,7 +131,8 @@ struct IIlsMain : public IUnknown {
     virtual HRESULT STDMETHODCALLTYPE Initialize() = 0;
     // 4: a server object for "host" or "host:port" (port 389 by default).
     virtual HRESULT STDMETHODCALLTYPE CreateServer(BSTR serverName, IIlsServer** server) = 0;
-    // 5: a local user object, the one that registers this PC's user.
+    // 5: a local user object, the one that registers this PC's user. The user id and the
+    // application name have at most 256 characters and no control character (E_INVALIDARG).
     virtual HRESULT STDMETHODCALLTYPE CreateUser(BSTR userId, BSTR appName, IIlsUser** user) = 0;
     // 6: starts a look-up of a user; the result comes through IIlsNotify::GetUserResult.
     // appName is not matched (any program may have registered the user); an appId that is

@@ -1,26 +1,16 @@
 #include "directory_session.h"
 
+#include <cstring>
 #include <vector>
 
+#include "entry_values.h"
 #include "ldap_text.h"
-#include "server_reach.h"
 
 namespace ils {
 namespace {
 
 PWCHAR Text(const std::wstring& s) { return const_cast<PWCHAR>(s.c_str()); }
 PWCHAR Text(const wchar_t* s) { return const_cast<PWCHAR>(s); }
-
-// The first value of an attribute of a found entry, or empty.
-std::wstring FirstValue(LDAP* ld, LDAPMessage* entry, const wchar_t* attribute) {
-    std::wstring value;
-    PWCHAR* values = ::ldap_get_valuesW(ld, entry, Text(attribute));
-    if (values) {
-        if (values[0]) value = values[0];
-        ::ldap_value_freeW(values);
-    }
-    return value;
-}
 
 // The attribute list of an add or a modification, keeping every string it points to.
 class Modification_List {
@@ -65,7 +55,62 @@ private:
     std::vector<LDAPModW*> m_pointers;
 };
 
-const wchar_t* const kEntryAttributes[] = {L"uid", L"host", L"description", L"o", L"labeledURI", nullptr};
+const wchar_t* const kEntryAttributes[] = {L"host", L"description", L"o", L"labeledURI", nullptr};
+const wchar_t* const kClassAttribute[] = {L"objectClass", nullptr};
+// The object classes of every entry the component writes.
+const wchar_t kOurClasses[] = L"(objectClass=account)(objectClass=labeledURIObject)";
+
+// The values of an attribute of a found entry, as the server sent them; freed with the object.
+class Attribute_Values {
+public:
+    Attribute_Values(LDAP* ld, LDAPMessage* entry, const wchar_t* attribute)
+        : m_values(::ldap_get_values_lenW(ld, entry, Text(attribute))) {}
+    ~Attribute_Values() {
+        if (m_values) ::ldap_value_free_len(m_values);
+    }
+    Attribute_Values(const Attribute_Values&) = delete;
+    Attribute_Values& operator=(const Attribute_Values&) = delete;
+    ULONG Count() const { return m_values ? ::ldap_count_values_len(m_values) : 0; }
+    const berval* At(ULONG i) const { return m_values[i]; }
+
+private:
+    berval** m_values;
+};
+
+// Whether a value is the name, in any case (as the directory compares object classes).
+bool IsValue(const berval* value, const char* name) {
+    const size_t length = std::strlen(name);
+    return value->bv_val && value->bv_len == length && ::_strnicmp(value->bv_val, name, length) == 0;
+}
+
+// The first value of a text attribute (empty when it has none), checked; false when it is
+// malformed or too long.
+bool TakeText(LDAP* ld, LDAPMessage* entry, const wchar_t* attribute, std::wstring& text) {
+    Attribute_Values values(ld, entry, attribute);
+    text.clear();
+    if (values.Count() == 0) return true;
+    return DecodeText(values.At(0)->bv_val, values.At(0)->bv_len, text);
+}
+
+// The entry's address: exactly one host value, a dotted IPv4 address.
+bool TakeAddress(LDAP* ld, LDAPMessage* entry, std::wstring& address) {
+    Attribute_Values values(ld, entry, L"host");
+    if (values.Count() != 1) return false;
+    const berval* value = values.At(0);
+    if (!value->bv_val || value->bv_len > 15) return false;
+    const std::string text(value->bv_val, value->bv_len);
+    if (!IsDottedIPv4(text)) return false;
+    address.assign(text.begin(), text.end());
+    return true;
+}
+
+// Whether the found entry's name is the one asked for.
+bool HasDn(LDAP* ld, LDAPMessage* entry, const std::wstring& dn) {
+    PWCHAR found = ::ldap_get_dnW(ld, entry);
+    const bool same = found && SameDn(found, dn);
+    if (found) ::ldap_memfreeW(found);
+    return same;
+}
 
 }  // namespace
 
@@ -91,43 +136,51 @@ HRESULT ResultOfLdapError(ULONG ldapError) {
 }
 
 Directory_Session::Directory_Session(const Request_Target& target)
-    : m_target(target),
-      m_settings(ReadDirectorySettings()),
-      m_deadline(::GetTickCount64() +
-                 1000ull * (target.timeoutSeconds ? target.timeoutSeconds : ILS_DEFAULT_TIMEOUT_SECONDS)) {}
+    : m_target(target), m_settings(ReadDirectorySettings()) {}
 
 Directory_Session::~Directory_Session() {
     if (m_ld) ::ldap_unbind(m_ld);
-}
-
-DWORD Directory_Session::RemainingMs() const {
-    const ULONGLONG now = ::GetTickCount64();
-    return now >= m_deadline ? 0 : static_cast<DWORD>(m_deadline - now);
 }
 
 std::wstring Directory_Session::UserDn(const std::wstring& userId) const {
     return L"uid=" + EscapeDnValue(userId) + L"," + m_settings.baseDn;
 }
 
+HRESULT Directory_Session::Outcome(ULONG ldapError) const {
+    if (ldapError != LDAP_SUCCESS) {
+        switch (m_relay.Ended()) {
+        case Server_Relay::Ending::Deadline:
+            return ILSDIR_E_TIMED_OUT;
+        case Server_Relay::Ending::ReplyTooLong:
+            return ILSDIR_E_BAD_ENTRY;
+        default:
+            break;
+        }
+    }
+    return ResultOfLdapError(ldapError);
+}
+
 HRESULT Directory_Session::Open() {
-    HRESULT hr = ReachServer(m_target.server, RemainingMs(), m_localAddress);
+    HRESULT hr = m_relay.Open(m_target.server, m_target.deadline);
     if (FAILED(hr)) return hr;
-    m_ld = ::ldap_initW(Text(m_target.server.host), m_target.server.port);
-    if (!m_ld) return ILSDIR_E_SERVER_UNAVAILABLE;
+    m_ld = ::ldap_initW(Text(L"127.0.0.1"), m_relay.Port());
+    if (!m_ld) return E_OUTOFMEMORY;
     ULONG version = LDAP_VERSION3;
     ::ldap_set_option(m_ld, LDAP_OPT_PROTOCOL_VERSION, &version);
-    ULONG serverSeconds = (RemainingMs() + 999) / 1000;
+    // A referral would send the library to a server of the referrer's choosing, past the relay.
+    ::ldap_set_option(m_ld, LDAP_OPT_REFERRALS, LDAP_OPT_OFF);
+    ULONG serverSeconds = (MsUntil(m_target.deadline) + 999) / 1000;
     ::ldap_set_option(m_ld, LDAP_OPT_TIMELIMIT, &serverSeconds);
     if (m_settings.bindDn.empty()) return S_OK;
     const ULONG message = ::ldap_simple_bindW(m_ld, Text(m_settings.bindDn), Text(m_settings.bindPassword));
-    if (message == static_cast<ULONG>(-1)) return ResultOfLdapError(::LdapGetLastError());
+    if (message == static_cast<ULONG>(-1)) return Outcome(::LdapGetLastError());
     const ULONG error = Wait(message, nullptr);
     // A refused account is the server refusing, not a missing user.
-    return error == LDAP_NO_SUCH_OBJECT ? ILSDIR_E_SERVER_REFUSED : ResultOfLdapError(error);
+    return error == LDAP_NO_SUCH_OBJECT ? ILSDIR_E_SERVER_REFUSED : Outcome(error);
 }
 
-ULONG Directory_Session::Wait(ULONG messageId, LDAPMessage** searchResult) {
-    const DWORD remaining = RemainingMs();
+ULONG Directory_Session::Wait(ULONG messageId, LDAPMessage** message) {
+    const DWORD remaining = MsUntil(m_target.deadline);
     l_timeval wait = {static_cast<LONG>(remaining / 1000), static_cast<LONG>(remaining % 1000) * 1000};
     LDAPMessage* result = nullptr;
     const ULONG type = ::ldap_result(m_ld, messageId, LDAP_MSG_ALL, &wait, &result);
@@ -139,12 +192,13 @@ ULONG Directory_Session::Wait(ULONG messageId, LDAPMessage** searchResult) {
         const ULONG error = ::LdapGetLastError();
         return error == LDAP_SUCCESS ? static_cast<ULONG>(LDAP_SERVER_DOWN) : error;
     }
-    const ULONG error = ::ldap_result2error(m_ld, result, searchResult ? FALSE : TRUE);
-    if (searchResult) *searchResult = result;
+    const ULONG error = ::ldap_result2error(m_ld, result, message ? FALSE : TRUE);
+    if (message) *message = result;
     return error;
 }
 
-HRESULT Directory_Session::Modify(const User_Entry& entry, ULONG operation, bool add) {
+HRESULT Directory_Session::Write(const User_Entry& entry, bool add) {
+    const ULONG operation = add ? LDAP_MOD_ADD : LDAP_MOD_REPLACE;
     Modification_List list;
     if (add) {
         list.Set(L"objectClass", {L"account", L"labeledURIObject"}, operation, add);
@@ -162,53 +216,90 @@ HRESULT Directory_Session::Modify(const User_Entry& entry, ULONG operation, bool
     if (error == LDAP_ALREADY_EXISTS) return S_FALSE;
     // No entry to change, or no base to add it under: the directory is not set up for us.
     if (error == LDAP_NO_SUCH_OBJECT) return ILSDIR_E_SERVER_REFUSED;
-    return ResultOfLdapError(error);
+    return Outcome(error);
 }
 
 HRESULT Directory_Session::PutUser(const User_Entry& entry) {
-    const HRESULT hr = Modify(entry, LDAP_MOD_ADD, true);
-    if (hr != S_FALSE) return hr;
-    // Registered before (by this PC or another one): the latest registration wins.
-    return Modify(entry, LDAP_MOD_REPLACE, false);
+    // Another registration may add or delete the entry between two steps: a few rounds.
+    for (int round = 0; round < 3; ++round) {
+        HRESULT hr = Write(entry, true);
+        if (hr != S_FALSE) return hr;
+        bool ours = false;
+        hr = HoldsOurEntry(entry.userId, ours);
+        if (hr == ILSDIR_E_USER_NOT_FOUND) continue;
+        if (FAILED(hr)) return hr;
+        // Registered before (by this PC or another one): the latest registration wins.
+        if (ours) return Write(entry, false);
+        // An entry of another kind holds the user's name, and would refuse our attributes
+        // for good: the registration takes the name over.
+        hr = DeleteUser(entry.userId);
+        if (FAILED(hr)) return hr;
+    }
+    return ILSDIR_E_SERVER_REFUSED;
 }
 
-HRESULT Directory_Session::Search(const std::wstring& base, ULONG scope, const std::wstring& filter,
-                                  User_Entry& entry) {
-    ULONG message = 0;
-    const ULONG started = ::ldap_search_extW(
-        m_ld, Text(base), scope, Text(filter), const_cast<PWCHAR*>(kEntryAttributes), FALSE, nullptr,
-        nullptr, (RemainingMs() + 999) / 1000, 1, &message);
-    if (started != LDAP_SUCCESS) return ResultOfLdapError(started);
-    LDAPMessage* result = nullptr;
-    const ULONG error = Wait(message, &result);
-    HRESULT hr = ResultOfLdapError(error);
-    if (error == LDAP_SUCCESS || error == LDAP_SIZELIMIT_EXCEEDED) {
-        LDAPMessage* found = result ? ::ldap_first_entry(m_ld, result) : nullptr;
-        if (found) {
-            entry.userId = FirstValue(m_ld, found, L"uid");
-            entry.address = FirstValue(m_ld, found, L"host");
-            entry.displayName = FirstValue(m_ld, found, L"description");
-            entry.appName = FirstValue(m_ld, found, L"o");
-            entry.appId = FirstValue(m_ld, found, L"labeledURI");
-            hr = S_OK;
-        } else {
-            hr = ILSDIR_E_USER_NOT_FOUND;
-        }
+HRESULT Directory_Session::SearchUser(const std::wstring& userId, const std::wstring& filter, PWCHAR* attributes,
+                                      LDAPMessage** message, LDAPMessage** found) {
+    *message = nullptr;
+    *found = nullptr;
+    const std::wstring dn = UserDn(userId);
+    ULONG id = 0;
+    const ULONG started = ::ldap_search_extW(m_ld, Text(dn), LDAP_SCOPE_BASE, Text(filter), attributes, FALSE,
+                                             nullptr, nullptr, (MsUntil(m_target.deadline) + 999) / 1000, 1, &id);
+    if (started != LDAP_SUCCESS) return Outcome(started);
+    const ULONG error = Wait(id, message);
+    if (error != LDAP_SUCCESS) return Outcome(error);
+    // A base search gives the entry asked for or nothing; an entry under any other name is
+    // never taken, and two under the user's own name mean the server is not to be believed.
+    for (LDAPMessage* e = *message ? ::ldap_first_entry(m_ld, *message) : nullptr; e; e = ::ldap_next_entry(m_ld, e)) {
+        if (!HasDn(m_ld, e, dn)) continue;
+        if (*found) return ILSDIR_E_BAD_ENTRY;
+        *found = e;
     }
-    if (result) ::ldap_msgfree(result);
+    return *found ? S_OK : ILSDIR_E_USER_NOT_FOUND;
+}
+
+HRESULT Directory_Session::HoldsOurEntry(const std::wstring& userId, bool& ours) {
+    ours = false;
+    LDAPMessage* message = nullptr;
+    LDAPMessage* found = nullptr;
+    const HRESULT hr =
+        SearchUser(userId, L"(objectClass=*)", const_cast<PWCHAR*>(kClassAttribute), &message, &found);
+    if (SUCCEEDED(hr)) {
+        Attribute_Values classes(m_ld, found, L"objectClass");
+        bool account = false;
+        bool labeledUri = false;
+        for (ULONG i = 0; i < classes.Count(); ++i) {
+            account = account || IsValue(classes.At(i), "account");
+            labeledUri = labeledUri || IsValue(classes.At(i), "labeledURIObject");
+        }
+        ours = account && labeledUri;
+    }
+    if (message) ::ldap_msgfree(message);
     return hr;
 }
 
-HRESULT Directory_Session::ReadUser(const std::wstring& userId, User_Entry& entry) {
-    return Search(UserDn(userId), LDAP_SCOPE_BASE, L"(objectClass=*)", entry);
-}
-
-HRESULT Directory_Session::FindUser(const std::wstring& userId, const std::wstring& appId,
-                                    User_Entry& entry) {
-    std::wstring filter = L"(&(objectClass=account)(uid=" + EscapeFilterValue(userId) + L")";
+HRESULT Directory_Session::ReadUser(const std::wstring& userId, const std::wstring& appId, User_Entry& entry) {
+    std::wstring filter = std::wstring(L"(&") + kOurClasses + L"(uid=" + EscapeFilterValue(userId) + L")";
     if (!appId.empty()) filter += L"(labeledURI=" + EscapeFilterValue(appId) + L")";
     filter += L")";
-    return Search(m_settings.baseDn, LDAP_SCOPE_ONELEVEL, filter, entry);
+    LDAPMessage* message = nullptr;
+    LDAPMessage* found = nullptr;
+    HRESULT hr = SearchUser(userId, filter, const_cast<PWCHAR*>(kEntryAttributes), &message, &found);
+    if (SUCCEEDED(hr)) {
+        User_Entry read;
+        read.userId = userId;
+        const bool usable = TakeAddress(m_ld, found, read.address) &&
+                            TakeText(m_ld, found, L"description", read.displayName) &&
+                            TakeText(m_ld, found, L"o", read.appName) &&
+                            TakeText(m_ld, found, L"labeledURI", read.appId);
+        if (usable)
+            entry = read;
+        else
+            hr = ILSDIR_E_BAD_ENTRY;
+    }
+    if (message) ::ldap_msgfree(message);
+    return hr;
 }
 
 HRESULT Directory_Session::DeleteUser(const std::wstring& userId) {
@@ -216,7 +307,7 @@ HRESULT Directory_Session::DeleteUser(const std::wstring& userId) {
     const std::wstring dn = UserDn(userId);
     const ULONG started = ::ldap_delete_extW(m_ld, Text(dn), nullptr, nullptr, &message);
     const ULONG error = started != LDAP_SUCCESS ? started : Wait(message, nullptr);
-    return error == LDAP_NO_SUCH_OBJECT ? S_OK : ResultOfLdapError(error);
+    return error == LDAP_NO_SUCH_OBJECT ? S_OK : Outcome(error);
 }
 
 }  // namespace ils

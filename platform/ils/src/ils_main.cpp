@@ -1,6 +1,7 @@
 #include "ils_main.h"
 
 #include "directory_session.h"
+#include "entry_values.h"
 #include "ils_server.h"
 #include "ils_user.h"
 #include "module.h"
@@ -10,6 +11,9 @@ namespace ils {
 namespace {
 
 std::wstring TextOf(BSTR value) { return value ? std::wstring(value, ::SysStringLen(value)) : std::wstring(); }
+
+// A user id the directory can hold and give back.
+bool IsUserId(const std::wstring& text) { return !text.empty() && IsStorableText(text); }
 
 }  // namespace
 
@@ -46,7 +50,7 @@ HRESULT Ils_Main::CreateUser(BSTR userId, BSTR appName, IIlsUser** user) {
     if (!user) return E_POINTER;
     *user = nullptr;
     if (!m_initialized) return ILSDIR_E_NOT_INITIALIZED;
-    if (TextOf(userId).empty()) return E_INVALIDARG;
+    if (!IsUserId(TextOf(userId)) || !IsStorableText(TextOf(appName))) return E_INVALIDARG;
     return Ils_User::CreateLocal(TextOf(userId), TextOf(appName), user);
 }
 
@@ -55,11 +59,11 @@ HRESULT Ils_Main::GetUser(IIlsServer* server, BSTR userId, BSTR appName, BSTR ap
     if (!requestId) return E_POINTER;
     *requestId = 0;
     if (!m_initialized) return ILSDIR_E_NOT_INITIALIZED;
-    if (reserved1 || reserved2 || TextOf(userId).empty()) return E_INVALIDARG;
+    if (reserved1 || reserved2 || !IsUserId(TextOf(userId)) || !IsStorableText(TextOf(appId))) return E_INVALIDARG;
     Ils_Server* own = Ils_Server::FromInterface(server);
     if (!own) return E_INVALIDARG;
     const ULONG id = StartRequest();
-    Look_Up* lookUp = new Look_Up{this, id, own->Target(), TextOf(userId), TextOf(appId)};
+    Look_Up* lookUp = new Look_Up{this, id, StartingNow(own->Target()), TextOf(userId), TextOf(appId)};
     own->Release();
     AddRef();
     if (!StartModuleThread(LookUpThread, lookUp)) {
@@ -78,7 +82,7 @@ DWORD WINAPI Ils_Main::LookUpThread(void* parameter) {
     Directory_Session session(lookUp->target);
     User_Entry entry;
     HRESULT hr = session.Open();
-    if (SUCCEEDED(hr)) hr = session.FindUser(lookUp->userId, lookUp->appId, entry);
+    if (SUCCEEDED(hr)) hr = session.ReadUser(lookUp->userId, lookUp->appId, entry);
     IIlsUser* user = nullptr;
     if (SUCCEEDED(hr)) hr = Ils_User::CreateFound(entry, &user);
     lookUp->main->DeliverLookUp(lookUp->requestId, user, hr);

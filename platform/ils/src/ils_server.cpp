@@ -61,7 +61,8 @@ HRESULT Ils_Server::GetServerName(BSTR* name) {
 
 HRESULT Ils_Server::SetTimeout(ULONG seconds) {
     std::lock_guard<std::mutex> hold(m_lock);
-    m_target.timeoutSeconds = seconds ? seconds : ILS_DEFAULT_TIMEOUT_SECONDS;
+    if (seconds == 0) seconds = ILS_DEFAULT_TIMEOUT_SECONDS;
+    m_target.timeoutSeconds = seconds < ILS_LONGEST_TIMEOUT_SECONDS ? seconds : ILS_LONGEST_TIMEOUT_SECONDS;
     return S_OK;
 }
 

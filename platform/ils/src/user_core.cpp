@@ -2,6 +2,7 @@
 
 #include "directory_session.h"
 #include "directory_settings.h"
+#include "entry_values.h"
 #include "module.h"
 #include "request_table.h"
 
@@ -36,6 +37,8 @@ User_Entry User_Core::Entry() {
 HRESULT User_Core::SetAttribute(ULONG attribute, const std::wstring& value) {
     if (!m_local) return E_ACCESSDENIED;
     std::lock_guard<std::mutex> hold(m_lock);
+    if (attribute >= ILS_ATTR_DISPLAY_NAME && attribute <= ILS_ATTR_APP_ID && !IsStorableText(value))
+        return E_INVALIDARG;
     switch (attribute) {
     case ILS_ATTR_USER_ID:
     case ILS_ATTR_IP_ADDRESS:
@@ -78,7 +81,7 @@ HRESULT User_Core::StartRegistration(const Request_Target& target, ULONG* reques
         m_threadStarted = true;
     }
     *requestId = StartRequest();
-    m_jobs.push_back(Job{Job_Kind::Register, *requestId, target});
+    m_jobs.push_back(Job{Job_Kind::Register, *requestId, StartingNow(target)});
     m_lastTarget = target;
     m_state = ILS_USER_REGISTERING;
     ::SetEvent(m_wake);
@@ -90,7 +93,8 @@ HRESULT User_Core::StartUnregistration(ULONG* requestId) {
     std::lock_guard<std::mutex> hold(m_lock);
     if (m_state == ILS_USER_NOT_REGISTERED || !m_threadStarted) return ILSDIR_E_NOT_REGISTERED;
     *requestId = StartRequest();
-    m_jobs.push_back(Job{Job_Kind::Unregister, *requestId, m_lastTarget});
+    // Its time runs from now, also while it waits behind earlier work.
+    m_jobs.push_back(Job{Job_Kind::Unregister, *requestId, StartingNow(m_lastTarget)});
     m_state = ILS_USER_UNREGISTERING;
     ::SetEvent(m_wake);
     return S_OK;
@@ -150,7 +154,7 @@ HRESULT User_Core::WriteEntry(const Request_Target& target) {
     hr = session.PutUser(entry);
     if (FAILED(hr)) return hr;
     User_Entry stored;
-    hr = session.ReadUser(entry.userId, stored);
+    hr = session.ReadUser(entry.userId, entry.appId, stored);
     // Written but not found again: the server did not keep it.
     if (hr == ILSDIR_E_USER_NOT_FOUND) hr = ILSDIR_E_SERVER_REFUSED;
     if (FAILED(hr)) return hr;
@@ -187,7 +191,7 @@ void User_Core::DoRefresh() {
     Request_Target target;
     {
         std::lock_guard<std::mutex> hold(m_lock);
-        target = m_lastTarget;
+        target = StartingNow(m_lastTarget);
     }
     const HRESULT hr = WriteEntry(target);
     {

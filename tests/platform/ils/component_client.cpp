@@ -40,6 +40,7 @@ HRESULT Notification_Recorder::QueryInterface(REFIID riid, void** object) {
 void Notification_Recorder::Record(const Notification& n) {
     std::lock_guard<std::mutex> hold(m_lock);
     m_notifications.push_back(n);
+    m_notifications.back().arrived = ::GetTickCount64();
     m_changed.notify_all();
 }
 
@@ -66,9 +67,10 @@ HRESULT Notification_Recorder::RefreshResult(HRESULT result) {
     return S_OK;
 }
 
-bool Notification_Recorder::WaitFor(Notification::Kind kind, ULONG requestId, Notification& found, size_t skip) {
+bool Notification_Recorder::WaitFor(Notification::Kind kind, ULONG requestId, Notification& found, size_t skip,
+                                    DWORD waitMs) {
     std::unique_lock<std::mutex> hold(m_lock);
-    return m_changed.wait_for(hold, std::chrono::seconds(60), [&] {
+    return m_changed.wait_for(hold, std::chrono::milliseconds(waitMs), [&] {
         size_t passed = 0;
         for (const Notification& n : m_notifications) {
             if (n.kind == kind && (requestId == 0 || n.requestId == requestId) && passed++ == skip) {

@@ -63,6 +63,7 @@ struct Notification {
     std::wstring userId;   // of a found user
     std::wstring address;  // of a found user
     HRESULT changeFound;   // what a found user answers to a change of its display name
+    ULONGLONG arrived = 0; // GetTickCount64 when it was recorded
 };
 
 // Sink for both notification interfaces; records on the component's threads.
@@ -78,8 +79,9 @@ public:
     HRESULT STDMETHODCALLTYPE RefreshResult(HRESULT result) override;
 
     // The first notification of the kind (and request id, when not 0) recorded so far or
-    // within 60 s, passing over the first skip of them; false when none came.
-    bool WaitFor(Notification::Kind kind, ULONG requestId, Notification& found, size_t skip = 0);
+    // within waitMs, passing over the first skip of them; false when none came.
+    bool WaitFor(Notification::Kind kind, ULONG requestId, Notification& found, size_t skip = 0,
+                 DWORD waitMs = 60000);
     size_t Count(Notification::Kind kind);
     // Every notification so far.
     std::vector<Notification> Taken();

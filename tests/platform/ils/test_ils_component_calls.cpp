@@ -4,6 +4,7 @@
 
 #include "component_fixture.h"
 #include "directory_component.h"
+#include "ldap_probe.h"
 
 using namespace kv_test;
 
@@ -68,6 +69,14 @@ TEST_F(Ils_Component_Test, MethodsSitAtTheirPositions) {
     ULONG timeout = 0;
     EXPECT_EQ(S_OK, server->GetTimeout(&timeout));
     EXPECT_EQ(7u, timeout);
+    // 0 is the default; a time-out whose milliseconds a 32-bit count cannot hold is cut to
+    // the longest one (wrapped, 4,294,968 s would have become 0.7 s).
+    const ULONG timeouts[][2] = {{0, 30}, {4294967, 4294967}, {4294968, 4294967}, {0xFFFFFFFF, 4294967}};
+    for (const auto& t : timeouts) {
+        EXPECT_EQ(S_OK, server->SetTimeout(t[0]));
+        EXPECT_EQ(S_OK, server->GetTimeout(&timeout));
+        EXPECT_EQ(t[1], timeout) << "set " << t[0];
+    }
 
     // user 3 state, user 4 and 5 attributes, user 15 visibility; 11 and 12 below.
     Local_User kim;
@@ -118,14 +127,32 @@ TEST_F(Ils_Component_Test, RefusesCallsThatCannotStartARequest) {
     EXPECT_EQ(E_INVALIDARG, lee.user->SetStandardAttribute(9, Bstr(L"x")));
     EXPECT_EQ(E_INVALIDARG, lee.user->Register(nullptr, &id));
 
+    // Values the directory could not give back as they were: too long, or with a control
+    // character (a NUL would cut the value, CR LF would end a line of whoever shows it).
+    const std::wstring tooLong(257, L'x');
+    const std::wstring withNul(L"le\0e", 4);
+    for (const std::wstring& bad : {tooLong, withNul, std::wstring(L"l\r\nee")}) {
+        SCOPED_TRACE(testing::PrintToString(bad.substr(0, 8)));
+        EXPECT_EQ(E_INVALIDARG, lee.user->SetStandardAttribute(ILS_ATTR_DISPLAY_NAME, Bstr(bad)));
+        EXPECT_EQ(E_INVALIDARG, lee.user->SetStandardAttribute(ILS_ATTR_APP_ID, Bstr(bad)));
+        Com_Ref<IIlsUser> refused;
+        EXPECT_EQ(E_INVALIDARG, m_main->CreateUser(Bstr(bad), Bstr(L"KvTest"), refused.Out()));
+        EXPECT_EQ(E_INVALIDARG, m_main->CreateUser(Bstr(L"lee"), Bstr(bad), refused.Out()));
+        EXPECT_EQ(E_INVALIDARG, m_main->GetUser(server.Get(), Bstr(bad), Bstr(L""), Bstr(L""), nullptr, nullptr, &id));
+    }
     Com_Ref<IIlsUser> empty;
     EXPECT_EQ(E_INVALIDARG, m_main->CreateUser(Bstr(L""), Bstr(L"KvTest"), empty.Out()));
     int reserved = 0;
     EXPECT_EQ(E_INVALIDARG, m_main->GetUser(server.Get(), Bstr(L"lee"), Bstr(L""), Bstr(L""), &reserved, nullptr, &id));
     EXPECT_EQ(E_INVALIDARG, m_main->GetUser(server.Get(), Bstr(L""), Bstr(L""), Bstr(L""), nullptr, nullptr, &id));
+    // The longest value is written and read back whole.
+    const std::wstring longest(256, L'y');
+    ASSERT_EQ(S_OK, lee.user->SetStandardAttribute(ILS_ATTR_DISPLAY_NAME, Bstr(longest)));
 
     // A found user belongs to the directory: it cannot be changed.
     ASSERT_EQ(S_OK, RegisterAndWait(lee, server.Get()));
+    EXPECT_EQ(std::vector<std::string>{std::string(256, 'y')},
+              ReadLdapEntry(SharedDirectoryServer().Port(), UserDn("lee"))["description"]);
     const Notification found = LookUp(server.Get(), L"lee");
     EXPECT_EQ(S_OK, found.result);
     EXPECT_EQ(E_ACCESSDENIED, found.changeFound);

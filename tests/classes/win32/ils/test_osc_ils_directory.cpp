@@ -1,10 +1,11 @@
 // The directory client against a running directory server, with a second process looking
-// users up as the program on another PC would.
+// users up as the program on another PC would, and against a server that stalls.
 #include <gtest/gtest.h>
 
 #include "classes/win32/osc_ils_messages.h"
 #include "directory_environment.h"
 #include "osc_ils_fixture.h"
+#include "scripted_ldap_server.h"
 #include "slapd_instance.h"
 
 using namespace kv_test;
@@ -116,4 +117,30 @@ TEST(OscIlsServices, CancelledLookUpReportsNothing) {
     // Every client's window hears every look-up result; none may be the cancelled one's.
     for (const Ils_Message& m : cancelled.messages) EXPECT_NE(lookUp, m.wParam);
     EXPECT_TRUE(paused.Resume());
+}
+
+TEST(OscIlsServices, RequestsToAStallingServerReportByTheirDeadline) {
+    // It sends two bytes of its first reply and then nothing.
+    Scripted_Ldap_Server stalling;
+    ASSERT_TRUE(stalling.Start(Scripted_Ldap_Server::Mode::Stall));
+    Recording_Ils_Services answering;
+    Recording_Ils_Services calling;
+    answering.SetTimeout(1);
+    calling.SetTimeout(1);
+    const ULONGLONG started = ::GetTickCount64();
+    const ULONG registration = answering.Register("Mia", stalling.ServerName().c_str());
+    const ULONG lookUp = calling.Resolve("Mia", stalling.ServerName().c_str());
+    ASSERT_NE(0u, registration);
+    ASSERT_NE(0u, lookUp);
+    const ULONGLONG deadline = started + 1000;
+    EXPECT_LT(::GetTickCount64(), deadline) << "starting the requests held the caller";
+
+    ASSERT_TRUE(PumpIlsMessagesUntil({&answering, &calling},
+                                     [&] { return !answering.results.empty() && !calling.results.empty(); }));
+    const ULONGLONG ended = ::GetTickCount64();
+    EXPECT_LE(ended, deadline + 1000) << "the results came " << ended - deadline << " ms after the deadline";
+    EXPECT_EQ((Ils_Result{Ils_Result::Register, registration, kTimedOut}), answering.results[0]);
+    EXPECT_EQ((Ils_Result{Ils_Result::Resolve, lookUp, kTimedOut}), calling.results[0]);
+    EXPECT_EQ(Osc_Ils_Services::kUserNotRegistered, answering.GetUserState());
+    EXPECT_TRUE(stalling.Stop());
 }

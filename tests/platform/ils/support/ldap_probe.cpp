@@ -69,20 +69,25 @@ bool DeleteLdapEntry(int port, const std::string& dn) {
 bool AddLdapEntry(int port, const std::string& dn, const Ldap_Attributes& attributes) {
     Manager_Connection connection(port);
     if (!connection.Get()) return false;
-    std::vector<std::vector<PCHAR>> values;
+    // Values as bytes, so that they may hold anything (a NUL, CR LF, a megabyte).
+    std::vector<std::vector<berval>> values;
+    std::vector<std::vector<berval*>> pointers;
     std::vector<LDAPModA> mods(attributes.size());
     std::vector<LDAPModA*> list;
-    size_t i = 0;
     values.reserve(attributes.size());
+    pointers.reserve(attributes.size());
     for (const auto& attribute : attributes) {
         values.emplace_back();
-        for (const std::string& v : attribute.second) values.back().push_back(Text(v));
-        values.back().push_back(nullptr);
-        mods[i].mod_op = LDAP_MOD_ADD;
-        mods[i].mod_type = Text(attribute.first);
-        mods[i].mod_vals.modv_strvals = values.back().data();
-        list.push_back(&mods[i]);
-        ++i;
+        for (const std::string& v : attribute.second)
+            values.back().push_back(berval{static_cast<ULONG>(v.size()), const_cast<PCHAR>(v.data())});
+        pointers.emplace_back();
+        for (berval& v : values.back()) pointers.back().push_back(&v);
+        pointers.back().push_back(nullptr);
+        LDAPModA& mod = mods[list.size()];
+        mod.mod_op = LDAP_MOD_ADD | LDAP_MOD_BVALUES;
+        mod.mod_type = Text(attribute.first);
+        mod.mod_vals.modv_bvals = pointers.back().data();
+        list.push_back(&mod);
     }
     list.push_back(nullptr);
     return ::ldap_add_sA(connection.Get(), Text(dn), list.data()) == LDAP_SUCCESS;

@@ -14,7 +14,7 @@ typedef std::map<std::string, std::vector<std::string>> Ldap_Attributes;
 Ldap_Attributes ReadLdapEntry(int port, const std::string& dn);
 // Whether the entry is gone afterwards.
 bool DeleteLdapEntry(int port, const std::string& dn);
-// Adds an entry; false when the server refused it.
+// Adds an entry (values are bytes: they may hold a NUL); false when the server refused it.
 bool AddLdapEntry(int port, const std::string& dn, const Ldap_Attributes& attributes);
 // The DN of a user's entry on the test servers.
 std::string UserDn(const std::string& userId);

@@ -3,42 +3,11 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace kv_test {
 
 const char* const kDirectoryBase = "ou=directory,dc=kestravon,dc=test";
 const char* const kDirectoryManager = "cn=admin,dc=kestravon,dc=test";
 const char* const kDirectoryPassword = "secret";
-
-namespace {
-
-const DWORD kScriptWaitMs = 60000;
-
-std::string ProgramBaseName() {
-    char path[MAX_PATH] = "";
-    ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string name = path;
-    name = name.substr(name.find_last_of("\\/") + 1);
-    return name.substr(0, name.rfind('.'));
-}
-
-std::string ReadStateFile(const std::string& path) {
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
-
-}  // namespace
-
-std::string WindowsPathOf(const std::string& unixPath) {
-    std::string path = "Z:" + unixPath;
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    return path;
-}
 
 int FreeLoopbackPort() {
     WSADATA data;
@@ -57,11 +26,7 @@ int FreeLoopbackPort() {
     return port;
 }
 
-Slapd_Instance::Slapd_Instance() {
-    static LONG s_count = 0;
-    m_unixFolder = std::string(KV_ILS_SLAPD_WORK) + "/" + ProgramBaseName() + "-" +
-                   std::to_string(::InterlockedIncrement(&s_count));
-}
+Slapd_Instance::Slapd_Instance() : m_unixFolder(NewWorkFolder("slapd")) {}
 
 Slapd_Instance::~Slapd_Instance() {
     if (m_running) Stop();
@@ -70,29 +35,8 @@ Slapd_Instance::~Slapd_Instance() {
 std::string Slapd_Instance::ServerName() const { return "127.0.0.1:" + std::to_string(m_port); }
 
 ::testing::AssertionResult Slapd_Instance::Run(const std::string& arguments, const char* expectedState) {
-    const std::string statePath = WindowsPathOf(m_unixFolder + "/state");
-    ::DeleteFileA(statePath.c_str());
-    std::string commandLine = "\"" + std::string(KV_ILS_SLAPD_SCRIPT) + "\" " + arguments;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    if (!::CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                          &process))
-        return ::testing::AssertionFailure()
-               << "cannot run " << KV_ILS_SLAPD_SCRIPT << " (error " << ::GetLastError()
-               << "); the directory tests need Wine, which runs Unix programs";
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
-    const ULONGLONG deadline = ::GetTickCount64() + kScriptWaitMs;
     std::string state;
-    while (::GetTickCount64() < deadline) {
-        state = ReadStateFile(statePath);
-        if (!state.empty()) break;
-        ::Sleep(50);
-    }
-    if (state.rfind(expectedState, 0) == 0) return ::testing::AssertionSuccess();
-    if (state.empty()) state = "no answer within 60 s";
-    return ::testing::AssertionFailure() << "ils-slapd.sh " << arguments << ": " << state;
+    return RunUnixScript(KV_ILS_SLAPD_SCRIPT, arguments, m_unixFolder + "/state", expectedState, state);
 }
 
 ::testing::AssertionResult Slapd_Instance::Start() {

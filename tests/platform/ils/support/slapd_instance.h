@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "unix_script.h"
+
 namespace kv_test {
 
 // The directory the server holds: an empty branch for users under the suffix, and the
@@ -45,7 +47,5 @@ private:
 
 // A loopback TCP port that nothing listened on a moment ago.
 int FreeLoopbackPort();
-// The Windows name (Z:\...) of a Unix path.
-std::string WindowsPathOf(const std::string& unixPath);
 
 }  // namespace kv_test
