@@ -1,7 +1,10 @@
-// Entry point of every test program: no test may ever block on a message box.
+// Entry point of every test program: no test may ever block on a message box, and a
+// temporary object kept past its time fails loudly.
 #include <gtest/gtest.h>
+#include <afxwin.h>
 #include <stdlib.h>
-#include <windows.h>
+
+#include <string>
 
 #include "support/message_box_recorder.h"
 
@@ -26,5 +29,6 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new ShardOfThisRunOnly);
     kv_test::InstallMessageBoxRecorder();
+    KvPoisonFreedTemporaries(TRUE);
     return RUN_ALL_TESTS();
 }
