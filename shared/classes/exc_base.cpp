@@ -29,6 +29,7 @@ ExceptionGlobals& Globals() {
 
 Exc_Exception::Exc_Exception()
     : CException(TRUE),
+      m_processName(GetProcessName()),
       m_date(COleDateTime::GetCurrentTime()),
       m_throwFile("Some File"),
       m_catchFile("Some File"),
@@ -38,6 +39,7 @@ Exc_Exception::Exc_Exception()
 
 Exc_Exception::Exc_Exception(const Exc_Exception& other)
     : CException(TRUE),
+      m_processName(other.m_processName),
       m_date(other.m_date),
       m_throwFile(other.m_throwFile),
       m_catchFile(other.m_catchFile),
@@ -47,6 +49,7 @@ Exc_Exception::Exc_Exception(const Exc_Exception& other)
 
 Exc_Exception& Exc_Exception::operator=(const Exc_Exception& other) {
     if (this != &other) {
+        m_processName = other.m_processName;
         m_date = other.m_date;
         m_throwFile = other.m_throwFile;
         m_catchFile = other.m_catchFile;
@@ -145,7 +148,7 @@ void Exc_Exception::ReadEnd(std::istream& is, bool separator, int lineEnds) {
 
 std::ostream& Exc_Exception::WriteTo(std::ostream& os) const {
     os << Stm_OutOpen;
-    WriteField(os, "Process", kBaseLabelWidth, GetProcessName(), true, 1);
+    WriteField(os, "Process", kBaseLabelWidth, m_processName, true, 1);
     WriteField(os, "Thread", kBaseLabelWidth, m_threadName, true, 1);
     WriteField(os, "Date", kBaseLabelWidth, m_date, true, 1);
     WriteField(os, "Exception", kBaseLabelWidth, GetClassName(), true, 2);
@@ -159,9 +162,7 @@ std::ostream& Exc_Exception::WriteTo(std::ostream& os) const {
 
 std::istream& Exc_Exception::ReadFrom(std::istream& is) {
     is >> Stm_InOpen;
-    CString processName;
-    ReadField(is, kBaseLabelWidth, processName, true, 1);
-    SetProcessName(processName);
+    ReadField(is, kBaseLabelWidth, m_processName, true, 1);
     ReadField(is, kBaseLabelWidth, m_threadName, true, 1);
     ReadField(is, kBaseLabelWidth, m_date, true, 1);
     // The class name is read as one word and dropped: a record of another class reads too.
