@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "classes/exceptions.h"
-#include "classes/filfixco.h"
+#include "classes/win32/filfixco.h"
 #include "classes/filfixif.h"
 #include "classes/gfccast.h"
 #include "classes/stm_manip.h"

@@ -1,6 +1,6 @@
 #include "classes/comm_base.h"
 
-#include "classes/exceptions.h"
+#include "classes/exc_logic.h"
 
 Comm_Base::~Comm_Base() = default;
 

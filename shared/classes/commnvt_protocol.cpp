@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "classes/exceptions.h"
+#include "classes/exc_logic.h"
 
 using namespace Comm_Telnet;
 

@@ -1,5 +1,7 @@
 #include "classes/exc_application.h"
 
+#include <afxwin.h>
+
 #include "classes/stm_flags.h"
 #include "classes/stm_ios_list.h"
 

@@ -1,9 +1,10 @@
 #include "classes/exc_base.h"
 
+#include <afxwin.h>
+
 #include <string>
 
 #include "classes/stm_manip.h"
-#include "classes/win32/thd_base.h"
 
 IMPLEMENT_DYNAMIC(Exc_Exception, CException)
 
@@ -26,8 +27,6 @@ ExceptionGlobals& Globals() {
 
 }  // namespace
 
-const CString& Exc_CurrentThreadName() { return Thd_Base::GetCurrentThreadName(); }
-
 Exc_Exception::Exc_Exception()
     : CException(TRUE),
       m_processName(GetProcessName()),
@@ -36,7 +35,7 @@ Exc_Exception::Exc_Exception()
       m_catchFile("Some File"),
       m_throwLine(0),
       m_catchLine(0),
-      m_threadName(Thd_Base::GetMainThreadName()) {}
+      m_threadName(Exc_MainThreadName()) {}
 
 Exc_Exception::Exc_Exception(const Exc_Exception& other)
     : CException(TRUE),

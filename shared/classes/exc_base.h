@@ -4,11 +4,10 @@
 #pragma once
 
 #include <afxdisp.h>
-#include <afxwin.h>
 #include <istream>
 #include <ostream>
 
-#include "classes/win32/osc_sync.h"
+#include "classes/osc_sync.h"
 
 class Exc_Exception : public CException {
     DECLARE_DYNAMIC(Exc_Exception)
@@ -93,8 +92,11 @@ std::ostream& operator<<(std::ostream& os, const Exc_Exception& e);
 #include "classes/stm_manip.h"
 #include "classes/exc_field.inl"
 
-// The name of the calling thread, recorded in every exception it raises.
+// The name of the calling thread, recorded in every exception it raises, and the name of a
+// thread that is no thread object of the framework's. The thread framework defines both
+// (classes/win32/thd_base.cpp).
 const CString& Exc_CurrentThreadName();
+const CString& Exc_MainThreadName();
 
 // Throws a freshly allocated exception by pointer, typed as its own class, after recording
 // the source file, line and the raising thread's name:  EXC_THROW(new Exc_Null_Ptr);

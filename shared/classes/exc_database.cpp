@@ -1,7 +1,6 @@
 #include "classes/exc_database.h"
 
-#include "classes/win32/osc_sys.h"
-#include "classes/win32/stmreg.h"
+#include "classes/osc_platform.h"
 
 EXC_IMPLEMENT_NAMED(Exc_Database, Exc_Runtime_Error, "Database Error")
 EXC_IMPLEMENT_FIELD_IO(Exc_Database, Exc_Runtime_Error, 15, false)
@@ -36,10 +35,6 @@ Exc_Registry_Database::Exc_Registry_Database(long code, HKEY root, const CString
       m_key(GetRootName(root)),
       m_subKey(subKey),
       m_keyName(valueName) {}
-
-Exc_Registry_Database::Exc_Registry_Database(long code, Stm_Registry& stream)
-    : Exc_Registry_Database(code, stream.GetKey().GetRoot(), stream.GetSubKeyName(),
-                            stream.GetValueName(), stream.GetErrorCode()) {}
 
 CString Exc_Registry_Database::GetRootName(HKEY root) {
     if (root == HKEY_CURRENT_USER) return "HKEY_CURRENT_USER";

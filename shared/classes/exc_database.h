@@ -52,7 +52,8 @@ class Exc_Registry_Database : public Exc_Database {
     Exc_Registry_Database(long code, HKEY root, const CString& subKey, const CString& valueName,
                           long systemError);
     // A failure of the registry store on the value the stream has selected: the root of the
-    // stream's key, its sub-key path, its value name and its error code.
+    // stream's key, its sub-key path, its value name and its error code. Defined with the
+    // registry stream (classes/win32/stmreg.cpp).
     Exc_Registry_Database(long code, Stm_Registry& stream);
     // "HKEY_CURRENT_USER", ... for the four roots the system uses, else "*** UNKNOWN *** ".
     static CString GetRootName(HKEY root);

@@ -1,6 +1,6 @@
 #include "classes/exc_runtime.h"
 
-#include "classes/win32/osc_sys.h"
+#include "classes/osc_platform.h"
 
 EXC_IMPLEMENT_NAMED(Exc_Runtime_Error, Exc_Exception, "Runtime Error")
 EXC_IMPLEMENT_NAMED(Exc_Null_Ptr, Exc_Runtime_Error, "Attempt to access or use a null pointer")

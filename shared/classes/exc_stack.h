@@ -8,7 +8,7 @@
 #include <ostream>
 
 #include "classes/gfcstack.h"
-#include "classes/win32/osc_sync.h"
+#include "classes/osc_sync.h"
 
 class Exc_Exception_Stack : public Gfc_Stack<CException*> {
 public:

@@ -1,9 +1,9 @@
 #include "classes/fil_name.h"
 
-#include "classes/exceptions.h"
+#include "classes/exc_runtime.h"
 #include "classes/fil_split.h"
-#include "classes/win32/fil_file.h"
-#include "classes/win32/osc_file.h"
+#include "classes/fil_file_status.h"
+#include "classes/osc_platform.h"
 
 Fil_FileSystem_Name& Fil_FileSystem_Name::operator=(const Fil_FileSystem_Name& other) {
     if (this != &other) Fil_FileSystem_Object::operator=(other);
@@ -64,13 +64,13 @@ void Fil_FileSystem_Name::MakeFullyQualified() {
 
 COleDateTime Fil_FileSystem_Name::GetModifiedTime() const {
     Fil_File_Status status;
-    if (!Fil_File::GetStatus(GetFullPath(), status)) ThrowNotFound();
+    if (!Osc_GetFileStatus(GetFullPath(), status)) ThrowNotFound();
     return status.m_modified;
 }
 
 Gfc_uInt64 Fil_FileSystem_Name::GetSize() const {
     Fil_File_Status status;
-    if (!Fil_File::GetStatus(GetFullPath(), status)) ThrowNotFound();
+    if (!Osc_GetFileStatus(GetFullPath(), status)) ThrowNotFound();
     return status.m_size;
 }
 

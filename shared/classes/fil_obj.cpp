@@ -2,7 +2,7 @@
 
 #include <mbctype.h>
 
-#include "classes/exceptions.h"
+#include "classes/exc_runtime.h"
 #include "classes/fil_split.h"
 #include "classes/filvinfo.h"
 #include "classes/gfc_string_stream.h"

@@ -1,12 +1,12 @@
 #include "classes/filvinfo.h"
 
-#include "classes/exceptions.h"
+#include "classes/exc_base.h"
 #include "classes/filvquery.h"
 #include "classes/gfc_string_stream.h"
 #include "classes/stm_manip.h"
-#include "classes/stm_number.h"
-#include "classes/win32/osc_file.h"
 #include "classes/fil_split.h"
+#include "classes/osc_platform.h"
+#include "classes/stm_number.h"
 
 namespace {
 

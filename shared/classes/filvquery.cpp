@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "classes/win32/osc_file.h"
+#include "classes/osc_platform.h"
 
 namespace {
 

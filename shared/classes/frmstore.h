@@ -1,5 +1,6 @@
 // The one place where a record table's store is made from its storage kind. Each kind of
-// medium adds its store here.
+// medium adds its store to Frm_CreateStore, which the Win32-bound part defines
+// (classes/win32/frm_create_store.cpp): the registry and file stores live there.
 #pragma once
 
 #include "classes/gfccont.h"

@@ -1,6 +1,7 @@
 #include "classes/ftr_compression_filter.h"
 
-#include "classes/exceptions.h"
+#include "classes/exc_logic.h"
+#include "classes/exc_runtime.h"
 
 Ftr_Compression_Filter::Ftr_Compression_Filter(int mode, Ftr_PushFilter* pushNext)
     : Ftr_Filter(pushNext), m_mode(mode) {

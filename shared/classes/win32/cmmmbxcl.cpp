@@ -1,6 +1,6 @@
 #include "classes/win32/cmmmbxcl.h"
 
-#include "classes/exceptions.h"
+#include "classes/exc_logic.h"
 
 Cmm_Mail_Box_Client::Cmm_Mail_Box_Client() = default;
 

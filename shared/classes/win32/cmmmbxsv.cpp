@@ -1,6 +1,6 @@
 #include "classes/win32/cmmmbxsv.h"
 
-#include "classes/exceptions.h"
+#include "classes/exc_logic.h"
 
 Cmm_Mail_Box_Server::Cmm_Mail_Box_Server() : m_reader(0) {}
 

@@ -10,7 +10,7 @@
 
 #include <afx.h>
 
-#include "classes/win32/osc_sync.h"
+#include "classes/osc_sync.h"
 
 class Cnt;
 

@@ -1,6 +1,6 @@
 #include "classes/win32/cnt_notify.h"
 
-#include "classes/exceptions.h"
+#include "classes/exc_logic.h"
 #include "classes/win32/cnt.h"
 #include "classes/win32/cnt_messages.h"
 

@@ -1,6 +1,6 @@
 #include "classes/win32/cntsockils.h"
 
-#include "classes/exceptions.h"
+#include "classes/exc_base.h"
 #include "classes/win32/osc_ras.h"
 
 void CntSockIls::Locator::OnRegisterResult(ULONG uReqID, HRESULT hResult) { m_pOwner->OnRegistered(uReqID, hResult); }

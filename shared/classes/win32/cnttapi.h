@@ -19,7 +19,7 @@
 #include "classes/cnt_settings.h"
 #include "classes/win32/cnt_base.h"
 #include "classes/win32/cnttapi_api.h"
-#include "classes/win32/osc_sync.h"
+#include "classes/osc_sync.h"
 
 class CntTapi : public CntBase {
 public:

@@ -2,7 +2,7 @@
 
 #include <afx.h>
 
-#include "classes/win32/osc_sync.h"
+#include "classes/osc_sync.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "classes/win32/comm.h"
 
-#include "classes/exceptions.h"
+#include "classes/exc_logic.h"
+#include "classes/exc_runtime.h"
 #include "classes/win32/cmmmbxcl.h"
 #include "classes/win32/cmmmbxsv.h"
 #include "classes/win32/cnt.h"

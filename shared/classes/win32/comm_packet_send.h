@@ -14,7 +14,7 @@
 #include <atomic>
 
 #include "classes/comm_packet.h"
-#include "classes/win32/osc_sync.h"
+#include "classes/osc_sync.h"
 
 class Comm_Packet_Send : public Comm_Packet {
 public:

@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "classes/exceptions.h"
+#include "classes/exc_logic.h"
+#include "classes/exc_runtime.h"
 #include "classes/win32/comm.h"
 #include "classes/win32/commserl.h"
 #include "classes/win32/utl_interval.h"

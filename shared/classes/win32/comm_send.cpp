@@ -2,7 +2,8 @@
 
 #include <memory>
 
-#include "classes/exceptions.h"
+#include "classes/exc_logic.h"
+#include "classes/exc_runtime.h"
 #include "classes/win32/comm.h"
 #include "classes/win32/comm_tick_clock.h"
 

@@ -1,6 +1,6 @@
 #include "classes/win32/commnvt.h"
 
-#include "classes/exceptions.h"
+#include "classes/exc_logic.h"
 #include "classes/win32/utl_interval.h"
 
 namespace {

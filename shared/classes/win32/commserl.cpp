@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "classes/exceptions.h"
+#include "classes/exc_base.h"
 
 namespace {
 

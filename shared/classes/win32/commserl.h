@@ -26,7 +26,7 @@
 
 #include "classes/comm_base.h"
 #include "classes/commserl_error.h"
-#include "classes/win32/osc_sync.h"
+#include "classes/osc_sync.h"
 
 class Comm_Serial : public Comm_Base {
 public:

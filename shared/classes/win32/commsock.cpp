@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "classes/exceptions.h"
+#include "classes/exc_base.h"
 #include "classes/win32/utl_interval.h"
 
 Comm_Sock_Socket::Comm_Sock_Socket() : m_writable(FALSE, FALSE), m_readable(FALSE, FALSE) {}

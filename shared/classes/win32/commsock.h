@@ -16,7 +16,7 @@
 
 #include "classes/comm_base.h"
 #include "classes/commsock_error.h"
-#include "classes/win32/osc_sync.h"
+#include "classes/osc_sync.h"
 
 class Comm_Sock;
 

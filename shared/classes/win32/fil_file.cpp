@@ -106,6 +106,8 @@ bool Fil_File::GetStatus(Fil_File_Status& status) const {
     return true;
 }
 
+bool Osc_GetFileStatus(const CString& path, Fil_File_Status& status) { return Fil_File::GetStatus(path, status); }
+
 bool Fil_File::GetStatus(const CString& path, Fil_File_Status& status) {
     CString fullName;
     try {

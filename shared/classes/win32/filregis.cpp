@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "classes/exceptions.h"
+#include "classes/exc_runtime.h"
 
 // Each throw site names its own line, so a logged failure tells which registry call failed.
 #define FIL_CHECK(code) Check((code), __LINE__)

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "classes/exceptions.h"
+#include "classes/exc_runtime.h"
 
 Ftr_Registry::Ftr_Registry()
     : m_key(false), m_cacheLoaded(false), m_readPosition(0), m_valueType(REG_SZ) {}

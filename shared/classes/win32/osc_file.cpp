@@ -5,7 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "classes/exceptions.h"
+#include "classes/exc_logic.h"
+#include "classes/exc_runtime.h"
 #include "classes/fil_obj.h"
 #include "classes/fil_split.h"
 #include "classes/win32/osc_last_error.h"

@@ -2,23 +2,18 @@
 // Exc_Bad_System_Call with the system's last error as primary error (and 0 as secondary)
 // when the one call it wraps fails; the query-style ones (find, attributes, disk space,
 // drive type) answer by their result instead. Also the name schemes that store a file
-// without overwriting another, and the move through a temporary name.
+// without overwriting another, and the move through a temporary name. The wrappers that
+// the portable classes call are declared in classes/osc_platform.h.
 #pragma once
 
 #include <afx.h>
 
 #include "classes/gfc_uint64.h"
+#include "classes/osc_platform.h"
 
-// Creates one folder level; returns nonzero.
-BOOL Osc_CreateDirectory(const char* path, LPSECURITY_ATTRIBUTES security);
 // CreateFile without a template; never returns the invalid-handle value.
 HANDLE Osc_CreateFile(const char* path, DWORD access, DWORD shareMode, DWORD creationDisposition,
                       DWORD flagsAndAttributes, LPSECURITY_ATTRIBUTES security);
-// Deletes a file or folder (with its contents) through the shell, silently, to the recycle
-// bin when asked. An empty path, or one of Fil_MaxPathLength characters or more, is refused
-// with Exc_Bad_Parameter before anything is deleted: a shortened path could name another
-// file or folder. A failure of the shell throws Exc_Bad_System_Call without error codes.
-int Osc_ShellDeleteFile(const char* path, bool toRecycleBin);
 
 // The invalid-handle value when nothing matches.
 HANDLE Osc_FindFirstFile(const char* pattern, WIN32_FIND_DATAA& found);
@@ -43,19 +38,11 @@ void Osc_SplitPath(const char* path, CString& drive, CString& directory, CString
 // fails as well does the error carry the undoing's error as secondary error.
 void Osc_MoveFile(const char* source, const char* destination);
 
-CString Osc_GetCurrentDirectory();
 // 1 no root folder, 2 removable, 3 fixed, 4 remote, 5 CD-ROM, 6 RAM disk, 0 anything else.
 int Osc_GetDriveType(const char* root);
-// True when the attributes could be read.
-bool Osc_GetFileAttributes(const char* path, DWORD& attributes);
 void Osc_SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* lastAccess, const FILETIME* lastWrite);
 FILETIME Osc_LocalFileTimeToFileTime(const FILETIME& local);
 // The full path; the name part (after the last separator) goes to filePart when given.
 CString Osc_GetFullPathName(const char* path, CString* filePart = nullptr);
-void Osc_GetShortPathName(const char* path, CString& shortPath);
 // Makes an empty file of a new name in the folder and returns the number used.
 UINT Osc_GetTempFileName(const char* directory, const char* prefix, UINT unique, CString& name);
-void Osc_GetVolumeInformation(const char* root, CString& label, DWORD& serialNumber, DWORD& maxComponentLength,
-                              DWORD& fileSystemFlags, CString& fileSystemName);
-// Total and free bytes of the volume; both 0 and false when the system cannot tell.
-bool Osc_GetDiskFreeSpace(const char* root, Gfc_uInt64& totalBytes, Gfc_uInt64& freeBytes);

@@ -1,6 +1,6 @@
 #include "classes/win32/osc_file_move.h"
 
-#include "classes/exceptions.h"
+#include "classes/exc_runtime.h"
 #include "classes/win32/osc_file.h"
 
 Osc_Move_Steps::~Osc_Move_Steps() = default;

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "classes/exc_application.h"
-#include "classes/exceptions.h"
+#include "classes/exc_application.h"
 #include "classes/win32/osc_ils_messages.h"
 #include "classes/win32/osc_ils_notify.h"
 #include "classes/win32/osc_ils_shared.h"
-#include "classes/win32/osc_sync.h"
+#include "classes/osc_sync.h"
 
 const char* const Osc_Ils_Services::kApplicationId = "applications/morvenhal";
 

@@ -2,6 +2,6 @@
 // guards every directory client's fields.
 #pragma once
 
-#include "classes/win32/osc_sync.h"
+#include "classes/osc_sync.h"
 
 Osc_CriticalSection& Osc_Ils_DirectoryLock();

@@ -2,7 +2,7 @@
 
 #include <afx_entry_guard.h>
 
-#include "classes/exceptions.h"
+#include "classes/exc_base.h"
 #include "classes/win32/osc_ils.h"
 #include "classes/win32/osc_ils_messages.h"
 #include "classes/win32/osc_ils_shared.h"

@@ -2,6 +2,6 @@
 // caller's place.
 #pragma once
 
-#include "classes/exceptions.h"
+#include "classes/exc_runtime.h"
 
 #define OSC_THROW_LAST_ERROR() EXC_THROW(new Exc_Bad_System_Call(static_cast<long>(GetLastError()), 0))

@@ -2,7 +2,8 @@
 
 #include <atomic>
 
-#include "classes/exceptions.h"
+#include "classes/exc_logic.h"
+#include "classes/exc_runtime.h"
 #include "classes/fil_name.h"
 
 namespace {

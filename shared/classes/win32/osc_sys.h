@@ -12,12 +12,11 @@
 
 class Fil_FileSystem_Name;
 
+#include "classes/osc_platform.h"
 #include "classes/win32/osc_interlocked_count.h"
 #include "classes/win32/osc_shell_data.h"
 
-// The system's text for a Win32 error code, as the system gives it (with its line end), or
-// "Unknown System Error" when the system has none.
-CString Osc_GetSystemErrorText(DWORD errorCode);
+// Osc_GetSystemErrorText: in classes/osc_platform.h.
 
 // --- Paths of the running program and of the system ---
 // Full path of the running program's file.

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "classes/exceptions.h"
+#include "classes/exc_runtime.h"
 
 CString Osc_MakeCommandLine(const CString& programPath, const CString& arguments) {
     CString line = programPath;

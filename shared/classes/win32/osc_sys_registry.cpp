@@ -4,7 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "classes/exceptions.h"
+#include "classes/exc_logic.h"
+#include "classes/exc_runtime.h"
 #include "classes/fil_name.h"
 #include "classes/stm_filter_streambuf.h"
 #include "classes/win32/filregis.h"

@@ -3,7 +3,7 @@
 
 #include <shellapi.h>
 
-#include "classes/exceptions.h"
+#include "classes/exc_runtime.h"
 #include "classes/win32/gfc_strret.h"
 
 namespace {

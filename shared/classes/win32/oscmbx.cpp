@@ -1,6 +1,6 @@
 #include "classes/win32/oscmbx.h"
 
-#include "classes/exceptions.h"
+#include "classes/exc_runtime.h"
 
 Osc_Mail_Box::Osc_Mail_Box(DWORD maxMessageSize)
     : m_handle(INVALID_HANDLE_VALUE), m_maxMessageSize(maxMessageSize) {}

@@ -1,6 +1,6 @@
 #include "classes/win32/oscmbxcl.h"
 
-#include "classes/exceptions.h"
+#include "classes/exc_runtime.h"
 
 Osc_Mail_Box_Client::Osc_Mail_Box_Client() : Osc_Mail_Box(0) {}
 

@@ -1,6 +1,6 @@
 #include "classes/win32/oscmbxsv.h"
 
-#include "classes/exceptions.h"
+#include "classes/exc_runtime.h"
 
 static DWORD StoredTimeout(DWORD readTimeout) {
     return readTimeout == 0xFFFFFFFF ? Osc_Mail_Box_Server::kNoTimeout : readTimeout;

@@ -2,7 +2,8 @@
 
 #include <new>
 
-#include "classes/exceptions.h"
+#include "classes/exc_logic.h"
+#include "classes/exc_runtime.h"
 
 Stm_Compression_Buffer::Stm_Compression_Buffer(int mode)
     : m_mode(mode), m_lzw(nullptr), m_blockOpen(false), m_damageReported(false) {

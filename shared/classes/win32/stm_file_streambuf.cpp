@@ -1,6 +1,6 @@
 #include "classes/win32/stm_file_streambuf.h"
 
-#include "classes/exceptions.h"
+#include "classes/exc_base.h"
 #include "classes/win32/ftr_file_storage.h"
 
 Stm_File_Streambuf::Stm_File_Streambuf(int mode) : m_mode(mode), m_storage(nullptr), m_size(1024) {}

@@ -1,6 +1,7 @@
 #include "classes/win32/stmreg.h"
 
-#include "classes/exceptions.h"
+#include "classes/exc_database.h"
+#include "classes/exc_runtime.h"
 #include "classes/stm_ios_list.h"
 
 Stm_Registry::Stm_Registry(int openMode) : Stm_IOFilter(openMode), m_errorCode(-1) {
@@ -147,3 +148,8 @@ std::ostream& DeleteKey(std::ostream& os, CString path) {
 }
 
 }  // namespace Stm_Registry_Detail
+
+// Declared with the exception (classes/exc_database.h); defined here beside the stream it reads.
+Exc_Registry_Database::Exc_Registry_Database(long code, Stm_Registry& stream)
+    : Exc_Registry_Database(code, stream.GetKey().GetRoot(), stream.GetSubKeyName(),
+                            stream.GetValueName(), stream.GetErrorCode()) {}

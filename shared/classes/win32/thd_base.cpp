@@ -36,6 +36,10 @@ Thd_Base::Thd_Base(AFX_THREADPROC pfnThreadProc, LPVOID pParam)
 
 Thd_Base::~Thd_Base() = default;
 
+const CString& Exc_CurrentThreadName() { return Thd_Base::GetCurrentThreadName(); }
+
+const CString& Exc_MainThreadName() { return Thd_Base::GetMainThreadName(); }
+
 const CString& Thd_Base::GetMainThreadName() {
     static const CString mainThread("Main Thread");
     return mainThread;

@@ -10,7 +10,7 @@
 
 #include <afxwin.h>
 
-#include "classes/win32/osc_sync.h"
+#include "classes/osc_sync.h"
 
 class Thd_Base : public CWinThread {
 public:

@@ -9,7 +9,7 @@
 #include <atomic>
 
 #include "classes/gfcdynar.h"
-#include "classes/win32/osc_sync.h"
+#include "classes/osc_sync.h"
 
 class Thd_Base;
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "classes/exc_database.h"
-#include "classes/filfixco.h"
+#include "classes/win32/filfixco.h"
 #include "classes/filfixif.h"
 #include "classes/gfccast.h"
 #include "classes/gfccont.h"

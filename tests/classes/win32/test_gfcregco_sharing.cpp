@@ -1,7 +1,7 @@
 // Registry record tables that share one key, and where records lie among a key's values.
 #include <gtest/gtest.h>
 
-#include "classes/gfcregco.h"
+#include "classes/win32/gfcregco.h"
 #include "registry_scratch.h"
 #include "registry_table_test.h"
 

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "classes/win32/osc_sync.h"
+#include "classes/osc_sync.h"
 #include "support/sync_probe.h"
 
 using kv_test::SemaphoreCount;

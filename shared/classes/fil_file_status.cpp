@@ -1,5 +1,5 @@
 // The text form of Fil_File_Status.
-#include "classes/win32/fil_file.h"
+#include "classes/fil_file_status.h"
 
 #include "classes/gfc_date_stream.h"
 #include "classes/gfc_string_stream.h"

@@ -1,4 +1,4 @@
-#include "classes/filfixco.h"
+#include "classes/win32/filfixco.h"
 
 #include <algorithm>
 #include <climits>
@@ -12,7 +12,7 @@
 #include "classes/gfccast.h"
 #include "classes/stm_ios_list.h"
 #include "classes/stm_manip.h"
-#include "classes/win32/osc_sync.h"
+#include "classes/osc_sync.h"
 #include "classes/win32/stm_file.h"
 #include "classes/fil_split.h"
 

@@ -1,9 +1,6 @@
-#include "classes/win32/osc_sync.h"
+#include "classes/osc_sync.h"
 
-BOOL Osc_CriticalSection::Lock(DWORD) {
-    ::EnterCriticalSection(&m_sect);
-    return TRUE;
-}
+BOOL Osc_CriticalSection::Lock(DWORD) { return CCriticalSection::Lock(); }
 
 BOOL Osc_Semaphore::Unlock() { return CSemaphore::Unlock(1, nullptr); }
 
@@ -11,17 +8,12 @@ Osc_SingleLock::~Osc_SingleLock() = default;
 
 Osc_MultiLock::~Osc_MultiLock() = default;
 
-Osc_Counted_CriticalSection::Osc_Counted_CriticalSection() : m_entries(0) {
-    ::InitializeCriticalSection(&m_sect);
-}
+Osc_Counted_CriticalSection::Osc_Counted_CriticalSection() : m_entries(0) {}
 
-Osc_Counted_CriticalSection::~Osc_Counted_CriticalSection() {
-    UnlockAll();
-    ::DeleteCriticalSection(&m_sect);
-}
+Osc_Counted_CriticalSection::~Osc_Counted_CriticalSection() { UnlockAll(); }
 
 void Osc_Counted_CriticalSection::Lock() {
-    ::EnterCriticalSection(&m_sect);
+    m_sect.Lock();
     ++m_entries;
 }
 
@@ -31,9 +23,9 @@ void Osc_Counted_CriticalSection::Unlock() {
     long entries = m_entries.load();
     while (entries > 0 && !m_entries.compare_exchange_weak(entries, entries - 1)) {
     }
-    if (entries > 0) ::LeaveCriticalSection(&m_sect);
+    if (entries > 0) m_sect.Unlock();
 }
 
 void Osc_Counted_CriticalSection::UnlockAll() {
-    for (long n = m_entries.exchange(0); n > 0; --n) ::LeaveCriticalSection(&m_sect);
+    for (long n = m_entries.exchange(0); n > 0; --n) m_sect.Unlock();
 }

@@ -1,9 +1,10 @@
-#include "classes/gfcregco.h"
+#include "classes/win32/gfcregco.h"
 
 #include <climits>
 #include <cstdlib>
 
-#include "classes/exceptions.h"
+#include "classes/exc_database.h"
+#include "classes/exc_runtime.h"
 #include "classes/gfccast.h"
 
 #define GFC_REG_FAIL(code) Fail((code), __LINE__)

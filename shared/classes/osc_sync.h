@@ -3,7 +3,8 @@
 //
 // The four object classes add no run-time class of their own: IsKindOf and GetRuntimeClass
 // answer with their class-library base (CCriticalSection, CEvent, CMutex, CSemaphore).
-// Every operation is one platform call, so the objects need no further locking.
+// Every operation is one call of the class-library layer, so the objects need no further
+// locking.
 #pragma once
 
 #include <afxmt.h>
@@ -94,10 +95,10 @@ public:
     void UnlockAll();
 
     long GetEntryCount() const { return m_entries.load(); }
-    operator CRITICAL_SECTION*() { return &m_sect; }
+    operator CRITICAL_SECTION*() { return m_sect; }
 
 private:
-    CRITICAL_SECTION m_sect;
+    CCriticalSection m_sect;
     // Changed only while m_sect is held; atomic so that an Unlock by a thread that does not
     // hold the section reads a whole value.
     std::atomic<long> m_entries;
