@@ -11,7 +11,7 @@
 #include <map>
 
 #include "classes/win32/app_base.h"
-#include "classes/win32/osc_sync.h"
+#include "classes/osc_sync.h"
 
 // What the page-setup loop needs of a page-setup dialog.
 class App_Page_Setup_Dialog {
