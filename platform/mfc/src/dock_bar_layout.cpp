@@ -72,8 +72,11 @@ CSize CDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
             if (!bRowEnd) {
                 const CRect rectClient = FromRowSpace(rect, bHorz);
                 if (rect != rectBar) {
-                    if (!m_bLayoutQuery && !(pBar->m_dwStyle & CBRS_FLOATING) && pBar->m_pDockContext)
+                    if (!m_bLayoutQuery && !(pBar->m_dwStyle & CBRS_FLOATING) && pBar->m_pDockContext) {
+                        // Where a double click on the floating bar takes it back.
                         pBar->m_pDockContext->m_rectMRUDockPos = rectClient;
+                        pBar->m_pDockContext->m_uMRUDockID = static_cast<UINT>(GetDlgCtrlID());
+                    }
                     AfxRepositionWindow(&layout, pBar->m_hWnd, &rectClient);
                 }
                 pt.x = rect.left + rect.Width() - nBorder;

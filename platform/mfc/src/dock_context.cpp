@@ -100,17 +100,17 @@ DWORD CDockContext::CanDock() {
     BOOL bStyleHorz = IsHorz(m_dwStyle);
     if (m_bFlip) bStyleHorz = !bStyleHorz;
     // The orientation the bar has (or is flipped to) first.
+    DWORD dwDock = 0;
     if (bStyleHorz && (m_dwDockStyle & CBRS_ORIENT_HORZ))
-        return m_pDockSite->CanDock(m_rectDragHorz, m_dwDockStyle & ~CBRS_ORIENT_VERT);
+        dwDock = m_pDockSite->CanDock(m_rectDragHorz, m_dwDockStyle & ~CBRS_ORIENT_VERT);
     if (!bStyleHorz && (m_dwDockStyle & CBRS_ORIENT_VERT))
-        return m_pDockSite->CanDock(m_rectDragVert, m_dwDockStyle & ~CBRS_ORIENT_HORZ);
-    if (m_bFlip) return 0;
+        dwDock = m_pDockSite->CanDock(m_rectDragVert, m_dwDockStyle & ~CBRS_ORIENT_HORZ);
+    if (dwDock || m_bFlip) return dwDock;
     // Then the other, when the outline turned that way touches a dock bar of that side.
-    if (m_dwDockStyle & CBRS_ORIENT_HORZ) {
-        const DWORD dw = m_pDockSite->CanDock(m_rectDragHorz, m_dwDockStyle & ~CBRS_ORIENT_VERT);
-        if (dw) return dw;
-    }
-    if (m_dwDockStyle & CBRS_ORIENT_VERT) return m_pDockSite->CanDock(m_rectDragVert, m_dwDockStyle & ~CBRS_ORIENT_HORZ);
+    if (!bStyleHorz && (m_dwDockStyle & CBRS_ORIENT_HORZ))
+        return m_pDockSite->CanDock(m_rectDragHorz, m_dwDockStyle & ~CBRS_ORIENT_VERT);
+    if (bStyleHorz && (m_dwDockStyle & CBRS_ORIENT_VERT))
+        return m_pDockSite->CanDock(m_rectDragVert, m_dwDockStyle & ~CBRS_ORIENT_HORZ);
     return 0;
 }
 
@@ -215,6 +215,14 @@ void CDockContext::EndResize() {
 
 void CDockContext::ToggleDocking() {
     if (m_pBar->IsFloating()) {
+        // The floating frame's place, for the next double click.
+        if (CFrameWnd* pFloatingFrame = m_pBar->GetDockingFrame()) {
+            CRect rectFrame;
+            pFloatingFrame->GetWindowRect(&rectFrame);
+            m_ptMRUFloatPos = rectFrame.TopLeft();
+            if (m_pBar->m_pDockBar)
+                m_dwMRUFloatStyle = m_pBar->m_pDockBar->m_dwStyle & (CBRS_ALIGN_ANY | CBRS_FLOAT_MULTI);
+        }
         // Back where it was docked last (a dock bar the frame may choose when none is known).
         CRect rect = m_rectMRUDockPos;
         CDockBar* pDockBar = nullptr;
@@ -222,6 +230,8 @@ void CDockContext::ToggleDocking() {
             pDockBar = static_cast<CDockBar*>(m_pDockSite->GetControlBar(m_uMRUDockID));
             if (pDockBar) pDockBar->ClientToScreen(&rect);
         }
+        // The bar's sides as they are now: no loop has run to take them.
+        m_dwDockStyle = m_pBar->m_dwDockStyle;
         if (!(m_dwDockStyle & CBRS_ALIGN_ANY)) return;
         m_pDockSite->ReDockControlBar(m_pBar, pDockBar, pDockBar ? &rect : nullptr);
         m_pDockSite->RecalcLayout();
