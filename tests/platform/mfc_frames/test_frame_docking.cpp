@@ -2,7 +2,7 @@
 // frames that follow their bars, and the drag context's double click and drag loop.
 #include <gtest/gtest.h>
 
-#include "frame_test_bars.h"
+#include "support/frame_test_bars.h"
 
 using namespace kv_test;
 
@@ -12,25 +12,6 @@ namespace {
 const UINT ID_BAR_A = AFX_IDW_CONTROLBAR_FIRST + 0x40;
 const UINT ID_BAR_B = AFX_IDW_CONTROLBAR_FIRST + 0x41;
 const UINT ID_BAR_C = AFX_IDW_CONTROLBAR_FIRST + 0x42;
-
-// The list of a dock bar as text: bars by name, placeholders as "#id", row ends as "|".
-std::string Show(const CDockBar* pDockBar, const std::vector<std::pair<CControlBar*, char>>& names) {
-    std::string text;
-    for (int nPos = 0; nPos < pDockBar->m_arrBars.GetSize(); ++nPos) {
-        KvDockBarList::Entry entry = pDockBar->m_arrBars.GetAt(nPos);
-        if (KvDockBarList::IsRowEnd(entry)) {
-            text += "|";
-        } else if (KvDockBarList::IsPlaceholder(entry)) {
-            text += "#" + std::to_string(KvDockBarList::PlaceholderId(entry) - ID_BAR_A);
-        } else {
-            char name = '?';
-            for (const auto& n : names)
-                if (n.first == entry) name = n.second;
-            text += name;
-        }
-    }
-    return text;
-}
 
 struct DockingFrame {
     FrameTestApp app;
@@ -51,8 +32,8 @@ struct DockingFrame {
         return true;
     }
     CDockBar* DockBar(UINT nID) { return static_cast<CDockBar*>(frame->GetControlBar(nID)); }
-    std::string Top() { return Show(DockBar(AFX_IDW_DOCKBAR_TOP), {{&a, 'A'}, {&b, 'B'}, {&c, 'C'}}); }
-    std::string Left() { return Show(DockBar(AFX_IDW_DOCKBAR_LEFT), {{&a, 'A'}, {&b, 'B'}, {&c, 'C'}}); }
+    std::string Top() { return DockBarText(DockBar(AFX_IDW_DOCKBAR_TOP), {{&a, 'A'}, {&b, 'B'}, {&c, 'C'}}); }
+    std::string Left() { return DockBarText(DockBar(AFX_IDW_DOCKBAR_LEFT), {{&a, 'A'}, {&b, 'B'}, {&c, 'C'}}); }
 };
 
 }  // namespace
@@ -106,7 +87,7 @@ TEST(FrameDocking, ABarLeavesAPlaceholderWhereItWasAndComesBackToIt) {
     f.frame->RecalcLayout();
 
     f.frame->FloatControlBar(&f.a, CPoint(200, 200));
-    EXPECT_EQ("|#0|B|", f.Top());
+    EXPECT_EQ("|#A|B|", f.Top());
     ASSERT_TRUE(f.a.IsFloating());
     CFrameWnd* pFloating = f.a.GetDockingFrame();
     ASSERT_NE(f.frame.get(), pFloating);

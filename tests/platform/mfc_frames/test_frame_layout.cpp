@@ -2,7 +2,7 @@
 // the rest, now or at idle time, with delayed shows; idle updates reach the bars' tools.
 #include <gtest/gtest.h>
 
-#include "frame_test_bars.h"
+#include "support/frame_test_bars.h"
 
 using namespace kv_test;
 

@@ -5,6 +5,9 @@
 #include <afxext.h>
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "support/frame_test_app.h"
 
@@ -49,6 +52,31 @@ inline CRect PlaceOf(const CWnd* pWnd) {
     pWnd->GetWindowRect(&rect);
     ::MapWindowPoints(nullptr, ::GetParent(pWnd->m_hWnd), reinterpret_cast<LPPOINT>(&rect), 2);
     return rect;
+}
+
+// The list of a dock bar as text: bars by name, a placeholder as "#" and its bar's name (or
+// its id in hex when no bar of that id is named), row ends as "|"; "|A#B|C|" is a row of A
+// and B's place, then a row of C.
+inline std::string DockBarText(const CDockBar* pDockBar, const std::vector<std::pair<CControlBar*, char>>& names) {
+    std::string text;
+    for (int nPos = 0; nPos < pDockBar->m_arrBars.GetSize(); ++nPos) {
+        KvDockBarList::Entry entry = pDockBar->m_arrBars.GetAt(nPos);
+        if (KvDockBarList::IsRowEnd(entry)) {
+            text += "|";
+            continue;
+        }
+        const bool bPlaceholder = KvDockBarList::IsPlaceholder(entry);
+        char name = '?';
+        for (const auto& n : names) {
+            const bool bMatch = bPlaceholder ? n.first->m_hWnd && static_cast<UINT>(::GetDlgCtrlID(n.first->m_hWnd) & 0xFFFF) ==
+                                                                      KvDockBarList::PlaceholderId(entry)
+                                             : n.first == entry;
+            if (bMatch) name = n.second;
+        }
+        if (bPlaceholder) text += "#";
+        text += name;
+    }
+    return text;
 }
 
 // A frame destroyed (and so deleted) when the scope ends.
