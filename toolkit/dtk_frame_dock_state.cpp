@@ -89,6 +89,18 @@ void DTKSetFrameDockState(CFrameWnd* pFrame, DTKControlBarManager* pManager, DTK
         }
         if (DTKDockBar* pDockBar = DYNAMIC_DOWNCAST(DTKDockBar, pBar->m_pDockBar)) pDockBar->AddChangedBar(pBar);
     }
+    // A bar that sizes both ways gave its floating frame a sizing border above, which grew the
+    // frame's border inwards: the floating dock bar goes back to its recorded place, so that a
+    // layout saved again records the same place.
+    for (size_t i = 0; i < state.m_arrBarInfo.size(); ++i) {
+        DTKControlBarInfo* pInfo = state.GetInfo(i);
+        if (!pInfo->m_pBar || !pInfo->m_bFloating || !pInfo->m_pBar->IsDockBar()) continue;
+        CFrameWnd* pDockFrame = pInfo->m_pBar->GetParentFrame();
+        if (!pDockFrame || pDockFrame == pFrame) continue;
+        CRect rect(pInfo->m_pointPos, CSize(10, 10));
+        pDockFrame->CalcWindowRect(&rect);
+        pDockFrame->SetWindowPos(nullptr, rect.left, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     pFrame->DelayRecalcLayout(TRUE);
 }
 
