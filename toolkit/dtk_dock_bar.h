@@ -16,12 +16,12 @@ class DTKDockBar : public CDockBar {
     DECLARE_DYNAMIC(DTKDockBar)
 public:
     // A splitter is this thick; a client edge this.
-    static const int kSplitterSize = 6;
-    static const int kClientEdgeSize = 2;
+    static constexpr int kSplitterSize = 6;
+    static constexpr int kClientEdgeSize = 2;
     // The least length a bar keeps while a splitter between bars is dragged, and the room
     // each bar keeps on either side of such a splitter.
-    static const int kLeastBarLength = 18;
-    static const int kSplitterRoomPerBar = 24;
+    static constexpr int kLeastBarLength = 18;
+    static constexpr int kSplitterRoomPerBar = 24;
     // ResizeBarInRow modes.
     enum { kExpand = 1, kContract = 2 };
 

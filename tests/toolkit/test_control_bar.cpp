@@ -189,3 +189,25 @@ TEST(ToolkitControlBar, TheHideButtonHidesABarWhenReleasedOverIt) {
     EXPECT_FALSE(f.a.IsWindowVisible());
     EXPECT_EQ(nullptr, ::GetCapture());
 }
+
+TEST(ToolkitControlBar, TheMenuCommandsSwitchDockingOffAndBackAndHideTheBar) {
+    ToolkitFrame f;
+    ASSERT_TRUE(f.Create(CSize(500, 400), EXBS_CONTEXTMENU));
+    f.a.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_LEFT);
+    f.top->DockControlBar(&f.a);
+    f.frame->RecalcLayout();
+
+    // Docking off: the bar floats and remembers the sides it allowed.
+    f.a.SendMessage(WM_COMMAND, ID_DTK_ALLOW_DOCKING);
+    EXPECT_TRUE(f.a.IsFloating());
+    EXPECT_EQ(0u, f.a.m_dwDockStyle & CBRS_ALIGN_ANY);
+    EXPECT_EQ(static_cast<DWORD>(CBRS_ALIGN_TOP | CBRS_ALIGN_LEFT), f.a.m_dwMRUDockingState);
+    // And on again with those sides.
+    f.a.SendMessage(WM_COMMAND, ID_DTK_ALLOW_DOCKING);
+    EXPECT_EQ(static_cast<DWORD>(CBRS_ALIGN_TOP | CBRS_ALIGN_LEFT), f.a.m_dwDockStyle & CBRS_ALIGN_ANY);
+
+    f.top->DockControlBar(&f.b);
+    f.b.SendMessage(WM_COMMAND, ID_DTK_HIDE_BAR);
+    EXPECT_FALSE(f.b.IsWindowVisible());
+    EXPECT_FALSE(f.b.IsVisible());
+}

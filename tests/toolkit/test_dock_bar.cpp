@@ -199,3 +199,65 @@ TEST(ToolkitDockBar, TheDropOutlineSpansAnEmptyRowAndKeepsThePointerInAFullOne) 
     EXPECT_NEAR(nHalf, drop.Width(), 1);
     EXPECT_NEAR(ptPointer.x - nHalf / 2, drop.left, 1);
 }
+
+namespace {
+
+// Two bars sharing the top row, laid out, and the splitter between them.
+struct RowOfTwo : ToolkitFrame {
+    DTKDockBar::Splitter* pSplitter = nullptr;
+    bool Create() {
+        if (!ToolkitFrame::Create(CSize(500, 400))) return false;
+        top->DockControlBarAt(&a, 0, 0);
+        top->DockControlBarAt(&b, 1, 0);
+        a.m_fWidthShare = b.m_fWidthShare = 0.5f;
+        frame->RecalcLayout();
+        for (const auto& splitter : top->m_arrSplitters)
+            if (splitter->m_nKind == 1) pSplitter = splitter.get();
+        return pSplitter != nullptr;
+    }
+    // Presses the splitter with the given messages already queued for the drag loop.
+    void Drag(const std::vector<std::pair<UINT, CPoint>>& queued) {
+        const CPoint grab = pSplitter->m_rect.CenterPoint();
+        for (const auto& message : queued) {
+            const CPoint pt = grab + message.second;
+            top->PostMessage(message.first, message.first == WM_KEYDOWN ? VK_ESCAPE : 0, MAKELPARAM(pt.x, pt.y));
+        }
+        top->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grab.x, grab.y));
+        app.Idle();
+    }
+};
+
+}  // namespace
+
+TEST(ToolkitDockBar, DraggingASplitterBetweenBarsKeepsRoomForEachBar) {
+    RowOfTwo f;
+    ASSERT_TRUE(f.Create());
+    const int nA = PlaceOf(&f.a).Width();
+    // 60 pixels to the right: A grows by them, B gives them up.
+    f.Drag({{WM_MOUSEMOVE, CPoint(60, 0)}, {WM_LBUTTONUP, CPoint(60, 0)}});
+    EXPECT_NEAR(nA + 60, PlaceOf(&f.a).Width(), 1);
+    EXPECT_NEAR(f.a.m_fWidthShare + f.b.m_fWidthShare, 1.0f, 0.01f);
+    EXPECT_EQ(nullptr, ::GetCapture());
+    // Far to the left: the splitter stops 24 pixels into the row, A keeps at least 18.
+    ASSERT_NE(nullptr, f.pSplitter = [&]() -> DTKDockBar::Splitter* {
+        for (const auto& splitter : f.top->m_arrSplitters)
+            if (splitter->m_nKind == 1) return splitter.get();
+        return nullptr;
+    }());
+    f.Drag({{WM_MOUSEMOVE, CPoint(-2000, 0)}, {WM_LBUTTONUP, CPoint(-2000, 0)}});
+    EXPECT_GE(PlaceOf(&f.a).Width(), DTKDockBar::kLeastBarLength);
+    EXPECT_LE(PlaceOf(&f.a).right, DTKDockBar::kSplitterRoomPerBar + 2);
+    EXPECT_GE(PlaceOf(&f.b).Width(), 400);
+}
+
+TEST(ToolkitDockBar, EscapeDuringASplitterDragChangesNothing) {
+    RowOfTwo f;
+    ASSERT_TRUE(f.Create());
+    const CRect rectA = PlaceOf(&f.a);
+    const CRect rectB = PlaceOf(&f.b);
+    f.Drag({{WM_MOUSEMOVE, CPoint(80, 0)}, {WM_KEYDOWN, CPoint(0, 0)}, {WM_LBUTTONUP, CPoint(80, 0)}});
+    EXPECT_EQ(rectA, PlaceOf(&f.a));
+    EXPECT_EQ(rectB, PlaceOf(&f.b));
+    EXPECT_FLOAT_EQ(0.5f, f.a.m_fWidthShare);
+    EXPECT_EQ(nullptr, ::GetCapture());
+}
