@@ -1,11 +1,11 @@
 #!/bin/sh
 # Runs the toolkit's screenshot program on a virtual X screen (Xvfb) with Wine's X11 driver
 # and keeps its picture as an artifact of the test run.
-#   take-screenshot.sh <ready wine prefix> <wine-env.sh> <program.exe> <artifact folder>
+#   take-screenshot.sh <ready wine prefix> <wine-env.sh> <program.exe> <artifact folder> [picture]
 # The prefix is copied (hard links, registry files copied) so that the null graphics driver
 # of the test runs stays as it is; exit 77 (skipped) when there is no Xvfb.
 set -u
-prefix=$1 env=$2 exe=$3 out=$4
+prefix=$1 env=$2 exe=$3 out=$4 picture=${5:-toolkit-three-docked-bars.bmp}
 command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb is not installed: skipped"; exit 77; }
 mkdir -p "$out"
 work=$(mktemp -d "$out/.run.XXXXXX")
@@ -33,9 +33,12 @@ export DISPLAY
 
 KV_WINE_PREFIX="$work/prefix"
 . "$env"
-shot="$out/toolkit-three-docked-bars.bmp"
-rm -f "$shot"
+shot="$out/$picture"
+rm -f "$shot" "$shot.fail"
 winshot="Z:$(echo "$shot" | tr / '\\')"
 timeout 180 wine explorer /desktop=shot,1024x768 "$exe" "$winshot"
 [ -s "$shot" ] || { echo "no picture was saved"; exit 1; }
+# A program that checks more than the picture leaves the reason of a failure beside it (the
+# desktop's exit code is not the program's).
+if [ -e "$shot.fail" ]; then cat "$shot.fail"; rm -f "$shot.fail"; exit 1; fi
 echo "picture kept: $shot"

@@ -4,11 +4,10 @@
 #include <afxext.h>
 
 #include <cstdio>
-#include <set>
-#include <vector>
 
 #include "dtk_control_bar.h"
 #include "dtk_dock_bar.h"
+#include "screen_capture.h"
 #include "support/message_pump.h"
 
 namespace {
@@ -29,48 +28,6 @@ bool MakeBar(DTKControlBar& bar, CFrameWnd* pFrame, UINT nID, const char* pszNam
     auto* pEdit = new CWnd;
     return pEdit->CreateEx(WS_EX_CLIENTEDGE, "EDIT", pszName, WS_CHILD | WS_VISIBLE | ES_MULTILINE, CRect(0, 0, 50, 20),
                            &bar, 1) != FALSE;
-}
-
-// The screen under rect as a bottom-up 24-bit BMP; false when it cannot be read.
-bool SaveScreen(const CRect& rect, const char* pszPath, size_t* pnColours) {
-    HDC hdcScreen = ::GetDC(nullptr);
-    HDC hdcMem = ::CreateCompatibleDC(hdcScreen);
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
-    bmi.bmiHeader.biWidth = rect.Width();
-    bmi.bmiHeader.biHeight = rect.Height();
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 24;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    void* pBits = nullptr;
-    HBITMAP hbm = ::CreateDIBSection(hdcScreen, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
-    bool bOk = hbm && pBits;
-    if (bOk) {
-        HGDIOBJ hOld = ::SelectObject(hdcMem, hbm);
-        bOk = ::BitBlt(hdcMem, 0, 0, rect.Width(), rect.Height(), hdcScreen, rect.left, rect.top, SRCCOPY) != FALSE;
-        ::GdiFlush();
-        ::SelectObject(hdcMem, hOld);
-    }
-    const DWORD cbRow = (static_cast<DWORD>(rect.Width()) * 3 + 3) & ~3u;
-    const DWORD cbImage = cbRow * static_cast<DWORD>(rect.Height());
-    if (bOk) {
-        std::set<DWORD> colours;
-        const BYTE* p = static_cast<const BYTE*>(pBits);
-        for (DWORD i = 0; i + 2 < cbImage && colours.size() < 64; i += 3) colours.insert(p[i] | p[i + 1] << 8 | p[i + 2] << 16);
-        *pnColours = colours.size();
-        BITMAPFILEHEADER bf = {};
-        bf.bfType = 0x4D42;
-        bf.bfOffBits = sizeof bf + sizeof bmi.bmiHeader;
-        bf.bfSize = bf.bfOffBits + cbImage;
-        FILE* file = std::fopen(pszPath, "wb");
-        bOk = file && std::fwrite(&bf, sizeof bf, 1, file) == 1 &&
-              std::fwrite(&bmi.bmiHeader, sizeof bmi.bmiHeader, 1, file) == 1 && std::fwrite(pBits, cbImage, 1, file) == 1;
-        if (file) bOk = std::fclose(file) == 0 && bOk;
-    }
-    if (hbm) ::DeleteObject(hbm);
-    ::DeleteDC(hdcMem);
-    ::ReleaseDC(nullptr, hdcScreen);
-    return bOk;
 }
 
 }  // namespace
@@ -110,7 +67,7 @@ int main(int argc, char** argv) {
     CRect rect;
     pFrame->GetWindowRect(&rect);
     size_t nColours = 0;
-    const bool bSaved = SaveScreen(rect, argv[1], &nColours);
+    const bool bSaved = kv_test::SaveScreen(rect, argv[1], &nColours);
     pFrame->DestroyWindow();
     std::printf("%s: %d x %d, %u colours\n", argv[1], rect.Width(), rect.Height(), static_cast<unsigned>(nColours));
     // Edges, grippers, the caption and the text give many colours; a blank capture has one.
