@@ -66,7 +66,7 @@ TEST(ToolkitDockContext, AFloatingBarDroppedOnASideDocksThere) {
     }
 }
 
-TEST(ToolkitDockContext, CtrlKeepsTheBarFloatingAndEscOrTheRightButtonChangeNothing) {
+TEST(ToolkitDockContext, CtrlKeepsTheBarFloatingShiftTurnsItAndEscOrTheRightButtonChangeNothing) {
     DragFrame f;
     ASSERT_TRUE(f.Create());
     // Ctrl: the bar floats where the outline was, even over a dock bar.
@@ -81,6 +81,19 @@ TEST(ToolkitDockContext, CtrlKeepsTheBarFloatingAndEscOrTheRightButtonChangeNoth
     f.a.GetDockingFrame()->GetWindowRect(&rectFrame);
     EXPECT_EQ(ContextOf(f.a).m_ptMRUFloatPos, rectFrame.TopLeft());
     EXPECT_EQ(static_cast<DWORD>(CBRS_ALIGN_TOP), ContextOf(f.a).m_dwMRUFloatStyle & CBRS_ALIGN_ANY);
+
+    // Shift turns the outline: B, lying along the top, floats standing up.
+    const CPoint startB = CentreOf(f.b);
+    f.b.PostMessage(WM_KEYDOWN, VK_SHIFT, 0);
+    PostMoveTo(f.b, CPoint(300, 330));
+    PostRelease(f.b);
+    ContextOf(f.b).StartDrag(startB);
+    f.app.Idle();
+    ASSERT_TRUE(f.b.IsFloating());
+    EXPECT_EQ(static_cast<DWORD>(CBRS_ALIGN_LEFT), ContextOf(f.b).m_dwMRUFloatStyle & CBRS_ALIGN_ANY);
+    EXPECT_EQ(static_cast<DWORD>(CBRS_ALIGN_LEFT), f.b.m_dwStyle & CBRS_ALIGN_ANY);
+    f.frame->DockControlBarEx(&f.b, AFX_IDW_DOCKBAR_TOP, 1, 0, 0.5f, 60);
+    f.app.Idle();
 
     // Esc and the right button: B stays in its row.
     for (UINT message : {static_cast<UINT>(WM_KEYDOWN), static_cast<UINT>(WM_RBUTTONDOWN)}) {
