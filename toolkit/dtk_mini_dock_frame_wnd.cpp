@@ -18,10 +18,8 @@ BOOL DTKMiniDockFrameWnd::Create(CWnd* pParent, DWORD dwBarStyle) {
     DWORD dwStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | MFS_SYNCACTIVE | MFS_4THICKFRAME | MFS_BLOCKSYSMENU |
                     FWS_SNAPTOBARS;
     if (!(dwBarStyle & CBRS_SIZE_DYNAMIC)) dwStyle |= MFS_MOVEFRAME;
-    if (!CMiniFrameWnd::CreateEx(0, nullptr, "", dwStyle, rectDefault, pParent)) {
-        m_bInRecalcLayout = FALSE;
-        return FALSE;
-    }
+    // A failed creation has deleted the frame already: nothing of it may be touched.
+    if (!CMiniFrameWnd::CreateEx(0, nullptr, "", dwStyle, rectDefault, pParent)) return FALSE;
     if (CMenu* pSysMenu = GetSystemMenu(FALSE)) {
         pSysMenu->DeleteMenu(SC_SIZE, MF_BYCOMMAND);
         // Closing a floating frame hides its bars: the menu says so.
@@ -35,7 +33,9 @@ BOOL DTKMiniDockFrameWnd::Create(CWnd* pParent, DWORD dwBarStyle) {
     dwDockStyle |= dwBarStyle & CBRS_FLOAT_MULTI;
     // Made in the parent frame first, so that it counts among that frame's bars.
     if (!m_wndToolkitDockBar.Create(pParent, WS_CHILD | WS_VISIBLE | dwDockStyle, AFX_IDW_DOCKBAR_FLOAT)) {
+        // The frame goes with its window, as after a failed creation.
         m_bInRecalcLayout = FALSE;
+        DestroyWindow();
         return FALSE;
     }
     m_wndToolkitDockBar.SetParent(this);
