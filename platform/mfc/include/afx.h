@@ -7,3 +7,4 @@
 #include "afx_string.h"
 #include "afx_time.h"
 #include "afx_file.h"
+#include "afx_archive.h"

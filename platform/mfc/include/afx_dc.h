@@ -124,6 +124,14 @@ public:
     BOOL DrawFrameControl(LPRECT lpRect, UINT nType, UINT nState);
     BOOL DrawIcon(int x, int y, HICON hIcon);
     BOOL DrawIcon(POINT point, HICON hIcon) { return DrawIcon(point.x, point.y, hIcon); }
+    // The outline of a rectangle being dragged, drawn by inverting with a brush (the halftone
+    // one when null) so that drawing it again erases it: lpRect with lines size.cx wide on the
+    // sides and size.cy on the top and bottom replaces lpRectLast/sizeLast drawn with
+    // pBrushLast (null lpRectLast: nothing drawn before). A size of 0 x 0 only erases.
+    void DrawDragRect(LPCRECT lpRect, SIZE size, LPCRECT lpRectLast, SIZE sizeLast, CBrush* pBrush = nullptr,
+                      CBrush* pBrushLast = nullptr);
+    // A brush of alternating pixels, shared by the process.
+    static CBrush* PASCAL GetHalftoneBrush();
 
     // Pixels and bitmaps.
     COLORREF GetPixel(int x, int y) const;

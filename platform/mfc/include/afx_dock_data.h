@@ -75,6 +75,15 @@ public:
     // Removes the placeholder of nID (a bar docked elsewhere gave up its place); FALSE when
     // there was none.
     BOOL RemovePlaceholder(UINT nID);
+    // Puts entry in place of what stands at nPos (not a row end, not position 0).
+    void SetAt(int nPos, Entry entry);
+    // Back to no rows at all.
+    void RemoveAll() { m_entries.assign(1, nullptr); }
+    // Appends an entry as it is (a bar, a placeholder or a row end); a list built this way
+    // ends with a row end before anyone else uses it.
+    void Append(Entry entry) { m_entries.push_back(entry); }
+    // Removes rows that hold nothing (two row ends in a row).
+    void RemoveEmptyRows();
 
 private:
     std::vector<Entry> m_entries;
@@ -92,11 +101,12 @@ private:
 //   dock context the bar's drag state (owned by the bar, made when docking is enabled), which
 //                knows the bar and the dock site in turn.
 //   dock style   the sides the bar may dock at (CBRS_ALIGN_* bits, plus CBRS_FLOAT_MULTI).
+// Every CControlBar is a KvDockLinks (the fields carry the names the bars' code uses).
 struct KvDockLinks {
-    CFrameWnd* pDockSite = nullptr;
-    CDockBar* pDockBar = nullptr;
-    CDockContext* pDockContext = nullptr;
-    DWORD dwDockStyle = 0;
+    CFrameWnd* m_pDockSite = nullptr;
+    CDockBar* m_pDockBar = nullptr;
+    CDockContext* m_pDockContext = nullptr;
+    DWORD m_dwDockStyle = 0;
 };
 
 // ---- WM_SIZEPARENT ---------------------------------------------------------------------------
@@ -161,31 +171,53 @@ struct KvDockLayoutScale {
     RECT ScaleRectPos(const RECT& rect) const;
 };
 
-// One bar of a saved dock layout, in the layer's own form. Profile form: one section
-// "<profile>-Bar<index>" per record with the keys below in this order, missing keys read as
-// their defaults (0, or the value the record already holds where noted):
-//   "BarID"            bar id (control id)
-//   "Visible"          visible
-//   "Floating"         floating
-//   "Horz"             horizontal
-//   "XPos", "YPos"     position (scaled on loading)
-//   "MRUWidth"         most recent width (default 32767)
-//   "Docking"          the docking fields follow
-//   only when docking:
-//   "MRUDockID"        id of the dock bar it was last docked in
-//   "MRUDockLeftPos", "MRUDockTopPos", "MRUDockRightPos", "MRUDockBottomPos"
-//                      where it was docked (its top-left scaled on loading)
-//   "MRUFloatStyle"    alignment and multi-bar style of its last floating frame
-//   "MRUFloatXPos", "MRUFloatYPos"  top-left of its last floating frame (scaled)
-//   "Bars"             number of contained bar ids (dock bar records only)
-//   "Bar#<n>"          contained bar id n: a bar id, 0 for a row end, a placeholder's id
-//                      with 0x10000 added
-// A subclass (the toolkit's record) writes its own keys after these into the same section.
-// Archive form (with CArchive, written by the frames' layer in this order): bar id, visible,
-// floating, horizontal, position x, y as 32-bit values; for a layout of version 2: most
-// recent width, docking flag, and when docking: dock id, dock rectangle (left, top, right,
-// bottom), float style, float position x, y; then (after any fields a subclass inserts) the
-// number of contained ids as 16 bits and each id as 32 bits.
+// One section of the application profile, through CWinApp's profile calls (registry or .INI
+// file). Without an application object nothing is written and every read gives its default.
+class KvProfileSection {
+public:
+    explicit KvProfileSection(const CString& name) : m_name(name) {}
+    const CString& Name() const { return m_name; }
+    // Removes every key of the section.
+    void Clear();
+    void WriteInt(LPCTSTR lpszKey, int nValue);
+    int ReadInt(LPCTSTR lpszKey, int nDefault) const;
+    void WriteString(LPCTSTR lpszKey, LPCTSTR lpszValue);
+    CString ReadString(LPCTSTR lpszKey, LPCTSTR lpszDefault = "") const;
+
+private:
+    CString m_name;
+};
+
+// One bar of a saved dock layout, in the layer's own form, saved to the application profile
+// or to an archive. Both forms keep the fields of ForEachField in its order, then the list of
+// contained bar ids:
+// - Profile form: one section "<profile>-Bar<index>" per record; each field under its key,
+//   except that the docking fields are written (and read) only when "Docking" is set; a
+//   missing key reads as the field's default. Then "Bars", the number of contained ids (dock
+//   bar records only), and "Bar#<n>" for each. A subclass (the toolkit's record) writes its
+//   own keys after these into the same section.
+// - Archive form (CArchive, little-endian): the basic fields as 32-bit values; for a layout
+//   of version 2 and later also the version-2 fields and, when docking, the docking fields;
+//   then (after any fields a subclass inserts) the number of contained ids as 16 bits and
+//   each id as 32 bits.
+// Loading scales the position, the dock rectangle's top-left and the float position to the
+// screen (the dock state's scale). Contained ids: a bar id, 0 for a row end, a placeholder's
+// id with 0x10000 added; the first id stands for the list's leading row end.
+enum class KvBarInfoPart {
+    Basic,     // always
+    Version2,  // always in the profile; in an archive from version 2 on
+    Docking,   // only when m_bDocking is set (and, in an archive, from version 2 on)
+};
+
+struct KvBarInfoField {
+    const char* pszKey;  // profile key
+    KvBarInfoPart part;
+    int nDefault;        // what a missing profile key reads as
+};
+
+class CArchive;
+class CDockState;
+
 struct CControlBarInfo {
     CControlBarInfo() = default;
     virtual ~CControlBarInfo() = default;
@@ -206,12 +238,43 @@ struct CControlBarInfo {
     std::vector<DWORD> m_arrBarID;
     CControlBar* m_pBar = nullptr;  // the live bar while a layout is built or applied
 
+    // The fields both saved forms keep, in their order: visit(field, member) for each.
+    template <class Info, class Visit>
+    static void ForEachField(Info& info, Visit&& visit) {
+        using P = KvBarInfoPart;
+        visit(KvBarInfoField{"BarID", P::Basic, -1}, info.m_nBarID);  // -1: no such record
+        visit(KvBarInfoField{"Visible", P::Basic, TRUE}, info.m_bVisible);
+        visit(KvBarInfoField{"Floating", P::Basic, FALSE}, info.m_bFloating);
+        visit(KvBarInfoField{"Horz", P::Basic, TRUE}, info.m_bHorz);
+        visit(KvBarInfoField{"XPos", P::Basic, -1}, info.m_pointPos.x);
+        visit(KvBarInfoField{"YPos", P::Basic, -1}, info.m_pointPos.y);
+        visit(KvBarInfoField{"MRUWidth", P::Version2, 32767}, info.m_nMRUWidth);
+        visit(KvBarInfoField{"Docking", P::Version2, FALSE}, info.m_bDocking);
+        visit(KvBarInfoField{"MRUDockID", P::Docking, 0}, info.m_uMRUDockID);
+        visit(KvBarInfoField{"MRUDockLeftPos", P::Docking, 0}, info.m_rectMRUDockPos.left);
+        visit(KvBarInfoField{"MRUDockTopPos", P::Docking, 0}, info.m_rectMRUDockPos.top);
+        visit(KvBarInfoField{"MRUDockRightPos", P::Docking, 0}, info.m_rectMRUDockPos.right);
+        visit(KvBarInfoField{"MRUDockBottomPos", P::Docking, 0}, info.m_rectMRUDockPos.bottom);
+        visit(KvBarInfoField{"MRUFloatStyle", P::Docking, 0}, info.m_dwMRUFloatStyle);
+        visit(KvBarInfoField{"MRUFloatXPos", P::Docking, -1}, info.m_ptMRUFloatPos.x);
+        visit(KvBarInfoField{"MRUFloatYPos", P::Docking, -1}, info.m_ptMRUFloatPos.y);
+    }
+
     // Writes the section of record nIndex; FALSE (nothing written) for a dock bar that holds
     // no bar at all, which has nothing to restore.
     virtual BOOL SaveState(LPCTSTR lpszProfileName, int nIndex);
-    // Reads the section of record nIndex, scaling positions by pScale (may be null); FALSE
-    // when the profile has no such section.
-    virtual BOOL LoadState(LPCTSTR lpszProfileName, int nIndex, const KvDockLayoutScale* pScale);
+    // Reads the section of record nIndex, scaling positions by pDockState's scale (none when
+    // null); FALSE when the profile has no such section.
+    virtual BOOL LoadState(LPCTSTR lpszProfileName, int nIndex, CDockState* pDockState);
+
+    // The archive form: the fields, then the contained ids. A subclass that inserts fields
+    // writes SerializeFields, its own fields, then SerializeBarIDs.
+    virtual void Serialize(CArchive& ar, CDockState* pDockState);
+    void SerializeFields(CArchive& ar, CDockState* pDockState);
+    void SerializeBarIDs(CArchive& ar);
+
+    // Moves the loaded positions to the screen they are restored on.
+    void ScalePositions(const KvDockLayoutScale& scale);
 
     // The section name of record nIndex.
     static CString SectionName(LPCTSTR lpszProfileName, int nIndex);

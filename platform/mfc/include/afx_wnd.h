@@ -12,6 +12,8 @@
 #include "afx_dc.h"
 #include "afx_menu.h"
 
+#include <commctrl.h>
+
 // winuser.h makes GetNextWindow a macro with two arguments; here it is a member.
 #ifdef GetNextWindow
 #undef GetNextWindow
@@ -20,6 +22,7 @@
 struct CCreateContext;
 class CDataExchange;
 class CScrollBar;
+class CFrameWnd;
 
 // Bits of CWnd::m_nFlags.
 #define WF_MODALLOOP     0x0001  // RunModalLoop is running
@@ -42,6 +45,9 @@ LPCTSTR AFXAPI AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr, 
 BOOL AFXAPI AfxRegisterClass(WNDCLASS* lpWndClass);
 
 HWND AFXAPI AfxGetSafeHwnd(const CWnd* pWnd);
+// The calling thread's tool-tip control (CWnd::FilterToolTipMessage), or null before its
+// first tip.
+CWnd* AFXAPI KvGetToolTipControl();
 
 // The dialog procedure of every dialog made through CWnd::CreateDlgIndirect (and of the
 // dialog classes built on it). Dialog windows run AfxWndProc in front of the dialog manager,
@@ -249,6 +255,11 @@ public:
     BOOL IsChild(const CWnd* pWnd) const;
     CWnd* ChildWindowFromPoint(POINT point) const;
     CWnd* GetDescendantWindow(int nID, BOOL bOnlyPerm = FALSE) const;
+    // The nearest frame among the window's parents (not the window itself); null when none.
+    CFrameWnd* GetParentFrame() const;
+    // The outermost frame above the window (the window itself when it is one and has no
+    // frame above it).
+    CFrameWnd* GetTopLevelFrame() const;
 
     CWnd* GetDlgItem(int nID) const;
     void GetDlgItem(int nID, HWND* phWnd) const;
@@ -310,6 +321,25 @@ public:
     // The window's DDX_ and DDV_ calls; nothing here.
     virtual void DoDataExchange(CDataExchange* pDX);
 
+    // ---- Control bars ------------------------------------------------------------------------
+    // Lays out the children with ids nIDFirst..nIDLast that take a share of the client area
+    // (control bars answering WM_SIZEPARENT), then gives what is left to the child
+    // nIDLeftOver (when not 0). reposQuery moves nothing and reports in lpRectParam what is
+    // left (bStretch) or how much the bars need (not bStretch); reposExtra lays out inside
+    // lpRectClient (or the client area) and keeps the borders lpRectParam around the left-over
+    // child.
+    enum RepositionFlags { reposDefault = 0, reposQuery = 1, reposExtra = 2 };
+    void RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag = reposDefault,
+                        LPRECT lpRectParam = nullptr, LPCRECT lpRectClient = nullptr, BOOL bStretch = TRUE);
+
+    // ---- Tool tips -----------------------------------------------------------------------------
+    // With tool tips on, the window's frame shows the tip that OnToolHitTest finds under the
+    // mouse, in one tool-tip control per thread.
+    BOOL EnableToolTips(BOOL bEnable = TRUE);
+    // Moves the thread's tool tip along with a mouse message of this window's family (called
+    // by frames before they translate a message).
+    void FilterToolTipMessage(MSG* pMsg);
+
     // ---- Modal loop ------------------------------------------------------------------------------
     // Pumps this thread's messages until EndModalLoop is called; returns its result.
     int RunModalLoop(DWORD dwFlags = 0);
@@ -339,6 +369,17 @@ public:
     // A parent offers a child's notification to the child first; TRUE when the child
     // handled it, with *pResult as the message's result.
     virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // Whether the window is a frame (CFrameWnd and its kind).
+    virtual BOOL IsFrameWnd() const;
+    // The tool under point (client coordinates): its id, with pTI (when given) filled for the
+    // tool-tip control, or -1 when there is none. A text in pTI->lpszText other than
+    // LPSTR_TEXTCALLBACK is a copy made with malloc that the caller frees. The default finds
+    // the child window under the point.
+    virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const;
+    // A modal box owned by the window starts and ends: the window and, for a frame, its
+    // floating windows stop and start taking input.
+    virtual void BeginModalState();
+    virtual void EndModalState();
     BOOL ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
 
 protected:
@@ -386,6 +427,19 @@ protected:
     afx_msg void OnSysColorChange();
     afx_msg void OnSettingChange(UINT uFlags, LPCTSTR lpszSection);
     afx_msg void OnWinIniChange(LPCTSTR lpszSection);
+    afx_msg BOOL OnNcActivate(BOOL bActive);
+    afx_msg void OnEnable(BOOL bEnable);
+    afx_msg void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
+    afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
+    afx_msg void OnNcLButtonDblClk(UINT nHitTest, CPoint point);
+    afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
+    afx_msg LRESULT OnNcHitTest(CPoint point);
+    afx_msg void OnNcPaint();
+    afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
+    afx_msg void OnWindowPosChanging(WINDOWPOS* lpwndpos);
+    afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
+    afx_msg void OnParentNotify(UINT message, LPARAM lParam);
+    afx_msg void OnCancelMode();
 
     // For the insert-after stand-ins (wndTop and friends).
     explicit CWnd(HWND hWnd) : m_hWnd(hWnd) {}

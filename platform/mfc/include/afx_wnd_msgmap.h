@@ -95,6 +95,33 @@ inline CPoint AfxPointFromLParam(LPARAM lParam) {
 #define ON_WM_WININICHANGE() \
     AFX_WM_ENTRY(WM_WININICHANGE, AFX_THIS->OnWinIniChange(reinterpret_cast<LPCTSTR>(c_.lParam)))
 
+// Activation and enabling, menus, the non-client area, window positions.
+#define ON_WM_NCACTIVATE() AFX_WM_ENTRY(WM_NCACTIVATE, c_.result = AFX_THIS->OnNcActivate(static_cast<BOOL>(c_.wParam)))
+#define ON_WM_ENABLE() AFX_WM_ENTRY(WM_ENABLE, AFX_THIS->OnEnable(static_cast<BOOL>(c_.wParam)))
+#define ON_WM_MENUSELECT()                                                                          \
+    AFX_WM_ENTRY(WM_MENUSELECT, AFX_THIS->OnMenuSelect(LOWORD(c_.wParam), HIWORD(c_.wParam),         \
+                                                       reinterpret_cast<HMENU>(c_.lParam)))
+#define ON_WM_NCLBUTTONDOWN() \
+    AFX_WM_ENTRY(WM_NCLBUTTONDOWN, AFX_THIS->OnNcLButtonDown(static_cast<UINT>(c_.wParam), AfxPointFromLParam(c_.lParam)))
+#define ON_WM_NCLBUTTONDBLCLK() \
+    AFX_WM_ENTRY(WM_NCLBUTTONDBLCLK, AFX_THIS->OnNcLButtonDblClk(static_cast<UINT>(c_.wParam), AfxPointFromLParam(c_.lParam)))
+// MA_ACTIVATE, MA_NOACTIVATE, ...
+#define ON_WM_MOUSEACTIVATE()                                                                               \
+    AFX_WM_ENTRY(WM_MOUSEACTIVATE, c_.result = AFX_THIS->OnMouseActivate(                                  \
+                                       CWnd::FromHandle(reinterpret_cast<HWND>(c_.wParam)), LOWORD(c_.lParam), HIWORD(c_.lParam)))
+// HTCLIENT, HTCAPTION, ...
+#define ON_WM_NCHITTEST() AFX_WM_ENTRY(WM_NCHITTEST, c_.result = AFX_THIS->OnNcHitTest(AfxPointFromLParam(c_.lParam)))
+#define ON_WM_NCPAINT() AFX_WM_ENTRY(WM_NCPAINT, AFX_THIS->OnNcPaint())
+#define ON_WM_NCCALCSIZE()                                                                     \
+    AFX_WM_ENTRY(WM_NCCALCSIZE, AFX_THIS->OnNcCalcSize(static_cast<BOOL>(c_.wParam),           \
+                                                       reinterpret_cast<NCCALCSIZE_PARAMS*>(c_.lParam)))
+#define ON_WM_WINDOWPOSCHANGING() \
+    AFX_WM_ENTRY(WM_WINDOWPOSCHANGING, AFX_THIS->OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(c_.lParam)))
+#define ON_WM_WINDOWPOSCHANGED() \
+    AFX_WM_ENTRY(WM_WINDOWPOSCHANGED, AFX_THIS->OnWindowPosChanged(reinterpret_cast<WINDOWPOS*>(c_.lParam)))
+#define ON_WM_PARENTNOTIFY() AFX_WM_ENTRY(WM_PARENTNOTIFY, AFX_THIS->OnParentNotify(LOWORD(c_.wParam), c_.lParam))
+#define ON_WM_CANCELMODE() AFX_WM_ENTRY(WM_CANCELMODE, AFX_THIS->OnCancelMode())
+
 // The colour message handed back to the control: HBRUSH memberFxn(CDC* pDC, UINT nCtlColor).
 // A null brush leaves the colouring to the parent.
 #define ON_WM_CTLCOLOR_REFLECT()                                                                        \

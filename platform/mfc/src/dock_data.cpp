@@ -1,10 +1,11 @@
 // The data behind docking (afx_dock_data.h): bar lists, repositioning during a layout,
-// scaling of saved positions, and the profile form of a dock layout record.
+// scaling of saved positions, profile sections and the profile form of a dock layout record.
 #include "afx_dock_data.h"
 
 #include <cstdio>
+#include <type_traits>
 
-#include "afxwin.h"
+#include "afxext.h"
 
 // ---- Bar list -----------------------------------------------------------------------------
 
@@ -81,6 +82,21 @@ BOOL KvDockBarList::RemovePlaceholder(UINT nID) {
     return TRUE;
 }
 
+void KvDockBarList::SetAt(int nPos, Entry entry) {
+    if (nPos > 0 && nPos < GetSize() && !IsRowEnd(GetAt(nPos)) && !IsRowEnd(entry))
+        m_entries[static_cast<size_t>(nPos)] = entry;
+}
+
+void KvDockBarList::RemoveEmptyRows() {
+    for (size_t nPos = 1; nPos < m_entries.size();) {
+        if (m_entries[nPos] == nullptr && m_entries[nPos - 1] == nullptr)
+            m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(nPos));
+        else
+            ++nPos;
+    }
+    if (m_entries.back() != nullptr) m_entries.push_back(nullptr);
+}
+
 // ---- WM_SIZEPARENT ------------------------------------------------------------------------
 
 void AFXAPI AfxRepositionWindow(AFX_SIZEPARENTPARAMS* lpLayout, HWND hWnd, LPCRECT lpRect) {
@@ -111,6 +127,30 @@ RECT KvDockLayoutScale::ScaleRectPos(const RECT& rect) const {
     return RECT{topLeft.x, topLeft.y, topLeft.x + (rect.right - rect.left), topLeft.y + (rect.bottom - rect.top)};
 }
 
+// ---- Profile sections ----------------------------------------------------------------------
+
+void KvProfileSection::Clear() {
+    if (CWinApp* pApp = AfxGetApp()) pApp->WriteProfileString(m_name, nullptr, nullptr);
+}
+
+void KvProfileSection::WriteInt(LPCTSTR lpszKey, int nValue) {
+    if (CWinApp* pApp = AfxGetApp()) pApp->WriteProfileInt(m_name, lpszKey, nValue);
+}
+
+int KvProfileSection::ReadInt(LPCTSTR lpszKey, int nDefault) const {
+    CWinApp* pApp = AfxGetApp();
+    return pApp ? static_cast<int>(pApp->GetProfileInt(m_name, lpszKey, nDefault)) : nDefault;
+}
+
+void KvProfileSection::WriteString(LPCTSTR lpszKey, LPCTSTR lpszValue) {
+    if (CWinApp* pApp = AfxGetApp()) pApp->WriteProfileString(m_name, lpszKey, lpszValue);
+}
+
+CString KvProfileSection::ReadString(LPCTSTR lpszKey, LPCTSTR lpszDefault) const {
+    CWinApp* pApp = AfxGetApp();
+    return pApp ? pApp->GetProfileString(m_name, lpszKey, lpszDefault) : CString(lpszDefault);
+}
+
 // ---- Profile form of a record ------------------------------------------------------------------
 
 CString CControlBarInfo::SectionName(LPCTSTR lpszProfileName, int nIndex) {
@@ -121,95 +161,58 @@ CString CControlBarInfo::SectionName(LPCTSTR lpszProfileName, int nIndex) {
 
 namespace {
 
-// One integer key of a record's section.
-class Section {
-public:
-    Section(CWinApp* pApp, const CString& name) : m_pApp(pApp), m_name(name) {}
-    void Write(LPCTSTR key, int value) { m_pApp->WriteProfileInt(m_name, key, value); }
-    int Read(LPCTSTR key, int nDefault) { return static_cast<int>(m_pApp->GetProfileInt(m_name, key, nDefault)); }
+// A list longer than any dock bar could hold is damaged: only what fits is read.
+const int kMostBarIDs = 4096;
 
-private:
-    CWinApp* m_pApp;
-    CString m_name;
-};
+CString BarKey(size_t nIndex) {
+    CString key;
+    key.Format("Bar#%u", static_cast<unsigned>(nIndex));
+    return key;
+}
 
 }  // namespace
 
 BOOL CControlBarInfo::SaveState(LPCTSTR lpszProfileName, int nIndex) {
-    CWinApp* pApp = AfxGetApp();
-    if (!pApp) return FALSE;
+    if (!AfxGetApp()) return FALSE;
     bool bHoldsBar = false;
     for (DWORD id : m_arrBarID)
         if (id != 0 && id <= 0xFFFF) bHoldsBar = true;
     if (m_bDockBar && !bHoldsBar) return FALSE;
 
-    const CString name = SectionName(lpszProfileName, nIndex);
+    KvProfileSection section(SectionName(lpszProfileName, nIndex));
     // The section starts empty, so that keys of an earlier layout do not linger.
-    pApp->WriteProfileString(name, nullptr, nullptr);
-    Section section(pApp, name);
-    section.Write("BarID", static_cast<int>(m_nBarID));
-    section.Write("Visible", m_bVisible);
-    section.Write("Floating", m_bFloating);
-    section.Write("Horz", m_bHorz);
-    section.Write("XPos", m_pointPos.x);
-    section.Write("YPos", m_pointPos.y);
-    section.Write("MRUWidth", static_cast<int>(m_nMRUWidth));
-    section.Write("Docking", m_bDocking);
-    if (m_bDocking) {
-        section.Write("MRUDockID", static_cast<int>(m_uMRUDockID));
-        section.Write("MRUDockLeftPos", m_rectMRUDockPos.left);
-        section.Write("MRUDockTopPos", m_rectMRUDockPos.top);
-        section.Write("MRUDockRightPos", m_rectMRUDockPos.right);
-        section.Write("MRUDockBottomPos", m_rectMRUDockPos.bottom);
-        section.Write("MRUFloatStyle", static_cast<int>(m_dwMRUFloatStyle));
-        section.Write("MRUFloatXPos", m_ptMRUFloatPos.x);
-        section.Write("MRUFloatYPos", m_ptMRUFloatPos.y);
-    }
+    section.Clear();
+    ForEachField(*this, [&](const KvBarInfoField& field, auto& value) {
+        if (field.part != KvBarInfoPart::Docking || m_bDocking) section.WriteInt(field.pszKey, static_cast<int>(value));
+    });
     if (m_bDockBar) {
-        section.Write("Bars", static_cast<int>(m_arrBarID.size()));
-        for (size_t i = 0; i < m_arrBarID.size(); ++i) {
-            char key[32];
-            std::snprintf(key, sizeof key, "Bar#%u", static_cast<unsigned>(i));
-            section.Write(key, static_cast<int>(m_arrBarID[i]));
-        }
+        section.WriteInt("Bars", static_cast<int>(m_arrBarID.size()));
+        for (size_t i = 0; i < m_arrBarID.size(); ++i) section.WriteInt(BarKey(i), static_cast<int>(m_arrBarID[i]));
     }
     return TRUE;
 }
 
-BOOL CControlBarInfo::LoadState(LPCTSTR lpszProfileName, int nIndex, const KvDockLayoutScale* pScale) {
-    CWinApp* pApp = AfxGetApp();
-    if (!pApp) return FALSE;
-    Section section(pApp, SectionName(lpszProfileName, nIndex));
-    const int nNoBar = -1;
-    const int nBarID = section.Read("BarID", nNoBar);
-    if (nBarID == nNoBar) return FALSE;
-    const KvDockLayoutScale none;
-    const KvDockLayoutScale& scale = pScale ? *pScale : none;
-
-    m_nBarID = static_cast<UINT>(nBarID);
-    m_bVisible = section.Read("Visible", TRUE);
-    m_bFloating = section.Read("Floating", FALSE);
-    m_bHorz = section.Read("Horz", TRUE);
-    m_pointPos = scale.ScalePoint(POINT{section.Read("XPos", -1), section.Read("YPos", -1)});
-    m_nMRUWidth = static_cast<UINT>(section.Read("MRUWidth", 32767));
-    m_bDocking = section.Read("Docking", FALSE);
-    if (m_bDocking) {
-        m_uMRUDockID = static_cast<UINT>(section.Read("MRUDockID", 0));
-        const RECT saved = {section.Read("MRUDockLeftPos", 0), section.Read("MRUDockTopPos", 0),
-                            section.Read("MRUDockRightPos", 0), section.Read("MRUDockBottomPos", 0)};
-        m_rectMRUDockPos = scale.ScaleRectPos(saved);
-        m_dwMRUFloatStyle = static_cast<DWORD>(section.Read("MRUFloatStyle", 0));
-        m_ptMRUFloatPos = scale.ScalePoint(POINT{section.Read("MRUFloatXPos", -1), section.Read("MRUFloatYPos", -1)});
-    }
-    const int nBars = section.Read("Bars", 0);
+BOOL CControlBarInfo::LoadState(LPCTSTR lpszProfileName, int nIndex, CDockState* pDockState) {
+    if (!AfxGetApp()) return FALSE;
+    const KvProfileSection section(SectionName(lpszProfileName, nIndex));
+    if (section.ReadInt("BarID", -1) == -1) return FALSE;
+    ForEachField(*this, [&](const KvBarInfoField& field, auto& value) {
+        // The docking fields are there only for a bar that may dock (read before them).
+        if (field.part == KvBarInfoPart::Docking && !m_bDocking) return;
+        value = static_cast<std::remove_reference_t<decltype(value)>>(section.ReadInt(field.pszKey, field.nDefault));
+    });
+    const int nBars = section.ReadInt("Bars", 0);
     m_bDockBar = nBars > 0;
     m_arrBarID.clear();
-    // A list longer than any dock bar could hold is damaged: only what fits is read.
-    const int kMostBars = 4096;
-    for (int i = 0; i < nBars && i < kMostBars; ++i) {
-        char key[32];
-        std::snprintf(key, sizeof key, "Bar#%d", i);
-        m_arrBarID.push_back(static_cast<DWORD>(section.Read(key, 0)));
-    }
+    for (int i = 0; i < nBars && i < kMostBarIDs; ++i)
+        m_arrBarID.push_back(static_cast<DWORD>(section.ReadInt(BarKey(static_cast<size_t>(i)), 0)));
+    if (pDockState) ScalePositions(pDockState->GetScale());
     return TRUE;
+}
+
+void CControlBarInfo::ScalePositions(const KvDockLayoutScale& scale) {
+    m_pointPos = scale.ScalePoint(m_pointPos);
+    if (!m_bDocking) return;  // the docking fields were not loaded
+    m_rectMRUDockPos = scale.ScaleRectPos(m_rectMRUDockPos);
+    m_ptMRUFloatPos = scale.ScalePoint(m_ptMRUFloatPos);
 }

@@ -37,6 +37,19 @@ struct KvThreadState {
 
     // Frames that idle processing visits besides the main and active window (KvAddIdleFrame).
     std::vector<CWnd*> idleFrames;
+
+    // The thread's tool-tip control (made on first use, gone with the thread's windows) and
+    // the tool it shows: the window
+    // that answered OnToolHitTest, the id it gave and the tool as added to the control.
+    HWND hWndToolTip = nullptr;
+    HWND hWndLastHit = nullptr;
+    INT_PTR nLastHit = -1;
+    HWND hWndLastTool = nullptr;
+    UINT_PTR uLastToolId = 0;
+
+    // The frame and view a command is being routed through (KvRoutingScope).
+    CFrameWnd* pRoutingFrame = nullptr;
+    CWnd* pRoutingView = nullptr;
     KvThreadArea* pSocketArea = nullptr;  // owned; made by the socket area on first use
 
     KvHandleMap<HWND, CWnd> windows;

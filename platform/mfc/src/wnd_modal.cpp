@@ -59,3 +59,9 @@ void CWnd::EndModalLoop(int nResult) {
         PostMessage(WM_NULL);
     }
 }
+
+BOOL CWnd::IsFrameWnd() const { return FALSE; }
+
+void CWnd::BeginModalState() { ::EnableWindow(m_hWnd, FALSE); }
+
+void CWnd::EndModalState() { ::EnableWindow(m_hWnd, TRUE); }

@@ -2,7 +2,7 @@
 // during a WM_SIZEPARENT layout, the in-layout guard, scaling of saved positions, and the
 // profile form of a dock layout record.
 #include <gtest/gtest.h>
-#include <afx_dock_data.h>
+#include <afxext.h>
 #include <string>
 #include "window_test_util.h"
 
@@ -181,6 +181,15 @@ private:
     std::string m_path;
 };
 
+// A layout saved on one screen and restored on another.
+class ScaledDockState : public CDockState {
+public:
+    ScaledDockState(SIZE saved, SIZE now) {
+        m_scale.sizeSaved = saved;
+        m_scale.sizeNow = now;
+    }
+};
+
 }  // namespace
 
 TEST(ControlBarInfo, TheProfileFormRoundTripsWithScaledPositions) {
@@ -203,11 +212,9 @@ TEST(ControlBarInfo, TheProfileFormRoundTripsWithScaledPositions) {
     ::GetPrivateProfileStringA("Layout-Bar3", "Bar#2", "", text, sizeof text, app.m_pszProfileName);
     EXPECT_STREQ("124930", text);  // 0x1E802
 
-    KvDockLayoutScale scale;
-    scale.sizeSaved = {1000, 1000};
-    scale.sizeNow = {2000, 500};
+    ScaledDockState state({1000, 1000}, {2000, 500});
     CControlBarInfo loaded;
-    ASSERT_TRUE(loaded.LoadState("Layout", 3, &scale));
+    ASSERT_TRUE(loaded.LoadState("Layout", 3, &state));
     EXPECT_EQ(saved.m_nBarID, loaded.m_nBarID);
     EXPECT_TRUE(loaded.m_bVisible);
     EXPECT_FALSE(loaded.m_bFloating);

@@ -1,0 +1,13 @@
+// Frames and control bars of the class-library layer: frame windows, control bars, dock bars
+// and their drag context, floating frames, saved dock layouts and the status bar.
+#pragma once
+
+#include "afxwin.h"
+
+#include "afx_bar.h"
+#include "afx_dockbar.h"
+#include "afx_dock_context.h"
+#include "afx_dock_state.h"
+#include "afx_frame.h"
+#include "afx_miniframe.h"
+#include "afx_statusbar.h"

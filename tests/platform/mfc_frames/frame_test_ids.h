@@ -1,0 +1,6 @@
+// Ids of the frame tests' resources.
+#pragma once
+
+#define ID_TEST_FILE_OPEN    0x8101  // a command with a prompt and a tip
+#define ID_TEST_NO_TIP       0x8102  // a command with a prompt only
+#define ID_TEST_INDICATOR    0x8103  // a status bar indicator

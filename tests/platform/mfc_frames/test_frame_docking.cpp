@@ -1,0 +1,177 @@
+// Docking in the framework's frames: dock bars per side, rows and placeholders, floating
+// frames that follow their bars, and the drag context's double click and drag loop.
+#include <gtest/gtest.h>
+
+#include "support/frame_test_bars.h"
+
+using namespace kv_test;
+
+namespace {
+
+// Clear of the dock bars' own ids (0xE81B .. 0xE81F).
+const UINT ID_BAR_A = AFX_IDW_CONTROLBAR_FIRST + 0x40;
+const UINT ID_BAR_B = AFX_IDW_CONTROLBAR_FIRST + 0x41;
+const UINT ID_BAR_C = AFX_IDW_CONTROLBAR_FIRST + 0x42;
+
+struct DockingFrame {
+    FrameTestApp app;
+    ScopedFrame<CFrameWnd> frame;
+    FixedBar a{CSize(100, 24)};
+    FixedBar b{CSize(120, 24)};
+    FixedBar c{CSize(90, 30)};
+
+    bool Create(DWORD dwDockSides = CBRS_ALIGN_ANY) {
+        if (!frame.Create(CSize(500, 400))) return false;
+        app.m_pMainWnd = frame.get();
+        frame->EnableDocking(dwDockSides);
+        for (auto* pBar : {&a, &b, &c}) {
+            const UINT nID = pBar == &a ? ID_BAR_A : pBar == &b ? ID_BAR_B : ID_BAR_C;
+            if (!pBar->Create(frame.get(), nID, CBRS_TOP)) return false;
+            pBar->EnableDocking(CBRS_ALIGN_ANY);
+        }
+        return true;
+    }
+    CDockBar* DockBar(UINT nID) { return static_cast<CDockBar*>(frame->GetControlBar(nID)); }
+    std::string Top() { return DockBarText(DockBar(AFX_IDW_DOCKBAR_TOP), {{&a, 'A'}, {&b, 'B'}, {&c, 'C'}}); }
+    std::string Left() { return DockBarText(DockBar(AFX_IDW_DOCKBAR_LEFT), {{&a, 'A'}, {&b, 'B'}, {&c, 'C'}}); }
+};
+
+}  // namespace
+
+TEST(FrameDocking, EnableDockingMakesADockBarForEachSideAskedFor) {
+    FrameTestApp app;
+    ScopedFrame<CFrameWnd> frame;
+    ASSERT_TRUE(frame.Create());
+    frame->EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_LEFT);
+    std::vector<UINT> ids;
+    for (CControlBar* pBar : frame->m_listControlBars) {
+        EXPECT_TRUE(pBar->IsDockBar());
+        ids.push_back(static_cast<UINT>(pBar->GetDlgCtrlID()));
+    }
+    EXPECT_EQ((std::vector<UINT>{AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_LEFT}), ids);
+    // Asking again adds only the missing sides.
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+    EXPECT_EQ(4u, frame->m_listControlBars.size());
+}
+
+TEST(FrameDocking, BarsDockInRowsAndTheLayoutPlacesTheRows) {
+    DockingFrame f;
+    ASSERT_TRUE(f.Create());
+    f.frame->DockControlBar(&f.a);
+    f.frame->DockControlBar(&f.b);
+    EXPECT_EQ("|A|B|", f.Top());
+    EXPECT_EQ(f.DockBar(AFX_IDW_DOCKBAR_TOP), f.a.m_pDockBar);
+    EXPECT_EQ(::GetParent(f.a.m_hWnd), f.DockBar(AFX_IDW_DOCKBAR_TOP)->m_hWnd);
+    // The bar took the dock bar's side and borders.
+    EXPECT_EQ(static_cast<DWORD>(CBRS_ALIGN_TOP), f.a.m_dwStyle & CBRS_ALIGN_ANY);
+    EXPECT_EQ(static_cast<DWORD>(CBRS_BORDER_ANY), f.a.m_dwStyle & CBRS_BORDER_ANY);
+    f.frame->RecalcLayout();
+    // Two rows, one under the other, sharing their border lines.
+    const CRect rectA = PlaceOf(&f.a);
+    const CRect rectB = PlaceOf(&f.b);
+    EXPECT_EQ(CRect(-2, -2, 98, 22), rectA);
+    EXPECT_EQ(CRect(-2, 20, 118, 44), rectB);
+
+    // Docked at a rectangle over the first row, to the right of A: the same row.
+    CRect target(rectA.right + 10, rectA.top + 2, rectA.right + 100, rectA.bottom);
+    f.DockBar(AFX_IDW_DOCKBAR_TOP)->ClientToScreen(&target);
+    f.frame->DockControlBar(&f.c, AFX_IDW_DOCKBAR_TOP, &target);
+    EXPECT_EQ("|AC|B|", f.Top());
+}
+
+TEST(FrameDocking, ABarLeavesAPlaceholderWhereItWasAndComesBackToIt) {
+    DockingFrame f;
+    ASSERT_TRUE(f.Create());
+    f.frame->DockControlBar(&f.a);
+    f.frame->DockControlBar(&f.b);
+    f.frame->RecalcLayout();
+
+    f.frame->FloatControlBar(&f.a, CPoint(200, 200));
+    EXPECT_EQ("|#A|B|", f.Top());
+    ASSERT_TRUE(f.a.IsFloating());
+    CFrameWnd* pFloating = f.a.GetDockingFrame();
+    ASSERT_NE(f.frame.get(), pFloating);
+    EXPECT_TRUE(pFloating->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd)));
+    EXPECT_TRUE(pFloating->IsWindowVisible());
+    EXPECT_TRUE(f.a.m_dwStyle & CBRS_FLOATING);
+
+    // The double click docks it back where its placeholder stands.
+    f.a.m_pDockContext->ToggleDocking();
+    EXPECT_EQ("|A|B|", f.Top());
+    EXPECT_FALSE(f.a.IsFloating());
+    EXPECT_FALSE(f.a.m_dwStyle & CBRS_FLOATING);
+    // Its floating frame held nothing more and is gone.
+    EXPECT_EQ(4u + 3u, f.frame->m_listControlBars.size());
+
+    // And floats again where it floated last.
+    f.a.m_pDockContext->ToggleDocking();
+    ASSERT_TRUE(f.a.IsFloating());
+    CRect rectFloating;
+    f.a.GetDockingFrame()->GetWindowRect(&rectFloating);
+    EXPECT_EQ(CPoint(200, 200), rectFloating.TopLeft());
+}
+
+TEST(FrameDocking, HidingAFloatingBarHidesItsFrameAndShowingItShowsTheFrame) {
+    DockingFrame f;
+    ASSERT_TRUE(f.Create());
+    f.frame->FloatControlBar(&f.b, CPoint(100, 100));
+    CFrameWnd* pFloating = f.b.GetDockingFrame();
+    ASSERT_TRUE(pFloating->IsWindowVisible());
+    // The frame's close box hides the bar, and so the frame; the frame stays for the bar.
+    pFloating->SendMessage(WM_CLOSE);
+    EXPECT_FALSE(f.b.IsWindowVisible());
+    EXPECT_FALSE(pFloating->IsWindowVisible());
+    ASSERT_TRUE(::IsWindow(pFloating->m_hWnd));
+    f.frame->ShowControlBar(&f.b, TRUE, FALSE);
+    EXPECT_TRUE(pFloating->IsWindowVisible());
+    EXPECT_TRUE(f.b.GetStyle() & WS_VISIBLE);
+
+    // Shown later: at the next idle time.
+    f.frame->ShowControlBar(&f.b, FALSE, FALSE);
+    f.frame->ShowControlBar(&f.b, TRUE, TRUE);
+    EXPECT_FALSE(pFloating->IsWindowVisible());
+    f.app.Idle();
+    EXPECT_TRUE(pFloating->IsWindowVisible());
+}
+
+TEST(FrameDocking, DraggingABarOverTheLeftDockBarDocksItThere) {
+    DockingFrame f;
+    ASSERT_TRUE(f.Create());
+    f.frame->DockControlBar(&f.a);
+    f.frame->DockControlBar(&f.b);
+    f.frame->RecalcLayout();
+    // The left dock bar is empty: it catches a bar dragged onto the frame's left edge.
+    CRect rectLeft;
+    f.DockBar(AFX_IDW_DOCKBAR_LEFT)->GetWindowRect(&rectLeft);
+    CRect rectA;
+    f.a.GetWindowRect(&rectA);
+    const CPoint start(rectA.left + 50, rectA.top + 10);
+    const CPoint end(rectLeft.left + 5, rectLeft.top + 120);
+    // The loop reads the mouse from the queue, in the bar's client coordinates.
+    CPoint endInBar(end);
+    f.a.ScreenToClient(&endInBar);
+    f.a.PostMessage(WM_MOUSEMOVE, 0, MAKELPARAM(endInBar.x, endInBar.y));
+    f.a.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(endInBar.x, endInBar.y));
+    f.a.m_pDockContext->StartDrag(start);
+    EXPECT_EQ("|B|", f.Top());
+    EXPECT_EQ("|A|", f.Left());
+    EXPECT_EQ(static_cast<DWORD>(CBRS_ALIGN_LEFT), f.a.m_dwStyle & CBRS_ALIGN_ANY);
+    EXPECT_EQ(static_cast<UINT>(AFX_IDW_DOCKBAR_LEFT), f.a.m_pDockContext->m_uMRUDockID);
+    EXPECT_EQ(nullptr, ::GetCapture());
+}
+
+TEST(FrameDocking, EscapeEndsADragWithNothingChanged) {
+    DockingFrame f;
+    ASSERT_TRUE(f.Create());
+    f.frame->DockControlBar(&f.a);
+    f.frame->RecalcLayout();
+    CRect rectA;
+    f.a.GetWindowRect(&rectA);
+    f.a.PostMessage(WM_MOUSEMOVE, 0, MAKELPARAM(300, 300));
+    f.a.PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    f.a.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(300, 300));
+    f.a.m_pDockContext->StartDrag(CPoint(rectA.left + 10, rectA.top + 10));
+    f.app.Idle();  // the button-up after the loop goes to the bar
+    EXPECT_EQ("|A|", f.Top());
+    EXPECT_FALSE(f.a.IsFloating());
+}

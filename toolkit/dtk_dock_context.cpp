@@ -1,0 +1,428 @@
+// DTKDockContext: dragging, resizing and double-clicking a toolkit bar.
+#include "dtk_dock_context.h"
+
+#include <cstdlib>
+
+#include "dtk_aux_data.h"
+#include "dtk_control_bar.h"
+#include "dtk_dock_bar.h"
+#include "dtk_dock_site.h"
+
+namespace {
+
+bool IsHorz(DWORD dwStyle) { return (dwStyle & CBRS_ORIENT_HORZ) != 0; }
+
+// A toolkit bar that is resized along both dimensions.
+bool SizesBothWays(CControlBar* pBar) {
+    const DTKControlBar* pToolkitBar = DYNAMIC_DOWNCAST(DTKControlBar, pBar);
+    return pToolkitBar && !(pToolkitBar->GetExBarStyle() & EXBS_ONEDIRECTION);
+}
+
+bool MovesLeft(int nHit) { return nHit == HTLEFT || nHit == HTTOPLEFT || nHit == HTBOTTOMLEFT; }
+bool MovesRight(int nHit) { return nHit == HTRIGHT || nHit == HTTOPRIGHT || nHit == HTBOTTOMRIGHT; }
+bool MovesTop(int nHit) { return nHit == HTTOP || nHit == HTTOPLEFT || nHit == HTTOPRIGHT; }
+bool MovesBottom(int nHit) { return nHit == HTBOTTOM || nHit == HTBOTTOMLEFT || nHit == HTBOTTOMRIGHT; }
+
+void ShowPrompt(UINT nID, LPCTSTR lpszFallback) {
+    CWnd* pMainWnd = AfxGetMainWnd();
+    if (!pMainWnd || !pMainWnd->m_hWnd) return;
+    const CString text = KvLoadLibraryString(nID, lpszFallback);
+    pMainWnd->SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(text)));
+}
+
+}  // namespace
+
+DTKDockContext::DTKDockContext(CControlBar* pBar) : CDockContext(pBar) {
+    m_rectFeedback.SetRectEmpty();
+    m_bDragging = FALSE;
+}
+
+DTKDockContext::~DTKDockContext() {
+    if (!m_pBar || !m_pBar->m_pDockBar) return;
+    if (DTKDockBar* pDockBar = DYNAMIC_DOWNCAST(DTKDockBar, m_pBar->m_pDockBar))
+        pDockBar->RemoveControlBar(m_pBar, -1);
+    else
+        m_pBar->m_pDockBar->RemoveControlBar(m_pBar, -1, 0);
+    m_pBar->m_pDockBar = nullptr;
+}
+
+CRect DTKDockContext::FrameAround(const CRect& rectBar) {
+    CRect rect(rectBar);
+    CMiniFrameWnd::CalcBorders(&rect, WS_THICKFRAME | WS_CAPTION);
+    const DTKAuxData aux = DTKGetAuxData();
+    rect.InflateRect(-aux.cxBorder2, -aux.cyBorder2);
+    return rect;
+}
+
+BOOL DTKDockContext::MovedPastThreshold() const {
+    const CSize d = m_ptLast - m_ptDragStart;
+    return std::abs(d.cx) + std::abs(d.cy) >= kDragThreshold;
+}
+
+// ---- Move ---------------------------------------------------------------------------------------
+
+void DTKDockContext::StartDrag(CPoint pt) {
+    m_nFeedbackPos = -1;
+    m_ptDragStart = pt;
+    m_bDragging = TRUE;
+    ShowPrompt(DTK_IDS_PREVENT_DOCKING, "Press the Ctrl key to prevent docking.");
+    InitLoop();
+    CRect rect;
+    m_pBar->GetWindowRect(&rect);
+    m_ptLast = pt;
+    if (m_pBar->m_dwStyle & CBRS_SIZE_DYNAMIC) {
+        const CSize sizeHorz = m_pBar->CalcDynamicLayout(0, LM_HORZ | LM_HORZDOCK);
+        const CSize sizeVert = m_pBar->CalcDynamicLayout(0, LM_VERTDOCK);
+        const CSize sizeFloat = m_pBar->CalcDynamicLayout(0, LM_HORZ | LM_MRUWIDTH);
+        m_rectDragHorz = CRect(rect.TopLeft(), sizeHorz);
+        m_rectDragVert = CRect(rect.TopLeft(), sizeVert);
+        m_rectFrameDragHorz = CRect(rect.TopLeft(), sizeFloat);
+        m_rectFrameDragVert = CRect(rect.TopLeft(), sizeFloat);
+    } else if (m_pBar->m_dwStyle & CBRS_SIZE_FIXED) {
+        const CSize sizeHorz = m_pBar->CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK);
+        const CSize sizeVert = m_pBar->CalcDynamicLayout(-1, LM_VERTDOCK);
+        m_rectDragHorz = m_rectFrameDragHorz = CRect(rect.TopLeft(), sizeHorz);
+        m_rectDragVert = m_rectFrameDragVert = CRect(rect.TopLeft(), sizeVert);
+    } else {
+        // The bar as it is in its orientation, turned around the pointer in the other.
+        if (IsHorz(m_dwStyle)) {
+            const CSize size = m_pBar->CalcDynamicLayout(-1, LM_VERTDOCK);
+            m_rectDragHorz = rect;
+            m_rectDragVert = CRect(CPoint(pt.x - rect.Height() / 2, rect.top), size);
+        } else {
+            const CSize size = m_pBar->CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK);
+            m_rectDragVert = rect;
+            m_rectDragHorz = CRect(CPoint(rect.left, pt.y - rect.Width() / 2), size);
+        }
+        m_rectFrameDragHorz = m_rectDragHorz;
+        m_rectFrameDragVert = m_rectDragVert;
+    }
+    m_rectFrameDragHorz = FrameAround(m_rectFrameDragHorz);
+    m_rectFrameDragVert = FrameAround(m_rectFrameDragVert);
+    AdjustRectangle(m_rectDragHorz, pt);
+    AdjustRectangle(m_rectDragVert, pt);
+    AdjustRectangle(m_rectFrameDragHorz, pt);
+    AdjustRectangle(m_rectFrameDragVert, pt);
+    m_dwOverDockStyle = CanDock();
+    Move(pt);
+    Track();
+}
+
+void DTKDockContext::AdjustRectangle(CRect& rect, CPoint pt) {
+    const int d = DTKGetAuxData().cxBorder2;
+    CPoint offset(0, 0);
+    if (pt.x < rect.left)
+        offset.x = pt.x - rect.left;
+    else if (pt.x > rect.right)
+        offset.x = pt.x + d - rect.right;
+    if (pt.y < rect.top)
+        offset.y = pt.y - rect.top;
+    else if (pt.y > rect.bottom)
+        offset.y = pt.y + d - rect.bottom;
+    rect.OffsetRect(offset);
+}
+
+void DTKDockContext::Move(CPoint pt) {
+    const CSize offset = pt - m_ptLast;
+    m_rectDragHorz.OffsetRect(offset);
+    m_rectFrameDragHorz.OffsetRect(offset);
+    m_rectDragVert.OffsetRect(offset);
+    m_rectFrameDragVert.OffsetRect(offset);
+    m_ptLast = pt;
+    m_dwOverDockStyle = m_bForceFrame ? 0 : CanDock();
+    DrawFocusRect(FALSE);
+}
+
+DWORD DTKDockContext::CanDock() {
+    CFrameWnd* pSite = DockSite();
+    if (!pSite) return 0;
+    const DWORD dwHorzSides = m_dwDockStyle & ~CBRS_ORIENT_VERT;
+    const DWORD dwVertSides = m_dwDockStyle & ~CBRS_ORIENT_HORZ;
+    BOOL bHorz = IsHorz(m_dwStyle);
+    if (m_bFlip) bHorz = !bHorz;
+    DWORD dwResult = 0;
+    if (bHorz && (m_dwDockStyle & CBRS_ORIENT_HORZ)) {
+        dwResult = pSite->CanDock(m_rectDragHorz, dwHorzSides);
+    } else if (m_dwDockStyle & CBRS_ORIENT_VERT) {
+        CDockBar* pDockBar = nullptr;
+        dwResult = pSite->CanDock(m_rectDragVert, dwVertSides, &pDockBar);
+        if (pDockBar) {
+            // A side is taken only while the pointer is over its dock bar (an empty one counts
+            // as one pixel wide, as the frame counts it).
+            CRect rectDockBar;
+            pDockBar->GetWindowRect(&rectDockBar);
+            if (rectDockBar.Width() == 0) ++rectDockBar.right;
+            if (!rectDockBar.PtInRect(m_ptLast)) dwResult = 0;
+        }
+    }
+    if (m_bFlip || dwResult) return dwResult;
+    if (m_dwDockStyle & CBRS_ORIENT_HORZ) {
+        const DWORD a = pSite->CanDock(m_rectDragVert, dwHorzSides);
+        const DWORD b = pSite->CanDock(m_rectDragHorz, dwHorzSides);
+        dwResult = a == b ? b : 0;
+    }
+    if (!dwResult && (m_dwDockStyle & CBRS_ORIENT_VERT)) {
+        const DWORD a = pSite->CanDock(m_rectDragHorz, dwVertSides);
+        const DWORD b = pSite->CanDock(m_rectDragVert, dwVertSides);
+        dwResult = a == b ? b : 0;
+    }
+    return dwResult;
+}
+
+void DTKDockContext::DrawFocusRect(BOOL bRemoveRect) {
+    if (!m_pDC) return;
+    CSize size(1, 1);
+    CBrush* pWhite = CBrush::FromHandle(static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    CBrush* pBrush = pWhite;
+    BOOL bDither = FALSE;
+    const BOOL bNearStart = m_pBar->IsFloating() && !MovedPastThreshold();
+    CRect rect;
+    const DWORD dwOver = m_dwOverDockStyle;
+    if (m_bDragging && !bNearStart && (dwOver & (CBRS_ORIENT_HORZ | CBRS_ORIENT_VERT))) {
+        const CRect& rectDrag = (dwOver & CBRS_ORIENT_HORZ) ? m_rectDragHorz : m_rectDragVert;
+        rect = rectDrag;
+        if (DTKDockBar* pDockBar = DYNAMIC_DOWNCAST(DTKDockBar, GetDockBar(dwOver)))
+            rect = pDockBar->CalcDropRect(m_pBar, rectDrag, m_ptLast, m_nFeedbackPos, m_rectFeedback, m_ptFeedback);
+    } else {
+        size = CSize(::GetSystemMetrics(SM_CXFRAME) - 1, ::GetSystemMetrics(SM_CYFRAME) - 1);
+        const bool bFrameHorz = m_bDragging ? (IsHorz(m_dwStyle) != (m_bFlip != FALSE)) : true;
+        rect = bFrameHorz ? m_rectFrameDragHorz : m_rectFrameDragVert;
+        m_nFeedbackPos = -1;
+        pBrush = CDC::GetHalftoneBrush();
+        bDither = TRUE;
+    }
+    if (bRemoveRect) size = CSize(0, 0);
+    if (DTKGetAuxData().bWin4 && (dwOver & CBRS_ALIGN_ANY)) rect.InflateRect(-1, -1);
+    CBrush* pBrushLast = m_bDitherLast ? CDC::GetHalftoneBrush() : pWhite;
+    m_pDC->DrawDragRect(&rect, size, m_rectLast.IsRectEmpty() && m_sizeLast == CSize(0, 0) ? nullptr : &m_rectLast,
+                        m_sizeLast, pBrush, pBrushLast);
+    m_rectLast = rect;
+    m_sizeLast = size;
+    m_bDitherLast = bDither;
+}
+
+void DTKDockContext::EndDrag() {
+    CancelLoop();
+    CFrameWnd* pSite = DockSite();
+    if (m_dwOverDockStyle != 0 && (!m_pBar->IsFloating() || MovedPastThreshold())) {
+        if (CDockBar* pDockBar = GetDockBar(m_dwOverDockStyle)) {
+            CRect rect = (m_dwOverDockStyle & CBRS_ORIENT_VERT) ? m_rectDragVert : m_rectDragHorz;
+            const UINT nID = static_cast<UINT>(pDockBar->GetDlgCtrlID());
+            if (nID >= AFX_IDW_DOCKBAR_TOP && nID <= AFX_IDW_DOCKBAR_BOTTOM) {
+                m_uMRUDockID = nID;
+                m_rectMRUDockPos = rect;
+                pDockBar->ScreenToClient(&m_rectMRUDockPos);
+            }
+            dtk_site::DockControlBar(pSite, m_pBar, pDockBar, &rect);
+            pSite->RecalcLayout();
+            m_bDragging = FALSE;
+            return;
+        }
+    }
+    // Float, lying as the outline was.
+    const DWORD dwMulti = m_dwDockStyle & CBRS_FLOAT_MULTI;
+    if ((m_dwStyle & CBRS_SIZE_DYNAMIC) || (IsHorz(m_dwStyle) && !m_bFlip) || (!IsHorz(m_dwStyle) && m_bFlip)) {
+        m_dwMRUFloatStyle = CBRS_ALIGN_TOP | dwMulti;
+        m_ptMRUFloatPos = m_rectFrameDragHorz.TopLeft();
+    } else {
+        m_dwMRUFloatStyle = CBRS_ALIGN_LEFT | dwMulti;
+        m_ptMRUFloatPos = m_rectFrameDragVert.TopLeft();
+    }
+    dtk_site::FloatControlBar(pSite, m_pBar, m_ptMRUFloatPos, m_dwMRUFloatStyle);
+    m_bDragging = FALSE;
+}
+
+// ---- Resize -------------------------------------------------------------------------------------
+
+void DTKDockContext::StartResize(int nHitTest, CPoint pt) {
+    m_bDragging = FALSE;
+    InitLoop();
+    CRect rect;
+    m_pBar->GetWindowRect(&rect);
+    m_ptLast = pt;
+    m_nHitTest = nHitTest;
+    const CSize size = m_pBar->CalcDynamicLayout(0, LM_HORZ | LM_MRUWIDTH);
+    m_rectDragHorz = CRect(rect.TopLeft(), size);      // requested
+    m_rectDragVert = m_rectDragHorz;                    // actual
+    m_rectFrameDragHorz = FrameAround(m_rectDragHorz);  // actual frame
+    // The frame's borders around the bar.
+    m_rectFrameDragVert = CRect(0, 0, m_rectFrameDragHorz.Width() - m_rectDragHorz.Width(),
+                                m_rectFrameDragHorz.Height() - m_rectDragHorz.Height());
+    m_dwOverDockStyle = 0;
+    Stretch(pt);
+    Track();
+}
+
+void DTKDockContext::Stretch(CPoint pt) {
+    const CSize delta = pt - m_ptLast;
+    CRect& requested = m_rectDragHorz;
+    CRect& actual = m_rectDragVert;
+    CRect& frame = m_rectFrameDragHorz;
+    const int cxBorders = m_rectFrameDragVert.Width(), cyBorders = m_rectFrameDragVert.Height();
+    const int nHit = m_nHitTest;
+    if (SizesBothWays(m_pBar)) {
+        if (MovesRight(nHit)) requested.right += delta.cx;
+        if (MovesLeft(nHit)) requested.left += delta.cx;
+        if (MovesLeft(nHit) || MovesRight(nHit))
+            m_pBar->CalcDynamicLayout(std::max(0, requested.Width()), LM_HORZ | LM_COMMIT);
+        if (MovesBottom(nHit)) requested.bottom += delta.cy;
+        if (MovesTop(nHit)) requested.top += delta.cy;
+        if (MovesTop(nHit) || MovesBottom(nHit))
+            m_pBar->CalcDynamicLayout(std::max(0, requested.Height()), LM_HORZ | LM_LENGTHY | LM_COMMIT);
+        const CSize size = m_pBar->CalcDynamicLayout(-1, LM_HORZ);
+        if (MovesLeft(nHit)) {
+            actual.left = actual.right - size.cx;
+            frame.left = frame.right - (size.cx + cxBorders);
+        }
+        if (MovesRight(nHit)) {
+            actual.right = actual.left + size.cx;
+            frame.right = frame.left + cxBorders + size.cx;
+        }
+        if (MovesTop(nHit)) {
+            actual.top = actual.bottom - size.cy;
+            frame.top = frame.bottom - (size.cy + cyBorders);
+        }
+        if (MovesBottom(nHit)) {
+            actual.bottom = actual.top + size.cy;
+            frame.bottom = frame.top + cyBorders + size.cy;
+        }
+    } else {
+        // One dimension: the width by the left or right edge, the height by any other.
+        const bool bWidth = nHit == HTLEFT || nHit == HTRIGHT;
+        DWORD dwMode = LM_HORZ;
+        int nLength;
+        if (bWidth) {
+            (nHit == HTLEFT ? requested.left : requested.right) += delta.cx;
+            nLength = requested.Width();
+        } else {
+            dwMode |= LM_LENGTHY;
+            (nHit == HTTOP ? requested.top : requested.bottom) += delta.cy;
+            nLength = requested.Height();
+        }
+        const CSize size = m_pBar->CalcDynamicLayout(std::max(0, nLength), dwMode | LM_COMMIT);
+        if (nHit == HTLEFT || nHit == HTTOP) {
+            actual = CRect(actual.right - size.cx, actual.bottom - size.cy, actual.right, actual.bottom);
+            frame = CRect(frame.right - size.cx - cxBorders, frame.bottom - size.cy - cyBorders, frame.right, frame.bottom);
+        } else {
+            actual = CRect(actual.TopLeft(), size);
+            frame = CRect(frame.TopLeft(), CSize(size.cx + cxBorders, size.cy + cyBorders));
+        }
+    }
+    m_ptLast = pt;
+    DrawFocusRect(FALSE);
+}
+
+void DTKDockContext::EndResize() {
+    CancelLoop();
+    m_pBar->CalcDynamicLayout(m_rectDragVert.Width(), LM_HORZ | LM_COMMIT);
+    if (SizesBothWays(m_pBar)) m_pBar->CalcDynamicLayout(m_rectDragVert.Height(), LM_HORZ | LM_LENGTHY | LM_COMMIT);
+    dtk_site::FloatControlBar(DockSite(), m_pBar, m_rectFrameDragHorz.TopLeft(),
+                              CBRS_ALIGN_TOP | CBRS_SIZE_DYNAMIC | (m_dwDockStyle & CBRS_FLOAT_MULTI));
+}
+
+// ---- The loop -----------------------------------------------------------------------------------
+
+void DTKDockContext::CancelLoop() {
+    DrawFocusRect(TRUE);
+    // The framework's end: capture, desktop lock and device context released, the idle prompt.
+    CDockContext::CancelLoop();
+}
+
+BOOL DTKDockContext::Track() {
+    // Another window holds the mouse: no loop (and the desktop is not left locked).
+    if (::GetCapture() != nullptr) {
+        CancelLoop();
+        return FALSE;
+    }
+    m_pBar->SetCapture();
+    if (::GetCapture() != m_pBar->m_hWnd) {
+        CancelLoop();
+        return FALSE;
+    }
+    for (;;) {
+        MSG msg;
+        if (!::GetMessageA(&msg, nullptr, 0, 0)) {
+            // The program is ending: the quit goes back for the real loop.
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+            CancelLoop();
+            return FALSE;
+        }
+        switch (msg.message) {
+        case WM_MOUSEMOVE: {
+            // Mouse messages of the capture arrive in the bar's client coordinates.
+            CPoint pt(static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam)));
+            m_pBar->ClientToScreen(&pt);
+            if (m_bDragging)
+                Move(pt);
+            else
+                Stretch(pt);
+            break;
+        }
+        case WM_KEYDOWN:
+            if (m_bDragging) OnKey(static_cast<int>(msg.wParam), TRUE);
+            if (msg.wParam == VK_ESCAPE) {
+                CancelLoop();
+                return FALSE;
+            }
+            break;
+        case WM_KEYUP:
+            if (m_bDragging) OnKey(static_cast<int>(msg.wParam), FALSE);
+            break;
+        case WM_LBUTTONUP:
+            if (m_bDragging)
+                EndDrag();
+            else
+                EndResize();
+            return TRUE;
+        case WM_RBUTTONDOWN:
+            CancelLoop();
+            return FALSE;
+        default:
+            ::DispatchMessageA(&msg);
+            break;
+        }
+        if (::GetCapture() != m_pBar->m_hWnd) {
+            CancelLoop();
+            return FALSE;
+        }
+    }
+}
+
+// ---- Double click -------------------------------------------------------------------------------
+
+void DTKDockContext::ToggleDocking() {
+    CFrameWnd* pSite = DockSite();
+    if (!pSite) return;
+    DTKControlBar* pToolkitBar = DYNAMIC_DOWNCAST(DTKControlBar, m_pBar);
+    if (m_pBar->IsFloating()) {
+        if (!(m_pBar->m_dwDockStyle & CBRS_ALIGN_ANY)) return;
+        if (pToolkitBar) pToolkitBar->m_fWidthShare = pToolkitBar->m_fSavedWidthShare;
+        CRect rect = m_rectMRUDockPos;
+        CDockBar* pDockBar = nullptr;
+        if (m_uMRUDockID != 0) {
+            CControlBar* pCandidate = pSite->GetControlBar(m_uMRUDockID);
+            if (pCandidate && pCandidate->IsDockBar()) {
+                pDockBar = static_cast<CDockBar*>(pCandidate);
+                pDockBar->ClientToScreen(&rect);
+            }
+        }
+        if (m_pBar->m_dwStyle & CBRS_BORDER_TOP) ++rect.right;
+        dtk_site::ReDockControlBar(pSite, m_pBar, pDockBar, pDockBar ? &rect : nullptr);
+        pSite->RecalcLayout();
+        return;
+    }
+    if (pToolkitBar) pToolkitBar->m_fSavedWidthShare = pToolkitBar->m_fWidthShare;
+    CPoint ptFloat = m_ptMRUFloatPos;
+    if (ptFloat.x < 0 || ptFloat.y < 0) {
+        // Never floated: where it was last docked.
+        CRect rect = m_rectMRUDockPos;
+        if (CWnd* pParent = m_pBar->GetParent()) pParent->ClientToScreen(&rect);
+        ptFloat = rect.TopLeft();
+    }
+    dtk_site::FloatControlBar(pSite, m_pBar, ptFloat, m_dwMRUFloatStyle);
+}
+
+void DTKDockContext::ToggleMDIChild() {
+    // A bar becomes an MDI child only in an MDI frame that hosts bars; such a frame takes
+    // over this switch.
+}

@@ -1,0 +1,57 @@
+// DTKDockContext: the drag context of a toolkit control bar (made by
+// DTKControlBar::EnableDocking). It follows a drag of the bar's gripper or of its floating
+// frame's caption, draws where the bar would land (a toolkit dock bar's drop feedback while
+// over a side, the floating frame's outline otherwise), docks or floats the bar on release,
+// resizes a floating bar by its frame's edges (both ways for a toolkit bar that sizes both
+// ways), and switches a bar between docked and floating on a double click. The framework's
+// InitLoop and OnKey (Ctrl keeps the bar floating, Shift turns it) are used as they are.
+// Docking, floating and re-docking go to the dock site's frame (dtk_site).
+#pragma once
+
+#include <afxext.h>
+
+// The status prompt of a drag.
+#define DTK_IDS_PREVENT_DOCKING 20621  // "Press the Ctrl key to prevent docking."
+
+class DTKDockContext : public CDockContext {
+public:
+    // A floating bar released closer than this (|dx| + |dy|) to where its drag began stays
+    // floating.
+    static const int kDragThreshold = 5;
+
+    explicit DTKDockContext(CControlBar* pBar);
+    // Takes the bar out of its dock bar (a toolkit dock bar's own removal for a toolkit dock
+    // bar) and clears the bar's dock bar.
+    ~DTKDockContext() override;
+
+    void StartDrag(CPoint pt) override;
+    void StartResize(int nHitTest, CPoint pt) override;
+    void ToggleDocking() override;
+    // Switches a bar between its place and an MDI child of an MDI frame that hosts bars;
+    // nothing for a bar docked in any other frame.
+    virtual void ToggleMDIChild();
+
+    // ---- Steps of the loops (the toolkit's rules in place of the framework's) --------------------
+    void Move(CPoint pt);
+    void EndDrag();
+    void Stretch(CPoint pt);
+    void EndResize();
+    DWORD CanDock();
+    void DrawFocusRect(BOOL bRemoveRect = FALSE);
+    BOOL Track();
+    void CancelLoop();
+    // Moves rect so that pt lies inside it.
+    static void AdjustRectangle(CRect& rect, CPoint pt);
+
+    CRect m_rectFeedback;            // last drop feedback computed by a toolkit dock bar
+    CPoint m_ptDragStart;            // pointer where the drag began
+    CPoint m_ptFeedback;             // pointer the feedback was computed for
+    int m_nFeedbackPos = -1;         // row start the dock bar reported for it; -1 = none
+    BOOL m_bFloatingBeforeMDIChild = FALSE;
+
+private:
+    CFrameWnd* DockSite() const { return m_pDockSite ? m_pDockSite : m_pBar->m_pDockSite; }
+    // The outline of the bar's floating frame around a bar rectangle (screen).
+    static CRect FrameAround(const CRect& rectBar);
+    BOOL MovedPastThreshold() const;
+};

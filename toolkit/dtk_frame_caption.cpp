@@ -1,0 +1,222 @@
+// The custom caption of the toolkit's docking frames.
+#include "dtk_frame_caption.h"
+
+#include <afxext.h>
+
+#include <algorithm>
+
+namespace dtk_caption {
+
+CRect CaptionRectFor(DWORD dwStyle, int cxWindow, BOOL bWin4, BOOL bCloseEnabled) {
+    CRect rect;
+    if (dwStyle & WS_THICKFRAME) {
+        rect.left = ::GetSystemMetrics(SM_CXFRAME);
+        rect.top = ::GetSystemMetrics(SM_CYFRAME);
+        rect.right = cxWindow - ::GetSystemMetrics(SM_CXFRAME);
+    } else {
+        rect.left = rect.top = 0;
+        rect.right = cxWindow;
+    }
+    rect.bottom = rect.top + ::GetSystemMetrics(SM_CYSIZE);
+    if (dwStyle & WS_SYSMENU) rect.left += ::GetSystemMetrics(SM_CXSIZE) + ::GetSystemMetrics(SM_CXBORDER);
+    if (bWin4) {
+        int n = ((dwStyle & WS_MAXIMIZEBOX) ? 1 : 0) + ((dwStyle & WS_MINIMIZEBOX) ? 1 : 0);
+        const int m = n > 0 ? 1 : 0;
+        if (bCloseEnabled) ++n;
+        rect.right -= n * ::GetSystemMetrics(SM_CXSIZE) + m * ::GetSystemMetrics(SM_CXBORDER);
+    }
+    return rect;
+}
+
+CRect CaptionRect(CWnd* pFrame, BOOL bWin4) {
+    CRect rectWindow;
+    pFrame->GetWindowRect(&rectWindow);
+    BOOL bCloseEnabled = TRUE;
+    if (HMENU hSysMenu = ::GetSystemMenu(pFrame->m_hWnd, FALSE)) {
+        const UINT nState = ::GetMenuState(hSysMenu, SC_CLOSE, MF_BYCOMMAND);
+        bCloseEnabled = nState != static_cast<UINT>(-1) && !(nState & (MF_GRAYED | MF_DISABLED));
+    }
+    return CaptionRectFor(pFrame->GetStyle(), rectWindow.Width(), bWin4, bCloseEnabled);
+}
+
+void SplitTitle(const CString& strTitle, CString& strFirst, CString& strRest) {
+    const int nDash = strTitle.Find('-');
+    if (nDash < 0) {
+        strFirst = strTitle;
+        strRest.Empty();
+        return;
+    }
+    strFirst = strTitle.Left(nDash);
+    strRest = strTitle.Mid(nDash);
+}
+
+int TitleStart(const CRect& rectCaption, int cxFirst, int cxRest, int nAlign) {
+    const int left = rectCaption.left + ::GetSystemMetrics(SM_CXBORDER);
+    int x = left;
+    if (nAlign == 1)
+        x = left + (rectCaption.right - (cxFirst + cxRest) - left) / 2;
+    else if (nAlign != 0)
+        x = rectCaption.right - (cxFirst + cxRest);
+    return std::max(x, left);
+}
+
+std::vector<Band> GradientBands(const CRect& rect, COLORREF clrFrom, COLORREF clrTo) {
+    const int kBands = 60;
+    const int cxBand = rect.Width() / kBands;
+    const int stepR = (GetRValue(clrTo) - GetRValue(clrFrom)) / (kBands - 1);
+    const int stepG = (GetGValue(clrTo) - GetGValue(clrFrom)) / (kBands - 1);
+    const int stepB = (GetBValue(clrTo) - GetBValue(clrFrom)) / (kBands - 1);
+    std::vector<Band> bands;
+    bands.reserve(kBands);
+    int left = rect.left;
+    for (int k = 0; k < kBands; ++k) {
+        const int right = k == kBands - 1 ? rect.right : rect.left + (k + 1) * cxBand;
+        const COLORREF colour =
+            RGB(GetRValue(clrFrom) + k * stepR, GetGValue(clrFrom) + k * stepG, GetBValue(clrFrom) + k * stepB);
+        bands.push_back({CRect(left, rect.top, right, rect.bottom), colour});
+        left = right;
+    }
+    return bands;
+}
+
+namespace {
+
+BOOL IsActiveFrame(CWnd* pFrame) {
+    HWND hForeground = ::GetForegroundWindow();
+    if (!hForeground || !pFrame->IsWindowEnabled()) return FALSE;
+    HWND hTop = hForeground;
+    for (HWND h = hForeground; h; h = ::GetParent(h)) hTop = h;
+    return hTop == pFrame->m_hWnd;
+}
+
+}  // namespace
+
+void DrawCaption(CWnd* pFrame, int nAlign, BOOL bWin4, BOOL& bCustomCaption) {
+    if (!bCustomCaption) return;
+    const CRect rectCaption = CaptionRect(pFrame, bWin4);
+    if (rectCaption.Width() <= 0 || rectCaption.Height() <= 0) return;
+    const BOOL bActive = IsActiveFrame(pFrame);
+
+    NONCLIENTMETRICSA ncm = {};
+    ncm.cbSize = sizeof ncm;
+    ::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
+    LOGFONTA lfPlain = ncm.lfCaptionFont;
+    lfPlain.lfItalic = FALSE;
+    HFONT hFontCaption = ::CreateFontIndirectA(&ncm.lfCaptionFont);
+    HFONT hFontPlain = ::CreateFontIndirectA(&lfPlain);
+
+    HDC hdcWindow = ::GetWindowDC(pFrame->m_hWnd);
+    HDC hdcMem = hdcWindow ? ::CreateCompatibleDC(hdcWindow) : nullptr;
+    HBITMAP hbm = hdcMem ? ::CreateCompatibleBitmap(hdcWindow, rectCaption.Width(), rectCaption.Height()) : nullptr;
+    if (!hbm) {
+        // No memory picture: the system paints its own caption again.
+        if (hdcMem) ::DeleteDC(hdcMem);
+        if (hdcWindow) ::ReleaseDC(pFrame->m_hWnd, hdcWindow);
+        ::DeleteObject(hFontCaption);
+        ::DeleteObject(hFontPlain);
+        bCustomCaption = FALSE;
+        pFrame->SendMessage(WM_NCPAINT, 1, 0);
+        return;
+    }
+    HGDIOBJ hbmOld = ::SelectObject(hdcMem, hbm);
+    CRect rect(0, 0, rectCaption.Width(), rectCaption.Height());
+    if (bActive) {
+        CRect rectBands(rect);
+        ++rectBands.bottom;
+        for (const Band& band : GradientBands(rectBands, RGB(0, 0, 0), ::GetSysColor(COLOR_ACTIVECAPTION))) {
+            HBRUSH hBrush = ::CreateSolidBrush(band.colour);
+            ::FillRect(hdcMem, &band.rect, hBrush);
+            ::DeleteObject(hBrush);
+        }
+        ::SetTextColor(hdcMem, ::GetSysColor(COLOR_CAPTIONTEXT));
+    } else {
+        ::FillRect(hdcMem, &rect, ::GetSysColorBrush(COLOR_INACTIVECAPTION));
+        ::SetTextColor(hdcMem, ::GetSysColor(COLOR_INACTIVECAPTIONTEXT));
+    }
+
+    CString strTitle, strFirst, strRest;
+    pFrame->GetWindowText(strTitle);
+    SplitTitle(strTitle, strFirst, strRest);
+    ::SetBkMode(hdcMem, TRANSPARENT);
+    SIZE sizeFirst = {}, sizeRest = {};
+    HGDIOBJ hFontOld = ::SelectObject(hdcMem, hFontPlain);
+    ::GetTextExtentPoint32A(hdcMem, strFirst, strFirst.GetLength(), &sizeFirst);
+    ::SelectObject(hdcMem, hFontCaption);
+    ::GetTextExtentPoint32A(hdcMem, strRest, strRest.GetLength(), &sizeRest);
+    const UINT nFormat = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS;
+    CRect rectText(rect);
+    rectText.left = TitleStart(rect, sizeFirst.cx, sizeRest.cx, nAlign);
+    ::SelectObject(hdcMem, hFontPlain);
+    ::DrawTextA(hdcMem, strFirst, strFirst.GetLength(), &rectText, nFormat);
+    rectText.left += sizeFirst.cx;
+    ::SelectObject(hdcMem, hFontCaption);
+    ::DrawTextA(hdcMem, strRest, strRest.GetLength(), &rectText, nFormat);
+    ::SelectObject(hdcMem, hFontOld);
+
+    ::BitBlt(hdcWindow, rectCaption.left, rectCaption.top, rectCaption.Width(), rectCaption.Height(), hdcMem, 0, 0,
+             SRCCOPY);
+    ::SelectObject(hdcMem, hbmOld);
+    ::DeleteObject(hbm);
+    ::DeleteDC(hdcMem);
+    ::ReleaseDC(pFrame->m_hWnd, hdcWindow);
+    ::DeleteObject(hFontCaption);
+    ::DeleteObject(hFontPlain);
+}
+
+LRESULT DefaultWithoutCaption(CWnd* pFrame, UINT message, WPARAM wParam, LPARAM lParam) {
+    const LONG_PTR style = ::GetWindowLongPtrA(pFrame->m_hWnd, GWL_STYLE);
+    ::SetWindowLongPtrA(pFrame->m_hWnd, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_VISIBLE));
+    const LRESULT result = pFrame->DefWindowProc(message, wParam, lParam);
+    ::SetWindowLongPtrA(pFrame->m_hWnd, GWL_STYLE, style);
+    return result;
+}
+
+LRESULT OnNcPaint(CWnd* pFrame, HRGN hRgn, int nAlign, BOOL bWin4, BOOL& bCustomCaption) {
+    CRect rectWindow;
+    pFrame->GetWindowRect(&rectWindow);
+    CRect rectCaption = CaptionRect(pFrame, bWin4);
+    rectCaption.OffsetRect(rectWindow.TopLeft());
+    const bool bRealRegion = reinterpret_cast<UINT_PTR>(hRgn) > 1;
+    if (bRealRegion && !::RectInRegion(hRgn, &rectCaption))
+        return pFrame->DefWindowProc(WM_NCPAINT, reinterpret_cast<WPARAM>(hRgn), 0);
+    // The system paints everything but the caption, which is ours.
+    HRGN hRest = ::CreateRectRgnIndirect(&rectWindow);
+    if (bRealRegion) ::CombineRgn(hRest, hRgn, nullptr, RGN_COPY);
+    HRGN hCaption = ::CreateRectRgnIndirect(&rectCaption);
+    ::CombineRgn(hRest, hRest, hCaption, RGN_DIFF);
+    pFrame->DefWindowProc(WM_NCPAINT, reinterpret_cast<WPARAM>(hRest), 0);
+    ::DeleteObject(hCaption);
+    ::DeleteObject(hRest);
+    DrawCaption(pFrame, nAlign, bWin4, bCustomCaption);
+    return 0;
+}
+
+LRESULT OnNcActivate(CFrameWnd* pFrame, BOOL bActive) {
+    if (!pFrame->IsWindowEnabled()) bActive = FALSE;
+    CFrameWnd* pActive = pFrame->GetActiveFrame();
+    if (pActive && pActive != pFrame && pActive->m_hWnd) {
+        pActive->SendMessage(WM_NCACTIVATE, bActive);
+        pActive->SendMessage(WM_NCPAINT, 1, 0);
+    }
+    DefaultWithoutCaption(pFrame, WM_NCACTIVATE, bActive, 0);
+    pFrame->SendMessage(WM_NCPAINT, 1, 0);
+    return TRUE;
+}
+
+LRESULT OnSetText(CWnd* pFrame, LPARAM lParam, int nAlign, BOOL bWin4, BOOL& bCustomCaption) {
+    DefaultWithoutCaption(pFrame, WM_SETTEXT, 0, lParam);
+    DrawCaption(pFrame, nAlign, bWin4, bCustomCaption);
+    return TRUE;
+}
+
+void RepaintCaption(CWnd* pFrame) {
+    CRect rectWindow;
+    pFrame->GetWindowRect(&rectWindow);
+    CRect rectBand(rectWindow.left, rectWindow.top, rectWindow.right,
+                   rectWindow.top + ::GetSystemMetrics(SM_CYICON) + ::GetSystemMetrics(SM_CYFRAME));
+    HRGN hRgn = ::CreateRectRgnIndirect(&rectBand);
+    pFrame->SendMessage(WM_NCPAINT, reinterpret_cast<WPARAM>(hRgn), 0);
+    ::DeleteObject(hRgn);
+}
+
+}  // namespace dtk_caption

@@ -1,0 +1,130 @@
+// A frame's saved layouts of toolkit bars: taking the records of its bars, and putting the
+// bars back as the records say.
+#include <algorithm>
+
+#include "dtk_control_bar.h"
+#include "dtk_control_bar_manager.h"
+#include "dtk_dock_bar.h"
+#include "dtk_dock_state.h"
+
+void DTKGetFrameDockState(CFrameWnd* pFrame, DTKControlBarManager* pManager, DTKDockState& state) {
+    state.Clear();
+    for (CControlBar* pBar : pFrame->m_listControlBars) {
+        DTKControlBarInfo* pInfo = new DTKControlBarInfo(pManager);
+        state.m_arrBarInfo.push_back(pInfo);
+        if (DTKDockBar* pDockBar = DYNAMIC_DOWNCAST(DTKDockBar, pBar)) {
+            pDockBar->GetBarInfo(pInfo);
+            pInfo->m_bMDIChild = pDockBar->m_bMDIChild;
+            // A bar floating in the main window is placed in the main window's terms.
+            if (pInfo->m_bMDIChild) {
+                if (CWnd* pMainWnd = AfxGetMainWnd()) pMainWnd->ScreenToClient(&pInfo->m_pointPos);
+            }
+        } else if (DTKControlBar* pToolkitBar = DYNAMIC_DOWNCAST(DTKControlBar, pBar)) {
+            pToolkitBar->GetBarInfo(pInfo);
+        } else if (pBar->IsDockBar()) {
+            static_cast<CDockBar*>(pBar)->GetBarInfo(pInfo);
+        } else {
+            pBar->GetBarInfo(pInfo);
+        }
+    }
+}
+
+void DTKSetFrameDockState(CFrameWnd* pFrame, DTKControlBarManager* pManager, DTKDockState& state) {
+    // First the bars themselves; records whose bar is missing (and cannot be made) go.
+    std::vector<size_t> missing;
+    for (size_t i = 0; i < state.m_arrBarInfo.size(); ++i) {
+        DTKControlBarInfo* pInfo = state.GetInfo(i);
+        pInfo->m_pBar = nullptr;
+        if (pInfo->m_bFloating) {
+            CMiniDockFrameWnd* pDockFrame = pFrame->CreateFloatingFrame(pInfo->m_bHorz ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
+            CRect rect(pInfo->m_pointPos, CSize(10, 10));
+            pDockFrame->CalcWindowRect(&rect);
+            pDockFrame->SetWindowPos(nullptr, rect.left, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            pInfo->m_pBar = static_cast<CControlBar*>(
+                CWnd::FromHandlePermanent(::GetDlgItem(pDockFrame->m_hWnd, AFX_IDW_DOCKBAR_FLOAT)));
+        } else {
+            pInfo->m_pBar = pFrame->GetControlBar(pInfo->m_nBarID);
+            if (!pInfo->m_pBar && pManager) pInfo->m_pBar = pManager->CreateBar(pInfo);
+        }
+        if (pInfo->m_pBar)
+            pInfo->m_pBar->m_nMRUWidth = pInfo->m_nMRUWidth;
+        else
+            missing.push_back(i);
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        delete state.m_arrBarInfo[*it];
+        state.m_arrBarInfo.erase(state.m_arrBarInfo.begin() + static_cast<std::ptrdiff_t>(*it));
+    }
+
+    // Then each bar takes its record: dock bars their lists, bars their places and sizes.
+    for (size_t i = 0; i < state.m_arrBarInfo.size(); ++i) {
+        DTKControlBarInfo* pInfo = state.GetInfo(i);
+        if (DTKControlBar* pToolkitBar = DYNAMIC_DOWNCAST(DTKControlBar, pInfo->m_pBar))
+            pToolkitBar->SetBarInfo(pInfo, pFrame);
+        else if (pInfo->m_pBar->IsDockBar())
+            static_cast<CDockBar*>(pInfo->m_pBar)->SetBarInfo(pInfo, pFrame);
+        else
+            pInfo->m_pBar->SetBarInfo(pInfo, pFrame);
+    }
+
+    // Last the styles, the floating frames that show a bar, and the bars to repaint.
+    for (size_t i = 0; i < state.m_arrBarInfo.size(); ++i) {
+        DTKControlBarInfo* pInfo = state.GetInfo(i);
+        CControlBar* pBar = pInfo->m_pBar;
+        if (DTKControlBar* pToolkitBar = DYNAMIC_DOWNCAST(DTKControlBar, pBar))
+            pToolkitBar->SetExBarStyle(pInfo->m_dwExBarStyle, FALSE);
+        if (pInfo->m_bFloating && pBar->IsDockBar()) {
+            CDockBar* pDockBar = static_cast<CDockBar*>(pBar);
+            CFrameWnd* pDockFrame = pDockBar->GetParentFrame();
+            if (pDockFrame && pDockBar->GetDockedCount() == 0) {
+                // A floating frame left without bars is not kept.
+                pInfo->m_pBar = nullptr;
+                pDockFrame->DestroyWindow();
+                continue;
+            }
+            if (pDockFrame && pDockBar->GetDockedVisibleCount() > 0) {
+                pDockFrame->RecalcLayout();
+                pDockFrame->ShowWindow(SW_SHOWNA);
+            }
+        }
+        if (DTKDockBar* pDockBar = DYNAMIC_DOWNCAST(DTKDockBar, pBar->m_pDockBar)) pDockBar->AddChangedBar(pBar);
+    }
+    // A bar that sizes both ways gave its floating frame a sizing border above, which grew the
+    // frame's border inwards: the floating dock bar goes back to its recorded place, so that a
+    // layout saved again records the same place.
+    for (size_t i = 0; i < state.m_arrBarInfo.size(); ++i) {
+        DTKControlBarInfo* pInfo = state.GetInfo(i);
+        if (!pInfo->m_pBar || !pInfo->m_bFloating || !pInfo->m_pBar->IsDockBar()) continue;
+        CFrameWnd* pDockFrame = pInfo->m_pBar->GetParentFrame();
+        if (!pDockFrame || pDockFrame == pFrame) continue;
+        CRect rect(pInfo->m_pointPos, CSize(10, 10));
+        pDockFrame->CalcWindowRect(&rect);
+        pDockFrame->SetWindowPos(nullptr, rect.left, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    pFrame->DelayRecalcLayout(TRUE);
+}
+
+void DTKSaveFrameBarState(CFrameWnd* pFrame, DTKControlBarManager* pManager, LPCTSTR lpszProfileName) {
+    DTKDockState state(pManager);
+    DTKGetFrameDockState(pFrame, pManager, state);
+    state.SaveState(lpszProfileName);
+}
+
+namespace {
+
+// Floating frames made while a layout is applied need an owner: the thread's main window.
+void BecomeMainWindowIfNone(CFrameWnd* pFrame) {
+    CWinThread* pThread = AfxGetThread();
+    if (pThread && !pThread->m_pMainWnd) pThread->m_pMainWnd = pFrame;
+}
+
+}  // namespace
+
+void DTKLoadFrameBarState(CFrameWnd* pFrame, DTKControlBarManager* pManager, LPCTSTR lpszProfileName,
+                          BOOL bSetMainWindowFirst) {
+    DTKDockState state(pManager);
+    if (bSetMainWindowFirst) BecomeMainWindowIfNone(pFrame);
+    state.LoadState(lpszProfileName);
+    if (!bSetMainWindowFirst) BecomeMainWindowIfNone(pFrame);
+    DTKSetFrameDockState(pFrame, pManager, state);
+}
