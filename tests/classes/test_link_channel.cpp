@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -198,7 +199,7 @@ TEST(LinkChannel, AbortsAndACloseReleaseBlockedReadersAndWriters) {
         channel->Write(full.data(), LinkChannel::SendWindow, 0);
 
         std::atomic<int> readResult{-1}, writeResult{-1};
-        std::atomic<bool> readThrew{false};
+        std::atomic<bool> readThrew{false}, readDone{false}, writeDone{false};
         std::thread reader([&] {
             char byte;
             try {
@@ -207,22 +208,36 @@ TEST(LinkChannel, AbortsAndACloseReleaseBlockedReadersAndWriters) {
                 e->Delete();
                 readThrew = true;
             }
+            readDone = true;
         });
-        std::thread writer([&] { writeResult = channel->Write("more", 4, 20000); });
+        std::thread writer([&] {
+            writeResult = channel->Write("more", 4, 20000);
+            writeDone = true;
+        });
+        // An abort wakes only a reader or writer already waiting (each clears its flag when it
+        // starts), and a loaded machine may start the threads late: abort again until the
+        // thread has returned.
+        auto abortUntilDone = [](const std::atomic<bool>& done, const std::function<void()>& abort) {
+            const Clock::time_point begin = Clock::now();
+            while (!done && MillisecondsSince(begin) < 5000) {
+                abort();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        };
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
         const Clock::time_point start = Clock::now();
         if (how == Release::AbortRead) {
-            channel->AbortRead();
+            abortUntilDone(readDone, [&] { channel->AbortRead(); });
             reader.join();
             EXPECT_EQ(0, readResult.load());
-            channel->AbortWrite();
+            abortUntilDone(writeDone, [&] { channel->AbortWrite(); });
             writer.join();
         } else if (how == Release::AbortWrite) {
-            channel->AbortWrite();
+            abortUntilDone(writeDone, [&] { channel->AbortWrite(); });
             writer.join();
             EXPECT_EQ(0, writeResult.load());
-            channel->AbortRead();
+            abortUntilDone(readDone, [&] { channel->AbortRead(); });
             reader.join();
         } else {
             channel->SetOpen(false);

@@ -56,7 +56,6 @@ public:
     // The message loop; a program without a main window ends at once.
     int Run() override;
     int ExitInstance() override;
-    LRESULT ProcessWndProcException(CException* e, const MSG* pMsg) override;
     // Every AfxMessageBox of the program comes here: shows the box through the program's one
     // message-box function with the application's name as its caption.
     virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt);
@@ -69,6 +68,7 @@ protected:
 
 private:
     friend BOOL AFXAPI AfxWinInit(HINSTANCE, HINSTANCE, LPTSTR, int);
+    friend BOOL AFXAPI AfxDllInit(HINSTANCE);
     // Fills the program file names from the running module.
     void SetCurrentHandles();
 };
@@ -81,6 +81,21 @@ BOOL AFXAPI AfxWinInit(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCm
 // The body of the program's WinMain: AfxWinInit, InitApplication, InitInstance, Run (or
 // ExitInstance after a failed InitInstance); returns the program's exit code.
 int AFXAPI AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow);
+
+// A DLL built on the class library (the shell extension, the setup extension) has its own
+// copy of it; its DllMain returns AfxDllMain(hInstance, dwReason, lpReserved), which calls
+// the pair below (through the loader's guard, afx_entry_guard.h).
+// AfxDllInit, when the DLL is loaded: the DLL becomes this copy's instance and resource
+// handle, so every resource load (strings, menus, dialogs, icons) reads the DLL's own; its
+// application object, if it has one, takes its names from the DLL and runs InitInstance,
+// whose FALSE refuses the load. Nothing is hooked on the host's threads.
+// AfxDllTerm, when it is unloaded: the application's ExitInstance; windows still attached to
+// the DLL's objects are reported and get their own procedures back; every hook that the
+// library set from the DLL comes off and its window classes are unregistered, so that nothing
+// calls into the unloaded code.
+BOOL AFXAPI AfxDllMain(HINSTANCE hInstDll, DWORD dwReason, LPVOID lpReserved);
+BOOL AFXAPI AfxDllInit(HINSTANCE hInstDll);
+void AFXAPI AfxDllTerm();
 
 CWinApp* AFXAPI AfxGetApp();
 CWnd* AFXAPI AfxGetMainWnd();

@@ -48,15 +48,20 @@ public:
     virtual BOOL PreTranslateMessage(MSG* pMsg);
     virtual BOOL PumpMessage();
     // Idle processing, called with 0, 1, 2, ... while the queue is empty; TRUE asks for more.
-    // Count 0 updates the command user interface of the main (and active) window and its
-    // descendants; count 1 frees this thread's temporary window, menu and GDI objects.
+    // Count 0 sends WM_IDLEUPDATECMDUI (wParam TRUE) to the main window, the active window
+    // and every frame in the thread's list of idle frames (KvAddIdleFrame), hidden ones too,
+    // so that delayed layouts and delayed shows run there; the visible ones' descendants
+    // that have objects get it as well. Count 1 frees this thread's temporary window, menu
+    // and GDI objects unless they are locked (AfxLockTempMaps).
     virtual BOOL OnIdle(LONG lCount);
     // Whether the message just handled should restart idle processing.
     virtual BOOL IsIdleMessage(MSG* pMsg);
     // The thread's exit code: the wParam of WM_QUIT.
     virtual int ExitInstance();
-    // An exception of the CException family escaped a window procedure of this thread;
-    // returns the message's result.
+    // A failure escaped a handler that the system called on this thread (a window procedure,
+    // hook or other callback, see afx_entry_guard.h; pMsg is all zero when the entry had no
+    // message). Shows it (a failed menu command, else an internal failure) and returns the
+    // message's result: -1 for WM_CREATE, 0 otherwise (a WM_PAINT window is validated).
     virtual LRESULT ProcessWndProcException(CException* e, const MSG* pMsg);
     // Messages of the system's own modal loops (dialog boxes, message boxes, menus) pass here
     // first; TRUE when handled.
@@ -94,3 +99,27 @@ CWinThread* AFXAPI AfxBeginThread(CRuntimeClass* pThreadClass, int nPriority = T
 void AFXAPI AfxTermThread();
 
 CWinThread* AFXAPI AfxGetThread();
+
+// Temporary objects (made by FromHandle for a handle that no object owns) belong to the
+// calling thread and are freed at its next idle time. AfxLockTempMaps keeps them past idle
+// time until the matching AfxUnlockTempMaps (locks nest); AfxUnlockTempMaps frees them when
+// the last lock goes and bDeleteTemps is set, and returns whether it freed them.
+void AFXAPI AfxLockTempMaps();
+BOOL AFXAPI AfxUnlockTempMaps(BOOL bDeleteTemps = TRUE);
+// The clean-up call of threads that never reach idle time (workers that touch windows, menus,
+// DCs or GDI objects): frees the calling thread's temporary objects now unless they are
+// locked; TRUE when it freed them.
+BOOL AFXAPI KvFreeTempObjects();
+// Debug switch, for tests: a freed temporary object is destroyed, overwritten with 0xDD bytes
+// and its memory kept until its thread ends, so that a pointer kept past its time fails
+// loudly (its handle reads 0xDDDD..., a virtual call through it faults) instead of reaching
+// another object. Returns the previous setting. Every test program turns it on.
+BOOL AFXAPI KvPoisonFreedTemporaries(BOOL bPoison);
+
+// The calling thread's list of idle frames: windows that OnIdle(0) visits besides the main
+// and the active window, such as floating mini-frames, which are owned pop-ups and so no
+// descendants of the main window. A frame adds itself once its window exists (adding twice
+// keeps one entry); it leaves the list when its window is destroyed (CWnd::OnNcDestroy) or
+// through KvRemoveIdleFrame. Only the frame's own thread calls these.
+void AFXAPI KvAddIdleFrame(CWnd* pFrame);
+void AFXAPI KvRemoveIdleFrame(CWnd* pFrame);

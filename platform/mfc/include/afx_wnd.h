@@ -41,6 +41,60 @@ BOOL AFXAPI AfxRegisterClass(WNDCLASS* lpWndClass);
 
 HWND AFXAPI AfxGetSafeHwnd(const CWnd* pWnd);
 
+// The dialog procedure of every dialog made through CWnd::CreateDlgIndirect (and of the
+// dialog classes built on it). Dialog windows run AfxWndProc in front of the dialog manager,
+// so every message, WM_INITDIALOG included, reaches the object's message map first; this
+// procedure only lets the dialog manager do its default.
+INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
+
+// How the window layer refuses misuse: a window object used off its thread (attached,
+// subclassed, detached or destroyed by a thread other than the one that owns it) or twice
+// (attaching or subclassing a window that already has an object). Assert: an assertion box
+// (AfxMessageBox) and the call fails; the default of debug builds. Throw: the call throws a
+// CNotSupportedException; the default of release builds. Destroying an object on the wrong
+// thread cannot be refused: it is reported as an assertion and its window left to the owning
+// thread without the object. Returns the previous action.
+enum class KvMisuseAction { Assert, Throw };
+KvMisuseAction AFXAPI KvSetMisuseAction(KvMisuseAction action);
+
+// One creation waiting for its window in the thread's creation hook. Library classes only.
+struct KvPendingCreation {
+    CWnd* pWnd = nullptr;       // the object to attach
+    BOOL bAttachNext = FALSE;   // any next window, not only the exact match below
+    HWND hWndParent = nullptr;  // exact match: what CreateWindowEx was given
+    HMENU hMenu = nullptr;
+    LPVOID lpParam = nullptr;
+    BOOL bMatched = FALSE;      // the window came (attached or not)
+    BOOL bAttached = FALSE;     // pWnd is attached to it
+    KvPendingCreation* pOuter = nullptr;
+};
+
+// Attach-next mode of the creation hook, for windows that the system creates on the
+// program's behalf and that reach the hook with parameters CreateEx cannot predict: dialogs
+// (a null parameter), property sheets and their pages, MDI children (the client's id and a
+// copy of the creation block) and common dialogs. While an object of this class lives, the
+// next window created on the calling thread (other than the system's input-method helpers)
+// is attached to pWnd, with AfxWndProc put in front of its own procedure, before its first
+// message. Make one right around the system call that creates the window:
+//     KvAttachNextWindow attach(this);
+//     HWND h = ::CreateDialogIndirectParamA(...);
+//     if (!attach.Attached()) ... the window (if any) has no object: destroy it, fail
+class KvAttachNextWindow {
+public:
+    explicit KvAttachNextWindow(CWnd* pWnd);
+    ~KvAttachNextWindow();
+    KvAttachNextWindow(const KvAttachNextWindow&) = delete;
+    KvAttachNextWindow& operator=(const KvAttachNextWindow&) = delete;
+
+    // FALSE when the hook could not be installed (nothing will be attached).
+    BOOL Begun() const { return m_bBegun; }
+    BOOL Attached() const { return m_pending.bAttached; }
+
+private:
+    KvPendingCreation m_pending;
+    BOOL m_bBegun = FALSE;
+};
+
 class CWnd : public CCmdTarget {
     DECLARE_DYNCREATE(CWnd)
 public:
@@ -86,6 +140,12 @@ public:
     virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
                           const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam = nullptr);
     virtual BOOL DestroyWindow();
+    // Makes a modeless dialog from a template (a resource of AfxGetResourceHandle(), or one in
+    // memory) and attaches this object to it in attach-next mode; its WM_INITDIALOG reaches
+    // the message map (ON_WM_INITDIALOG). FALSE when the dialog could not be made; a dialog
+    // whose WM_INITDIALOG handler failed is destroyed again.
+    BOOL CreateDlg(LPCTSTR lpszTemplateName, CWnd* pParentWnd);
+    BOOL CreateDlgIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd, HINSTANCE hInst = nullptr);
 
     // ---- Messages --------------------------------------------------------------------------
     // The message being handled on this thread (the last one that came through AfxWndProc).

@@ -19,6 +19,9 @@ inline CPoint AfxPointFromLParam(LPARAM lParam) {
 // Creation returns -1 to stop the window being created.
 #define ON_WM_CREATE() AFX_WM_ENTRY(WM_CREATE, c_.result = AFX_THIS->OnCreate(reinterpret_cast<LPCREATESTRUCT>(c_.lParam)))
 #define ON_WM_NCCREATE() AFX_WM_ENTRY(WM_NCCREATE, c_.result = AFX_THIS->OnNcCreate(reinterpret_cast<LPCREATESTRUCT>(c_.lParam)))
+// BOOL OnInitDialog(): TRUE lets the dialog manager put the focus on the first control.
+// Dialogs run it from their message map, so a failure is reported like any handler's.
+#define ON_WM_INITDIALOG() AFX_WM_ENTRY(WM_INITDIALOG, c_.result = AFX_THIS->OnInitDialog())
 #define ON_WM_DESTROY() AFX_WM_ENTRY(WM_DESTROY, AFX_THIS->OnDestroy())
 #define ON_WM_NCDESTROY() AFX_WM_ENTRY(WM_NCDESTROY, AFX_THIS->OnNcDestroy())
 #define ON_WM_CLOSE() AFX_WM_ENTRY(WM_CLOSE, AFX_THIS->OnClose())

@@ -15,6 +15,7 @@
 #include "afx_winapp.h"
 #include "afxpriv.h"
 #include "afx_ole_init.h"
+#include "afx_entry_guard.h"
 
 // String resource shown when an exception has no text of its own.
 #define AFX_IDP_NO_ERROR_AVAILABLE 0xF022
@@ -34,8 +35,12 @@ int AFXAPI AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = (UIN
 // any thread.
 typedef int(AFXAPI* KV_MESSAGE_BOX_HANDLER)(LPCTSTR lpszText, UINT nType, UINT nIDHelp);
 // Installs the handler and returns the one it replaces; null restores the default, which
-// shows a real box owned by the active window with the program's name as caption.
+// shows a real box owned by the active window with KvGetMessageBoxCaption() as caption.
 KV_MESSAGE_BOX_HANDLER AFXAPI KvSetMessageBoxHandler(KV_MESSAGE_BOX_HANDLER pfnHandler);
+// The caption of the default boxes: the application's name, else the file name (without
+// folder and extension) of the module this copy of the library serves (inside a DLL, the
+// DLL's, never the host program's).
+CString AFXAPI KvGetMessageBoxCaption();
 
 // Loads string resource nIDS and replaces every "%1" (and "%2") in it by the given texts;
 // a plain textual replacement, not the system's message formatting. A missing resource

@@ -6,10 +6,10 @@
 
 namespace {
 
-// The program's file name without folder and extension, as the caption of its boxes.
-void ProgramName(char* name, size_t size) {
+// A module's file name without folder and extension.
+void ModuleName(HMODULE hModule, char* name, size_t size) {
     char path[MAX_PATH] = "";
-    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    const DWORD n = GetModuleFileNameA(hModule, path, MAX_PATH);
     if (n == 0 || n >= MAX_PATH) path[0] = '\0';
     const char* start = path;
     for (const char* p = path; *p; ++p)
@@ -35,15 +35,21 @@ int AFXAPI ShowSystemMessageBox(LPCTSTR lpszText, UINT nType, UINT) {
             break;
         }
     }
-    char caption[MAX_PATH];
-    ProgramName(caption, sizeof caption);
-    return MessageBoxA(GetActiveWindow(), lpszText, caption, nType);
+    return MessageBoxA(GetActiveWindow(), lpszText, KvGetMessageBoxCaption(), nType);
 }
 
 // Null while the default is in force. Any thread may show a box or swap the handler.
 std::atomic<KV_MESSAGE_BOX_HANDLER> g_handler{nullptr};
 
 }  // namespace
+
+CString AFXAPI KvGetMessageBoxCaption() {
+    LPCTSTR lpszAppName = AfxGetAppName();
+    if (lpszAppName && *lpszAppName) return lpszAppName;
+    char name[MAX_PATH];
+    ModuleName(AfxGetInstanceHandle(), name, sizeof name);
+    return name;
+}
 
 KV_MESSAGE_BOX_HANDLER AFXAPI KvSetMessageBoxHandler(KV_MESSAGE_BOX_HANDLER pfnHandler) {
     KV_MESSAGE_BOX_HANDLER previous = g_handler.exchange(pfnHandler);

@@ -16,14 +16,9 @@ public:
             return 0;
         }
         if (message != WM_SOCKET_NOTIFY) return CWnd::WindowProc(message, wParam, lParam);
-        // No exception may cross the system's window procedure: the library's own kind goes
-        // on to the thread's handling, anything else ends here.
-        try {
-            Dispatch(static_cast<SOCKET>(wParam), WSAGETSELECTEVENT(lParam), WSAGETSELECTERROR(lParam));
-        } catch (CException*) {
-            throw;
-        } catch (...) {
-        }
+        // A handler's failure is caught and reported once by the window-procedure guard of
+        // AfxWndProc (afx_entry_guard.h), like every other window's.
+        Dispatch(static_cast<SOCKET>(wParam), WSAGETSELECTEVENT(lParam), WSAGETSELECTERROR(lParam));
         return 0;
     }
 

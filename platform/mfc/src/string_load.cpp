@@ -1,5 +1,7 @@
-// CString::LoadString: a string of the program's string table, of any length.
-#include "afx.h"
+// CString::LoadString: a string of the string table of the resource module
+// (AfxGetResourceHandle(): the program, or the DLL that this copy of the library lives in),
+// of any length.
+#include "afxwin.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ LPCWSTR FindStringResource(HMODULE module, UINT nID, int* pLength) {
 
 BOOL CString::LoadString(UINT nID) {
     int wideLength = 0;
-    LPCWSTR wide = FindStringResource(GetModuleHandleA(nullptr), nID, &wideLength);
+    LPCWSTR wide = FindStringResource(AfxGetResourceHandle(), nID, &wideLength);
     if (wide == nullptr) {
         Empty();
         return FALSE;

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "afxwin.h"
+#include <vector>
+
 #include "handle_map.h"
 
 // What a later area of the library (sockets) keeps per thread. The core knows only this
@@ -22,20 +24,19 @@ struct KvThreadState {
     // The message being handled (GetCurrentMessage, Default, reflection).
     MSG lastSentMsg = {};
 
-    // Creation of a window through CWnd: the object waiting for its window handle, and
-    // what its creation call passed, to recognise that window in the creation hook.
-    CWnd* pWndInit = nullptr;
-    HWND hWndInitParent = nullptr;
-    HMENU hMenuInit = nullptr;
-    LPVOID lpInitParam = nullptr;
+    // The innermost creation waiting for its window in the creation hook (its outer ones
+    // are chained through pOuter); the hook is installed while there is one.
+    KvPendingCreation* pPendingCreation = nullptr;
     HHOOK hHookCreation = nullptr;
 
-    HHOOK hHookMsgFilter = nullptr;
-    BOOL bOleInitialized = FALSE;  // AfxOleInit ran here; ended when the thread's work ends  // hands system modal loops' messages to ProcessMessageFilter
+    HHOOK hHookMsgFilter = nullptr;  // hands system modal loops' messages to ProcessMessageFilter
+    BOOL bOleInitialized = FALSE;    // AfxOleInit ran here; ended when the thread's work ends
 
     // Text returned by AfxRegisterWndClass.
     char szTempClassName[96] = {};
 
+    // Frames that idle processing visits besides the main and active window (KvAddIdleFrame).
+    std::vector<CWnd*> idleFrames;
     KvThreadArea* pSocketArea = nullptr;  // owned; made by the socket area on first use
 
     KvHandleMap<HWND, CWnd> windows;
@@ -43,7 +44,13 @@ struct KvThreadState {
     KvHandleMap<HDC, CDC> dcs;
     KvHandleMap<HGDIOBJ, CGdiObject> gdiObjects;
 
+    // AfxLockTempMaps minus AfxUnlockTempMaps: while positive, idle time keeps temporaries.
+    int nTempMapLocks = 0;
+
+    // Frees every temporary object of the thread (a kept one is poisoned or deleted).
     void DeleteTemporaries();
+    // The same unless they are locked; TRUE when they were freed.
+    BOOL FreeTemporariesUnlessLocked();
 };
 
 // The calling thread's state, made when missing.
@@ -61,8 +68,14 @@ struct KvModuleState {
     HINSTANCE hCurrentResourceHandle = nullptr;
 };
 KvModuleState* KvGetModuleState();
+// The module (program or DLL) that this copy of the library is linked into.
+HINSTANCE KvGetLibraryModule();
 
 // Installs the message-filter hook on the calling thread (for CWinThread threads and the
 // application's thread) / removes it.
 void KvHookMessageFilter(KvThreadState* pState);
+// Starts waiting for pending's window on the calling thread (installing the creation hook);
+// FALSE when the hook cannot be installed. Each successful call is ended, innermost first.
+BOOL KvBeginPendingCreation(KvPendingCreation* pending);
+void KvEndPendingCreation(KvPendingCreation* pending);
 void KvUnhookMessageFilter(KvThreadState* pState);

@@ -97,14 +97,6 @@ int CWinApp::Run() {
 
 int CWinApp::ExitInstance() { return static_cast<int>(m_msgCur.wParam); }
 
-LRESULT CWinApp::ProcessWndProcException(CException* e, const MSG* pMsg) {
-    // A command chosen from a menu failed, or anything else did.
-    UINT nIDPrompt = (pMsg->message == WM_COMMAND && pMsg->lParam == 0) ? AFX_IDP_COMMAND_FAILURE
-                                                                         : AFX_IDP_INTERNAL_FAILURE;
-    e->ReportError(MB_ICONEXCLAMATION | MB_SYSTEMMODAL, nIDPrompt);
-    return CWinThread::ProcessWndProcException(e, pMsg);
-}
-
 void CWinApp::DoWaitCursor(int nCode) {
     m_nWaitCursorCount += nCode;
     if (m_nWaitCursorCount > 0) {
@@ -167,7 +159,9 @@ CWnd* AFXAPI AfxGetMainWnd() {
 
 HINSTANCE AFXAPI AfxGetInstanceHandle() {
     HINSTANCE h = KvGetModuleState()->hCurrentInstanceHandle;
-    return h ? h : ::GetModuleHandleA(nullptr);
+    // Before AfxWinInit (or AfxDllInit): the module this copy of the library is linked into,
+    // which inside a DLL is the DLL, not the program that loaded it.
+    return h ? h : KvGetLibraryModule();
 }
 
 HINSTANCE AFXAPI AfxGetResourceHandle() {

@@ -1,5 +1,6 @@
 // CWinThread: creating the thread, its start-up handshake and its end.
 #include <process.h>
+#include "afx_entry_guard.h"
 #include "thread_state.h"
 
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
@@ -38,33 +39,37 @@ BOOL InitInstanceReportingFailures(CWinThread* pThread) {
     }
 }
 
+// The thread's own code: its worker function, or InitInstance, Run and ExitInstance.
+UINT RunThreadCode(CWinThread* pThread) {
+    if (pThread->m_pfnThreadProc) return pThread->m_pfnThreadProc(pThread->m_pThreadParams);
+    if (!InitInstanceReportingFailures(pThread)) return static_cast<UINT>(pThread->ExitInstance());
+    return static_cast<UINT>(pThread->Run());
+}
+
 unsigned __stdcall ThreadEntry(void* pParam) {
-    ThreadStartup* startup = static_cast<ThreadStartup*>(pParam);
-    CWinThread* pThread = startup->pThread;
-    HANDLE hEventGo = startup->hEventGo;
+    return KvGuardThreadProc(1, [&] {
+        ThreadStartup* startup = static_cast<ThreadStartup*>(pParam);
+        CWinThread* pThread = startup->pThread;
+        HANDLE hEventGo = startup->hEventGo;
 
-    KvThreadState* state = KvGetThreadState();
-    state->pCurrentThread = pThread;
-    // Make the message queue now, so that messages posted before the thread runs its own
-    // code (also while it is suspended) are kept.
-    MSG msg;
-    ::PeekMessageA(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
-    KvHookMessageFilter(state);
+        KvThreadState* state = KvGetThreadState();
+        state->pCurrentThread = pThread;
+        // Make the message queue now, so that messages posted before the thread runs its own
+        // code (also while it is suspended) are kept.
+        MSG msg;
+        ::PeekMessageA(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+        KvHookMessageFilter(state);
 
-    ::SetEvent(startup->hEventReady);  // startup is gone after this
-    ::WaitForSingleObject(hEventGo, INFINITE);
-    ::CloseHandle(hEventGo);
+        ::SetEvent(startup->hEventReady);  // startup is gone after this
+        ::WaitForSingleObject(hEventGo, INFINITE);
+        ::CloseHandle(hEventGo);
 
-    UINT nResult;
-    if (pThread->m_pfnThreadProc) {
-        nResult = pThread->m_pfnThreadProc(pThread->m_pThreadParams);
-    } else if (!InitInstanceReportingFailures(pThread)) {
-        nResult = static_cast<UINT>(pThread->ExitInstance());
-    } else {
-        nResult = static_cast<UINT>(pThread->Run());
-    }
-    EndCurrentThread(TRUE);
-    return nResult;
+        // A failure that escapes the thread's own code is reported and ends the thread with
+        // exit code 1; the thread still ends through the usual clean-up.
+        const unsigned nResult = KvGuardThreadProc(1, [&] { return RunThreadCode(pThread); });
+        EndCurrentThread(TRUE);
+        return nResult;
+    });
 }
 
 }  // namespace

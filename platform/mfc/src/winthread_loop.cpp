@@ -1,5 +1,9 @@
 // CWinThread's message loop: pumping, pre-translation, thread messages, idle processing,
 // exceptions from window procedures and the message filter of system modal loops.
+#include <algorithm>
+
+#include "afx_entry_guard.h"
+#include "module_cleanup.h"
 #include "thread_state.h"
 #include "wnd_access.h"
 
@@ -75,20 +79,52 @@ void UpdateCommandUI(CWnd* pWnd) {
     CWnd::SendMessageToDescendants(hWnd, WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
 }
 
+bool IsIdleFrame(const KvThreadState* state, const CWnd* pFrame) {
+    return std::find(state->idleFrames.begin(), state->idleFrames.end(), pFrame) != state->idleFrames.end();
+}
+
+// A listed frame gets the message even while hidden: its delayed show may be what is due.
+void UpdateIdleFrame(CWnd* pFrame) {
+    HWND hWnd = pFrame->m_hWnd;
+    if (!hWnd) return;
+    AfxCallWndProc(pFrame, hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
+    // The frame may have gone (and taken its object along) while handling it.
+    if (::IsWindow(hWnd) && ::IsWindowVisible(hWnd))
+        CWnd::SendMessageToDescendants(hWnd, WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+}
+
 }  // namespace
+
+void AFXAPI KvAddIdleFrame(CWnd* pFrame) {
+    KvThreadState* state = KvGetThreadState();
+    if (pFrame && !IsIdleFrame(state, pFrame)) state->idleFrames.push_back(pFrame);
+}
+
+void AFXAPI KvRemoveIdleFrame(CWnd* pFrame) {
+    KvThreadState* state = KvPeekThreadState();
+    if (!state) return;
+    auto& frames = state->idleFrames;
+    frames.erase(std::remove(frames.begin(), frames.end(), pFrame), frames.end());
+}
 
 BOOL CWinThread::OnIdle(LONG lCount) {
     if (lCount <= 0) {
-        // Menus, bars and controls show the state of their commands; frames lay out what
-        // was marked for a delayed layout while handling this message.
+        // Menus, bars and controls show the state of their commands; frames lay out (and
+        // show) what was marked for later while handling this message.
         CWnd* pMainWnd = GetMainWnd();
         if (pMainWnd) UpdateCommandUI(pMainWnd);
         if (m_pActiveWnd && m_pActiveWnd != pMainWnd) UpdateCommandUI(m_pActiveWnd);
+        KvThreadState* state = KvGetThreadState();
+        // A frame's handler may create or destroy frames: walk a copy, and skip a frame
+        // that has left the list meanwhile.
+        const std::vector<CWnd*> frames = state->idleFrames;
+        for (CWnd* pFrame : frames) {
+            if (pFrame == pMainWnd || pFrame == m_pActiveWnd || !IsIdleFrame(state, pFrame)) continue;
+            UpdateIdleFrame(pFrame);
+        }
         return TRUE;
     }
-    if (lCount == 1) {
-        KvGetThreadState()->DeleteTemporaries();
-    }
+    if (lCount == 1) KvFreeTempObjects();
     return FALSE;
 }
 
@@ -106,7 +142,11 @@ BOOL CWinThread::IsIdleMessage(MSG* pMsg) {
     return pMsg->message != WM_PAINT && pMsg->message != 0x0118;
 }
 
-LRESULT CWinThread::ProcessWndProcException(CException*, const MSG* pMsg) {
+LRESULT CWinThread::ProcessWndProcException(CException* e, const MSG* pMsg) {
+    // A command chosen from a menu failed, or anything else did.
+    UINT nIDPrompt = (pMsg->message == WM_COMMAND && pMsg->lParam == 0) ? AFX_IDP_COMMAND_FAILURE
+                                                                         : AFX_IDP_INTERNAL_FAILURE;
+    e->ReportError(MB_ICONEXCLAMATION | MB_SYSTEMMODAL, nIDPrompt);
     if (pMsg->message == WM_CREATE) return -1;  // the window is not created
     if (pMsg->message == WM_PAINT) {
         // Validate, or the same WM_PAINT (and exception) comes back at once.
@@ -130,23 +170,25 @@ BOOL CWinThread::ProcessMessageFilter(int code, LPMSG lpMsg) {
 namespace {
 
 LRESULT CALLBACK MessageFilterHook(int code, WPARAM wParam, LPARAM lParam) {
-    KvThreadState* state = KvGetThreadState();
-    // The dynamic data exchange manager's loop must not be filtered.
-    if (code >= 0 && code != MSGF_DDEMGR && state->pCurrentThread) {
-        if (state->pCurrentThread->ProcessMessageFilter(code, reinterpret_cast<LPMSG>(lParam))) return 1;
-    }
-    return ::CallNextHookEx(state->hHookMsgFilter, code, wParam, lParam);
+    return KvGuardHook(code, wParam, lParam, [&]() -> LRESULT {
+        KvThreadState* state = KvGetThreadState();
+        // The dynamic data exchange manager's loop must not be filtered.
+        if (code >= 0 && code != MSGF_DDEMGR && state->pCurrentThread) {
+            if (state->pCurrentThread->ProcessMessageFilter(code, reinterpret_cast<LPMSG>(lParam))) return 1;
+        }
+        return ::CallNextHookEx(state->hHookMsgFilter, code, wParam, lParam);
+    });
 }
 
 }  // namespace
 
 void KvHookMessageFilter(KvThreadState* pState) {
     if (!pState->hHookMsgFilter)
-        pState->hHookMsgFilter = ::SetWindowsHookExA(WH_MSGFILTER, MessageFilterHook, nullptr, ::GetCurrentThreadId());
+        pState->hHookMsgFilter = KvSetThreadHook(WH_MSGFILTER, MessageFilterHook);
 }
 
 void KvUnhookMessageFilter(KvThreadState* pState) {
-    if (pState->hHookMsgFilter) ::UnhookWindowsHookEx(pState->hHookMsgFilter);
+    KvRemoveThreadHook(pState->hHookMsgFilter);
     pState->hHookMsgFilter = nullptr;
 }
 

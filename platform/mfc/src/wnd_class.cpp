@@ -1,12 +1,15 @@
 // Registration of window classes for CWnd windows.
 #include <cstdio>
+#include "module_cleanup.h"
 #include "thread_state.h"
 
 BOOL AFXAPI AfxRegisterClass(WNDCLASS* lpWndClass) {
     WNDCLASSA existing;
     // Registered already (by this or another thread): nothing to do.
     if (::GetClassInfoA(lpWndClass->hInstance, lpWndClass->lpszClassName, &existing)) return TRUE;
-    return ::RegisterClassA(lpWndClass) != 0;
+    if (!::RegisterClassA(lpWndClass)) return FALSE;
+    KvRecordWindowClass(lpWndClass->lpszClassName, lpWndClass->hInstance);
+    return TRUE;
 }
 
 LPCTSTR AFXAPI AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackground, HICON hIcon) {

@@ -1,19 +1,6 @@
 // The window procedure of every window that has a CWnd, and the current message.
+#include "afx_entry_guard.h"
 #include "thread_state.h"
-
-namespace {
-
-// Who handles an exception that escaped a window procedure: the thread's object, else (on
-// a thread not started through CWinThread) the application, else the plain default.
-LRESULT HandleWndProcException(CException* e, const MSG* pMsg) {
-    if (CWinThread* pThread = AfxGetThread()) return pThread->ProcessWndProcException(e, pMsg);
-    if (CWinApp* pApp = AfxGetApp()) return pApp->ProcessWndProcException(e, pMsg);
-    if (pMsg->message == WM_CREATE) return -1;
-    if (pMsg->message == WM_PAINT) ::ValidateRect(pMsg->hwnd, nullptr);
-    return 0;
-}
-
-}  // namespace
 
 LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
     KvThreadState* state = KvGetThreadState();
@@ -25,24 +12,21 @@ LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, L
     current.lParam = lParam;
     state->lastSentMsg = current;
 
-    LRESULT lResult = 0;
-    try {
-        // After WM_NCDESTROY the object may be gone: nothing below touches it.
-        lResult = pWnd->WindowProc(nMsg, wParam, lParam);
-    } catch (CException* e) {
-        lResult = HandleWndProcException(e, &current);
-        e->Delete();
-    }
+    // After WM_NCDESTROY the object may be gone: nothing below touches it.
+    const LRESULT lResult = KvGuardWindowProc(hWnd, nMsg, wParam, lParam,
+                                              [&] { return pWnd->WindowProc(nMsg, wParam, lParam); });
     state->lastSentMsg = previous;
     return lResult;
 }
 
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
-    if (nMsg == WM_QUERYAFXWNDPROC) return 1;
-    CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
-    // A window of one of our classes that no object (or not yet one) stands for.
-    if (!pWnd) return ::DefWindowProcA(hWnd, nMsg, wParam, lParam);
-    return AfxCallWndProc(pWnd, hWnd, nMsg, wParam, lParam);
+    return KvGuardWindowProc(hWnd, nMsg, wParam, lParam, [&]() -> LRESULT {
+        if (nMsg == WM_QUERYAFXWNDPROC) return 1;
+        CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
+        // A window of one of our classes that no object (or not yet one) stands for.
+        if (!pWnd) return ::DefWindowProcA(hWnd, nMsg, wParam, lParam);
+        return AfxCallWndProc(pWnd, hWnd, nMsg, wParam, lParam);
+    });
 }
 
 WNDPROC AFXAPI AfxGetAfxWndProc() { return &AfxWndProc; }

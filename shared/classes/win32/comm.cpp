@@ -5,6 +5,7 @@
 #include "classes/win32/cmmmbxsv.h"
 #include "classes/win32/cnt.h"
 #include "classes/win32/cntsock.h"
+#include "classes/win32/comm_tick_clock.h"
 #include "classes/win32/commnvt.h"
 
 namespace {
@@ -24,7 +25,7 @@ bool SplitDeviceString(const CString& text, CString& type, CString& name) {
 
 }  // namespace
 
-Comm::Comm() : m_lastActivity(::GetTickCount()) {}
+Comm::Comm() : m_lastActivity(::GetTickCount()), m_receive(Comm_Tick_Clock::Instance()) {}
 
 Comm::~Comm() { Detach(); }
 

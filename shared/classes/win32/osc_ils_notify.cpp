@@ -1,5 +1,7 @@
 #include "classes/win32/osc_ils_notify.h"
 
+#include <afx_entry_guard.h>
+
 #include "classes/win32/osc_ils_messages.h"
 
 HRESULT CIlsNotify::QueryInterface(REFIID riid, void** ppv) {
@@ -22,16 +24,18 @@ ULONG CIlsNotify::Release() {
 }
 
 HRESULT CIlsNotify::GetUserResult(ULONG uReqID, IIlsUser* pUser, HRESULT hResult) {
-    if (SUCCEEDED(hResult) && pUser) {
-        pUser->AddRef();
-        // A window that is gone takes no message: the reference would be lost with it.
-        if (!::PostMessageA(m_hWnd, OSC_ILS_WM_USER_FOUND, uReqID, reinterpret_cast<LPARAM>(pUser)))
-            pUser->Release();
-    } else {
-        ::PostMessageA(m_hWnd, OSC_ILS_WM_RESOLVE_FAILED, uReqID,
-                       Osc_Ils_ResultParam(FAILED(hResult) ? hResult : E_POINTER));
-    }
-    return S_OK;
+    return KvGuardComMethod([&]() -> HRESULT {
+        if (SUCCEEDED(hResult) && pUser) {
+            pUser->AddRef();
+            // A window that is gone takes no message: the reference would be lost with it.
+            if (!::PostMessageA(m_hWnd, OSC_ILS_WM_USER_FOUND, uReqID, reinterpret_cast<LPARAM>(pUser)))
+                pUser->Release();
+        } else {
+            ::PostMessageA(m_hWnd, OSC_ILS_WM_RESOLVE_FAILED, uReqID,
+                           Osc_Ils_ResultParam(FAILED(hResult) ? hResult : E_POINTER));
+        }
+        return S_OK;
+    });
 }
 
 HRESULT CIlsUserNotify::QueryInterface(REFIID riid, void** ppv) {
@@ -54,6 +58,8 @@ ULONG CIlsUserNotify::Release() {
 }
 
 HRESULT CIlsUserNotify::RegistrationResult(ULONG uReqID, HRESULT hResult) {
-    ::PostMessageA(m_hWnd, OSC_ILS_WM_REGISTRATION_RESULT, uReqID, Osc_Ils_ResultParam(hResult));
-    return S_OK;
+    return KvGuardComMethod([&]() -> HRESULT {
+        ::PostMessageA(m_hWnd, OSC_ILS_WM_REGISTRATION_RESULT, uReqID, Osc_Ils_ResultParam(hResult));
+        return S_OK;
+    });
 }

@@ -1,5 +1,7 @@
 #include "classes/win32/osc_ils_window.h"
 
+#include <afx_entry_guard.h>
+
 #include "classes/exceptions.h"
 #include "classes/win32/osc_ils.h"
 #include "classes/win32/osc_ils_messages.h"
@@ -42,22 +44,25 @@ BOOL IlsWindow::DestroyWindow() {
 }
 
 LRESULT CALLBACK IlsWindow::WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const CREATESTRUCTA* pCreate = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        ::SetWindowLongPtrA(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(pCreate->lpCreateParams));
-    }
-    IlsWindow* pWindow = reinterpret_cast<IlsWindow*>(::GetWindowLongPtrA(hWnd, GWLP_USERDATA));
-    if (message == WM_NCDESTROY) ::SetWindowLongPtrA(hWnd, GWLP_USERDATA, 0);
-    if (pWindow && message >= OSC_ILS_WM_REGISTRATION_RESULT && message <= OSC_ILS_WM_RESOLVE_FAILED) {
-        // No exception may cross the system's window procedure.
-        try {
-            return pWindow->Dispatch(message, wParam, lParam);
-        } catch (CException* e) {
-            EXC_REPORT_AND_END(e, MB_OK | MB_ICONEXCLAMATION);
-            return 0;
+    // No exception may cross the system's window procedure: the program's own failures are
+    // reported and logged here, anything else by the guard.
+    return KvGuardWindowProc(hWnd, message, wParam, lParam, [&]() -> LRESULT {
+        if (message == WM_NCCREATE) {
+            const CREATESTRUCTA* pCreate = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+            ::SetWindowLongPtrA(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(pCreate->lpCreateParams));
         }
-    }
-    return ::DefWindowProcA(hWnd, message, wParam, lParam);
+        IlsWindow* pWindow = reinterpret_cast<IlsWindow*>(::GetWindowLongPtrA(hWnd, GWLP_USERDATA));
+        if (message == WM_NCDESTROY) ::SetWindowLongPtrA(hWnd, GWLP_USERDATA, 0);
+        if (pWindow && message >= OSC_ILS_WM_REGISTRATION_RESULT && message <= OSC_ILS_WM_RESOLVE_FAILED) {
+            try {
+                return pWindow->Dispatch(message, wParam, lParam);
+            } catch (CException* e) {
+                EXC_REPORT_AND_END(e, MB_OK | MB_ICONEXCLAMATION);
+                return 0;
+            }
+        }
+        return ::DefWindowProcA(hWnd, message, wParam, lParam);
+    });
 }
 
 LRESULT IlsWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -114,8 +114,9 @@ TEST_F(GuiThread, PumpsPostedMessagesRoutesCommandsAndUpdatesAtIdleTime) {
     ASSERT_TRUE(::PostMessageA(entry.window.m_hWnd, WM_COMMAND, ID_SEND, 0));
     ASSERT_TRUE(::PostMessageA(entry.window.m_hWnd, WM_COMMAND, ID_LOCKED, 0));  // nobody handles it
 
-    ASSERT_TRUE(PollUntil([&] { return ::IsWindowEnabled(entry.Item(ID_SEND)) != FALSE; }));
-    EXPECT_GT(entry.window.idleUpdates.load(), 0);
+    // The handler enables the button before it counts the update.
+    ASSERT_TRUE(PollUntil(
+        [&] { return ::IsWindowEnabled(entry.Item(ID_SEND)) != FALSE && entry.window.idleUpdates.load() > 0; }));
     EXPECT_FALSE(::IsWindowEnabled(entry.Item(ID_LOCKED)));
 
     // Stop closes the main window, which ends the loop.
@@ -155,7 +156,8 @@ TEST_F(GuiThread, ExceptionsFromWindowProceduresAreShownAndLogged) {
     } cases[] = {
         {WM_TEST_THROW_APPLICATION, "Disk full", 0},
         {WM_TEST_THROW_OURS, "\nUnhandled Exception Encountered\n\nAttempt to access or use a null pointer", MB_ICONSTOP},
-        {WM_TEST_THROW_FOREIGN, nullptr, 0},  // the class library's own handling
+        // The class library's own handling: a failure without a text of its own.
+        {WM_TEST_THROW_FOREIGN, "No error message is available.", MB_ICONEXCLAMATION | MB_SYSTEMMODAL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

@@ -17,6 +17,7 @@ const UINT ID_CHECK = 504;      // an automatic check box its handler checks
 const UINT ID_INNER = 505;      // a child window inside the main window
 const UINT WM_TEST_LAYOUT_LATER = WM_APP + 30;
 const UINT WM_TEST_THROW = WM_APP + 31;
+const UINT WM_TEST_SHOW_LATER = WM_APP + 32;
 
 // Everything the threads below tell the test, guarded by one lock.
 struct Journal {
@@ -54,6 +55,11 @@ protected:
             m_bLayoutPending = FALSE;
             ++layouts;
         }
+        // So is a show asked for earlier (the frame may be hidden until then).
+        if (m_bShowPending) {
+            m_bShowPending = FALSE;
+            ShowWindow(SW_SHOWNOACTIVATE);
+        }
         UpdateDialogControls(this, static_cast<BOOL>(wParam));
         ++idleUpdates;
         return 0;
@@ -62,6 +68,11 @@ protected:
         m_bLayoutPending = TRUE;
         return 0;
     }
+    afx_msg LRESULT OnShowLater(WPARAM, LPARAM) {
+        m_bShowPending = TRUE;
+        return 0;
+    }
+    BOOL m_bShowPending = FALSE;
     afx_msg LRESULT OnThrow(WPARAM, LPARAM) { throw new CException(); }
     afx_msg void OnEnabled() { g_journal.Add("command enabled"); }
     afx_msg void OnUpdateEnabled(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
@@ -73,6 +84,7 @@ protected:
 BEGIN_MESSAGE_MAP(MainWindow, CWnd)
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
     ON_MESSAGE(WM_TEST_LAYOUT_LATER, OnLayoutLater)
+    ON_MESSAGE(WM_TEST_SHOW_LATER, OnShowLater)
     ON_MESSAGE(WM_TEST_THROW, OnThrow)
     ON_COMMAND(ID_ENABLED, OnEnabled)
     ON_UPDATE_COMMAND_UI(ID_ENABLED, OnUpdateEnabled)
@@ -96,12 +108,17 @@ BEGIN_MESSAGE_MAP(InnerWindow, CWnd)
     ON_WM_KEYDOWN()
 END_MESSAGE_MAP()
 
-// Runs a visible main window with a few controls, an inner window and a separate popup.
+// Runs a visible main window with a few controls, an inner window and a separate popup, and
+// three pop-up frames owned by the main window: a visible and a hidden one in the thread's
+// list of idle frames (as floating mini-frames are) and a visible one that is not listed.
 class UIThread : public CWinThread {
 public:
     MainWindow mainWnd;
     InnerWindow inner;
     InnerWindow popup;
+    MainWindow floatingFrame;
+    MainWindow hiddenFrame;
+    MainWindow unlistedFrame;
     CWnd buttons[4];
     std::atomic<HWND> hMainWnd{nullptr};
     std::atomic<UINT> exceptionMessage{0};
@@ -117,6 +134,17 @@ public:
         }
         if (!inner.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(70, 0, 120, 50), &mainWnd, ID_INNER)) return FALSE;
         if (!popup.CreateEx(0, nullptr, "popup", WS_POPUP, kv_test::SmallRect(), nullptr, 0)) return FALSE;
+        MainWindow* frames[3] = {&floatingFrame, &hiddenFrame, &unlistedFrame};
+        for (MainWindow* pFrame : frames) {
+            if (!pFrame->CreateEx(WS_EX_TOOLWINDOW, nullptr, "frame", WS_POPUP | WS_CAPTION, kv_test::SmallRect(),
+                                  &mainWnd, 0))
+                return FALSE;
+        }
+        floatingFrame.ShowWindow(SW_SHOWNOACTIVATE);
+        unlistedFrame.ShowWindow(SW_SHOWNOACTIVATE);
+        KvAddIdleFrame(&floatingFrame);
+        KvAddIdleFrame(&hiddenFrame);
+        KvAddIdleFrame(&floatingFrame);  // listed once all the same
         mainWnd.ShowWindow(SW_SHOWNOACTIVATE);
         m_pMainWnd = &mainWnd;
         hMainWnd = mainWnd.m_hWnd;
@@ -190,6 +218,28 @@ TEST_F(UIThreadTest, ADelayedLayoutIsDoneOnceAtIdleTime) {
     ::PostMessageA(thread.hMainWnd, WM_NULL, 0, 0);
     ASSERT_TRUE(WaitFor([&] { return thread.mainWnd.idleUpdates.load() > updates; }));
     EXPECT_EQ(1, thread.mainWnd.layouts.load());
+    CloseMainWindowAndJoin();
+}
+
+TEST_F(UIThreadTest, ListedFramesGetTheirDelayedLayoutAndShowAtIdleTime) {
+    ::PostMessageA(thread.unlistedFrame.m_hWnd, WM_TEST_LAYOUT_LATER, 0, 0);
+    ::PostMessageA(thread.floatingFrame.m_hWnd, WM_TEST_LAYOUT_LATER, 0, 0);
+    ::PostMessageA(thread.hiddenFrame.m_hWnd, WM_TEST_SHOW_LATER, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return thread.floatingFrame.layouts.load() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(thread.hiddenFrame.m_hWnd) != FALSE; }));
+    // An owned pop-up is no descendant of the main window: unlisted, it is never visited.
+    int updates = thread.mainWnd.idleUpdates.load();
+    ::PostMessageA(thread.hMainWnd, WM_NULL, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return thread.mainWnd.idleUpdates.load() > updates; }));
+    EXPECT_EQ(0, thread.unlistedFrame.idleUpdates.load());
+    EXPECT_EQ(0, thread.unlistedFrame.layouts.load());
+    EXPECT_EQ(1, thread.floatingFrame.layouts.load());
+    // A frame whose window is gone has left the list by itself.
+    ::PostMessageA(thread.floatingFrame.m_hWnd, WM_CLOSE, 0, 0);
+    updates = thread.hiddenFrame.idleUpdates.load();
+    ::PostMessageA(thread.hMainWnd, WM_NULL, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return thread.hiddenFrame.idleUpdates.load() > updates; }));
+    EXPECT_EQ(nullptr, thread.floatingFrame.m_hWnd);
     CloseMainWindowAndJoin();
 }
 

@@ -1,5 +1,5 @@
 // The communications object: device strings, the mailslot devices through it, the states it
-// refuses, and a device that loses bytes refused until the packet layer exists.
+// refuses, and the packet layer started for a device that loses bytes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "classes/win32/cmmmbxcl.h"
 #include "classes/win32/cmmmbxsv.h"
 #include "classes/win32/comm.h"
+#include "classes/win32/commserl.h"
 #include "comm_test_support.h"
 
 using namespace kv_test;
@@ -185,13 +186,34 @@ TEST(CommObject, AReliableDevicePassesBytesStraightThrough) {
     EXPECT_TRUE(comm.IsStopped());
 }
 
-TEST(CommObject, AnUnreliableDeviceIsRefusedUntilThePacketLayerExists) {
+TEST(CommObject, AnUnreliableDeviceRunsThePacketLayerAndSerialHandlesMustBePorts) {
     Comm comm;
-    EXPECT_TRUE(ThrowsOwn<Exc_Not_Implemented>([&] { comm.AttachDevice(new Script_Device(false)); }));
-    EXPECT_FALSE(comm.IsAttached()) << "the device was detached again, nothing passes unframed";
-    EXPECT_TRUE(ThrowsOwn<Exc_Not_Implemented>([&] { comm.Attach(reinterpret_cast<HANDLE>(0x1234)); }));
-    EXPECT_FALSE(comm.IsAttached());
-    // Raw mode does not change the refusal: the device never starts.
-    comm.SetRawMode(true);
-    EXPECT_TRUE(ThrowsOwn<Exc_Not_Implemented>([&] { comm.AttachDevice(new Script_Device(false)); }));
+    ASSERT_TRUE(comm.AttachDevice(new Script_Device(false)));
+    EXPECT_FALSE(comm.IsCommDeviceReliable());
+    EXPECT_FALSE(comm.IsStopped());
+    EXPECT_EQ(3, comm.Send(Gfc_Buffer("out"), 1000)) << "taken by the send packet";
+    comm.Detach();
+    EXPECT_TRUE(comm.IsStopped());
+
+    const struct {
+        const char* what;
+        HANDLE handle;
+        long code;
+    } handles[] = {
+        {"invalid", INVALID_HANDLE_VALUE, Comm_Serial_Error::kInvalidHandle},
+        {"null", nullptr, Comm_Serial_Error::kInvalidHandle},
+        {"a file", ::CreateFileA("kv-test-not-a-port.tmp", GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr),
+         Comm_Serial_Error::kPropertiesFailed},
+    };
+    for (const auto& h : handles) {
+        SCOPED_TRACE(h.what);
+        long code = -1;
+        EXPECT_TRUE(ThrowsFrom<Comm_Serial_Error>([&] { comm.Attach(h.handle); }, "commserl"));
+        EXPECT_TRUE(ThrowsOwn<Comm_Serial_Error>([&] { comm.Attach(h.handle); }, [&](Comm_Serial_Error& e) { code = e.GetErrorCode(); }));
+        EXPECT_EQ(h.code, code);
+        EXPECT_FALSE(comm.IsAttached());
+        EXPECT_TRUE(comm.IsStopped());
+    }
+    ::CloseHandle(handles[2].handle);
 }
