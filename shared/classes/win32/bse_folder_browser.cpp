@@ -1,14 +1,18 @@
 #include "classes/win32/bse_folder_browser.h"
 
+#include <afx_entry_guard.h>
+
 #include "classes/win32/bse_shell_object.h"
 
 namespace {
 
 // The dialog's callback: once it is ready, select the initial item (its list rides in the
-// callback's data). Calls nothing that can throw, so no failure can cross the shell's frame.
+// callback's data).
 int CALLBACK SelectInitialItem(HWND dialog, UINT message, LPARAM, LPARAM data) noexcept {
-    if (message == BFFM_INITIALIZED && data) ::PostMessageA(dialog, BFFM_SETSELECTIONA, FALSE, data);
-    return 0;
+    return KvGuardBrowseCallback([&] {
+        if (message == BFFM_INITIALIZED && data) ::PostMessageA(dialog, BFFM_SETSELECTIONA, FALSE, data);
+        return 0;
+    });
 }
 
 }  // namespace

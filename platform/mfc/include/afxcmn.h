@@ -1,0 +1,5 @@
+// Common-controls part of the class-library layer.
+#pragma once
+
+#include "afxwin.h"
+#include "afx_imagelist.h"
