@@ -11,6 +11,8 @@
 
 template <class T>
 class Frm_Container;
+template <class T>
+class Frm_Shell_Container;
 
 // The untyped face of an iterator, as Frm_Container_Base::CreateIterator returns it.
 class Frm_Iterator_Base {
@@ -33,6 +35,8 @@ class Frm_Iterator : public Gfc_Iterator<T>, public Frm_Iterator_Base {
 public:
     // A null table gives an iterator that is done after any positioning and counts 0.
     explicit Frm_Iterator(Frm_Container<T>* table) : m_table(table) {}
+    // Over a table of shell items (classes/win32/frm_shell_container.h).
+    explicit Frm_Iterator(Frm_Shell_Container<T>* table) : m_table(table) {}
     ~Frm_Iterator() override = default;
 
     void First() override {
