@@ -16,7 +16,7 @@ namespace {
 class DroppedFiles {
 public:
     explicit DroppedFiles(COleDataObject& data) : m_hDrop(data.GetGlobalData(CF_HDROP)) {
-        m_count = m_hDrop && IsWellFormed() ? static_cast<int>(::DragQueryFileA(Drop(), 0xFFFFFFFF, nullptr, 0)) : 0;
+        if (m_hDrop) m_count = CountWellFormed();
     }
     ~DroppedFiles() {
         if (m_hDrop) ::GlobalFree(m_hDrop);
@@ -28,9 +28,11 @@ public:
     // The path at the index; false when it does not fit a path.
     bool Path(int index, CString& path) const {
         if (index < 0 || index >= m_count) return false;
-        char buffer[MAX_PATH] = "";
-        const UINT length = ::DragQueryFileA(Drop(), static_cast<UINT>(index), buffer, MAX_PATH);
+        // Asked for its length first: a name cut to fit the buffer would name another file.
+        const UINT length = ::DragQueryFileA(Drop(), static_cast<UINT>(index), nullptr, 0);
         if (length == 0 || length >= MAX_PATH) return false;
+        char buffer[MAX_PATH] = "";
+        if (::DragQueryFileA(Drop(), static_cast<UINT>(index), buffer, MAX_PATH) != length) return false;
         path = buffer;
         return true;
     }
@@ -38,30 +40,37 @@ public:
 private:
     HDROP Drop() const { return static_cast<HDROP>(m_hDrop); }
 
-    // The header lies inside the block, the list starts after it, and the list's closing
-    // double terminator lies inside the block too.
-    bool IsWellFormed() const {
+    // The number of names in the list, counted here since the system's own count differs
+    // on an empty list; 0 unless the header lies inside the block, the list starts after
+    // it, and its end (an empty name) lies inside the block too.
+    int CountWellFormed() const {
         const SIZE_T size = ::GlobalSize(m_hDrop);
-        if (size < sizeof(DROPFILES)) return false;
+        if (size < sizeof(DROPFILES)) return 0;
         const BYTE* block = static_cast<const BYTE*>(::GlobalLock(m_hDrop));
-        if (!block) return false;
+        if (!block) return 0;
         DROPFILES header;
         std::memcpy(&header, block, sizeof header);
+        int names = 0;
         bool ends = false;
         if (header.pFiles >= sizeof header && header.pFiles < size) {
             const size_t unit = header.fWide ? sizeof(WCHAR) : 1;
             const size_t units = (size - header.pFiles) / unit;
             const BYTE* list = block + header.pFiles;
-            bool previousWasZero = false;
+            size_t nameLength = 0;
             for (size_t i = 0; i < units && !ends; ++i) {
                 const bool zero = unit == 1 ? list[i] == 0 : (list[2 * i] == 0 && list[2 * i + 1] == 0);
-                // An empty list is one terminator; otherwise two in a row end it.
-                ends = zero && (previousWasZero || i == 0);
-                previousWasZero = zero;
+                if (!zero) {
+                    ++nameLength;
+                } else if (nameLength == 0) {
+                    ends = true;
+                } else {
+                    ++names;
+                    nameLength = 0;
+                }
             }
         }
         ::GlobalUnlock(m_hDrop);
-        return ends;
+        return ends ? names : 0;
     }
 
     HGLOBAL m_hDrop;
