@@ -70,8 +70,13 @@ int LinkChannel::Write(const void* data, int count, DWORD timeoutMs) {
         m_sendAbort = false;
         while (written < count && m_open && !m_sendAbort) {
             while (m_outstanding >= SendWindow && !m_sendAbort) {
+                // What is queued must be on its way before waiting for the sender to take it:
+                // a write longer than the window would otherwise wait out its whole time-out.
+                const bool scheduleNow = !m_scheduled && !m_held && m_open;
+                if (scheduleNow) m_scheduled = true;
                 m_spaceEvent.ResetEvent();
                 lock.Unlock();
+                if (scheduleNow && m_owner) m_owner->ScheduleChannel(this);
                 const BOOL space = m_spaceEvent.Lock(Remaining(start, timeoutMs));
                 lock.Lock();
                 if (!space) m_sendAbort = true;
@@ -100,8 +105,11 @@ LinkPacket* LinkChannel::TakeNextPacket() {
     }
     LinkPacket* packet = m_sendQueue.front().release();
     m_sendQueue.pop_front();
+    const bool writerMayWait = m_outstanding >= SendWindow;
     m_outstanding -= packet->GetLength();
-    m_spaceEvent.SetEvent();
+    // A writer waits only at a full window (after resetting the event under this lock):
+    // waking it for every packet would cost a system call a packet for nothing.
+    if (writerMayWait && m_outstanding < SendWindow) m_spaceEvent.SetEvent();
     return packet;
 }
 
@@ -112,8 +120,9 @@ bool LinkChannel::Deliver(LinkPacket* packet, DWORD timeoutMs) {
     for (;;) {
         if (m_buffered <= ReceiveWindow) {
             m_buffered += packet->GetLength() - static_cast<int>(packet->GetReadPosition());
+            // A reader waits only on an empty queue (after resetting the event under this lock).
+            if (m_receiveQueue.empty()) m_dataEvent.SetEvent();
             m_receiveQueue.emplace_back(packet);
-            m_dataEvent.SetEvent();
             return true;
         }
         m_roomEvent.ResetEvent();
@@ -153,12 +162,15 @@ int LinkChannel::Read(void* destination, int count, DWORD timeoutMs, DWORD inter
             continue;
         }
         LinkPacket& first = *m_receiveQueue.front();
-        read += first.Take(bytes + read, count - read, true);
+        const int taken = first.Take(bytes + read, count - read, true);
+        read += taken;
         if (first.IsEmpty()) m_receiveQueue.pop_front();
-    }
-    if (read > 0) {
-        m_buffered -= read;
-        m_roomEvent.SetEvent();
+        // Room is made as the data is taken, not when the read returns: a read of more than
+        // the window would otherwise wait for deliveries that wait for it. A delivery waits
+        // only while the window is over-full.
+        const bool deliveryMayWait = m_buffered > ReceiveWindow;
+        m_buffered -= taken;
+        if (deliveryMayWait && m_buffered <= ReceiveWindow) m_roomEvent.SetEvent();
     }
     return read;
 }

@@ -39,15 +39,19 @@ int LinkPacket::Take(void* destination, int count, bool consume) {
     return copied;
 }
 
-void LinkPacket::Write(std::ostream& os) const {
+void LinkPacket::Write(std::ostream& os) const { Put(os, true); }
+
+void LinkPacket::WriteUnflushed(std::ostream& os) const { Put(os, false); }
+
+void LinkPacket::Put(std::ostream& os, bool flush) const {
     const int length = m_payload.GetLength();
     const char header[HeaderLength] = {static_cast<char>(m_channel + ChannelOffset),
                                        static_cast<char>(length & 0xFF), static_cast<char>((length >> 8) & 0xFF)};
     os.write(header, HeaderLength);
-    os.flush();
+    if (flush) os.flush();
     CheckStream(os, __FILE__, __LINE__);
     if (length > 0) os.write(reinterpret_cast<const char*>(m_payload.GetData()), length);
-    os.flush();
+    if (flush) os.flush();
     CheckStream(os, __FILE__, __LINE__);
 }
 

@@ -49,6 +49,9 @@ public:
     // Writes the header and the payload, flushing after each. A stream that fails throws
     // Exc_Communication_Error.
     void Write(std::ostream& os) const;
+    // The same bytes, left to the stream's own buffering: a sender with more packets ready
+    // writes them back to back and flushes once.
+    void WriteUnflushed(std::ostream& os) const;
     // Reads one packet: the header, then exactly the announced number of payload bytes; the
     // read position starts at 0. A stream that ends or fails early, or a header announcing
     // more than MaxPayload bytes (damaged or hostile input: nothing is reserved for it),
@@ -56,6 +59,8 @@ public:
     void Read(std::istream& is);
 
 private:
+    void Put(std::ostream& os, bool flush) const;
+
     int m_channel;
     unsigned m_readPosition;
     Gfc_Buffer m_payload;

@@ -211,7 +211,13 @@ TEST(LinkChannel, AbortsAndACloseReleaseBlockedReadersAndWriters) {
             readDone = true;
         });
         std::thread writer([&] {
-            writeResult = channel->Write("more", 4, 20000);
+            try {
+                writeResult = channel->Write("more", 4, 20000);
+            } catch (Exc_Communication_Error* e) {
+                // A writer that starts only after the close is refused at once: nothing written.
+                e->Delete();
+                writeResult = 0;
+            }
             writeDone = true;
         });
         // An abort wakes only a reader or writer already waiting (each clears its flag when it
@@ -291,4 +297,47 @@ TEST(LinkChannel, NullArgumentsAreRefused) {
     EXPECT_TRUE(ThrowsOwn<Exc_Bad_Parameter>([&] { channel->Deliver(nullptr, 0); }));
     channel->SetPriority(0);
     EXPECT_EQ(1, channel->GetPriority());
+}
+
+TEST(LinkChannel, WritesAndReadsLongerThanTheWindowKeepMovingWithoutWaitingOutTheirTimeOuts) {
+    NotingOwner owner;
+    ChannelHandle channel(&owner);
+    const std::string data = Pattern(30720);
+    // A writer at the full window has asked for its turn before it waits.
+    std::atomic<int> written{-1};
+    std::thread writer([&] { written = channel->Write(data.data(), 30720, 20000); });
+    ASSERT_TRUE(Eventually([&] { return channel->GetBytesOutstanding() >= LinkChannel::SendWindow; }));
+    EXPECT_EQ(1, owner.scheduled.load());
+    EXPECT_EQ(-1, written.load());
+
+    // A reader asking for more than the window frees room packet by packet, so the
+    // deliveries that fill its request are not stuck behind it.
+    NotingOwner otherOwner;
+    ChannelHandle receiving(&otherOwner);
+    std::atomic<bool> delivered{true};
+    std::thread receiver([&] {
+        int moved = 0;
+        while (moved < 30720) {
+            LinkPacket* packet = channel->TakeNextPacket();
+            if (!packet) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            moved += packet->GetLength();
+            if (!receiving->Deliver(packet, 20000)) {
+                delete packet;
+                delivered = false;
+                return;
+            }
+        }
+    });
+    std::string read(30720, '\0');
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(30720, receiving->Read(&read[0], 30720, 20000, 0));
+    EXPECT_LT(MillisecondsSince(start), 10000);
+    writer.join();
+    receiver.join();
+    EXPECT_TRUE(delivered);
+    EXPECT_EQ(30720, written.load());
+    EXPECT_EQ(data, read);
 }

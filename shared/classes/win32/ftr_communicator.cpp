@@ -5,6 +5,7 @@
 
 Ftr_Communicator::Ftr_Communicator()
     : m_comm(nullptr),
+      m_sendBlock(SendBlock),
       m_sendTimeout(DefaultSendTimeoutMs),
       m_receiveTimeout(DefaultReceiveTimeoutMs),
       m_partialReadWait(DefaultPartialReadWaitMs) {}
@@ -13,6 +14,7 @@ Ftr_Communicator::~Ftr_Communicator() = default;
 
 void Ftr_Communicator::Attach(Comm* comm) {
     Detach();
+    m_sendBlock = SendBlock;
     m_sendTimeout = DefaultSendTimeoutMs;
     m_receiveTimeout = DefaultReceiveTimeoutMs;
     m_partialReadWait = DefaultPartialReadWaitMs;
@@ -35,7 +37,7 @@ int Ftr_Communicator::Write(const void* data, int length) {
     RequireComm(__LINE__);
     if (length <= 0) return 0;
     m_sendBuffer.Append(data, length);
-    if (m_sendBuffer.GetLength() >= SendBlock) Flush(1, 1);
+    if (m_sendBuffer.GetLength() >= m_sendBlock) Flush(1, 1);
     return length;
 }
 

@@ -26,7 +26,8 @@ public:
     static constexpr DWORD DefaultSendTimeoutMs = 45000;
     static constexpr DWORD DefaultReceiveTimeoutMs = 45000;
     static constexpr DWORD DefaultPartialReadWaitMs = 10;
-    // The send buffer goes to the connection once it holds this many bytes.
+    // The send buffer goes to the connection once it holds this many bytes (unless the
+    // owner chose another block; attaching brings this one back).
     static constexpr int SendBlock = 5121;
 
     Ftr_Communicator();
@@ -51,6 +52,10 @@ public:
     bool AbortRead();
     bool AbortWrite();
 
+    // A writer that flushes by itself whenever it pauses (the link's send thread) gathers
+    // larger blocks: every send to the connection has a cost of its own.
+    void SetSendBlock(int bytes) { m_sendBlock = bytes < 1 ? SendBlock : bytes; }
+    int GetSendBlock() const { return m_sendBlock; }
     void SetSendTimeout(DWORD ms) { m_sendTimeout = ms; }
     void SetReceiveTimeout(DWORD ms) { m_receiveTimeout = ms; }
     void SetPartialReadWait(DWORD ms) { m_partialReadWait = ms; }
@@ -67,6 +72,7 @@ private:
     // Read by the aborting thread, changed by the owner while nothing is read or written.
     std::atomic<Comm*> m_comm;
     Gfc_Buffer m_sendBuffer;
+    int m_sendBlock;
     DWORD m_sendTimeout;
     DWORD m_receiveTimeout;
     DWORD m_partialReadWait;

@@ -82,6 +82,11 @@ BOOL Thd_Base::CreateThread(bool topLevel) {
     return started;
 }
 
+BOOL Thd_Base::CreateThreadUnderCaller() {
+    const bool callerIsOurs = dynamic_cast<const Thd_Base*>(AfxGetThread()) != nullptr;
+    return CreateThread(!callerIsOurs);
+}
+
 BOOL Thd_Base::InitInstance() {
     m_bStarted = TRUE;
     m_StartEvent.SetEvent();

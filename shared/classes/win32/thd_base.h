@@ -38,6 +38,10 @@ public:
     // Set the name, m_bAutoDelete and whatever the thread needs before calling it; an owner
     // that will wait for the thread or reuse the object switches m_bAutoDelete off first.
     BOOL CreateThread(bool topLevel);
+    // CreateThread joining the calling thread's family when the caller runs a Thd_Base, and
+    // heading a family of its own otherwise (a helper started from the program's main thread
+    // or from a thread of the platform).
+    BOOL CreateThreadUnderCaller();
 
     // ---- Overridables -----------------------------------------------------------------
     // Subclasses prepare themselves first and call this last; it reports the start as

@@ -1,0 +1,23 @@
+#include "classes/win32/thd_request.h"
+
+Thd_Request::Thd_Request(Request_Base* request) : m_request(request) {
+    SetName("Thd_Request");
+    m_bAutoDelete = TRUE;
+}
+
+Thd_Request::~Thd_Request() = default;
+
+int Thd_Request::Run() {
+    m_request->Run();
+    return 0;
+}
+
+bool Request_StartOwnThread(Request_Base* copy) {
+    if (copy == nullptr) return false;
+    Thd_Request* thread = new Thd_Request(copy);
+    if (thread->CreateThreadUnderCaller()) return true;
+    // Its start cannot fail once the thread runs, so the system refused the thread: nothing
+    // runs that would delete the object (and the copy with it).
+    delete thread;
+    return false;
+}

@@ -1,0 +1,129 @@
+// A request class of the tests' own that travels between PCs (factory id 9001): it carries a
+// number and a word, and running it records them with the deployer that read it, which may
+// echo it back. The deployer records what it was asked to send, framed as on a channel.
+#pragma once
+
+#include <cctype>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "classes/request_link_channel.h"
+#include "classes/request_link_fail.h"
+#include "classes/request_stream.h"
+#include "classes/stm_ios_list.h"
+#include "classes/stm_manip.h"
+
+namespace kv_test {
+
+constexpr int kTestRequestId = 9001;
+
+class Test_Number_Request;
+
+// A target that hears of the test requests it ran.
+class Test_Request_Sink {
+public:
+    virtual ~Test_Request_Sink() = default;
+    virtual void Ran(const Test_Number_Request& request) = 0;
+};
+
+class Test_Number_Request : public Request_Link_Channel {
+public:
+    Test_Number_Request(int number = 0, const char* word = "none", bool echo = false, bool ownThread = false)
+        : Request_Link_Channel(ownThread), m_number(number), m_word(word), m_echo(echo) {}
+
+    Request_Base* Clone(bool copy) const override {
+        return copy ? new Test_Number_Request(*this) : new Test_Number_Request;
+    }
+    std::ostream& Write(std::ostream& os) const override {
+        os << Stm_OutVersion(1) << m_number << Stm_OutSeparator << m_word << Stm_OutSeparator << m_echo
+           << Stm_OutSeparator;
+        return Request_Link_Channel::Write(os);
+    }
+    std::istream& Read(std::istream& is) override {
+        int version = 1;
+        is >> Stm_InVersion(version);
+        if (version != 1) {
+            is.setstate(std::ios_base::failbit);
+            return is;
+        }
+        is >> m_number >> Stm_InSeparator;
+        ReadWord(is);
+        is >> Stm_InSeparator >> m_echo >> Stm_InSeparator;
+        return Request_Link_Channel::Read(is);
+    }
+    // Letters and digits only, so that a cut body never swallows the marker after it.
+    void ReadWord(std::istream& is) {
+        m_word.clear();
+        while (is && std::isalnum(is.peek()) && m_word.size() < 64) m_word += static_cast<char>(is.get());
+        if (m_word.empty()) is.setstate(std::ios_base::failbit);
+    }
+    bool Prepare() override { return true; }
+    factoryId GetFactoryId() const override { return kTestRequestId; }
+    bool Run() override;
+
+    int m_number;
+    std::string m_word;
+    bool m_echo;
+};
+
+inline const bool kTestRequestRegistered =
+    (Request_Link_Channel::RegisterLinkRequest(kTestRequestId, new Test_Number_Request), true);
+
+// The same on a thread of its own (factory id 9003).
+constexpr int kThreadedTestRequestId = 9003;
+class Test_Threaded_Request : public Test_Number_Request {
+public:
+    Test_Threaded_Request(int number = 0, const char* word = "none", bool echo = false)
+        : Test_Number_Request(number, word, echo, true) {}
+    Request_Base* Clone(bool copy) const override {
+        return copy ? new Test_Threaded_Request(*this) : new Test_Threaded_Request;
+    }
+    factoryId GetFactoryId() const override { return kThreadedTestRequestId; }
+};
+
+inline const bool kThreadedTestRequestRegistered =
+    (Request_Link_Channel::RegisterLinkRequest(kThreadedTestRequestId, new Test_Threaded_Request), true);
+
+// A request as it travels on a link channel.
+inline std::string Framed(const Request_Base& request) {
+    std::ostringstream framed;
+    Stm_Ios_List::Add(framed, Stm_Flag_Versioned | Stm_Flag_Delimiters);
+    Request_WriteFramed(framed, request);
+    Stm_Ios_List::Remove(framed);
+    return framed.str();
+}
+
+// A deployer that records what ran and what it sent.
+class Recording_Deployer : public Deploy_Link_Channel_Interface, public Test_Request_Sink {
+public:
+    void SendRequest(const Request_Base& request) override {
+        const std::string framed = Framed(request);
+        std::lock_guard<std::mutex> hold(lock);
+        sent += framed;
+        if (auto* fail = dynamic_cast<const Request_Link_Fail*>(&request)) failed.push_back(fail->GetFeatureId());
+    }
+    void Ran(const Test_Number_Request& request) override {
+        std::lock_guard<std::mutex> hold(lock);
+        ran.push_back(request.m_number);
+        words.push_back(request.m_word);
+    }
+
+    std::mutex lock;
+    std::vector<int> ran;
+    std::vector<std::string> words;
+    std::vector<int> failed;  // feature ids of the Request_Link_Fail sent
+    std::string sent;
+};
+
+inline bool Test_Number_Request::Run() {
+    Deploy_Link_Channel_Interface* deployer = GetLinkDeployer();
+    if (auto* sink = dynamic_cast<Test_Request_Sink*>(deployer)) sink->Ran(*this);
+    if (m_echo) deployer->SendRequest(Test_Number_Request(m_number + 1000, m_word.c_str(), false));
+    return true;
+}
+
+inline std::string Marker() { return std::string(reinterpret_cast<const char*>(Stm_Resync_Marker), 13); }
+
+}  // namespace kv_test
