@@ -4,6 +4,8 @@
 // does not own.
 #pragma once
 
+#include <cstddef>
+
 #include "classes/frmbase.h"
 #include "classes/gfccast.h"
 #include "classes/gfccont.h"
@@ -37,6 +39,7 @@ public:
     explicit Frm_Iterator(Frm_Container<T>* table) : m_table(table) {}
     // Over a table of shell items (classes/win32/frm_shell_container.h).
     explicit Frm_Iterator(Frm_Shell_Container<T>* table) : m_table(table) {}
+    explicit Frm_Iterator(std::nullptr_t) : m_table(nullptr) {}
     ~Frm_Iterator() override = default;
 
     void First() override {

@@ -79,7 +79,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(AfxOleInit());
         kv_test::TakeRecordedBoxes();
-        ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), "drop here", WS_POPUP | WS_VISIBLE, 100, 100, 200, 150,
+        // Topmost: above any window another test program shows at that place.
+        ASSERT_TRUE(window.CreateEx(WS_EX_TOPMOST, AfxRegisterWndClass(0), "drop here", WS_POPUP | WS_VISIBLE, 100, 100, 200, 150,
                                     nullptr, nullptr));
         source.CacheGlobalData(CF_TEXT, GlobalText("dragged"));
     }

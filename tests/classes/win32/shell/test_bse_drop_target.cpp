@@ -66,7 +66,8 @@ protected:
         folder.MakeFolder("to");
         folder.WriteFile("from\\one.txt", "1");
         folder.WriteFile("from\\two.txt", "2");
-        ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), "files", WS_POPUP | WS_VISIBLE, 100, 100, 200, 150,
+        // Topmost: above any window another test program shows at that place.
+        ASSERT_TRUE(window.CreateEx(WS_EX_TOPMOST, AfxRegisterWndClass(0), "files", WS_POPUP | WS_VISIBLE, 100, 100, 200, 150,
                                     nullptr, nullptr));
         ASSERT_TRUE(target.Register(&window));
     }
