@@ -22,6 +22,11 @@
 //         return ReadsBackTheSame(read);
 //     }));
 //
+// Binary forms (little-endian counts and indexes, as in the search's stored form) set
+// Fuzz_Options::binary: the number mutation then writes a 4-byte little-endian number over 4
+// bytes of the input, a boundary value or a small one up to smallNumbersUpTo (an index that
+// stays inside the form's tables, which is what finds a wrong link rather than a bad bound).
+//
 // The check returns ::testing::AssertionResult (or bool). An exception that escapes the
 // check (one of ours, by pointer, or a standard one) counts as a failed check. A test whose
 // rounds keep state (two ends of a link that go on talking) takes mutants from a Mutator
@@ -49,6 +54,9 @@ struct Fuzz_Options {
     int rounds = 2000;
     // Mutants are cut to this length, so that inserted runs cannot grow without bound.
     std::size_t maxLength = 4096;
+    // Numbers are 4-byte little-endian integers instead of decimal text (see above).
+    bool binary = false;
+    std::uint32_t smallNumbersUpTo = 64;
 };
 
 // The bytes of a mutant as C string text: printable characters as they are, the rest as
@@ -74,6 +82,10 @@ inline std::string EscapedBytes(const std::string& bytes) {
 class Mutator {
 public:
     explicit Mutator(std::uint32_t seed) : m_random(seed) {}
+    // For binary forms: numbers go in as 4-byte little-endian integers, boundary values or
+    // values up to smallNumbersUpTo.
+    Mutator(std::uint32_t seed, std::uint32_t smallNumbersUpTo)
+        : m_random(seed), m_binary(true), m_smallNumbersUpTo(smallNumbersUpTo) {}
 
     // A number below n (n > 0).
     std::size_t Below(std::size_t n) { return static_cast<std::size_t>(m_random() % n); }
@@ -108,6 +120,15 @@ private:
             "2147483647", "2147483648",  "-2147483648", "-2147483649", "4294967295", "4294967296",
             "1000",       "65537",       "1048576",    "16777216",    "16777217",   "67108865",
             "99999999999999999999",      "+1",         " 1",          "00000000000000000000001"};
+        return numbers;
+    }
+
+    // The same edges as 4-byte values, and the limits of the binary readers.
+    static const std::vector<std::uint32_t>& BoundaryBinaryNumbers() {
+        static const std::vector<std::uint32_t> numbers = {
+            0,          1,          2,          0x7F,       0x80,       0xFF,      0x100,     0x101,
+            0x102,      0xFFFF,     0x10000,    0x10001,    0x100000,   0x100001,  0x400000,  0x400001,
+            0x1000000,  0x7FFFFFFF, 0x80000000, 0xFFFFFFFE, 0xFFFFFFFF};
         return numbers;
     }
 
@@ -148,7 +169,10 @@ private:
             break;
         case 6:  // a boundary number in place of a decimal number, or anywhere (twice as often:
         case 7:  // the numbers of a text form are what its reader trusts most)
-            ReplaceNumber(s);
+            if (m_binary)
+                PutBinaryNumber(s);
+            else
+                ReplaceNumber(s);
             break;
         case 8:  // a piece of another entry spliced in
             if (!corpus.empty()) {
@@ -188,7 +212,21 @@ private:
         s.replace(chosen.first, chosen.second, number);
     }
 
+    void PutBinaryNumber(std::string& s) {
+        const std::uint32_t small =
+            static_cast<std::uint32_t>(m_random() % (static_cast<std::uint64_t>(m_smallNumbersUpTo) + 1));
+        const std::uint32_t value = Below(2) ? small : BoundaryBinaryNumbers()[Below(BoundaryBinaryNumbers().size())];
+        std::string bytes;
+        for (int i = 0; i < 4; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+        if (s.size() < 4)
+            s.insert(Below(s.size() + 1), bytes);
+        else
+            s.replace(Below(s.size() - 3), 4, bytes);
+    }
+
     std::mt19937 m_random;
+    bool m_binary = false;
+    std::uint32_t m_smallNumbersUpTo = 64;
 };
 
 namespace fuzz_detail {
@@ -205,7 +243,7 @@ template <class Check>
 ::testing::AssertionResult SurvivesMutations(const std::vector<std::string>& corpus, Check&& check,
                                              const Fuzz_Options& options = Fuzz_Options()) {
     if (corpus.empty()) return ::testing::AssertionFailure() << "an empty corpus mutates nothing";
-    Mutator mutator(options.seed);
+    Mutator mutator = options.binary ? Mutator(options.seed, options.smallNumbersUpTo) : Mutator(options.seed);
     for (int round = 0; round < options.rounds; ++round) {
         const std::string mutant =
             mutator.Mutate(corpus[mutator.Below(corpus.size())], corpus, options.maxLength);
