@@ -53,8 +53,10 @@ protected:
 
 TEST_F(FolderWatcher, ABurstOfNewFilesGivesOneMessageAfterTheQuietTime) {
     Start(folder.Path(), false);
-    for (int i = 0; i < 10; ++i) folder.WriteFile(("burst" + std::to_string(i) + ".txt").c_str(), "b");
+    for (int i = 0; i < 9; ++i) folder.WriteFile(("burst" + std::to_string(i) + ".txt").c_str(), "b");
+    // Taken before the last change, so that a slow test thread cannot make the wait look short.
     const DWORD lastChange = ::GetTickCount();
+    folder.WriteFile("burst9.txt", "b");
     ASSERT_TRUE(PumpUntil([&] { return target.Count() == 1; }, kAnnounceMs + 3000));
     EXPECT_GE(target.Arrivals()[0] - lastChange, Thd_Folder_Change_Notify::kDelayMs - 50);
     EXPECT_EQ(0u, target.LastWParam());
@@ -92,7 +94,9 @@ TEST_F(FolderWatcher, AFolderThatCannotBeWatchedWaitsForAnother) {
     Start(folder / "missing", false);
     PumpFor(200);
     watcher->ChangeFolder(folder.Path(), false);
-    PumpFor(200);
+    // The thread takes its new name just before it opens the new watch.
+    ASSERT_TRUE(PumpUntil([&] { return watcher->GetName() == "Folder Change Notify for " + folder.Path(); }));
+    PumpFor(100);
     ExpectAnnounced(folder, "after the switch.txt");
 }
 

@@ -61,12 +61,14 @@ TEST_F(HiddenWindow, TimerPostsTheMessageOncePerArming) {
 }
 
 TEST_F(HiddenWindow, ArmingAgainRestartsTheWait) {
-    ASSERT_TRUE(window.startTimer(400));
-    PumpFor(200);
+    // The first wait is long beside the pause before the second arming, so that a loaded
+    // machine does not let it run out first.
+    ASSERT_TRUE(window.startTimer(1000));
+    PumpFor(300);
     const DWORD rearmed = ::GetTickCount();
-    ASSERT_TRUE(window.startTimer(400));
+    ASSERT_TRUE(window.startTimer(1000));
     ASSERT_TRUE(PumpUntil([&] { return target.Count() == 1; }));
-    EXPECT_GE(target.Arrivals()[0] - rearmed, 380u) << "the first arming no longer counts";
+    EXPECT_GE(target.Arrivals()[0] - rearmed, 980u) << "the first arming no longer counts";
     PumpFor(200);
     EXPECT_EQ(1, target.Count());
 }
