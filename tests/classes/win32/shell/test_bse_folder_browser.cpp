@@ -2,24 +2,34 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 #include "classes/fil_test_folder.h"
 #include "classes/win32/bse_folder_browser.h"
 
+#include <commctrl.h>
+
 namespace {
 
 // Presses a button of the dialog that the calling thread is about to show: once the dialog
-// has taken the trigger message from its queue (0: any message of a visible dialog), the
-// button's command is queued behind it. A watchdog cancels a dialog that is still open
-// after ten seconds, so a failing test cannot hang.
+// has taken the trigger message from its queue (0: any message of a visible dialog), and,
+// when a folder name is given, once its folder tree shows that folder selected (a loaded
+// machine may finish the selection after messages queued behind the trigger), the button's
+// command is queued. A watchdog cancels a dialog that is still open after ten seconds, so a
+// failing test cannot hang.
 class DialogAnswerer {
 public:
-    DialogAnswerer(int button, UINT trigger) : m_button(button), m_trigger(trigger), m_threadId(::GetCurrentThreadId()) {
+    DialogAnswerer(int button, UINT trigger, const char* selectedName = nullptr)
+        : m_button(button), m_trigger(trigger), m_selectedName(selectedName), m_threadId(::GetCurrentThreadId()) {
         s_self = this;
         m_hook = ::SetWindowsHookExA(WH_GETMESSAGE, &Watch, nullptr, m_threadId);
         m_watchdog = std::thread([this] {
-            for (int i = 0; i < 500 && !m_done; ++i) ::Sleep(20);
+            for (int i = 0; i < 500 && !m_done; ++i) {
+                ::Sleep(20);
+                HWND dialog = m_dialog;
+                if (dialog && m_selectedName && !m_answered && SelectedName(dialog) == m_selectedName) Press(dialog);
+            }
             if (!m_done) ::EnumThreadWindows(m_threadId, &CancelDialog, 0);
         });
     }
@@ -38,14 +48,35 @@ private:
         if (root) ::GetClassNameA(root, className, sizeof className);
         return lstrcmpA(className, "#32770") == 0 ? root : nullptr;
     }
+    // The text of the item selected in the dialog's folder tree (asked across threads).
+    static std::string SelectedName(HWND dialog) {
+        HWND tree = ::FindWindowExA(dialog, nullptr, WC_TREEVIEWA, nullptr);
+        HTREEITEM item = tree ? TreeView_GetSelection(tree) : nullptr;
+        if (!item) return std::string();
+        char text[MAX_PATH] = "";
+        TVITEMA data = {};
+        data.mask = TVIF_TEXT;
+        data.hItem = item;
+        data.pszText = text;
+        data.cchTextMax = MAX_PATH;
+        return ::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data)) ? text : "";
+    }
+    void Press(HWND dialog) {
+        m_answered = ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(m_button, BN_CLICKED), 0) != 0;
+    }
     static LRESULT CALLBACK Watch(int code, WPARAM wParam, LPARAM lParam) noexcept {
         const MSG* msg = reinterpret_cast<const MSG*>(lParam);
         DialogAnswerer* self = s_self;
-        if (code == HC_ACTION && wParam == PM_REMOVE && self && !self->m_answered) {
+        if (code == HC_ACTION && wParam == PM_REMOVE && self && !self->m_answered && !self->m_dialog) {
             HWND dialog = DialogOf(msg->hwnd);
             const bool triggered = self->m_trigger ? msg->message == self->m_trigger : ::IsWindowVisible(dialog);
-            if (dialog && triggered)
-                self->m_answered = ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(self->m_button, BN_CLICKED), 0) != 0;
+            if (dialog && triggered) {
+                // With a folder to wait for, the watchdog's thread presses once it is shown.
+                if (self->m_selectedName)
+                    self->m_dialog = dialog;
+                else
+                    self->Press(dialog);
+            }
         }
         return ::CallNextHookEx(nullptr, code, wParam, lParam);
     }
@@ -57,8 +88,10 @@ private:
     inline static DialogAnswerer* s_self = nullptr;
     const int m_button;
     const UINT m_trigger;
+    const char* const m_selectedName;
     const DWORD m_threadId;
     HHOOK m_hook = nullptr;
+    std::atomic<HWND> m_dialog{nullptr};
     std::atomic<bool> m_answered{false};
     std::atomic<bool> m_done{false};
     std::thread m_watchdog;
@@ -78,7 +111,7 @@ TEST_F(FolderBrowser, OpensOnTheInitialFolderAndGivesItBack) {
     Bse_Folder_Browser browser(0, nullptr);
     browser.setInitialFolder(folder / "chosen one\\..\\chosen one");
     CString chosen;
-    DialogAnswerer user(IDOK, BFFM_SETSELECTIONA);
+    DialogAnswerer user(IDOK, BFFM_SETSELECTIONA, "chosen one");
     EXPECT_EQ(IDOK, browser.run(chosen));
     EXPECT_TRUE(user.Answered()) << "the dialog was asked to select the initial folder";
     EXPECT_EQ(folder / "chosen one", chosen);
