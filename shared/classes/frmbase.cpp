@@ -8,7 +8,7 @@ bool Frm_Container_Base::IsShellContainer() { return false; }
 
 BOOL Frm_Container_Base::CanAcceptDrop(COleDataObject*, DWORD) { return FALSE; }
 
-int Frm_Container_Base::DoDrop(COleDataObject*, DWORD, POINT) { return 0; }
+int Frm_Container_Base::DoDrop(COleDataObject*, DWORD, DWORD, DWORD, POINT) { return 0; }
 
 void Frm_Container_Base::NotifyViews(BOOL changed, CWnd* view) {
     // The list-control views that reload themselves come with the window classes; until then

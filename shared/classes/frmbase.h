@@ -50,10 +50,13 @@ public:
     virtual const CString& SetAuxName(const CString& auxName) = 0;
     // True only for the tables that list shell items (drives, files of a folder).
     virtual bool IsShellContainer();
-    // Whether the table would take the dragged data (the key state of the drag). No.
+    // Whether the table would take the dragged data (the key state of the drag): nonzero
+    // yes, and a table that knows the effect of the drop answers it (DROPEFFECT_*). No.
     virtual BOOL CanAcceptDrop(COleDataObject* data, DWORD keyState);
-    // Takes the dropped data; nonzero when the table changed. Nothing is taken here: 0.
-    virtual int DoDrop(COleDataObject* data, DWORD dropEffect, POINT point);
+    // Takes the dropped data, with what the drop target received: the key state of the
+    // drag (which mouse button made it), the effect proposed, the effects the source allows
+    // and the point. Nonzero when the table changed. Nothing is taken here: 0.
+    virtual int DoDrop(COleDataObject* data, DWORD keyState, DWORD dropEffect, DWORD allowedEffects, POINT point);
     // Called by the list control that showed the table, after DoDrop, with its result and the
     // control itself: a changed table makes the view reload its rows. Nothing when unchanged.
     virtual void NotifyViews(BOOL changed, CWnd* view);

@@ -4,6 +4,8 @@
 // does not own.
 #pragma once
 
+#include <cstddef>
+
 #include "classes/frmbase.h"
 #include "classes/gfccast.h"
 #include "classes/gfccont.h"
@@ -11,6 +13,8 @@
 
 template <class T>
 class Frm_Container;
+template <class T>
+class Frm_Shell_Container;
 
 // The untyped face of an iterator, as Frm_Container_Base::CreateIterator returns it.
 class Frm_Iterator_Base {
@@ -33,6 +37,9 @@ class Frm_Iterator : public Gfc_Iterator<T>, public Frm_Iterator_Base {
 public:
     // A null table gives an iterator that is done after any positioning and counts 0.
     explicit Frm_Iterator(Frm_Container<T>* table) : m_table(table) {}
+    // Over a table of shell items (classes/win32/frm_shell_container.h).
+    explicit Frm_Iterator(Frm_Shell_Container<T>* table) : m_table(table) {}
+    explicit Frm_Iterator(std::nullptr_t) : m_table(nullptr) {}
     ~Frm_Iterator() override = default;
 
     void First() override {

@@ -242,8 +242,8 @@ TEST(RecordTableBase, DefaultsOfTheUntypedFace) {
     EXPECT_TRUE(ThrowsOwn<Exc_Not_Implemented>([&] { base.Clone(true); }));
     EXPECT_FALSE(base.IsShellContainer());
     EXPECT_EQ(FALSE, base.CanAcceptDrop(nullptr, 0));
-    EXPECT_EQ(0, base.DoDrop(nullptr, 0, POINT{0, 0}));
-    base.NotifyViews(base.DoDrop(nullptr, 0, POINT{0, 0}), nullptr);  // unchanged: nothing to do
+    EXPECT_EQ(0, base.DoDrop(nullptr, 0, 0, 0, POINT{0, 0}));
+    base.NotifyViews(base.DoDrop(nullptr, 0, 0, 0, POINT{0, 0}), nullptr);  // unchanged: nothing to do
 }
 
 TEST(RecordTableText, WholeTableWrittenWithTheTablesFlag) {

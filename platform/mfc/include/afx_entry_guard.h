@@ -19,6 +19,7 @@
 //   thread procedure                    KvGuardThreadProc                 the given exit code
 //   loader notification (DllMain, TLS)  KvGuardLoaderCallback             FALSE
 //   enumeration callback (EnumWindows)  KvGuardEnumCallback               FALSE (stops the enumeration)
+//   folder-browse callback              KvGuardBrowseCallback             0 (the dialog goes on)
 //
 // A new kind of callback gets a wrapper here, never a try block of its own.
 #pragma once
@@ -119,6 +120,17 @@ BOOL KvGuardEnumCallback(Body&& body) noexcept {
     } catch (...) {
         KvReportEntryFailure(nullptr);
         return FALSE;
+    }
+}
+
+// The callback of the shell's folder-selection dialog (BFFCALLBACK).
+template <class Body>
+int KvGuardBrowseCallback(Body&& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        KvReportEntryFailure(nullptr);
+        return 0;
     }
 }
 

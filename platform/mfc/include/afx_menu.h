@@ -12,6 +12,17 @@ class CBitmap;
 class CMenu;
 HMENU AFXAPI AfxGetSafeHmenu(const CMenu* pMenu);
 
+// Every popup menu that CMenu::TrackPopupMenu shows goes through one replaceable handler,
+// so tests never block in a menu's modal loop: a test installs one that looks at the menu
+// and picks an item at once. The handler answers as ::TrackPopupMenu does: with
+// TPM_RETURNCMD the chosen command (0 for none), otherwise nonzero when a chosen command
+// was sent to the owner window. May be called on any thread.
+typedef BOOL(AFXAPI* KV_TRACK_POPUP_HANDLER)(HMENU hMenu, UINT nFlags, int x, int y, HWND hWndOwner,
+                                            LPCRECT lpRect);
+// Installs the handler and returns the one it replaces; null restores the default, which
+// shows the real menu.
+KV_TRACK_POPUP_HANDLER AFXAPI KvSetTrackPopupMenuHandler(KV_TRACK_POPUP_HANDLER pfnHandler);
+
 class CMenu : public CObject {
     DECLARE_DYNCREATE(CMenu)
 public:
@@ -71,7 +82,7 @@ public:
     CMenu* GetSubMenu(int nPos) const;
 
     // Shows the menu as a popup and runs its modal loop until an item is chosen or the
-    // menu is dismissed.
+    // menu is dismissed (through the popup handler above).
     BOOL TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect = nullptr);
 
     // Owner-drawn items: called by the window that owns the menu.

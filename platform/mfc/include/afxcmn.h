@@ -1,5 +1,6 @@
-// Common controls of the class-library layer (progress bar, tooltips, toolbar control).
+// Common controls of the class-library layer (progress bar, tooltips, toolbar control, image lists).
 #pragma once
 
 #include "afxwin.h"
 #include "afx_common_controls.h"
+#include "afx_imagelist.h"

@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include "thread_state.h"
 
 IMPLEMENT_DYNCREATE(CMenu, CObject)
@@ -100,8 +102,26 @@ BOOL CMenu::SetMenuItemInfo(UINT uItem, LPMENUITEMINFO lpMenuItemInfo, BOOL fByP
 }
 CMenu* CMenu::GetSubMenu(int nPos) const { return FromHandle(::GetSubMenu(m_hMenu, nPos)); }
 
+namespace {
+
+BOOL AFXAPI TrackSystemPopupMenu(HMENU hMenu, UINT nFlags, int x, int y, HWND hWndOwner, LPCRECT lpRect) {
+    return ::TrackPopupMenu(hMenu, nFlags, x, y, 0, hWndOwner, lpRect);
+}
+
+// Null while the default is in force.
+std::atomic<KV_TRACK_POPUP_HANDLER> g_trackPopupHandler{nullptr};
+
+}  // namespace
+
+KV_TRACK_POPUP_HANDLER AFXAPI KvSetTrackPopupMenuHandler(KV_TRACK_POPUP_HANDLER pfnHandler) {
+    KV_TRACK_POPUP_HANDLER previous = g_trackPopupHandler.exchange(pfnHandler);
+    return previous ? previous : &TrackSystemPopupMenu;
+}
+
 BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect) {
-    return ::TrackPopupMenu(m_hMenu, nFlags, x, y, 0, pWnd->GetSafeHwnd(), lpRect);
+    KV_TRACK_POPUP_HANDLER handler = g_trackPopupHandler.load();
+    if (!handler) handler = &TrackSystemPopupMenu;
+    return handler(m_hMenu, nFlags, x, y, pWnd->GetSafeHwnd(), lpRect);
 }
 
 void CMenu::DrawItem(LPDRAWITEMSTRUCT) {}

@@ -153,3 +153,39 @@ TEST(Menu, AWindowsMenuIsFoundThroughTheWindow) {
     // The window destroys its menu with itself: the object lets go of it first.
     wnd.SetMenu(nullptr);
 }
+
+namespace {
+
+// A popup handler that writes down what it was shown and picks the Save item.
+struct PopupSeen {
+    HMENU hMenu = nullptr;
+    UINT nFlags = 0;
+    POINT at = {};
+    HWND hWndOwner = nullptr;
+    int items = 0;
+};
+PopupSeen g_popupSeen;
+
+BOOL AFXAPI PickSave(HMENU hMenu, UINT nFlags, int x, int y, HWND hWndOwner, LPCRECT) {
+    g_popupSeen = PopupSeen{hMenu, nFlags, {x, y}, hWndOwner, ::GetMenuItemCount(hMenu)};
+    return (nFlags & TPM_RETURNCMD) ? ID_SAVE : TRUE;
+}
+
+}  // namespace
+
+TEST_F(MenuTest, PopupsGoThroughTheReplaceableHandler) {
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "", WS_POPUP, kv_test::SmallRect(), nullptr, 0));
+    const KV_TRACK_POPUP_HANDLER previous = KvSetTrackPopupMenuHandler(&PickSave);
+    CMenu* pFile = CMenu::FromHandle(hFile);
+    const BOOL chosen = pFile->TrackPopupMenu(TPM_RETURNCMD | TPM_RIGHTBUTTON, 30, 40, &owner);
+    EXPECT_EQ(&PickSave, KvSetTrackPopupMenuHandler(previous));
+    EXPECT_EQ(static_cast<BOOL>(ID_SAVE), chosen);
+    EXPECT_EQ(hFile, g_popupSeen.hMenu);
+    EXPECT_EQ(static_cast<UINT>(TPM_RETURNCMD | TPM_RIGHTBUTTON), g_popupSeen.nFlags);
+    EXPECT_EQ(30, g_popupSeen.at.x);
+    EXPECT_EQ(40, g_popupSeen.at.y);
+    EXPECT_EQ(owner.GetSafeHwnd(), g_popupSeen.hWndOwner);
+    EXPECT_EQ(3, g_popupSeen.items);
+    owner.DestroyWindow();
+}
