@@ -1,30 +1,15 @@
 // Fil_File: a disk file with 64-bit length, position and seek, whose failures are the
 // library's Exc_File_Error. The 32-bit length and position of CFile are switched off (they
 // answer 0 and SetLength does nothing), so no caller can meet a size cut to 32 bits.
-//
-// Fil_File_Status: what the file system tells about one file, with its text form.
 #pragma once
 
 #include <afxdisp.h>
 #include <istream>
 #include <ostream>
 
-#include "classes/exceptions.h"
+#include "classes/exc_runtime.h"
+#include "classes/fil_file_status.h"
 #include "classes/gfc_uint64.h"
-
-struct Fil_File_Status {
-    COleDateTime m_created;
-    COleDateTime m_modified;  // the last write
-    COleDateTime m_accessed;
-    Gfc_uInt64 m_size;
-    int m_attributes = 0;  // the Win32 attribute bits without FILE_ATTRIBUTE_NORMAL
-    CString m_fullName;
-};
-
-// "(" created " ," modified " ," accessed " ," size " ," attributes " ," full name ")" under
-// the stream's framing; the writer flushes a stream that asks for it after every output.
-std::ostream& operator<<(std::ostream& os, const Fil_File_Status& status);
-std::istream& operator>>(std::istream& is, Fil_File_Status& status);
 
 class Fil_File : public CFile {
     DECLARE_DYNAMIC(Fil_File)
