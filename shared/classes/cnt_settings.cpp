@@ -62,3 +62,38 @@ std::istream& Cnt_Socket_Ils_Settings::Read(std::istream& is) {
     m_ilsVersion = kVersion;
     return is;
 }
+
+std::ostream& Cnt_Tapi_Settings::Write(std::ostream& os) const {
+    Cnt_Base_Settings::Write(os);
+    return os << Stm_OutVersion(kVersion) << static_cast<unsigned long>(m_countryId) << Stm_OutSeparator
+              << static_cast<unsigned long>(m_countryCode) << Stm_OutSeparator << m_countryText << Stm_OutSeparator
+              << m_areaCode << Stm_OutSeparator << m_phoneNumber << Stm_OutSeparator << m_deviceName
+              << Stm_OutSeparator << static_cast<unsigned long>(m_permanentLineId) << Stm_OutSeparator
+              << (m_useDialingRules ? 1 : 0);
+}
+
+std::istream& Cnt_Tapi_Settings::Read(std::istream& is) {
+    Cnt_Base_Settings::Read(is);
+    if (!ReadKnownVersion(is, kVersion)) return is;
+    unsigned long countryId = 0, countryCode = 0, lineId = 0;
+    int rules = 0;
+    CString countryText, areaCode, phoneNumber, deviceName;
+    is >> countryId >> Stm_InSeparator >> countryCode >> Stm_InSeparator >> countryText >> Stm_InSeparator >>
+        areaCode >> Stm_InSeparator >> phoneNumber >> Stm_InSeparator >> deviceName >> Stm_InSeparator >> lineId >>
+        Stm_InSeparator >> rules;
+    // The flag is written as 0 or 1; anything else is damage, not a setting.
+    if (!is || (rules != 0 && rules != 1)) {
+        is.setstate(std::ios::failbit);
+        return is;
+    }
+    m_countryId = countryId;
+    m_countryCode = countryCode;
+    m_countryText = countryText;
+    m_areaCode = areaCode;
+    m_phoneNumber = phoneNumber;
+    m_deviceName = deviceName;
+    m_permanentLineId = lineId;
+    m_useDialingRules = rules == 1;
+    m_version = kVersion;
+    return is;
+}

@@ -5,6 +5,8 @@
 //
 //   Cnt_Socket_Settings       < 1 >port ,host
 //   Cnt_Socket_Ils_Settings   (the socket part) < 1 >user id ,directory server
+//   Cnt_Tapi_Settings         < 1 >country id ,country code ,country text ,area code ,
+//                             phone number ,device name ,permanent line id ,dialing rules (0/1)
 #pragma once
 
 #include <afx.h>
@@ -44,4 +46,25 @@ public:
     CString m_userId;
     CString m_directoryServer;
     int m_ilsVersion = kVersion;
+};
+
+// The modem connection settings: the number to dial (country, area, number), whether the
+// dialling rules of the current location turn it into the dialable one, and the line (its
+// name and the permanent id the telephony gives it).
+class Cnt_Tapi_Settings : public Cnt_Base_Settings {
+public:
+    static constexpr int kVersion = 1;
+
+    std::istream& Read(std::istream& is) override;
+    std::ostream& Write(std::ostream& os) const override;
+
+    DWORD m_countryId = 1;
+    DWORD m_countryCode = 1;
+    CString m_countryText;  // the country's name and its code in parentheses
+    CString m_areaCode;
+    CString m_phoneNumber;
+    CString m_deviceName;   // the line's name
+    DWORD m_permanentLineId = 0;
+    bool m_useDialingRules = true;
+    int m_version = kVersion;
 };

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "classes/stm_ios_list.h"
+#include "classes/stm_number.h"
 
 namespace {
 
@@ -101,13 +102,11 @@ std::ostream& Stm_Detail::OutVersion(std::ostream& os, int version) {
 std::istream& Stm_Detail::InVersion(std::istream& is, int& version) {
     if (!Acts(is, Stm_Flag_Versioned)) return is;
     Require(is, "< ", 2);
-    // The number follows the blank at once: a second blank is not skipped.
-    const std::ios_base::fmtflags saved = is.flags();
-    is.unsetf(std::ios_base::skipws);
-    is.setf(std::ios_base::dec, std::ios_base::basefield);
-    is >> version;
-    is.flags(saved);
+    // The number follows the blank at once: a second blank or a "+" is not taken.
+    int read = version;
+    is >> Stm_InNumber(read);
     Require(is, " >", 2);
+    if (!is.fail()) version = read;
     return is;
 }
 

@@ -70,3 +70,52 @@ TEST(CntSettings, OtherVersionsAndBadPortsFailAndLeaveTheRecord) {
         EXPECT_EQ(23u, read.m_port);
     }
 }
+
+TEST(CntSettings, TapiSettingsTextForms) {
+    Cnt_Tapi_Settings defaults;
+    EXPECT_EQ("< 1 >1 ,1 ,(0 ,0 ,) ,(0 ,0 ,) ,(0 ,0 ,) ,(0 ,0 ,) ,0 ,1", Written(defaults, kRecordFlags));
+
+    Cnt_Tapi_Settings settings;
+    settings.m_countryId = 44;
+    settings.m_countryCode = 44;
+    settings.m_countryText = "United Kingdom (44)";
+    settings.m_areaCode = "020";
+    settings.m_phoneNumber = "7946 0000";
+    settings.m_deviceName = "Modem, COM3";
+    settings.m_permanentLineId = 0x10002;
+    settings.m_useDialingRules = false;
+    const std::string text = Written(settings, kRecordFlags);
+    EXPECT_EQ("< 1 >44 ,44 ,(19 ,0 ,United Kingdom (44)) ,(3 ,0 ,020) ,(9 ,0 ,7946 0000) ,(11 ,0 ,Modem, COM3) ,65538 ,0",
+              text);
+
+    Cnt_Tapi_Settings read;
+    std::istringstream is(text);
+    ScopedStreamMode mode(is, kRecordFlags);
+    ASSERT_TRUE(read.Read(is));
+    EXPECT_EQ(44u, read.m_countryId);
+    EXPECT_EQ(44u, read.m_countryCode);
+    EXPECT_EQ(CString("United Kingdom (44)"), read.m_countryText);
+    EXPECT_EQ(CString("020"), read.m_areaCode);
+    EXPECT_EQ(CString("7946 0000"), read.m_phoneNumber);
+    EXPECT_EQ(CString("Modem, COM3"), read.m_deviceName);
+    EXPECT_EQ(0x10002u, read.m_permanentLineId);
+    EXPECT_FALSE(read.m_useDialingRules);
+    EXPECT_EQ(text, Written(read, kRecordFlags));
+}
+
+TEST(CntSettings, TapiSettingsOfOtherVersionsOrDamagedFailAndLeaveTheRecord) {
+    for (const char* text : {"< 2 >1 ,1 ,(0 ,0 ,) ,(0 ,0 ,) ,(3 ,0 ,555) ,(0 ,0 ,) ,0 ,1",
+                             "< 1 >1 ,1 ,(0 ,0 ,) ,(0 ,0 ,) ,(3 ,0 ,555) ,(0 ,0 ,) ,0 ,2",
+                             "< 1 >1 ,1 ,(0 ,0 ,) ,(0 ,0 ,) ,(3 ,0 ,555) ,(0 ,0 ,) ,0",
+                             "< 1 >1 ,1 ,(0 ,0 ,) ,(0 ,0 ,) ,(9 ,0 ,555) ,(0 ,0 ,) ,0 ,1"}) {
+        SCOPED_TRACE(text);
+        Cnt_Tapi_Settings read;
+        read.m_phoneNumber = "kept";
+        std::istringstream is(text);
+        ScopedStreamMode mode(is, kRecordFlags);
+        read.Read(is);
+        EXPECT_TRUE(is.fail());
+        EXPECT_EQ(CString("kept"), read.m_phoneNumber);
+        EXPECT_TRUE(read.m_useDialingRules);
+    }
+}

@@ -21,7 +21,7 @@
 #include "link_mux_test_support.h"
 #include "request_test_support.h"
 #include "scoped_stream_mode.h"
-#include "seeded_mutator.h"
+#include "support/mutation_fuzz.h"
 
 using namespace kv_test;
 
@@ -255,7 +255,7 @@ TEST(XfrRequests, MutatedTransferStreamsEndCleanlyAndWhatTheyHandOnReadsBackTheS
         Framed(Request_FileExchange_Confirmation(13, "Cascia")) + Framed(Request_FileExchange_Status(3, 3, 0, 0)),
         Framed(file) + Framed(data),
     };
-    Seeded_Mutator mutator(190519);
+    Mutator mutator(190519);
     size_t handedOn = 0;
     for (int round = 0; round < 3000; ++round) {
         const std::string mutant = mutator.Mutate(corpus) + mutator.Mutate(corpus);

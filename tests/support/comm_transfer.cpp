@@ -84,4 +84,34 @@ Transfer_Result Transfer(Comm& from, Comm& to, const std::vector<BYTE>& data, DW
     return result;
 }
 
+Exchange_Result ExchangeBothWays(Comm& comm, const std::vector<BYTE>& data, size_t expected, DWORD patienceMs) {
+    Exchange_Result result;
+    std::atomic<bool> writerDone{false}, writerFailed{false};
+    const DWORD start = ::GetTickCount();
+    std::thread writer([&] {
+        if (Fails([&] {
+                for (size_t sent = 0; sent < data.size();) {
+                    const int piece = static_cast<int>(std::min<size_t>(8192, data.size() - sent));
+                    const int taken = comm.Send(data.data() + sent, piece, patienceMs);
+                    if (taken <= 0) EXC_THROW(new Exc_Communication_Error);
+                    sent += static_cast<size_t>(taken);
+                }
+                result.flushed = comm.Flush(patienceMs);
+            }))
+            writerFailed = true;
+        writerDone = true;
+    });
+    std::vector<BYTE> buffer(16384);
+    const bool readerFailed = Fails([&] {
+        while ((result.received.size() < expected || !writerDone) && ::GetTickCount() - start < patienceMs) {
+            const int n = comm.Receive(buffer.data(), static_cast<int>(buffer.size()), 50, 10);
+            result.received.insert(result.received.end(), buffer.begin(), buffer.begin() + n);
+        }
+    });
+    if (!writerDone) comm.AbortWrite();
+    writer.join();
+    result.failed = readerFailed || writerFailed;
+    return result;
+}
+
 }  // namespace kv_test

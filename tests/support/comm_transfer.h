@@ -26,6 +26,16 @@ struct Transfer_Result {
 
 Transfer_Result Transfer(Comm& from, Comm& to, const std::vector<BYTE>& data, DWORD patienceMs);
 
+// One side of an exchange between two processes, both ways at once: a writer thread sends
+// the data in pieces and flushes, while the calling thread receives until `expected` bytes
+// arrived and the writer is done (its reads carry the acknowledgements the flush waits for).
+struct Exchange_Result {
+    std::vector<BYTE> received;
+    bool flushed = false;  // the peer acknowledged everything sent
+    bool failed = false;   // a transfer reported a failure
+};
+Exchange_Result ExchangeBothWays(Comm& comm, const std::vector<BYTE>& data, size_t expected, DWORD patienceMs);
+
 // The protocol's times shrunk so that delays and time-outs pass in milliseconds; nothing on
 // the wire depends on them.
 Comm_Packet_Timing ShortPacketTimes();

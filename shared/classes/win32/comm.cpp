@@ -5,6 +5,7 @@
 #include "classes/win32/cmmmbxsv.h"
 #include "classes/win32/cnt.h"
 #include "classes/win32/cntsock.h"
+#include "classes/win32/cnttapi.h"
 #include "classes/win32/comm_tick_clock.h"
 #include "classes/win32/commnvt.h"
 
@@ -41,6 +42,11 @@ bool Comm::Attach(Cnt* pCnt) {
         // The connection keeps the socket and hears of the peer's close through the device.
         pSock->LendTo(static_cast<Comm_Sock*>(m_pCommBase));
         return attached;
+    }
+    if (CntTapi* pTapi = dynamic_cast<CntTapi*>(pDevice)) {
+        if (m_pCommBase) EXC_THROW(new Exc_Invalid_State("Comm::Attach(HANDLE)", "Already attached"));
+        // The modem line's handle: the connection keeps it and closes it when it hangs up.
+        return Attach(pTapi->GetCommHandle());
     }
     EXC_THROW(new Exc_Bad_Parameter("Comm", "Attach(Cnt*)", "pCntBase", "Unrecognized CntBase"));
 }

@@ -50,8 +50,9 @@ public:
     // throws Exc_Invalid_State ("Already attached") while a device is attached. ------------
     // Borrows the connected handle of the connection's device: a socket connection lends its
     // socket (it keeps ownership and closes it at hang-up) and hears of the peer's close
-    // through the device. Any other kind of connection, or none: Exc_Bad_Parameter
-    // ("Unrecognized CntBase").
+    // through the device; a modem connection lends its line's comm handle, used through the
+    // serial device (it keeps it and closes it at hang-up). Any other kind of connection, or
+    // none: Exc_Bad_Parameter ("Unrecognized CntBase").
     bool Attach(Cnt* pCnt);
     // A serial line (modem) handle, used through the serial device (commserl.h) and the
     // packet layer. The handle is borrowed: Detach never closes it. Device failures are
