@@ -300,7 +300,7 @@ TEST_F(XfrReceiverTest, WhatCannotBeReceivedEndsThisSideWithReceiverErrorAndTell
         settings.m_virusFilter = false;
         receiver.reset();
         peer.Take();
-        EXPECT_TRUE(ThrowsOwn<Exc_Exception>(c.send, [&](Exc_Exception& e) {
+        EXPECT_TRUE(ThrowsKindOf<Exc_Exception>(c.send, [&](Exc_Exception& e) {
             EXPECT_NE(std::string::npos, RecordText(e).find(c.description)) << RecordText(e);
         }));
         EXPECT_TRUE(Receiver().HasEnded());
