@@ -5,135 +5,18 @@
 // says "done". Prints both rates and their ratio; nothing is asserted.
 //
 //   link_bench [megabytes]
-#include <afxsock.h>
-
-#include <atomic>
-#include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <random>
-#include <string>
-#include <thread>
-#include <vector>
 
-#include "classes/exceptions.h"
-#include "classes/win32/cnt.h"
-#include "classes/win32/cntsock.h"
-#include "classes/win32/comm.h"
-#include "classes/win32/crypt_key_set.h"
-#include "classes/win32/link.h"
-#include "classes/win32/stm_communicator.h"
+#include "bench_link.h"
+
+using namespace kv_bench;
 
 namespace {
-
-const int kPiece = 64 * 1024;
-
-std::vector<char> RandomBlock() {
-    std::vector<char> data(kPiece);
-    std::mt19937 random(7);
-    for (char& c : data) c = static_cast<char>(random());
-    return data;
-}
-
-void Pump(const std::function<bool()>& done) {
-    MSG msg;
-    while (!done()) {
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
-    }
-}
-
-// Runs the work on another thread while this one pumps the sockets' messages.
-void WhilePumping(const std::function<void()>& work) {
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        try {
-            work();
-        } catch (CException* e) {
-            std::printf("failed: %s\n", e->GetRuntimeClass()->m_lpszClassName);
-            e->Delete();
-        }
-        done = true;
-    });
-    Pump([&] { return done.load(); });
-    worker.join();
-}
-
-class Waiting_Cnt : public Cnt {
-public:
-    std::atomic<int> status{-1};
-    void OnConnected() override { status = CntBase::kConnected; }
-    void OnDisconnected(int) override { status = CntBase::kDisconnected; }
-};
-
-Crypt_Key_Set Keys(const char* sending, const char* receiving) {
-    Crypt_Provider provider =
-        Crypt_Provider::AcquireContext(nullptr, MS_ENHANCED_PROV_A, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT);
-    Crypt_Key sendingKey, receivingKey;
-    provider.Derive_Key(Gfc_Buffer(sending), sendingKey, CALG_MD5, CALG_RC4, CRYPT_EXPORTABLE);
-    provider.Derive_Key(Gfc_Buffer(receiving), receivingKey, CALG_MD5, CALG_RC4, CRYPT_EXPORTABLE);
-    return Crypt_Key_Set(provider, sendingKey, receivingKey);
-}
-
-// A connected link end over the manager's connection.
-struct Link_End {
-    Comm comm;
-    Stm_Communicator stream;
-    Link link;
-    Link_End(Cnt& cnt, bool answering) {
-        comm.Attach(&cnt);
-        stream.Open(&comm);
-        Crypt_Key_Set keys = answering ? Keys("answer", "call") : Keys("call", "answer");
-        stream.SetKeys(keys);
-        link.Start(stream);
-    }
-    ~Link_End() {
-        link.Stop();
-        stream.Close();
-        comm.Detach();
-    }
-    LinkChannel* Open() {
-        LinkChannel* channel = link.OpenChannel("Bench", 1);
-        while (link.GetChannelNumber(channel) <= 0 || channel->IsHeld()) ::Sleep(1);
-        return channel;
-    }
-};
-
-// ---- The plain socket copy --------------------------------------------------------------
-
-double RawSend(SOCKET s, size_t size) {
-    const std::vector<char> block = RandomBlock();
-    const DWORD start = ::GetTickCount();
-    for (size_t sent = 0; sent < size;) {
-        const int n = ::send(s, block.data(), static_cast<int>(std::min<size_t>(kPiece, size - sent)), 0);
-        if (n <= 0) break;
-        sent += static_cast<size_t>(n);
-    }
-    char done[4];
-    for (int got = 0; got < 4;) {
-        const int n = ::recv(s, done + got, 4 - got, 0);
-        if (n <= 0) break;
-        got += n;
-    }
-    return (::GetTickCount() - start) / 1000.0;
-}
-
-void RawReceive(SOCKET s, size_t size) {
-    std::vector<char> buffer(kPiece);
-    for (size_t received = 0; received < size;) {
-        const int n = ::recv(s, buffer.data(), kPiece, 0);
-        if (n <= 0) break;
-        received += static_cast<size_t>(n);
-    }
-    ::send(s, "done", 4, 0);
-}
-
-// ---- The link ---------------------------------------------------------------------------
 
 double LinkSend(Link_End& end, size_t size) {
     double seconds = 0;
     WhilePumping([&] {
-        LinkChannel* channel = end.Open();
+        LinkChannel* channel = end.Open("Bench");
         const std::vector<char> block = RandomBlock();
         const DWORD start = ::GetTickCount();
         for (size_t sent = 0; sent < size;) {
@@ -151,7 +34,7 @@ double LinkSend(Link_End& end, size_t size) {
 
 void LinkReceive(Link_End& end, size_t size) {
     WhilePumping([&] {
-        LinkChannel* channel = end.Open();
+        LinkChannel* channel = end.Open("Bench");
         std::vector<char> buffer(kPiece);
         for (size_t received = 0; received < size;) {
             const int n = channel->Read(buffer.data(), kPiece, 30000, 10);
@@ -165,99 +48,21 @@ void LinkReceive(Link_End& end, size_t size) {
     });
 }
 
-UINT FreePort() {
-    SOCKET s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = ::inet_addr("127.0.0.1");
-    int length = sizeof address;
-    ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    ::closesocket(s);
-    return ::ntohs(address.sin_port);
-}
-
-int RunPeer(UINT rawPort, UINT linkPort, size_t size) {
-    SOCKET s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = ::inet_addr("127.0.0.1");
-    address.sin_port = ::htons(static_cast<u_short>(rawPort));
-    if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return 1;
-    RawReceive(s, size);
-    ::closesocket(s);
-
-    Waiting_Cnt cnt;
-    auto* device = new CntSock;
-    device->SetHost("127.0.0.1");
-    device->SetPort(linkPort);
-    cnt.AttachDevice(device);
-    cnt.Dial();
-    Pump([&] { return cnt.status >= 0; });
-    if (cnt.status != CntBase::kConnected) return 2;
-    {
-        Link_End end(cnt, false);
-        LinkReceive(end, size);
-    }
-    cnt.HangUp();
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     AfxSocketInit();
-    if (argc == 5 && std::string(argv[1]) == "--peer")
-        return RunPeer(std::atoi(argv[2]), std::atoi(argv[3]), std::strtoul(argv[4], nullptr, 10));
+    if (argc == 5 && std::string(argv[1]) == "--peer") {
+        const size_t size = std::strtoul(argv[4], nullptr, 10);
+        return CallBack(std::atoi(argv[2]), std::atoi(argv[3]), size, [&](Link_End& end) { LinkReceive(end, size); });
+    }
     const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 256;
     const size_t size = megabytes << 20;
 
-    SOCKET listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = ::inet_addr("127.0.0.1");
-    int length = sizeof address;
-    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener, 1);
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    const UINT rawPort = ::ntohs(address.sin_port);
-
-    Waiting_Cnt cnt;
-    auto* device = new CntSock;
-    const UINT linkPort = FreePort();
-    device->SetPort(linkPort);
-    cnt.AttachDevice(device);
-    if (!cnt.Listen()) {
-        std::printf("cannot listen on %u\n", linkPort);
-        return 1;
-    }
-
-    char self[MAX_PATH];
-    ::GetModuleFileNameA(nullptr, self, MAX_PATH);
-    std::string commandLine = "\"" + std::string(self) + "\" --peer " + std::to_string(rawPort) + " " +
-                              std::to_string(linkPort) + " " + std::to_string(size);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION peer = {};
-    if (!::CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &peer)) {
-        std::printf("cannot start the other side\n");
-        return 1;
-    }
-    SOCKET raw = ::accept(listener, nullptr, nullptr);
-    ::closesocket(listener);
-    const double rawSeconds = RawSend(raw, size);
-    ::closesocket(raw);
-
-    Pump([&] { return cnt.status >= 0; });
     double linkSeconds = 0;
-    {
-        Link_End end(cnt, true);
-        linkSeconds = LinkSend(end, size);
-    }
-    cnt.HangUp();
-    ::WaitForSingleObject(peer.hProcess, 60000);
-    ::CloseHandle(peer.hProcess);
-    ::CloseHandle(peer.hThread);
+    const double rawSeconds =
+        AnswerAndRun(std::to_string(size), size, [&](Link_End& end) { linkSeconds = LinkSend(end, size); });
+    if (rawSeconds < 0) return 1;
 
     const double mb = static_cast<double>(size) / (1 << 20);
     const double rawRate = mb / (rawSeconds > 0 ? rawSeconds : 0.001);
