@@ -8,6 +8,7 @@
 // hostile name, and at last a receiver that hangs up while the sender waits for its reply.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,6 +160,11 @@ TEST(XfrProcesses, AnAfternoonOfTransfersBetweenTwoProcessesEndsAsTheSettingsAnd
     resumed.receiving.m_receiveFolder = afternoon.In("kept");
     ASSERT_TRUE(afternoon.Send(resumed, "plain.bin", plain));
 
+    // The sender's list grows while it sends: the receiver hears the new totals.
+    Test_Transfer& totals = afternoon.Add("totals");
+    totals.moreFilesAfterBlocks = 1;
+    ASSERT_TRUE(afternoon.Send(totals, "big.txt", big));
+
     Test_Transfer& hostile = afternoon.Add("hostile");
     hostile.sending.m_sendFolders = true;
     ASSERT_TRUE(afternoon.Send(hostile, "escape.txt", doc, "..\\escape.txt"));
@@ -239,6 +245,9 @@ TEST(XfrProcesses, AnAfternoonOfTransfersBetweenTwoProcessesEndsAsTheSettingsAnd
     EXPECT_EQ("plain.bin: 3 reply 4 from 12288", Files(afternoon.Outcome("resumed")));
     EXPECT_TRUE(HoldsAt(afternoon.In("kept") + "\\plain.bin", plain, kSent));
 
+    EXPECT_EQ("big.txt: 3 reply 2", Files(afternoon.Outcome("totals")));
+    EXPECT_TRUE(HoldsAt(afternoon.In("totals") + "\\big.txt", big, kSent));
+
     // A name reaching outside the receive folder is refused; the next file arrives.
     EXPECT_EQ(3, afternoon.Outcome("hostile").state);
     EXPECT_EQ("..\\escape.txt: 9 | ok.txt: 3", Files(afternoon.Outcome("hostile")));
@@ -269,4 +278,7 @@ TEST(XfrPeer, DISABLED_ReceivesTheAfternoon) {
     receiving.ConnectionLost();
     receiving.Close();
     EXPECT_NE(std::string::npos, log.Text().find("Unrecognized compression type in incoming file")) << log.Text();
+    // One transfer's sender reported more files while it sent (and only that one).
+    const std::vector<int> counts = receiving.FileCounts();
+    EXPECT_EQ(1, std::count(counts.begin(), counts.end(), 1 + Test_Transfer::AddedFiles));
 }

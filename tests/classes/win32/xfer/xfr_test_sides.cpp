@@ -27,20 +27,23 @@ private:
     const int m_compression;
 };
 
-// The files in order; the user cancels after the given number of blocks (the sender asks for
-// the totals once at the start and once after each block).
+// The files in order; the user cancels, or more files are reported, after the given numbers
+// of blocks (the sender asks for the totals once at the start and once after each block).
 class Test_List : public Xfr_Send_List {
 public:
     Test_List(const Test_Transfer& transfer, Xfr_File_Sender& sender)
-        : m_files(transfer.files), m_cancelAfter(transfer.cancelAfterBlocks), m_sender(sender) {}
+        : m_files(transfer.files), m_cancelAfter(transfer.cancelAfterBlocks),
+          m_moreAfter(transfer.moreFilesAfterBlocks), m_sender(sender) {}
     bool Next(Xfr_Send_Item& item) override {
         if (m_next >= m_files.size()) return false;
         item = m_files[m_next++];
         return true;
     }
     void GetTotals(int& fileCount, Gfc_uInt64& totalBytes) override {
-        if (m_cancelAfter >= 0 && m_asked++ == m_cancelAfter) m_sender.Cancel();
+        const int asked = m_asked++;
+        if (m_cancelAfter >= 0 && asked == m_cancelAfter) m_sender.Cancel();
         fileCount = static_cast<int>(m_files.size());
+        if (m_moreAfter >= 0 && asked >= m_moreAfter) fileCount += Test_Transfer::AddedFiles;
         totalBytes = 0;
         for (const Xfr_Send_Item& item : m_files) {
             WIN32_FILE_ATTRIBUTE_DATA data;
@@ -53,6 +56,7 @@ private:
     const std::vector<Xfr_Send_Item> m_files;
     size_t m_next = 0;
     const int m_cancelAfter;
+    const int m_moreAfter;
     int m_asked = 0;
     Xfr_File_Sender& m_sender;
 };
@@ -87,8 +91,19 @@ bool Test_Start_Receiving::Run() {
 
 void Test_Receiving_End::Start(const Xfr_GeneralParameters& settings, bool hangUp) {
     CSingleLock hold(&m_lock, TRUE);
+    if (m_receiver) {
+        int fileCount = 0;
+        Gfc_uInt64 totalBytes;
+        m_receiver->GetTotals(fileCount, totalBytes);
+        m_fileCounts.push_back(fileCount);
+    }
     m_receiver.reset(new Xfr_File_Receiver(settings, *this));
     m_hangUp = hangUp;
+}
+
+std::vector<int> Test_Receiving_End::FileCounts() {
+    CSingleLock hold(&m_lock, TRUE);
+    return m_fileCounts;
 }
 
 Xfr_File_Receiver* Test_Receiving_End::Current() {

@@ -54,12 +54,15 @@ public:
     void ConnectionLost();
     // A transfer asked this end to hang up (see Test_Start_Receiving).
     bool HangUpAsked() const { return m_hangUpAsked; }
+    // The file counts the receivers started so far took from the sender's latest totals.
+    std::vector<int> FileCounts();
 
 private:
     Xfr_File_Receiver* Current();
 
     CCriticalSection m_lock;  // guards the receiver in hand
     std::unique_ptr<Xfr_File_Receiver> m_receiver;
+    std::vector<int> m_fileCounts;  // of the receivers before the one in hand
     bool m_hangUp = false;
     volatile bool m_hangUpAsked = false;
 };
@@ -73,6 +76,9 @@ struct Test_Transfer {
     int compression = -1;
     // The user cancels once this many blocks were sent, when not -1.
     int cancelAfterBlocks = -1;
+    // The list reports AddedFiles more files once this many blocks were sent, when not -1.
+    static constexpr int AddedFiles = 10;
+    int moreFilesAfterBlocks = -1;
     bool receiverHangsUp = false;
 };
 
