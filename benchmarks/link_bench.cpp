@@ -5,13 +5,18 @@
 // says "done". Prints both rates and their ratio; nothing is asserted.
 //
 //   link_bench [megabytes]
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
-#include "bench_link.h"
+#include "support/link_end.h"
+#include "support/loopback_peer.h"
 
 using namespace kv_bench;
 
 namespace {
+
+// ---- The link ---------------------------------------------------------------------------
 
 double LinkSend(Link_End& end, size_t size) {
     double seconds = 0;
@@ -48,28 +53,54 @@ void LinkReceive(Link_End& end, size_t size) {
     });
 }
 
+int RunPeer(UINT rawPort, UINT linkPort, size_t size) {
+    SOCKET s = ConnectToLoopback(rawPort);
+    if (s == INVALID_SOCKET) return 1;
+    RawReceive(s, size);
+    ::closesocket(s);
+
+    Waiting_Cnt cnt;
+    if (!DialLoopback(cnt, linkPort)) return 2;
+    {
+        Link_End end(cnt, false);
+        LinkReceive(end, size);
+    }
+    cnt.HangUp();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     AfxSocketInit();
-    if (argc == 5 && std::string(argv[1]) == "--peer") {
-        const size_t size = std::strtoul(argv[4], nullptr, 10);
-        return CallBack(std::atoi(argv[2]), std::atoi(argv[3]), size, [&](Link_End& end) { LinkReceive(end, size); });
-    }
+    if (argc == 5 && std::string(argv[1]) == "--peer")
+        return RunPeer(std::atoi(argv[2]), std::atoi(argv[3]), std::strtoul(argv[4], nullptr, 10));
     const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 256;
     const size_t size = megabytes << 20;
 
-    double linkSeconds = 0;
-    const double rawSeconds =
-        AnswerAndRun(std::to_string(size), size, [&](Link_End& end) { linkSeconds = LinkSend(end, size); });
-    if (rawSeconds < 0) return 1;
+    UINT rawPort = 0;
+    SOCKET listener = ListenOnLoopback(rawPort);
+    Waiting_Cnt cnt;
+    const UINT linkPort = FreeLoopbackPort();
+    if (!ListenLoopback(cnt, linkPort)) return 1;
 
-    const double mb = static_cast<double>(size) / (1 << 20);
-    const double rawRate = mb / (rawSeconds > 0 ? rawSeconds : 0.001);
-    const double linkRate = mb / (linkSeconds > 0 ? linkSeconds : 0.001);
+    Peer_Copy peer({std::to_string(rawPort), std::to_string(linkPort), std::to_string(size)});
+    if (!peer.Started()) return 1;
+    SOCKET raw = ::accept(listener, nullptr, nullptr);
+    ::closesocket(listener);
+    const double rawSeconds = RawSend(raw, size);
+    ::closesocket(raw);
+
+    Pump([&] { return cnt.status >= 0; });
+    double linkSeconds = 0;
+    {
+        Link_End end(cnt, true);
+        linkSeconds = LinkSend(end, size);
+    }
+    cnt.HangUp();
+    peer.Wait();
+
     std::printf("%zu MB on one channel\n", megabytes);
-    std::printf("plain socket:               %8.1f MB/s\n", rawRate);
-    std::printf("link over telnet NVT + RC4: %8.1f MB/s\n", linkRate);
-    std::printf("ratio: %.2f of the plain copy\n", linkRate / rawRate);
+    PrintRates("plain socket copy", rawSeconds, "link over telnet NVT + RC4", linkSeconds, static_cast<double>(size) / (1 << 20));
     return 0;
 }

@@ -6,11 +6,16 @@
 // arrived is the file, byte for byte; nothing else is asserted.
 //
 //   xfer_bench [megabytes] [text|random]
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
+#include <string>
 
-#include "bench_link.h"
 #include "classes/win32/thd_request_reader.h"
+#include "support/link_end.h"
+#include "support/loopback_peer.h"
 #include "xfr_test_sides.h"
 
 using namespace kv_bench;
@@ -116,12 +121,26 @@ void Receive(Link_End& end) {
 
 }  // namespace
 
+int RunPeer(UINT rawPort, UINT linkPort, size_t size) {
+    SOCKET s = ConnectToLoopback(rawPort);
+    if (s == INVALID_SOCKET) return 1;
+    RawReceive(s, size);
+    ::closesocket(s);
+
+    Waiting_Cnt cnt;
+    if (!DialLoopback(cnt, linkPort)) return 2;
+    {
+        Link_End end(cnt, false);
+        Receive(end);
+    }
+    cnt.HangUp();
+    return 0;
+}
+
 int main(int argc, char** argv) {
     AfxSocketInit();
-    if (argc == 5 && std::string(argv[1]) == "--peer") {
-        return CallBack(std::atoi(argv[2]), std::atoi(argv[3]), std::strtoul(argv[4], nullptr, 10),
-                        [](Link_End& end) { Receive(end); });
-    }
+    if (argc == 5 && std::string(argv[1]) == "--peer")
+        return RunPeer(std::atoi(argv[2]), std::atoi(argv[3]), std::strtoul(argv[4], nullptr, 10));
     const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 256;
     const bool text = argc <= 2 || std::string(argv[2]) != "random";
     const size_t size = megabytes << 20;
@@ -137,31 +156,41 @@ int main(int argc, char** argv) {
         RemoveFolder(root);
         return 1;
     }
-
     Test_Transfer transfer;
     transfer.sending.m_compress = true;
     transfer.receiving.m_receiveFolder = root + "\\in";
     transfer.files.push_back({sent, "corpus.bin"});
+
+    UINT rawPort = 0;
+    SOCKET listener = ListenOnLoopback(rawPort);
+    Waiting_Cnt cnt;
+    const UINT linkPort = FreeLoopbackPort();
+    if (!ListenLoopback(cnt, linkPort)) return 1;
+    Peer_Copy peer({std::to_string(rawPort), std::to_string(linkPort), std::to_string(size)});
+    if (!peer.Started()) return 1;
+    SOCKET raw = ::accept(listener, nullptr, nullptr);
+    ::closesocket(listener);
+    const double rawSeconds = RawSend(raw, size);
+    ::closesocket(raw);
+
+    Pump([&] { return cnt.status >= 0; });
     Test_Transfer_Outcome outcome;
-    const double rawSeconds =
-        AnswerAndRun(std::to_string(size), size, [&](Link_End& end) { outcome = Send(end, transfer); });
-    const bool arrived = rawSeconds >= 0 && outcome.files.size() == 1 && outcome.files[0].status == 3 &&
-                         SameBytes(sent, received);
+    {
+        Link_End end(cnt, true);
+        outcome = Send(end, transfer);
+    }
+    cnt.HangUp();
+    peer.Wait();
+
+    const bool arrived = outcome.files.size() == 1 && outcome.files[0].status == 3 && SameBytes(sent, received);
     RemoveFolder(root);
     if (!arrived) {
         std::printf("the file did not arrive whole (transfer state %d)\n", outcome.state);
         return 1;
     }
-
-    const double mb = static_cast<double>(size) / (1 << 20);
-    const double linkSeconds = outcome.milliseconds / 1000.0;
-    const double rawRate = mb / (rawSeconds > 0 ? rawSeconds : 0.001);
-    const double fileRate = mb / (linkSeconds > 0 ? linkSeconds : 0.001);
-    const double wire = static_cast<double>(outcome.files[0].bytesSent.GetValue()) / (1 << 20);
     std::printf("one %zu MB file of %s bytes, %.1f MB on the wire after compression\n", megabytes,
-                text ? "text-like" : "random", wire);
-    std::printf("plain socket copy:                    %8.1f MB/s\n", rawRate);
-    std::printf("delivered (LZW, link, telnet, RC4):   %8.1f MB/s of the file\n", fileRate);
-    std::printf("ratio: %.2f of the plain copy\n", fileRate / rawRate);
+                text ? "text-like" : "random", static_cast<double>(outcome.files[0].bytesSent.GetValue()) / (1 << 20));
+    PrintRates("plain socket copy", rawSeconds, "delivered (LZW, link, telnet, RC4)", outcome.milliseconds / 1000.0,
+               static_cast<double>(size) / (1 << 20));
     return 0;
 }

@@ -228,7 +228,10 @@ TEST_F(UIThreadTest, ListedFramesGetTheirDelayedLayoutAndShowAtIdleTime) {
     EXPECT_EQ(0, thread.unlistedFrame.layouts.load());
     EXPECT_EQ(1, thread.floatingFrame.layouts.load());
     // A frame whose window is gone has left the list by itself.
-    ::PostMessageA(thread.floatingFrame.m_hWnd, WM_CLOSE, 0, 0);
+    // Sent, not posted: the idle pass counted below must start after the window is gone.
+    DWORD_PTR closed = 0;
+    ASSERT_NE(0, ::SendMessageTimeoutA(thread.floatingFrame.m_hWnd, WM_CLOSE, 0, 0, SMTO_NORMAL,
+                                       kv_test::kPatienceMs, &closed));
     updates = thread.hiddenFrame.idleUpdates.load();
     ::PostMessageA(thread.hMainWnd, WM_NULL, 0, 0);
     ASSERT_TRUE(kv_test::WaitUntil([&] { return thread.hiddenFrame.idleUpdates.load() > updates; }));
