@@ -58,6 +58,9 @@ class Exc_Bad_Data : public Exc_Runtime_Error {
     Exc_Bad_Data() = default;
     Exc_Bad_Data(const CString& object, const CString& description)
         : m_object(object), m_description(description) {}
+    const CString& GetObjectName() const { return m_object; }
+    // What is wrong with the data (the record's "Description" field).
+    const CString& GetProblem() const { return m_description; }
     template <class S, class F> static void Fields(S& s, F f) {
         f("Object", s.m_object);
         f("Description", s.m_description);

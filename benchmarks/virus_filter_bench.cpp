@@ -1,0 +1,100 @@
+// Scan throughput of the virus filter: a signature file of 10,000 random patterns (8 to 32
+// bytes, a tenth of them with a gap rule) written as the signature-file tool writes it and
+// loaded as the program loads it, then random bytes pushed through the filter stage in
+// 64 KB writes, beside a plain memory copy of the same bytes in the same run. Prints MB/s
+// and the ratio to the copy; also the time to load the file. Nothing is asserted.
+//
+//   virus_filter_bench [megabytes] [patterns]
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "classes/exceptions.h"
+#include "classes/win32/ftr_virus_filter.h"
+#include "tools/sigfile/sig_list.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+Gfc_Buffer RandomBytes(std::mt19937& random, int length) {
+    Gfc_Buffer bytes;
+    for (int i = 0; i < length; ++i) bytes += static_cast<unsigned char>(random());
+    return bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int megabytes = argc > 1 ? std::atoi(argv[1]) : 256;
+    const int patterns = argc > 2 ? std::atoi(argv[2]) : 10000;
+    const std::size_t size = static_cast<std::size_t>(megabytes) << 20;
+    std::mt19937 random(1);
+
+    Ftr_Virus_Scan scan;
+    for (int i = 0; i < patterns; ++i) {
+        const Gfc_Buffer pattern = RandomBytes(random, 8 + static_cast<int>(random() % 25));
+        CString name;
+        name.Format("Random.%d", i);
+        if (i % 10 == 0) {
+            Utl_WildCard_Search_Node node(pattern, pattern);
+            node.AddRule(Utl_WildCard_Search_Rule(RandomBytes(random, 4), 0, 64));
+            scan.AddRuleNode(node);
+        } else {
+            scan.AddPattern(pattern);
+        }
+        scan.AddSignature(Ftr_Virus_Signature(pattern, name));
+    }
+    scan.Build();
+    char folder[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, folder);
+    const std::string path = std::string(folder) + "virus_filter_bench.dat";
+    std::string error;
+    if (!Sig_WriteSignatureFile(scan, path.c_str(), error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    Clock::time_point start = Clock::now();
+    Ftr_Virus_Filter filter;
+    filter.Load(path.c_str());
+    std::printf("loaded %d signatures in %.2f s\n", filter.GetScan().GetSignatureCount(), SecondsSince(start));
+    DeleteFileA(path.c_str());
+
+    std::vector<unsigned char> data(size), copy(size);
+    for (std::size_t i = 0; i < size; i += 4) {
+        const std::uint32_t word = static_cast<std::uint32_t>(random());
+        std::memcpy(&data[i], &word, 4);
+    }
+    start = Clock::now();
+    std::memcpy(copy.data(), data.data(), size);
+    const double copyRate = megabytes / SecondsSince(start);
+    std::printf("%-24s %9.1f MB/s\n", "memory copy", copyRate);
+
+    unsigned long hits = 0;
+    filter.Reset(0);
+    start = Clock::now();
+    const int block = 64 * 1024;
+    for (std::size_t at = 0; at < size;) {
+        // A hit ends the write of its block (random data hit only by chance); counted, and on.
+        try {
+            filter.Write(&data[at], block);
+            at += block;
+        } catch (Exc_Virus_Found* e) {
+            e->Delete();
+            ++hits;
+            at += block;
+        }
+    }
+    const double rate = megabytes / SecondsSince(start);
+    std::printf("%-24s %9.1f MB/s   %7.4f of memory copy\n", "virus filter, 64 KB", rate, rate / copyRate);
+    std::printf("hits: %lu\n", hits);
+    return copy[size / 2] == data[size / 2] ? 0 : 1;
+}
