@@ -15,11 +15,16 @@ std::ostream& operator<<(std::ostream& os, const Fil_File_Status& status) {
 }
 
 std::istream& operator>>(std::istream& is, Fil_File_Status& status) {
+    return Fil_ReadFileStatus(is, status, Gfc_MaxStreamStringLength);
+}
+
+std::istream& Fil_ReadFileStatus(std::istream& is, Fil_File_Status& status, long maxNameLength) {
     // Read whole or not at all: a damaged text leaves the status as it was.
     Fil_File_Status read(status);
     is >> Stm_InOpen >> read.m_created >> Stm_InSeparator >> read.m_modified >> Stm_InSeparator >>
         read.m_accessed >> Stm_InSeparator >> read.m_size >> Stm_InSeparator >> Stm_InNumber(read.m_attributes) >>
-        Stm_InSeparator >> read.m_fullName >> Stm_InClose;
+        Stm_InSeparator;
+    Gfc_ReadString(is, read.m_fullName, maxNameLength) >> Stm_InClose;
     if (!is.fail()) status = read;
     return is;
 }

@@ -21,3 +21,6 @@ struct Fil_File_Status {
 // the stream's framing; the writer flushes a stream that asks for it after every output.
 std::ostream& operator<<(std::ostream& os, const Fil_File_Status& status);
 std::istream& operator>>(std::istream& is, Fil_File_Status& status);
+// operator>> that takes a full name of at most maxNameLength characters (a name from a peer):
+// a longer one fails the stream before it is read.
+std::istream& Fil_ReadFileStatus(std::istream& is, Fil_File_Status& status, long maxNameLength);

@@ -24,8 +24,8 @@ Form FormOf(std::ios& s) {
 // Reads the characters of a counted string: narrow ones as they are, wide ones (UTF-16, low
 // byte first) converted to the ANSI code page. A length of 0 or less is an empty string. A
 // length beyond the cap or a short read fails the stream and gives nothing.
-bool ReadCounted(std::istream& is, long length, long wide, CString& out) {
-    if (length > Gfc_MaxStreamStringLength) {
+bool ReadCounted(std::istream& is, long length, long wide, long maxLength, CString& out) {
+    if (length > maxLength) {
         is.setstate(std::ios::failbit);
         return false;
     }
@@ -73,18 +73,23 @@ std::ostream& operator<<(std::ostream& os, const CString& text) {
 }
 
 std::istream& operator>>(std::istream& is, CString& text) {
+    return Gfc_ReadString(is, text, Gfc_MaxStreamStringLength);
+}
+
+std::istream& Gfc_ReadString(std::istream& is, CString& text, long maxLength) {
     const Form form = FormOf(is);
     if (form == Form::Binary) {
         std::int32_t length = 0, wide = 0;
         CString value;
-        if (Gfc_ReadInt32(is, length) && Gfc_ReadInt32(is, wide) && ReadCounted(is, length, wide, value)) text = value;
+        if (Gfc_ReadInt32(is, length) && Gfc_ReadInt32(is, wide) && ReadCounted(is, length, wide, maxLength, value))
+            text = value;
         return is;
     }
     if (form == Form::Framed) {
         long length = 0, wide = 0;
         is >> Stm_InOpen >> Stm_InNumber(length) >> Stm_InSeparator >> Stm_InNumber(wide) >> Stm_InSeparator;
         CString value;
-        if (!is || !ReadCounted(is, length, wide, value)) return is;
+        if (!is || !ReadCounted(is, length, wide, maxLength, value)) return is;
         is >> Stm_InClose;
         if (is) text = value;
         return is;
@@ -105,6 +110,10 @@ std::istream& operator>>(std::istream& is, CString& text) {
             is.get();
         }
         if (c == '\0') is.get();
+    }
+    if (static_cast<long>(word.size()) > maxLength) {
+        is.setstate(std::ios::failbit);
+        return is;
     }
     text = CString(word.data(), static_cast<int>(word.size()));
     return is;

@@ -21,3 +21,8 @@ std::istream& operator>>(std::istream& is, CString& text);
 // Longest string a reader accepts from a stream: a length beyond it is damaged data, not
 // something to reserve memory for.
 constexpr long Gfc_MaxStreamStringLength = 16L * 1024 * 1024;
+
+// operator>> with a tighter bound, for fields whose sensible length is known (a file name from
+// a peer): a string of more than maxLength characters fails the stream before any of it is
+// read (the plain form: once the word grows past it).
+std::istream& Gfc_ReadString(std::istream& is, CString& text, long maxLength);

@@ -91,3 +91,6 @@ constexpr long Gfc_MaxStreamBufferLength = 64L * 1024 * 1024;
 // that ends early fails the stream and leaves the buffer as it was.
 std::ostream& operator<<(std::ostream& os, const Gfc_Buffer& buffer);
 std::istream& operator>>(std::istream& is, Gfc_Buffer& buffer);
+// operator>> with a tighter bound, for fields whose sensible length is known (a data block
+// from a peer): a length beyond maxLength fails the stream before any byte is read.
+std::istream& Gfc_ReadBuffer(std::istream& is, Gfc_Buffer& buffer, long maxLength);

@@ -25,6 +25,10 @@ std::ostream& operator<<(std::ostream& os, const Gfc_Buffer& buffer) {
 }
 
 std::istream& operator>>(std::istream& is, Gfc_Buffer& buffer) {
+    return Gfc_ReadBuffer(is, buffer, Gfc_MaxStreamBufferLength);
+}
+
+std::istream& Gfc_ReadBuffer(std::istream& is, Gfc_Buffer& buffer, long maxLength) {
     const Stm_Flags flags = Stm_Ios_List::GetFlags(is);
     // The plain form carries no length, so there is nothing to tell where the bytes end.
     if (!(flags & Stm_Flag_Delimiters)) return is;
@@ -32,14 +36,14 @@ std::istream& operator>>(std::istream& is, Gfc_Buffer& buffer) {
     if (flags & Stm_Flag_Raw) {
         std::int32_t length = 0;
         if (Gfc_ReadInt32(is, length) && length < 0) is.setstate(std::ios::failbit);
-        if (is && Gfc_ReadCountedBytes(is, length, Gfc_MaxStreamBufferLength, bytes))
+        if (is && Gfc_ReadCountedBytes(is, length, maxLength, bytes))
             buffer.Assign(bytes.data(), static_cast<int>(bytes.size()));
         return is;
     }
     long length = 0;
     is >> Stm_InOpen >> Stm_InNumber(length) >> Stm_InSeparator;
     if (is && length < 0) is.setstate(std::ios::failbit);
-    if (!is || !Gfc_ReadCountedBytes(is, length, Gfc_MaxStreamBufferLength, bytes)) return is;
+    if (!is || !Gfc_ReadCountedBytes(is, length, maxLength, bytes)) return is;
     is >> Stm_InClose;
     if (is) buffer.Assign(bytes.data(), static_cast<int>(bytes.size()));
     return is;

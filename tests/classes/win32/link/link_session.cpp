@@ -51,6 +51,27 @@ void Link_Session::End() {
     cnt.HangUp();
 }
 
+namespace {
+const char kPortVariable[] = "KV_LINK_PEER_PORT";
+}  // namespace
+
+::testing::AssertionResult Answered::Connect() {
+    ::testing::AssertionResult answered = session.Answer(port, [this] {
+        peer.reset(new PeerProcess(peerTest, {{kPortVariable, std::to_string(port)}}));
+    });
+    if (!answered && peer) answered << "\n" << peer->Output();
+    return answered;
+}
+
+::testing::AssertionResult Answered::PeerPassed(DWORD timeoutMs) {
+    if (!peer) return ::testing::AssertionFailure() << "no peer";
+    const long code = peer->Wait(timeoutMs);
+    if (code == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the peer ended with " << code << ":\n" << peer->Output();
+}
+
+UINT PeerPort() { return static_cast<UINT>(std::stoul(EnvironmentValue(kPortVariable))); }
+
 bool RunPumping(const std::function<void()>& work, DWORD patienceMs) {
     std::atomic<bool> done{false};
     std::thread worker([&] {

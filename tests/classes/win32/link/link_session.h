@@ -5,12 +5,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "classes/win32/comm.h"
 #include "classes/win32/link.h"
 #include "classes/win32/stm_communicator.h"
 #include "comm_test_support.h"
+#include "support/peer_process.h"
 
 namespace kv_test {
 
@@ -47,6 +49,23 @@ private:
     Stm_Communicator m_stream;
     bool m_connected = false;
 };
+
+// The answering end of a test between two processes: listens on a free loopback port, starts
+// the peer test (a disabled test of this program, run by a second copy of it) and answers its
+// call. The peer finds the port with PeerPort.
+struct Answered {
+    const char* peerTest;
+    UINT port = UnusedLoopbackPort();
+    std::unique_ptr<PeerProcess> peer;
+    Link_Session session;
+    explicit Answered(const char* peerTest) : peerTest(peerTest) {}
+    ::testing::AssertionResult Connect();
+    // The peer's verdict: its exit code, with its output when it failed.
+    ::testing::AssertionResult PeerPassed(DWORD timeoutMs = 120000);
+};
+
+// In the peer: the port the answering end listens on.
+UINT PeerPort();
 
 // Runs the work on a thread of its own while this thread pumps; false when it did not end
 // within the patience (the work must then give up by itself: every wait in it is bounded).

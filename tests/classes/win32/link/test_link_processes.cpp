@@ -27,34 +27,6 @@ using namespace kv_test;
 
 namespace {
 
-const char kPortVariable[] = "KV_LINK_PEER_PORT";
-const DWORD kPeerTimeout = 120000;
-
-UINT PeerPort() { return static_cast<UINT>(std::stoul(EnvironmentValue(kPortVariable))); }
-
-// Listens, starts the peer test and answers its call.
-struct Answered {
-    const char* peerTest;
-    UINT port = UnusedLoopbackPort();
-    std::unique_ptr<PeerProcess> peer;
-    Link_Session session;
-    explicit Answered(const char* peerTest) : peerTest(peerTest) {}
-    ::testing::AssertionResult Connect() {
-        ::testing::AssertionResult answered = session.Answer(port, [this] {
-            peer.reset(new PeerProcess(peerTest, {{kPortVariable, std::to_string(port)}}));
-        });
-        if (!answered && peer) answered << "\n" << peer->Output();
-        return answered;
-    }
-    // The peer's verdict: its exit code, with its output when it failed.
-    ::testing::AssertionResult PeerPassed() {
-        if (!peer) return ::testing::AssertionFailure() << "no peer";
-        const long code = peer->Wait(kPeerTimeout);
-        if (code == 0) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "the peer ended with " << code << ":\n" << peer->Output();
-    }
-};
-
 // Problems found on helper threads, reported on the test's own thread.
 struct Problems {
     std::mutex lock;

@@ -1,0 +1,196 @@
+// Delivery of one large file between two processes on loopback: the sending side reads the
+// file, compresses it and sends it as file-exchange requests on one link channel (telnet
+// socket device, RC4 on both connection streams); the receiving side (a copy of this program)
+// decompresses it and writes it into its receive folder. Beside it in the same run, a plain
+// socket copy of as many bytes. Prints both rates and their ratio, and checks that what
+// arrived is the file, byte for byte; nothing else is asserted.
+//
+//   xfer_bench [megabytes] [text|random]
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "classes/win32/thd_request_reader.h"
+#include "support/link_end.h"
+#include "support/loopback_peer.h"
+#include "xfr_test_sides.h"
+
+using namespace kv_bench;
+using namespace kv_test;
+
+namespace {
+
+// Text-like bytes (words from a small list, which compress) or random ones, in 64 KB pieces.
+bool WriteCorpus(const CString& path, size_t size, bool text) {
+    static const char* const words[] = {"file ", "delivery ", "entry ", "the ", "of ", "link ", "\r\n", "channel ",
+                                        "receive ", "folder ", "status ", "2001-03-05 ", "compressed ", "a "};
+    HANDLE file = ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    std::mt19937 random(19);
+    std::vector<char> piece(kPiece);
+    bool written = true;
+    for (size_t done = 0; done < size && written;) {
+        size_t at = 0;
+        while (at < piece.size()) {
+            if (text) {
+                const char* word = words[random() % (sizeof words / sizeof words[0])];
+                const size_t length = std::min(std::strlen(word), piece.size() - at);
+                std::memcpy(&piece[at], word, length);
+                at += length;
+            } else {
+                piece[at++] = static_cast<char>(random());
+            }
+        }
+        const DWORD count = static_cast<DWORD>(std::min<size_t>(piece.size(), size - done));
+        DWORD wrote = 0;
+        written = ::WriteFile(file, piece.data(), count, &wrote, nullptr) && wrote == count;
+        done += count;
+    }
+    ::CloseHandle(file);
+    return written;
+}
+
+bool SameBytes(const CString& a, const CString& b) {
+    HANDLE files[2] = {
+        ::CreateFileA(a, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+        ::CreateFileA(b, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
+    bool same = files[0] != INVALID_HANDLE_VALUE && files[1] != INVALID_HANDLE_VALUE;
+    std::vector<char> pieces[2] = {std::vector<char>(kPiece), std::vector<char>(kPiece)};
+    while (same) {
+        DWORD read[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) ::ReadFile(files[i], pieces[i].data(), kPiece, &read[i], nullptr);
+        same = read[0] == read[1] && std::memcmp(pieces[0].data(), pieces[1].data(), read[0]) == 0;
+        if (read[0] == 0) break;
+    }
+    for (HANDLE file : files)
+        if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+    return same;
+}
+
+void RemoveFolder(const CString& folder) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = ::FindFirstFileA(folder + "\\*", &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const CString name = found.cFileName;
+            if (name == "." || name == "..") continue;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveFolder(folder + "\\" + name);
+            else
+                ::DeleteFileA(folder + "\\" + name);
+        } while (::FindNextFileA(search, &found));
+        ::FindClose(search);
+    }
+    ::RemoveDirectoryA(folder);
+}
+
+Test_Transfer_Outcome Send(Link_End& end, const Test_Transfer& transfer) {
+    Test_Transfer_Outcome outcome;
+    WhilePumping([&] {
+        Test_Sending_End sending;
+        LinkChannel* channel = end.Open(kFileChannel);
+        sending.Open(channel);
+        channel->Release();
+        Thd_Request_Reader reader(sending);
+        if (!reader.CreateThreadUnderCaller()) return;
+        outcome = sending.Run(transfer);
+        reader.StopAndWait(10000);
+        sending.Close();
+    });
+    return outcome;
+}
+
+void Receive(Link_End& end) {
+    WhilePumping([&] {
+        Test_Receiving_End receiving;
+        LinkChannel* channel = end.Open(kFileChannel);
+        receiving.Open(channel);
+        channel->Release();
+        Thd_Request_Reader reader(receiving);
+        if (!reader.CreateThreadUnderCaller()) return;
+        // Until the sending side is done and hangs up.
+        while (end.link.IsUsable()) ::Sleep(10);
+        reader.StopAndWait(10000);
+        receiving.ConnectionLost();
+        receiving.Close();
+    });
+}
+
+}  // namespace
+
+int RunPeer(UINT rawPort, UINT linkPort, size_t size) {
+    SOCKET s = ConnectToLoopback(rawPort);
+    if (s == INVALID_SOCKET) return 1;
+    RawReceive(s, size);
+    ::closesocket(s);
+
+    Waiting_Cnt cnt;
+    if (!DialLoopback(cnt, linkPort)) return 2;
+    {
+        Link_End end(cnt, false);
+        Receive(end);
+    }
+    cnt.HangUp();
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    AfxSocketInit();
+    if (argc == 5 && std::string(argv[1]) == "--peer")
+        return RunPeer(std::atoi(argv[2]), std::atoi(argv[3]), std::strtoul(argv[4], nullptr, 10));
+    const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 256;
+    const bool text = argc <= 2 || std::string(argv[2]) != "random";
+    const size_t size = megabytes << 20;
+
+    char temporary[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, temporary);
+    const CString root = CString(temporary) + "kvxfer_bench" + std::to_string(::GetCurrentProcessId()).c_str();
+    ::CreateDirectoryA(root, nullptr);
+    ::CreateDirectoryA(root + "\\out", nullptr);
+    const CString sent = root + "\\out\\corpus.bin", received = root + "\\in\\corpus.bin";
+    if (!WriteCorpus(sent, size, text)) {
+        std::printf("cannot write %s\n", static_cast<const char*>(sent));
+        RemoveFolder(root);
+        return 1;
+    }
+    Test_Transfer transfer;
+    transfer.sending.m_compress = true;
+    transfer.receiving.m_receiveFolder = root + "\\in";
+    transfer.files.push_back({sent, "corpus.bin"});
+
+    UINT rawPort = 0;
+    SOCKET listener = ListenOnLoopback(rawPort);
+    Waiting_Cnt cnt;
+    const UINT linkPort = FreeLoopbackPort();
+    if (!ListenLoopback(cnt, linkPort)) return 1;
+    Peer_Copy peer({std::to_string(rawPort), std::to_string(linkPort), std::to_string(size)});
+    if (!peer.Started()) return 1;
+    SOCKET raw = ::accept(listener, nullptr, nullptr);
+    ::closesocket(listener);
+    const double rawSeconds = RawSend(raw, size);
+    ::closesocket(raw);
+
+    Pump([&] { return cnt.status >= 0; });
+    Test_Transfer_Outcome outcome;
+    {
+        Link_End end(cnt, true);
+        outcome = Send(end, transfer);
+    }
+    cnt.HangUp();
+    peer.Wait();
+
+    const bool arrived = outcome.files.size() == 1 && outcome.files[0].status == 3 && SameBytes(sent, received);
+    RemoveFolder(root);
+    if (!arrived) {
+        std::printf("the file did not arrive whole (transfer state %d)\n", outcome.state);
+        return 1;
+    }
+    std::printf("one %zu MB file of %s bytes, %.1f MB on the wire after compression\n", megabytes,
+                text ? "text-like" : "random", static_cast<double>(outcome.files[0].bytesSent.GetValue()) / (1 << 20));
+    PrintRates("plain socket copy", rawSeconds, "delivered (LZW, link, telnet, RC4)", outcome.milliseconds / 1000.0,
+               static_cast<double>(size) / (1 << 20));
+    return 0;
+}

@@ -1,0 +1,26 @@
+// Where a received file goes on disk: its relative name (already checked by
+// Xfr_RelativeReceiveName) joined to the receive folder, checked once more against the file
+// system: the joined path must stay what it says, fit the system's path length, and pass
+// through no existing junction or link, so that nothing is ever written outside the receive
+// folder.
+#pragma once
+
+#include <afx.h>
+
+enum class Xfr_Receive_Path {
+    Usable,      // the path; the file and some of its folders may exist
+    Refused,     // it would resolve elsewhere, is too long or crosses a junction or link
+    NotAFolder,  // an existing file stands where a folder is needed, or a folder where the file is
+};
+
+// The full path of a receive folder setting, with a trailing separator. An empty setting
+// throws Exc_Bad_Parameter: files are never received into whatever the current folder is.
+CString Xfr_FullReceiveFolder(const CString& setting);
+
+// folder (from Xfr_FullReceiveFolder, with its trailing separator) + relative, checked; path
+// is set only when Usable.
+Xfr_Receive_Path Xfr_ResolveReceivePath(const CString& folder, const CString& relative, CString& path);
+
+// Makes the receive folder and the folders of the relative name that do not exist yet.
+// Exc_Bad_System_Call when one cannot be made.
+void Xfr_CreateReceiveFolders(const CString& folder, const CString& relative);
