@@ -21,6 +21,9 @@
 #include "classes/win32/cnt.h"
 #include "classes/win32/cntsock.h"
 #include "classes/win32/comm.h"
+#include "support/loopback_peer.h"
+
+using namespace kv_bench;
 
 namespace {
 
@@ -32,14 +35,6 @@ Bytes Data(size_t size, unsigned seed) {
     std::mt19937 random(seed);
     for (BYTE& b : data) b = static_cast<BYTE>(random());
     return data;
-}
-
-void Pump(const std::function<bool()>& done) {
-    MSG msg;
-    while (!done()) {
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
-    }
 }
 
 // ---- The plain socket copy ------------------------------------------------------------------
@@ -67,13 +62,6 @@ double RawExchange(SOCKET s, const Bytes& out, size_t in) {
 }
 
 // ---- The communications object ----------------------------------------------------------------
-
-class Waiting_Cnt : public Cnt {
-public:
-    std::atomic<int> status{-1};
-    void OnConnected() override { status = CntBase::kConnected; }
-    void OnDisconnected(int) override { status = CntBase::kDisconnected; }
-};
 
 double CommExchange(Cnt& cnt, const Bytes& out, size_t in) {
     Comm comm;
@@ -108,37 +96,15 @@ double CommExchange(Cnt& cnt, const Bytes& out, size_t in) {
     return seconds;
 }
 
-UINT FreePort() {
-    SOCKET s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = ::inet_addr("127.0.0.1");
-    int length = sizeof address;
-    ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    ::closesocket(s);
-    return ::ntohs(address.sin_port);
-}
-
 int RunPeer(UINT rawPort, UINT commPort, size_t size) {
     const Bytes out = Data(size, 2);
-    SOCKET s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = ::inet_addr("127.0.0.1");
-    address.sin_port = ::htons(static_cast<u_short>(rawPort));
-    if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return 1;
+    SOCKET s = ConnectToLoopback(rawPort);
+    if (s == INVALID_SOCKET) return 1;
     RawExchange(s, out, size);
     ::closesocket(s);
 
     Waiting_Cnt cnt;
-    auto* device = new CntSock;
-    device->SetHost("127.0.0.1");
-    device->SetPort(commPort);
-    cnt.AttachDevice(device);
-    cnt.Dial();
-    Pump([&] { return cnt.status >= 0; });
-    if (cnt.status != CntBase::kConnected) return 2;
+    if (!DialLoopback(cnt, commPort)) return 2;
     CommExchange(cnt, out, size);
     cnt.HangUp();
     return 0;
@@ -156,37 +122,14 @@ int main(int argc, char** argv) {
     size_t ffs = 0;
     for (BYTE b : out) ffs += b == 0xFF;
 
-    SOCKET listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = ::inet_addr("127.0.0.1");
-    int length = sizeof address;
-    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener, 1);
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    const UINT rawPort = ::ntohs(address.sin_port);
-
+    UINT rawPort = 0;
+    SOCKET listener = ListenOnLoopback(rawPort);
     Waiting_Cnt cnt;
-    auto* device = new CntSock;
-    const UINT commPort = FreePort();
-    device->SetPort(commPort);
-    cnt.AttachDevice(device);
-    if (!cnt.Listen()) {
-        std::printf("cannot listen on %u\n", commPort);
-        return 1;
-    }
+    const UINT commPort = FreeLoopbackPort();
+    if (!ListenLoopback(cnt, commPort)) return 1;
 
-    char self[MAX_PATH];
-    ::GetModuleFileNameA(nullptr, self, MAX_PATH);
-    std::string commandLine = "\"" + std::string(self) + "\" --peer " + std::to_string(rawPort) + " " +
-                              std::to_string(commPort) + " " + std::to_string(size);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION peer = {};
-    if (!::CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &peer)) {
-        std::printf("cannot start the other side\n");
-        return 1;
-    }
+    Peer_Copy peer({std::to_string(rawPort), std::to_string(commPort), std::to_string(size)});
+    if (!peer.Started()) return 1;
     SOCKET raw = ::accept(listener, nullptr, nullptr);
     ::closesocket(listener);
     const double rawSeconds = RawExchange(raw, out, size);
@@ -201,16 +144,9 @@ int main(int argc, char** argv) {
         e->Delete();
         return 1;
     }
-    ::WaitForSingleObject(peer.hProcess, 60000);
-    ::CloseHandle(peer.hProcess);
-    ::CloseHandle(peer.hThread);
+    peer.Wait();
 
-    const double both = 2.0 * static_cast<double>(size) / (1 << 20);
-    const double rawRate = both / (rawSeconds > 0 ? rawSeconds : 0.001);
-    const double commRate = both / (commSeconds > 0 ? commSeconds : 0.001);
     std::printf("%zu MB each way, %zu bytes 0xFF in ours\n", megabytes, ffs);
-    std::printf("plain sockets:        %8.1f MB/s\n", rawRate);
-    std::printf("Comm over telnet NVT: %8.1f MB/s\n", commRate);
-    std::printf("ratio: %.2f of the plain copy\n", commRate / rawRate);
+    PrintRates("plain socket copy", rawSeconds, "Comm over telnet NVT", commSeconds, 2.0 * static_cast<double>(size) / (1 << 20));
     return 0;
 }

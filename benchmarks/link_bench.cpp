@@ -23,6 +23,9 @@
 #include "classes/win32/crypt_key_set.h"
 #include "classes/win32/link.h"
 #include "classes/win32/stm_communicator.h"
+#include "support/loopback_peer.h"
+
+using namespace kv_bench;
 
 namespace {
 
@@ -33,14 +36,6 @@ std::vector<char> RandomBlock() {
     std::mt19937 random(7);
     for (char& c : data) c = static_cast<char>(random());
     return data;
-}
-
-void Pump(const std::function<bool()>& done) {
-    MSG msg;
-    while (!done()) {
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
-    }
 }
 
 // Runs the work on another thread while this one pumps the sockets' messages.
@@ -58,13 +53,6 @@ void WhilePumping(const std::function<void()>& work) {
     Pump([&] { return done.load(); });
     worker.join();
 }
-
-class Waiting_Cnt : public Cnt {
-public:
-    std::atomic<int> status{-1};
-    void OnConnected() override { status = CntBase::kConnected; }
-    void OnDisconnected(int) override { status = CntBase::kDisconnected; }
-};
 
 Crypt_Key_Set Keys(const char* sending, const char* receiving) {
     Crypt_Provider provider =
@@ -165,36 +153,14 @@ void LinkReceive(Link_End& end, size_t size) {
     });
 }
 
-UINT FreePort() {
-    SOCKET s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = ::inet_addr("127.0.0.1");
-    int length = sizeof address;
-    ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    ::closesocket(s);
-    return ::ntohs(address.sin_port);
-}
-
 int RunPeer(UINT rawPort, UINT linkPort, size_t size) {
-    SOCKET s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = ::inet_addr("127.0.0.1");
-    address.sin_port = ::htons(static_cast<u_short>(rawPort));
-    if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return 1;
+    SOCKET s = ConnectToLoopback(rawPort);
+    if (s == INVALID_SOCKET) return 1;
     RawReceive(s, size);
     ::closesocket(s);
 
     Waiting_Cnt cnt;
-    auto* device = new CntSock;
-    device->SetHost("127.0.0.1");
-    device->SetPort(linkPort);
-    cnt.AttachDevice(device);
-    cnt.Dial();
-    Pump([&] { return cnt.status >= 0; });
-    if (cnt.status != CntBase::kConnected) return 2;
+    if (!DialLoopback(cnt, linkPort)) return 2;
     {
         Link_End end(cnt, false);
         LinkReceive(end, size);
@@ -212,37 +178,14 @@ int main(int argc, char** argv) {
     const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 256;
     const size_t size = megabytes << 20;
 
-    SOCKET listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = ::inet_addr("127.0.0.1");
-    int length = sizeof address;
-    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener, 1);
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    const UINT rawPort = ::ntohs(address.sin_port);
-
+    UINT rawPort = 0;
+    SOCKET listener = ListenOnLoopback(rawPort);
     Waiting_Cnt cnt;
-    auto* device = new CntSock;
-    const UINT linkPort = FreePort();
-    device->SetPort(linkPort);
-    cnt.AttachDevice(device);
-    if (!cnt.Listen()) {
-        std::printf("cannot listen on %u\n", linkPort);
-        return 1;
-    }
+    const UINT linkPort = FreeLoopbackPort();
+    if (!ListenLoopback(cnt, linkPort)) return 1;
 
-    char self[MAX_PATH];
-    ::GetModuleFileNameA(nullptr, self, MAX_PATH);
-    std::string commandLine = "\"" + std::string(self) + "\" --peer " + std::to_string(rawPort) + " " +
-                              std::to_string(linkPort) + " " + std::to_string(size);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION peer = {};
-    if (!::CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &peer)) {
-        std::printf("cannot start the other side\n");
-        return 1;
-    }
+    Peer_Copy peer({std::to_string(rawPort), std::to_string(linkPort), std::to_string(size)});
+    if (!peer.Started()) return 1;
     SOCKET raw = ::accept(listener, nullptr, nullptr);
     ::closesocket(listener);
     const double rawSeconds = RawSend(raw, size);
@@ -255,16 +198,9 @@ int main(int argc, char** argv) {
         linkSeconds = LinkSend(end, size);
     }
     cnt.HangUp();
-    ::WaitForSingleObject(peer.hProcess, 60000);
-    ::CloseHandle(peer.hProcess);
-    ::CloseHandle(peer.hThread);
+    peer.Wait();
 
-    const double mb = static_cast<double>(size) / (1 << 20);
-    const double rawRate = mb / (rawSeconds > 0 ? rawSeconds : 0.001);
-    const double linkRate = mb / (linkSeconds > 0 ? linkSeconds : 0.001);
     std::printf("%zu MB on one channel\n", megabytes);
-    std::printf("plain socket:               %8.1f MB/s\n", rawRate);
-    std::printf("link over telnet NVT + RC4: %8.1f MB/s\n", linkRate);
-    std::printf("ratio: %.2f of the plain copy\n", linkRate / rawRate);
+    PrintRates("plain socket copy", rawSeconds, "link over telnet NVT + RC4", linkSeconds, static_cast<double>(size) / (1 << 20));
     return 0;
 }

@@ -30,6 +30,7 @@ const CString& Exc_CurrentThreadName() { return Thd_Base::GetCurrentThreadName()
 
 Exc_Exception::Exc_Exception()
     : CException(TRUE),
+      m_processName(GetProcessName()),
       m_date(COleDateTime::GetCurrentTime()),
       m_throwFile("Some File"),
       m_catchFile("Some File"),
@@ -39,6 +40,7 @@ Exc_Exception::Exc_Exception()
 
 Exc_Exception::Exc_Exception(const Exc_Exception& other)
     : CException(TRUE),
+      m_processName(other.m_processName),
       m_date(other.m_date),
       m_throwFile(other.m_throwFile),
       m_catchFile(other.m_catchFile),
@@ -48,6 +50,7 @@ Exc_Exception::Exc_Exception(const Exc_Exception& other)
 
 Exc_Exception& Exc_Exception::operator=(const Exc_Exception& other) {
     if (this != &other) {
+        m_processName = other.m_processName;
         m_date = other.m_date;
         m_throwFile = other.m_throwFile;
         m_catchFile = other.m_catchFile;
@@ -146,7 +149,7 @@ void Exc_Exception::ReadEnd(std::istream& is, bool separator, int lineEnds) {
 
 std::ostream& Exc_Exception::WriteTo(std::ostream& os) const {
     os << Stm_OutOpen;
-    WriteField(os, "Process", kBaseLabelWidth, GetProcessName(), true, 1);
+    WriteField(os, "Process", kBaseLabelWidth, m_processName, true, 1);
     WriteField(os, "Thread", kBaseLabelWidth, m_threadName, true, 1);
     WriteField(os, "Date", kBaseLabelWidth, m_date, true, 1);
     WriteField(os, "Exception", kBaseLabelWidth, GetClassName(), true, 2);
@@ -160,9 +163,7 @@ std::ostream& Exc_Exception::WriteTo(std::ostream& os) const {
 
 std::istream& Exc_Exception::ReadFrom(std::istream& is) {
     is >> Stm_InOpen;
-    CString processName;
-    ReadField(is, kBaseLabelWidth, processName, true, 1);
-    SetProcessName(processName);
+    ReadField(is, kBaseLabelWidth, m_processName, true, 1);
     ReadField(is, kBaseLabelWidth, m_threadName, true, 1);
     ReadField(is, kBaseLabelWidth, m_date, true, 1);
     // The class name is read as one word and dropped: a record of another class reads too.

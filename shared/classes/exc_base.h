@@ -30,7 +30,8 @@ public:
     virtual CString GetReportText(const int& crlf) const;
     virtual CString GetDescription() const;
 
-    // Process-wide: the name written as the first field of every record, and the log.
+    // Process-wide: the name of this program, which every exception raised here takes as
+    // its process field, and the log.
     static void SetProcessName(const CString& name);
     static CString GetProcessName();
     // Makes the stream the exception log (null switches logging off) and returns the previous
@@ -45,6 +46,10 @@ public:
     // the log when one is set. Records of several threads never interleave.
     void LogCatch(const char* file, int line);
 
+    // The process field, written as the first field of the record: the process name when
+    // the exception was made, or the one a record read into it carried (a peer's record
+    // names the peer; reading never renames this program).
+    const CString& GetRecordedProcessName() const { return m_processName; }
     const COleDateTime& GetDate() const { return m_date; }
     const CString& GetThrowFile() const { return m_throwFile; }
     const CString& GetCatchFile() const { return m_catchFile; }
@@ -72,6 +77,7 @@ protected:
     static void ReadEnd(std::istream& is, bool separator, int lineEnds);
 
 private:
+    CString m_processName;
     COleDateTime m_date;
     CString m_throwFile;
     CString m_catchFile;

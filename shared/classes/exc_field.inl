@@ -3,6 +3,9 @@
 
 #include "classes/gfc_date_stream.h"
 #include "classes/gfc_string_stream.h"
+#include "classes/stm_number.h"
+
+#include <type_traits>
 
 template <class T>
 void Exc_Exception::WriteField(std::ostream& os, const char* label, int width, const T& value,
@@ -15,7 +18,10 @@ void Exc_Exception::WriteField(std::ostream& os, const char* label, int width, c
 template <class T>
 void Exc_Exception::ReadField(std::istream& is, int width, T& value, bool separator, int lineEnds) {
     ReadLabel(is, width);
-    is >> value;
+    if constexpr (std::is_integral_v<T>)
+        is >> Stm_InNumber(value);
+    else
+        is >> value;
     ReadEnd(is, separator, lineEnds);
 }
 

@@ -91,7 +91,7 @@ void Fil_FileSystem_Name::CreateDirectoryPath() const {
 
     CString path;
     level.GetPath(path, false);
-    for (int i = 1; i < path.GetLength(); ++i) {
+    for (int i = 1; i < path.GetLength(); i += Fil_CharSizeAt(path, i)) {
         if (!Fil_IsSeparator(path[i])) continue;
         level.SetPath(path.Left(i));
         CreateLevel(level);

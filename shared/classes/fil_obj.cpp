@@ -88,13 +88,15 @@ CString VolumeWithoutAny(const CString& volume, const CString& set) {
 int LongestComponent(const CString& path) {
     int longest = 0;
     int current = 0;
-    for (int i = 0; i < path.GetLength(); ++i) {
-        if (Fil_IsSeparator(path[i])) {
+    for (int i = 0; i < path.GetLength();) {
+        const int size = Fil_CharSizeAt(path, i);
+        if (size == 1 && Fil_IsSeparator(path[i])) {
             current = 0;
         } else {
-            ++current;
+            current += size;
             if (current > longest) longest = current;
         }
+        i += size;
     }
     return longest;
 }
@@ -131,10 +133,12 @@ void Fil_FileSystem_Object::Parse(const CString& text) {
     CString uncVolume;
     CString rest = text;
     if (text.GetLength() >= 2 && Fil_IsSeparator(text[0]) && text[1] == text[0]) {
+        // Both names of the volume must be there: \\server\share.
         const int first = text.Mid(2).FindOneOf("\\/");
-        if (first < 0) ThrowBadData("Invalid UNC Volume");
+        if (first <= 0) ThrowBadData("Invalid UNC Volume");
         const int afterServer = first + 2;
         const int second = text.Mid(afterServer + 1).FindOneOf("\\/");
+        if (second == 0 || afterServer + 1 == text.GetLength()) ThrowBadData("Invalid UNC Volume");
         if (second < 0) {
             uncVolume = text;
             rest.Empty();
@@ -170,7 +174,7 @@ const CString& Fil_FileSystem_Object::GetDirectory(bool keepTrailing) const {
 
 void Fil_FileSystem_Object::SetDirectory(const CString& directory) {
     CString probeText = directory;
-    if (probeText.IsEmpty() || probeText[probeText.GetLength() - 1] != '\\') probeText += '\\';
+    if (!Fil_EndsWithSeparator(probeText)) probeText += '\\';
     probeText += "*.*";
     Fil_FileSystem_Object probe;
     probe.Parse(probeText);
@@ -203,7 +207,14 @@ void Fil_FileSystem_Object::SetFileName(const CString& fileName) {
 std::istream& Fil_FileSystem_Object::Read(std::istream& is) {
     CString text;
     is >> Stm_InOpen >> text >> Stm_InClose;
-    if (is) Parse(text);
+    if (!is) return is;
+    // A name that cannot be a name fails the stream like any other damaged text.
+    try {
+        Parse(text);
+    } catch (Exc_Bad_Data* e) {
+        e->Delete();
+        is.setstate(std::ios_base::failbit);
+    }
     return is;
 }
 
@@ -260,7 +271,7 @@ void Fil_FileSystem_Object::SetPath(const CString& path) {
         return;
     }
     Fil_FileSystem_Object probe;
-    probe.Parse(Fil_IsSeparator(path[path.GetLength() - 1]) ? path : path + '\\');
+    probe.Parse(Fil_EndsWithSeparator(path) ? path : path + '\\');
     if (probe.m_path.IsEmpty() || !probe.m_volume.IsEmpty() || !probe.m_name.IsEmpty() ||
         !probe.m_extension.IsEmpty())
         ThrowBadData("Invalid Path");

@@ -45,7 +45,8 @@ public:
     // with a volume or a path throws Exc_Bad_Data ("Invalid Volume").
     void SetFileName(const CString& fileName);
 
-    // "(" full path ")" under the stream's framing. Read parses what it read.
+    // "(" full path ")" under the stream's framing. Read parses what it read; a text that
+    // is no name (a malformed UNC volume) fails the stream and leaves the object as it was.
     virtual std::istream& Read(std::istream& is);
     virtual std::ostream& Write(std::ostream& os) const;
 

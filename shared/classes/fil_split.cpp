@@ -34,3 +34,18 @@ void Fil_SplitPath(const CString& path, CString& drive, CString& directory, CStr
     name = path.Mid(nameStart, nameEnd - nameStart);
     extension = path.Mid(nameEnd);
 }
+
+int Fil_CharSizeAt(const CString& path, int i) {
+    return i + 1 < path.GetLength() && _ismbblead(static_cast<unsigned char>(path[i])) ? 2 : 1;
+}
+
+int Fil_LastSeparator(const CString& path) {
+    int last = -1;
+    for (int i = 0; i < path.GetLength(); i += Fil_CharSizeAt(path, i))
+        if (Fil_IsSeparator(path[i])) last = i;
+    return last;
+}
+
+bool Fil_EndsWithSeparator(const CString& path) {
+    return !path.IsEmpty() && Fil_LastSeparator(path) == path.GetLength() - 1;
+}

@@ -14,3 +14,12 @@ void Fil_SplitPath(const CString& path, CString& drive, CString& directory, CStr
 
 // True for "\" and "/".
 inline bool Fil_IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The bytes of the character that starts at index i of the path: 2 for a lead byte with its
+// trail byte, else 1. A walk that steps by it never takes a trail byte that looks like "\"
+// (as in many Japanese characters) for a separator.
+int Fil_CharSizeAt(const CString& path, int i);
+// The index of the last separator of the path, -1 when it has none.
+int Fil_LastSeparator(const CString& path);
+// Whether the last character of the path is a separator.
+bool Fil_EndsWithSeparator(const CString& path);

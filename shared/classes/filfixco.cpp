@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <iomanip>
-#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "classes/stm_manip.h"
 #include "classes/win32/osc_sync.h"
 #include "classes/win32/stm_file.h"
+#include "classes/fil_split.h"
 
 // Every failure of the file names the store's file.
 #define FILFIXCO_FAIL(code) EXC_THROW(new Exc_File_Database((code), m_path))
@@ -88,16 +88,6 @@ struct Fil_Fixed_Len_Container::Slot_Plan {
     std::vector<int> freeSlots;  // the free slots in slot order, when it must
 };
 
-// A key that is the prototype itself would be overwritten by the first record read into the
-// prototype; such a key is compared as a copy.
-#define FILFIXCO_STABLE_KEY(key)                                         \
-    std::unique_ptr<Gfc_Contained> keyCopy;                              \
-    if (!(key)) EXC_THROW(new Exc_Null_Ptr);                             \
-    if ((key) == GetPrototype()) {                                       \
-        keyCopy.reset((key)->Clone(true));                               \
-        (key) = keyCopy.get();                                           \
-    }
-
 Fil_Fixed_Len_Container::Fil_Fixed_Len_Container(Gfc_Contained* prototype)
     : Gfc_Container(prototype), m_fixed(dynamic_cast<Fil_Fixed_Len_Interface*>(prototype)), m_stream() {
     Stm_Ios_List::SetFlags(m_stream, kStreamFlags);
@@ -116,7 +106,7 @@ std::ostream& Fil_Fixed_Len_Container::Write(std::ostream& os) { return os; }
 
 CString Fil_Fixed_Len_Container::MakePath(Fil_Fixed_Len_Interface& recordType, const CString& qualifier) {
     CString path = recordType.GetDirectory();
-    if (path.IsEmpty() || path[path.GetLength() - 1] != '\\') path += '\\';
+    if (!Fil_EndsWithSeparator(path)) path += '\\';
     path += recordType.GetBaseName();
     if (!qualifier.IsEmpty()) path += "_" + qualifier;
     path += recordType.GetExtension();
@@ -131,7 +121,7 @@ void Fil_Fixed_Len_Container::Open(bool create, bool reread) {
         m_stream.clear();
         if (reread) {
             LockHeader();
-            if (!ReadHeader()) FILFIXCO_FAIL(Exc_Db_Bad_Header);
+            ReadHeader();
         }
         return;
     }
@@ -148,11 +138,13 @@ void Fil_Fixed_Len_Container::Open(bool create, bool reread) {
     UINT flags = CFile::modeReadWrite | CFile::shareDenyNone;
     if (create) flags |= CFile::modeCreate | CFile::modeNoTruncate;
     if (!m_stream.Open(m_path, flags)) {
-        if (!create) {
+        if (!create && !Fil_FileSystem_Name(m_path).Exists()) {
             // Deleted since it was seen: as if it had never been there.
             BecomeEmptyAndClosed();
             return;
         }
+        // There but not to be had (another program holds it without sharing): its records
+        // are not "none".
         FILFIXCO_FAIL(Exc_Db_Open_Failed);
     }
     LockHeader();
@@ -166,11 +158,16 @@ void Fil_Fixed_Len_Container::Open(bool create, bool reread) {
         const Fil_Fixed_Len_Header fresh = Fil_Fixed_Len_Header::Fresh(recordLength, Fixed().GetRingCapacity());
         m_header = fresh;
         if (!WriteHeader(fresh)) FILFIXCO_FAIL(Exc_Db_Insert_Failed);
-    } else if (!ReadHeader()) {
-        FILFIXCO_FAIL(Exc_Db_Bad_Header);
+    } else {
+        ReadHeader();
     }
     m_needsOpen = false;
     m_cursor = 0;
+}
+
+void Fil_Fixed_Len_Container::OpenNonEmpty(Reread reread) {
+    Open(false, reread == Reread::Yes);
+    if (m_header.m_recordCount == 0) FILFIXCO_FAIL(Exc_Db_Empty);
 }
 
 void Fil_Fixed_Len_Container::BecomeEmptyAndClosed() {
@@ -183,7 +180,7 @@ void Fil_Fixed_Len_Container::BecomeEmptyAndClosed() {
 
 void Fil_Fixed_Len_Container::LockHeader() {
     if (m_headerLocked || !m_stream.IsOpen()) return;
-    if (!m_stream.LockRange(0ULL, Fil_Fixed_Len_Header::kDataStart, kHeaderLockWaitMs))
+    if (!m_stream.LockRange(0ULL, Fil_Fixed_Len_Header::kDataStart, m_headerLockWaitMs))
         FILFIXCO_FAIL(Exc_Db_Bad_Header);
     m_headerLocked = true;
 }
@@ -200,20 +197,23 @@ void Fil_Fixed_Len_Container::SeekHeader() {
     m_stream >> Stm_SeekInBegin(Gfc_uInt64(0ULL));
 }
 
-bool Fil_Fixed_Len_Container::ReadHeader() {
+void Fil_Fixed_Len_Container::ReadHeader() {
     SeekHeader();
     Fil_Fixed_Len_Header header;
     m_stream >> header;
-    if (m_stream.fail() || !header.IsSound() || header.m_recordLength > kLargestRecordLength) return false;
+    if (m_stream.fail() || !header.IsSound()) FILFIXCO_FAIL(Exc_Db_Bad_Header);
+    // Slots of another size hold records of another layout: nothing in them can be read.
+    if (header.m_recordLength != Fixed().GetRecordLength()) FILFIXCO_FAIL(Exc_Db_Unsupported_Schema);
+    const long long fileLength = static_cast<long long>(m_stream.GetLength().GetValue());
+    if (m_stream.fail() || !header.Fits(fileLength)) FILFIXCO_FAIL(Exc_Db_Bad_Header);
     m_header = header;
     // One buffer holds exactly one slot of this file.
     m_stream.GetBuffer()->SetBufferSize(static_cast<unsigned>(header.m_recordLength));
-    return true;
 }
 
 bool Fil_Fixed_Len_Container::WriteHeader(const Fil_Fixed_Len_Header& header) {
     const std::string text = HeaderText(header);
-    if (text.empty() || text.size() > static_cast<std::size_t>(header.m_dataStart)) return false;
+    if (!HeaderFits(text)) return false;
     SeekHeader();
     m_stream.write(text.data(), static_cast<std::streamsize>(text.size()));
     m_stream.flush();
@@ -305,6 +305,10 @@ std::string Fil_Fixed_Len_Container::SlotText(int status, bool withRecord) {
     text.Stream() << std::right << std::setw(2) << status << Stm_OutSeparator;
     if (withRecord) GetPrototype()->Write(text.Stream());
     return text.Stream().fail() ? std::string() : text.Stream().str();
+}
+
+bool Fil_Fixed_Len_Container::HeaderFits(const std::string& headerText) {
+    return !headerText.empty() && headerText.size() <= static_cast<std::size_t>(Fil_Fixed_Len_Header::kDataStart);
 }
 
 bool Fil_Fixed_Len_Container::Fits(const std::string& slotText, int recordLength) {
@@ -426,12 +430,11 @@ Gfc_Contained* Fil_Fixed_Len_Container::Insert(Gfc_Contained* record) {
     // Nothing is written unless the record, the header and the rebuilt chain all fit.
     const std::size_t recordLength = static_cast<std::size_t>(m_header.m_recordLength);
     const std::string headerText = HeaderText(next);
-    bool fits = Fits(text, m_header.m_recordLength) && !headerText.empty() &&
-                headerText.size() <= static_cast<std::size_t>(next.m_dataStart);
+    bool fits = Fits(text, m_header.m_recordLength) && HeaderFits(headerText);
     if (fits && plan.rebuildChain && !plan.freeSlots.empty()) {
         Fil_Fixed_Len_Header rebuilt = m_header;
         rebuilt.m_freeHead = plan.freeSlots.back();
-        fits = HeaderText(rebuilt).size() <= static_cast<std::size_t>(rebuilt.m_dataStart) &&
+        fits = HeaderFits(HeaderText(rebuilt)) &&
                (plan.freeSlots.size() < 2 || StatusFits(plan.freeSlots[plan.freeSlots.size() - 2]));
     }
     if (!fits) FILFIXCO_FAIL(Exc_Db_Insert_Failed);
@@ -447,8 +450,7 @@ Gfc_Contained* Fil_Fixed_Len_Container::Insert(Gfc_Contained* record) {
 
 Gfc_Contained* Fil_Fixed_Len_Container::GetAt(int index) {
     Operation operation(*this);
-    Open(false, false);
-    if (m_header.m_recordCount == 0) FILFIXCO_FAIL(Exc_Db_Empty);
+    OpenNonEmpty(Reread::No);
     if (index < 0 || index >= m_header.m_recordCount) FILFIXCO_FAIL(Exc_Db_No_Entry);
     if (m_header.m_freeHead == -1) {
         // No slot is free, so the live records fill the first slots in order.
@@ -474,8 +476,7 @@ void Fil_Fixed_Len_Container::Remove(Gfc_Contained* key) {
 
 void Fil_Fixed_Len_Container::RemoveCurrent() {
     Operation operation(*this);
-    Open(false, true);
-    if (m_header.m_recordCount == 0) FILFIXCO_FAIL(Exc_Db_Empty);
+    OpenNonEmpty(Reread::Yes);
     // Freeing a slot that is already free would loop the chain and count the record twice.
     if (!ReadStatus(m_cursor)) FILFIXCO_FAIL(Exc_Db_Remove_Failed);
     if (m_status != kLive) FILFIXCO_FAIL(Exc_Db_Modified);
@@ -488,9 +489,7 @@ void Fil_Fixed_Len_Container::RemoveCurrent() {
     const bool emptied = next.m_recordCount == 0;
     if (emptied) next = Fil_Fixed_Len_Header::Fresh(Fixed().GetRecordLength(), Fixed().GetRingCapacity());
     const std::string headerText = HeaderText(next);
-    if (!Fits(status, m_header.m_recordLength) || headerText.empty() ||
-        headerText.size() > static_cast<std::size_t>(next.m_dataStart))
-        FILFIXCO_FAIL(Exc_Db_Remove_Failed);
+    if (!Fits(status, m_header.m_recordLength) || !HeaderFits(headerText)) FILFIXCO_FAIL(Exc_Db_Remove_Failed);
 
     if (!WriteSlot(m_cursor, status, 0)) FILFIXCO_FAIL(Exc_Db_Remove_Failed);
     m_status = oldHead;
@@ -508,8 +507,7 @@ void Fil_Fixed_Len_Container::RemoveCurrent() {
 Gfc_Contained* Fil_Fixed_Len_Container::Update(Gfc_Contained* record) {
     if (!record) EXC_THROW(new Exc_Null_Ptr);
     Operation operation(*this);
-    Open(false, true);
-    if (m_header.m_recordCount == 0) FILFIXCO_FAIL(Exc_Db_Empty);
+    OpenNonEmpty(Reread::Yes);
     GetPrototype()->Assign(*record);
     if (!ReadStatus(m_cursor)) FILFIXCO_FAIL(Exc_Db_Update_Failed);
     // Another process removed the record since the cursor was placed on it.
@@ -517,21 +515,22 @@ Gfc_Contained* Fil_Fixed_Len_Container::Update(Gfc_Contained* record) {
     Fixed().SetPosition(PositionOf(m_cursor));
     const std::string text = SlotText(kLive, true);
     if (!Fits(text, m_header.m_recordLength)) FILFIXCO_FAIL(Exc_Db_Update_Failed);
-    if (!WriteSlot(m_cursor, text, static_cast<std::size_t>(m_header.m_recordLength))) FILFIXCO_FAIL(Exc_Db_Update_Failed);
+    if (!WriteSlot(m_cursor, text, static_cast<std::size_t>(m_header.m_recordLength)))
+        FILFIXCO_FAIL(Exc_Db_Update_Failed);
     return GetPrototype();
 }
 
 Gfc_Contained* Fil_Fixed_Len_Container::Find(Gfc_Contained* key) {
-    FILFIXCO_STABLE_KEY(key)
+    const Stable_Key stable(key, *this);
     Operation operation(*this);
     Open(false, false);
     if (m_header.m_recordCount == 0) EXC_THROW(new Exc_Object_Not_Found);
-    const int position = PositionOfKey(*key);
-    if (position != -1 && ReadByPosition(position, *key)) return GetPrototype();
+    const int position = PositionOfKey(stable.Get());
+    if (position != -1 && ReadByPosition(position, stable.Get())) return GetPrototype();
     m_cursor = 0;
     for (int tried = 0; tried < m_header.m_recordCount; ++tried) {
         if (!ReadNextLive(m_cursor, 1)) break;
-        if (Matches(*key)) return GetPrototype();
+        if (Matches(stable.Get())) return GetPrototype();
         ++m_cursor;
     }
     EXC_THROW(new Exc_Object_Not_Found);
@@ -539,8 +538,7 @@ Gfc_Contained* Fil_Fixed_Len_Container::Find(Gfc_Contained* key) {
 
 Gfc_Contained* Fil_Fixed_Len_Container::GetCurrent() {
     Operation operation(*this);
-    Open(false, false);
-    if (m_header.m_recordCount == 0) FILFIXCO_FAIL(Exc_Db_Empty);
+    OpenNonEmpty(Reread::No);
     PlaceCursor();
     if (!ReadLiveSlot(m_cursor)) FILFIXCO_FAIL(Exc_Db_Invalid_Record);
     return GetPrototype();
@@ -548,24 +546,21 @@ Gfc_Contained* Fil_Fixed_Len_Container::GetCurrent() {
 
 Gfc_Contained* Fil_Fixed_Len_Container::GetFirst() {
     Operation operation(*this);
-    Open(false, false);
-    if (m_header.m_recordCount == 0) FILFIXCO_FAIL(Exc_Db_Empty);
+    OpenNonEmpty(Reread::No);
     if (!ReadNextLive(0, 1)) FILFIXCO_FAIL(Exc_Db_Invalid_Record);
     return GetPrototype();
 }
 
 Gfc_Contained* Fil_Fixed_Len_Container::GetLast() {
     Operation operation(*this);
-    Open(false, false);
-    if (m_header.m_recordCount == 0) FILFIXCO_FAIL(Exc_Db_Empty);
+    OpenNonEmpty(Reread::No);
     if (!ReadNextLive(m_header.m_slotCount - 1, -1)) FILFIXCO_FAIL(Exc_Db_Invalid_Record);
     return GetPrototype();
 }
 
 Gfc_Contained* Fil_Fixed_Len_Container::GetPrevious() {
     Operation operation(*this);
-    Open(false, false);
-    if (m_header.m_recordCount == 0) FILFIXCO_FAIL(Exc_Db_Empty);
+    OpenNonEmpty(Reread::No);
     PlaceCursor();
     if (IsFirst()) FILFIXCO_FAIL(Exc_Db_Past_Beginning);
     if (!ReadNextLive(m_cursor - 1, -1)) {
@@ -577,40 +572,41 @@ Gfc_Contained* Fil_Fixed_Len_Container::GetPrevious() {
 
 Gfc_Contained* Fil_Fixed_Len_Container::GetNext() {
     Operation operation(*this);
-    Open(false, false);
-    if (m_header.m_recordCount == 0) FILFIXCO_FAIL(Exc_Db_Empty);
+    OpenNonEmpty(Reread::No);
     PlaceCursor();
-    if (IsLast()) FILFIXCO_FAIL(Exc_Db_Past_End);
-    if (!ReadNextLive(m_cursor + 1, 1)) {
-        --m_cursor;
-        FILFIXCO_FAIL(Exc_Db_Invalid_Record);
+    // A slot that cannot be read on the way throws code 1 with the cursor on it, so the walk
+    // can go on past the damage; only when no live slot follows is the end reached.
+    const int from = m_cursor;
+    if (!ReadNextLive(from + 1, 1)) {
+        m_cursor = from;
+        FILFIXCO_FAIL(Exc_Db_Past_End);
     }
     return GetPrototype();
 }
 
 int Fil_Fixed_Len_Container::IndexOf(Gfc_Contained* key) {
-    FILFIXCO_STABLE_KEY(key)
+    const Stable_Key stable(key, *this);
     Operation operation(*this);
     Open(false, false);
     if (m_header.m_recordCount == 0) return -1;
     m_cursor = 0;
     for (int ordinal = 0; ordinal < m_header.m_recordCount; ++ordinal) {
         if (!ReadNextLive(m_cursor, 1)) break;
-        if (Matches(*key)) return ordinal;
+        if (Matches(stable.Get())) return ordinal;
         ++m_cursor;
     }
     return -1;
 }
 
 bool Fil_Fixed_Len_Container::Contains(Gfc_Contained* key) {
-    FILFIXCO_STABLE_KEY(key)
+    const Stable_Key stable(key, *this);
     Operation operation(*this);
     Open(false, true);
     if (m_header.m_recordCount == 0) return false;
-    const int position = PositionOfKey(*key);
-    if (position == -1) return IndexOf(key) >= 0;
+    const int position = PositionOfKey(stable.Get());
+    if (position == -1) return IndexOf(&stable.Get()) >= 0;
     // Only the slot the key names: a key whose slot now holds another record is not held.
-    return ReadByPosition(position, *key);
+    return ReadByPosition(position, stable.Get());
 }
 
 const CString& Fil_Fixed_Len_Container::GetQualifier() { return m_qualifier; }

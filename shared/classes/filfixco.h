@@ -60,6 +60,9 @@ public:
     Gfc_Contained* GetFirst() override;
     Gfc_Contained* GetLast() override;
     Gfc_Contained* GetPrevious() override;
+    // The next live record; code 4 when none follows (the cursor stays), code 1 when a slot
+    // on the way cannot be read (the cursor is left on it, and the next GetNext goes on
+    // after it).
     Gfc_Contained* GetNext() override;
     int IndexOf(Gfc_Contained* key) override;
     // A key that knows its position is looked for in that slot only.
@@ -84,8 +87,10 @@ public:
     // The file name for a record type and qualifier: the directory, "\" unless it ends in one,
     // the base name, "_" and the qualifier when there is one, the extension.
     static CString MakePath(Fil_Fixed_Len_Interface& recordType, const CString& qualifier);
-    // How long a writer waits for another process to finish with the header (ms).
+    // How long a writer waits for another process to finish with the header (ms), unless
+    // set otherwise for this store. A wait that runs out throws code 11.
     static const DWORD kHeaderLockWaitMs = 30000;
+    void SetHeaderLockWait(DWORD milliseconds) { m_headerLockWaitMs = milliseconds; }
 
 private:
     class Operation;
@@ -96,12 +101,20 @@ private:
     // The open step of every operation: open (creating when asked) unless open, and read the
     // header again when asked.
     void Open(bool create, bool reread);
+    // The open step of the operations that need a record: without creating the file; an
+    // empty store throws code 6.
+    enum class Reread { No, Yes };
+    void OpenNonEmpty(Reread reread);
     void BecomeEmptyAndClosed();
     // The header area lock, held from the first header read of an operation to its end.
     void LockHeader();
     void UnlockHeader();
 
-    bool ReadHeader();
+    // Reads the header and checks it against the record type and the file's length: a header
+    // whose slots are not the record type's size throws code 10; one that is unreadable or
+    // does not describe this file (see Fil_Fixed_Len_Header::Fits) throws code 11. Either
+    // way the file is left as it is and the header last read stays.
+    void ReadHeader();
     bool WriteHeader(const Fil_Fixed_Len_Header& header);
     void SeekSlot(int slot);
     void SeekHeader();
@@ -133,6 +146,9 @@ private:
     bool WriteSlot(int slot, const std::string& text, std::size_t padTo);
     // Whether a slot text was made and fits in a slot; a free slot's status alone.
     static bool Fits(const std::string& slotText, int recordLength);
+    // Whether a header text was made and fits the header area, the bytes writers lock (a
+    // file whose slots start further on has room there, but not under the lock).
+    static bool HeaderFits(const std::string& headerText);
     bool StatusFits(int status);
     // The byte offset of a slot as the record's position.
     int PositionOf(int slot) const;
@@ -149,4 +165,5 @@ private:
     int m_ioSlot = -1;                 // the slot last sought to; -1 after the header
     int m_operationDepth = 0;          // operations running (they nest: Remove -> Contains)
     bool m_headerLocked = false;       // the header area lock is held
+    DWORD m_headerLockWaitMs = kHeaderLockWaitMs;
 };

@@ -1,6 +1,9 @@
 #include "classes/filfixhd.h"
 
+#include <algorithm>
+
 #include "classes/stm_manip.h"
+#include "classes/stm_number.h"
 
 const Fil_Fixed_Len_Header& Fil_Fixed_Len_Header::Default() {
     static const Fil_Fixed_Len_Header header;
@@ -19,6 +22,12 @@ bool Fil_Fixed_Len_Header::IsSound() const {
            m_slotCount >= 0 && m_lastSlot >= -1 && m_freeHead >= -1;
 }
 
+bool Fil_Fixed_Len_Header::Fits(long long fileLength) const {
+    if (m_dataStart < kDataStart || m_dataStart > std::max<long long>(fileLength, kDataStart)) return false;
+    if (m_slotCount > 0 && SlotOffset(m_slotCount) > fileLength) return false;
+    return m_recordCount <= m_slotCount && m_lastSlot < m_slotCount && m_freeHead < m_slotCount;
+}
+
 bool operator==(const Fil_Fixed_Len_Header& a, const Fil_Fixed_Len_Header& b) {
     return a.m_recordCount == b.m_recordCount && a.m_lastSlot == b.m_lastSlot && a.m_freeHead == b.m_freeHead &&
            a.m_recordLength == b.m_recordLength && a.m_ringCapacity == b.m_ringCapacity &&
@@ -35,9 +44,10 @@ std::ostream& operator<<(std::ostream& os, const Fil_Fixed_Len_Header& header) {
 
 std::istream& operator>>(std::istream& is, Fil_Fixed_Len_Header& header) {
     Fil_Fixed_Len_Header read;
-    is >> Stm_InOpen >> read.m_recordCount >> Stm_InSeparator >> read.m_lastSlot >> Stm_InSeparator >>
-        read.m_freeHead >> Stm_InSeparator >> read.m_recordLength >> Stm_InSeparator >> read.m_ringCapacity >>
-        Stm_InSeparator >> read.m_dataStart >> Stm_InSeparator >> read.m_slotCount >> Stm_InClose;
+    is >> Stm_InOpen >> Stm_InNumber(read.m_recordCount) >> Stm_InSeparator >> Stm_InNumber(read.m_lastSlot) >>
+        Stm_InSeparator >> Stm_InNumber(read.m_freeHead) >> Stm_InSeparator >> Stm_InNumber(read.m_recordLength) >>
+        Stm_InSeparator >> Stm_InNumber(read.m_ringCapacity) >> Stm_InSeparator >> Stm_InNumber(read.m_dataStart) >>
+        Stm_InSeparator >> Stm_InNumber(read.m_slotCount) >> Stm_InClose;
     if (!is.fail()) header = read;
     return is;
 }

@@ -32,6 +32,13 @@ struct Fil_Fixed_Len_Header {
     // Whether the numbers can describe a file at all (a slot size above 0, nothing negative
     // that must not be); a header that is not is treated as unreadable.
     bool IsSound() const;
+    // Whether a sound header describes a file of the given length, as every writer leaves
+    // one: slot 0 starts after the header area and not past the end of the file (a new file
+    // holds only its header text), every slot lies inside the file, there are no more
+    // records than slots, and the last slot handed out and the head of the free chain are
+    // slots of the file. A header that does not would make the next insert grow the file
+    // to where its numbers point, or read records that are not there.
+    bool Fits(long long fileLength) const;
     // The byte offset of a slot.
     long long SlotOffset(int slot) const {
         return static_cast<long long>(m_recordLength) * slot + m_dataStart;

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "classes/stm_manip.h"
+#include "classes/stm_number.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ std::istream& Fil_Fixed_Len_Interface::Read(std::istream& is) {
     std::istream::sentry ok(is);
     if (!ok) return is;
     int position = -1;
-    is >> Stm_InOpen >> position >> Stm_InClose >> Stm_InLineEnd;
+    is >> Stm_InOpen >> Stm_InNumber(position) >> Stm_InClose >> Stm_InLineEnd;
     if (!is.fail()) m_position = position;
     return is;
 }

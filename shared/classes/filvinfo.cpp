@@ -4,7 +4,9 @@
 #include "classes/filvquery.h"
 #include "classes/gfc_string_stream.h"
 #include "classes/stm_manip.h"
+#include "classes/stm_number.h"
 #include "classes/win32/osc_file.h"
+#include "classes/fil_split.h"
 
 namespace {
 
@@ -30,9 +32,19 @@ Fil_Volume_Base::Fil_Volume_Base(const CString& root)
 Fil_Volume_Base::~Fil_Volume_Base() = default;
 
 std::istream& Fil_Volume_Base::Read(std::istream& is) {
-    is >> Stm_InOpen >> m_root >> Stm_InSeparator >> m_label >> Stm_InSeparator >> m_fileSystemName >>
-        Stm_InSeparator >> m_serialNumber >> Stm_InSeparator >> m_maxComponentLength >> Stm_InSeparator >>
-        m_fileSystemFlags >> Stm_InClose;
+    // Read whole or not at all: a damaged text leaves the facts as they were.
+    CString root, label, fileSystemName;
+    int serialNumber = 0, maxComponentLength = 0, fileSystemFlags = 0;
+    is >> Stm_InOpen >> root >> Stm_InSeparator >> label >> Stm_InSeparator >> fileSystemName >> Stm_InSeparator >>
+        Stm_InNumber(serialNumber) >> Stm_InSeparator >> Stm_InNumber(maxComponentLength) >> Stm_InSeparator >>
+        Stm_InNumber(fileSystemFlags) >> Stm_InClose;
+    if (is.fail()) return is;
+    m_root = root;
+    m_label = label;
+    m_fileSystemName = fileSystemName;
+    m_serialNumber = serialNumber;
+    m_maxComponentLength = maxComponentLength;
+    m_fileSystemFlags = fileSystemFlags;
     return is;
 }
 
@@ -75,7 +87,7 @@ void Fil_Volume_Info::Refresh() {
     delete m_kind;
     m_kind = nullptr;
     if (m_root.IsEmpty()) return;
-    if (m_root[m_root.GetLength() - 1] != '\\') m_root += '\\';
+    if (!Fil_EndsWithSeparator(m_root)) m_root += '\\';
     Fil_Volume_Facts facts;
     Fil_Volume_Query::Current().Query(m_root, facts);
     m_label = facts.label;

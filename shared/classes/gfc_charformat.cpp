@@ -4,6 +4,7 @@
 
 #include "classes/gfc_string_stream.h"
 #include "classes/stm_manip.h"
+#include "classes/stm_number.h"
 
 static_assert(sizeof(CHARFORMATA) == 60, "the stored character format has a fixed size");
 
@@ -72,8 +73,9 @@ std::istream& Gfc_CharFormat::Read(std::istream& is) {
     long height = 0, offset = 0;
     int charSet = 0, pitchAndFamily = 0;
     CString face;
-    is >> Stm_InOpen >> mask >> Stm_InSeparator >> effects >> Stm_InSeparator >> height >> Stm_InSeparator >>
-        offset >> Stm_InSeparator >> colour >> Stm_InSeparator >> charSet >> Stm_InSeparator >> pitchAndFamily >>
+    is >> Stm_InOpen >> Stm_InNumber(mask) >> Stm_InSeparator >> Stm_InNumber(effects) >> Stm_InSeparator >>
+        Stm_InNumber(height) >> Stm_InSeparator >> Stm_InNumber(offset) >> Stm_InSeparator >> Stm_InNumber(colour) >>
+        Stm_InSeparator >> Stm_InNumber(charSet) >> Stm_InSeparator >> Stm_InNumber(pitchAndFamily) >>
         Stm_InSeparator >> face >> Stm_InSeparator >> Stm_InClose;
     if (!is) return is;
     dwMask = mask;

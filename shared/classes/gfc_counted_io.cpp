@@ -29,6 +29,21 @@ bool Gfc_ReadInt32(std::istream& is, std::int32_t& value) {
     return true;
 }
 
+void Gfc_WriteInt16(std::ostream& os, std::uint16_t value) {
+    const char bytes[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+    os.write(bytes, 2);
+}
+
+bool Gfc_ReadInt16(std::istream& is, std::uint16_t& value) {
+    unsigned char bytes[2];
+    if (!is.read(reinterpret_cast<char*>(bytes), 2)) {
+        is.setstate(std::ios::failbit);
+        return false;
+    }
+    value = static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+    return true;
+}
+
 bool Gfc_ReadCountedBytes(std::istream& is, long count, long limit, std::string& out) {
     if (!is) {
         is.setstate(std::ios::failbit);

@@ -15,6 +15,10 @@ void Gfc_WriteInt32(std::ostream& os, std::int32_t value);
 // leaves value as it was.
 bool Gfc_ReadInt32(std::istream& is, std::int32_t& value);
 
+// The same for 2-byte values.
+void Gfc_WriteInt16(std::ostream& os, std::uint16_t value);
+bool Gfc_ReadInt16(std::istream& is, std::uint16_t& value);
+
 // Reads exactly count bytes. On success they replace out's contents. A count above limit,
 // or a stream that ends first, fails the stream (failbit) and leaves out as it was. A count
 // of 0 or less reads nothing and empties out.

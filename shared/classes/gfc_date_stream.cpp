@@ -7,6 +7,7 @@
 #include "classes/stm_flags.h"
 #include "classes/stm_ios_list.h"
 #include "classes/stm_manip.h"
+#include "classes/stm_number.h"
 
 namespace {
 
@@ -24,7 +25,19 @@ void ReadField(std::istream& is, int& value) {
             return;
         }
     }
-    is >> value;
+    is >> Stm_InNumber(value);
+}
+
+// The one character the writer puts between two numbers.
+void RequireSeparator(std::istream& is, char separator) {
+    if (is.get() != separator) is.setstate(std::ios::failbit);
+}
+
+// What the record form's writer makes of a date that is not valid: every part -1.
+bool IsInvalidDateText(const int (&parts)[6]) {
+    for (int part : parts)
+        if (part != AFX_OLE_DATETIME_ERROR) return false;
+    return true;
 }
 
 }  // namespace
@@ -50,16 +63,26 @@ std::istream& operator>>(std::istream& is, COleDateTime& date) {
     int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
     is >> Stm_InOpen;
     ReadField(is, month);
-    is.get();
+    RequireSeparator(is, '/');
     ReadField(is, day);
-    is.get();
-    is >> year >> std::ws;
+    RequireSeparator(is, '/');
+    is >> Stm_InNumber(year);
+    RequireSeparator(is, ' ');
     ReadField(is, hour);
-    is.get();
+    RequireSeparator(is, ':');
     ReadField(is, minute);
-    is.get();
+    RequireSeparator(is, ':');
     ReadField(is, second);
     is >> Stm_InClose;
-    if (is) date.SetDateTime(year, month, day, hour, minute, second);
+    if (!is) return is;
+    COleDateTime read;
+    if (IsInvalidDateText({month, day, year, hour, minute, second})) {
+        read.SetStatus(COleDateTime::invalid);
+    } else if (read.SetDateTime(year, month, day, hour, minute, second) != COleDateTime::valid) {
+        // A day or time no calendar has (13/45, 02/30, 25:61) is damage, not a date.
+        is.setstate(std::ios::failbit);
+        return is;
+    }
+    date = read;
     return is;
 }

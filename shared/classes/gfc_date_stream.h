@@ -5,10 +5,13 @@
 //     number zero-filled to at least two digits. Under the raw flag the numbers stay text but
 //     the parentheses are left out.
 // The reader takes either form (the parentheses only under the delimiter flag): six decimal
-// numbers, one separator character after month, day, hour and minute, white space after the
-// year; a leading "0" is passed over first, so "09" reads as 9 whatever the stream's number
-// base. A failed read leaves the date as it was. Both directions do nothing on a stream whose
-// sentry fails, and a unit-buffered stream is flushed after the date.
+// numbers as the writer puts them, "/" after month and day, one blank after the year, ":"
+// after hour and minute; a leading "0" is passed over first, so "09" reads as 9 whatever the
+// stream's number base. The six numbers must make a date (years 100 to 9999, a day the month
+// has, a time of day), or be the writer's form of a date that is not valid (every part -1),
+// which reads as an invalid date. Anything else fails the stream and leaves the date as it
+// was. Both directions do nothing on a stream whose sentry fails, and a unit-buffered stream
+// is flushed after the date.
 #pragma once
 
 #include <afxdisp.h>

@@ -4,6 +4,7 @@
 
 #include "classes/gfc_string_stream.h"
 #include "classes/stm_manip.h"
+#include "classes/stm_number.h"
 
 namespace {
 
@@ -70,8 +71,9 @@ std::istream& Gfc_LogFont::Read(std::istream& is) {
     is >> Stm_InVersion(readVersion);
     if (!is || readVersion < 1) return is;
     Gfc_LogFont font(*this);
-    is >> Stm_InOpen >> font.lfHeight >> Stm_InSeparator >> font.lfWidth >> Stm_InSeparator >> font.lfEscapement >>
-        Stm_InSeparator >> font.lfOrientation >> Stm_InSeparator >> font.lfWeight >> Stm_InSeparator;
+    is >> Stm_InOpen >> Stm_InNumber(font.lfHeight) >> Stm_InSeparator >> Stm_InNumber(font.lfWidth) >>
+        Stm_InSeparator >> Stm_InNumber(font.lfEscapement) >> Stm_InSeparator >> Stm_InNumber(font.lfOrientation) >>
+        Stm_InSeparator >> Stm_InNumber(font.lfWeight) >> Stm_InSeparator;
     for (BYTE* b : {&font.lfItalic, &font.lfUnderline, &font.lfStrikeOut, &font.lfCharSet, &font.lfOutPrecision,
                     &font.lfQuality, &font.lfPitchAndFamily}) {
         char c = 0;

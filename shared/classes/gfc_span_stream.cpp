@@ -5,6 +5,20 @@
 #include "classes/stm_flags.h"
 #include "classes/stm_ios_list.h"
 #include "classes/stm_manip.h"
+#include "classes/stm_number.h"
+
+namespace {
+
+// The parts as the writer makes them of one span: hours, minutes and seconds within a day,
+// an hour and a minute, and no part of the other sign than the rest.
+bool IsWrittenForm(long days, long hours, long minutes, long seconds) {
+    if (hours < -23 || hours > 23 || minutes < -59 || minutes > 59 || seconds < -59 || seconds > 59) return false;
+    const bool anyNegative = days < 0 || hours < 0 || minutes < 0 || seconds < 0;
+    const bool anyPositive = days > 0 || hours > 0 || minutes > 0 || seconds > 0;
+    return !(anyNegative && anyPositive);
+}
+
+}  // namespace
 
 std::ostream& operator<<(std::ostream& os, const COleDateTimeSpan& span) {
     if (!(Stm_Ios_List::GetFlags(os) & Stm_Flag_Delimiters)) {
@@ -31,11 +45,23 @@ std::istream& operator>>(std::istream& is, COleDateTimeSpan& span) {
     }
     long days = 0, hours = 0, minutes = 0, seconds = 0;
     int status = 0;
-    is >> Stm_InOpen >> days >> Stm_InSeparator >> hours >> Stm_InSeparator >> minutes >> Stm_InSeparator >>
-        seconds >> Stm_InSeparator >> status >> Stm_InClose;
-    if (is && (status < COleDateTimeSpan::valid || status > COleDateTimeSpan::null)) is.setstate(std::ios::failbit);
+    is >> Stm_InOpen >> Stm_InNumber(days) >> Stm_InSeparator >> Stm_InNumber(hours) >> Stm_InSeparator >>
+        Stm_InNumber(minutes) >> Stm_InSeparator >> Stm_InNumber(seconds) >> Stm_InSeparator >>
+        Stm_InNumber(status) >> Stm_InClose;
     if (!is) return is;
-    span.SetDateTimeSpan(days, static_cast<int>(hours), static_cast<int>(minutes), static_cast<int>(seconds));
-    span.SetStatus(static_cast<COleDateTimeSpan::DateTimeSpanStatus>(status));
+    COleDateTimeSpan read;
+    if (status < COleDateTimeSpan::valid || status > COleDateTimeSpan::null ||
+        !IsWrittenForm(days, hours, minutes, seconds)) {
+        is.setstate(std::ios::failbit);
+        return is;
+    }
+    read.SetDateTimeSpan(days, static_cast<int>(hours), static_cast<int>(minutes), static_cast<int>(seconds));
+    // A span marked valid must be one: days beyond the supported range are damage.
+    if (status == COleDateTimeSpan::valid && read.GetStatus() != COleDateTimeSpan::valid) {
+        is.setstate(std::ios::failbit);
+        return is;
+    }
+    read.SetStatus(static_cast<COleDateTimeSpan::DateTimeSpanStatus>(status));
+    span = read;
     return is;
 }

@@ -8,6 +8,7 @@
 #include "classes/stm_flags.h"
 #include "classes/stm_ios_list.h"
 #include "classes/stm_manip.h"
+#include "classes/stm_number.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ std::istream& operator>>(std::istream& is, CString& text) {
     }
     if (form == Form::Framed) {
         long length = 0, wide = 0;
-        is >> Stm_InOpen >> length >> Stm_InSeparator >> wide >> Stm_InSeparator;
+        is >> Stm_InOpen >> Stm_InNumber(length) >> Stm_InSeparator >> Stm_InNumber(wide) >> Stm_InSeparator;
         CString value;
         if (!is || !ReadCounted(is, length, wide, value)) return is;
         is >> Stm_InClose;

@@ -1,12 +1,13 @@
 #include "classes/gfc_uint64.h"
 
 #include "classes/stm_manip.h"
+#include "classes/stm_number.h"
 
 std::istream& Gfc_uInt64::Read(std::istream& is) {
     std::istream::sentry ok(is);
     if (!ok) return is;
     std::uint32_t high = 0, low = 0;
-    is >> Stm_InOpen >> high >> Stm_InSeparator >> low >> Stm_InClose;
+    is >> Stm_InOpen >> Stm_InNumber(high) >> Stm_InSeparator >> Stm_InNumber(low) >> Stm_InClose;
     if (is) Set(low, high);
     return is;
 }

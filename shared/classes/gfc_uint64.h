@@ -16,7 +16,8 @@ public:
     virtual ~Gfc_uInt64() = default;
 
     // Text form on every stream: "(" high " ," low ")" in unsigned decimal, the framing only
-    // under the delimiter flag. The reader leaves the value as it was when the stream fails.
+    // under the delimiter flag. The reader takes each half as the writer puts it (digits
+    // only: no sign, no blank) and leaves the value as it was when the stream fails.
     virtual std::istream& Read(std::istream& is);
     virtual std::ostream& Write(std::ostream& os) const;
     // -1, 0 or 1, unsigned.

@@ -5,6 +5,7 @@
 #include "classes/stm_flags.h"
 #include "classes/stm_ios_list.h"
 #include "classes/stm_manip.h"
+#include "classes/stm_number.h"
 
 std::ostream& operator<<(std::ostream& os, const Gfc_Buffer& buffer) {
     const Stm_Flags flags = Stm_Ios_List::GetFlags(os);
@@ -36,7 +37,7 @@ std::istream& operator>>(std::istream& is, Gfc_Buffer& buffer) {
         return is;
     }
     long length = 0;
-    is >> Stm_InOpen >> length >> Stm_InSeparator;
+    is >> Stm_InOpen >> Stm_InNumber(length) >> Stm_InSeparator;
     if (is && length < 0) is.setstate(std::ios::failbit);
     if (!is || !Gfc_ReadCountedBytes(is, length, Gfc_MaxStreamBufferLength, bytes)) return is;
     is >> Stm_InClose;

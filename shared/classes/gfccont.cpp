@@ -19,6 +19,15 @@ Gfc_Container::Gfc_Container(Gfc_Contained* prototype) : m_prototype(prototype) 
 
 Gfc_Container::~Gfc_Container() = default;
 
+Gfc_Container::Stable_Key::Stable_Key(Gfc_Contained* key, const Gfc_Container& store) : m_key(key) {
+    if (!key) EXC_THROW(new Exc_Null_Ptr);
+    if (key == store.GetPrototype()) {
+        m_copy.reset(key->Clone(true));
+        if (!m_copy) EXC_THROW(new Exc_Null_Ptr);
+        m_key = m_copy.get();
+    }
+}
+
 std::ostream& Gfc_Container::Write(std::ostream& os) {
     return Gfc_Record_Stream::Write(
         os, GetStreamFlag(), [this] { return GetCount(); }, [this](int index) { return GetAt(index); });

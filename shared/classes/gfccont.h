@@ -10,6 +10,7 @@
 
 #include <afx.h>
 #include <istream>
+#include <memory>
 #include <ostream>
 
 class Gfc_Contained {
@@ -101,6 +102,21 @@ public:
 
 protected:
     Gfc_Contained* GetPrototype() const { return m_prototype; }
+
+    // The key a lookup (Find, IndexOf, Contains) compares with. A caller may pass the
+    // prototype itself, which every record the lookup reads overwrites: then the lookup works
+    // on a copy taken first. A null key throws Exc_Null_Ptr.
+    class Stable_Key {
+    public:
+        Stable_Key(Gfc_Contained* key, const Gfc_Container& store);
+        Stable_Key(const Stable_Key&) = delete;
+        Stable_Key& operator=(const Stable_Key&) = delete;
+        Gfc_Contained& Get() const { return *m_key; }
+
+    private:
+        std::unique_ptr<Gfc_Contained> m_copy;
+        Gfc_Contained* m_key;
+    };
 
 private:
     Gfc_Container(const Gfc_Container&) = delete;

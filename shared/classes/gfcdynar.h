@@ -35,6 +35,10 @@ public:
     // A larger count grows the storage (rounded up to a multiple of grow-by); a smaller count
     // only lowers the count, keeping the storage and the dropped elements.
     void SetSize(int newCount);
+    // Makes the capacity at least minCapacity (rounded up to a multiple of grow-by) without
+    // changing the count; never shrinks. Growing by doubling this way keeps a long run of
+    // appends linear where blocks of grow-by would move every element once per block.
+    void Reserve(int minCapacity);
     // Removes first..last inclusive (a negative last: first alone) and closes the gap.
     void RemoveAt(int first, int last = -1);
     // Count 0; a non-zero flag also releases the storage.
@@ -140,6 +144,11 @@ void Gfc_DynArray<T>::SetSize(int newCount) {
     if (newCount < 0) EXC_THROW(new Exc_Out_Of_Range(0, INT_MAX, newCount));
     if (newCount > capacity) Reallocate(RoundToBlocks(newCount, growBy));
     count = newCount;
+}
+
+template <class T>
+void Gfc_DynArray<T>::Reserve(int minCapacity) {
+    if (minCapacity > capacity) Reallocate(RoundToBlocks(minCapacity, growBy));
 }
 
 template <class T>

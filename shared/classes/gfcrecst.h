@@ -11,6 +11,7 @@
 #include "classes/exc_runtime.h"
 #include "classes/gfccont.h"
 #include "classes/stm_manip.h"
+#include "classes/stm_number.h"
 
 namespace Gfc_Record_Stream {
 
@@ -60,7 +61,7 @@ std::istream& Read(std::istream& is, Gfc_Contained& scratch, bool streamFlag, Me
     }
     int count = 0;
     is >> Stm_InOpen;
-    if (!(is >> count)) return is;
+    if (!(is >> Stm_InNumber(count))) return is;
     is >> Stm_InSeparator;
     for (int read = 0; read < count && !is.fail(); ++read) {
         if (is.eof()) {

@@ -2,7 +2,6 @@
 
 #include <climits>
 #include <cstdlib>
-#include <memory>
 
 #include "classes/exceptions.h"
 #include "classes/gfccast.h"
@@ -14,26 +13,6 @@ namespace {
 const int kReadWrite = Stm_Filter_Streambuf::Readable | Stm_Filter_Streambuf::Writable;
 const int kUnknownIndex = -2;
 const std::ios_base::iostate kFailed = std::ios_base::failbit | std::ios_base::badbit;
-
-// The key a lookup compares with. A caller may pass the cursor record itself, which every
-// read of the lookup overwrites: then the comparison works on a copy taken first.
-class Stable_Key {
-public:
-    Stable_Key(Gfc_Contained* key, Gfc_Contained* cursor) {
-        if (!key) EXC_THROW(new Exc_Null_Ptr);
-        if (key == cursor) {
-            m_copy.reset(key->Clone(true));
-            if (!m_copy) EXC_THROW(new Exc_Null_Ptr);
-            key = m_copy.get();
-        }
-        m_key = key;
-    }
-    Gfc_Contained& Get() const { return *m_key; }
-
-private:
-    std::unique_ptr<Gfc_Contained> m_copy;
-    Gfc_Contained* m_key;
-};
 
 // A value name made of decimal digits only, as the counter generates them, and its number.
 bool IsNumberedName(const CString& name, int& number) {
@@ -114,6 +93,11 @@ void Gfc_Registry_Container::Open(bool create) {
     m_reopen = false;
 }
 
+void Gfc_Registry_Container::OpenNonEmpty() {
+    Open(false);
+    if (m_count == 0) GFC_REG_FAIL(Exc_Db_Empty);
+}
+
 bool Gfc_Registry_Container::ReadCounter(int& counter) {
     m_stream.clear();
     m_stream.SetValueName(CString());
@@ -150,13 +134,16 @@ bool Gfc_Registry_Container::ValueExists(const CString& name) {
 
 CString Gfc_Registry_Container::NextGeneratedName() {
     int counter = 0;
-    if (!ReadCounter(counter)) {
+    // A counter at the last number names nothing more: recovered as a damaged one, from the
+    // numbered values that are really there.
+    if (!ReadCounter(counter) || counter == INT_MAX) {
         m_stream.clear();
         counter = HighestNumberedValue();
     }
     CString name;
     do {
-        if (counter == INT_MAX) GFC_REG_FAIL(Exc_Db_Bad_Counter);
+        // Every name above the highest numbered value is taken: the table is full.
+        if (counter == INT_MAX) GFC_REG_FAIL(Exc_Db_Insert_Failed);
         ++counter;
         name.Format("%d", counter);
     } while (ValueExists(name));
@@ -281,8 +268,7 @@ Gfc_Contained* Gfc_Registry_Container::Insert(Gfc_Contained* record) {
 }
 
 Gfc_Contained* Gfc_Registry_Container::GetAt(int index) {
-    Open(false);
-    if (m_count == 0) GFC_REG_FAIL(Exc_Db_Empty);
+    OpenNonEmpty();
     if (index < 0 || index >= m_count || !ReadAt(index + 1)) GFC_REG_FAIL(Exc_Db_No_Entry);
     m_position = index + 1;
     return GetPrototype();
@@ -294,8 +280,7 @@ void Gfc_Registry_Container::Remove(Gfc_Contained* key) {
 }
 
 void Gfc_Registry_Container::RemoveCurrent() {
-    Open(false);
-    if (m_count == 0) GFC_REG_FAIL(Exc_Db_Empty);
+    OpenNonEmpty();
     SelectCursorValue(Exc_Db_Remove_Failed, __LINE__);
     m_stream.DeleteValue(m_stream.GetValueName());
     if (!m_stream.good()) GFC_REG_FAIL(Exc_Db_Remove_Failed);
@@ -316,8 +301,7 @@ void Gfc_Registry_Container::RemoveCurrent() {
 
 Gfc_Contained* Gfc_Registry_Container::Update(Gfc_Contained* record) {
     if (!record) EXC_THROW(new Exc_Null_Ptr);
-    Open(false);
-    if (m_count == 0) GFC_REG_FAIL(Exc_Db_Empty);
+    OpenNonEmpty();
     Gfc_Contained* cursor = GetPrototype();
     cursor->Assign(*record);
     SelectCursorValue(Exc_Db_Update_Failed, __LINE__);
@@ -326,7 +310,7 @@ Gfc_Contained* Gfc_Registry_Container::Update(Gfc_Contained* record) {
 }
 
 Gfc_Contained* Gfc_Registry_Container::Find(Gfc_Contained* key) {
-    Stable_Key stable(key, GetPrototype());
+    Stable_Key stable(key, *this);
     Open(false);
     if (m_count == 0) EXC_THROW(new Exc_Object_Not_Found);
     Gfc_Registry_Interface& side = RegistrySide(stable.Get());
@@ -350,32 +334,28 @@ Gfc_Contained* Gfc_Registry_Container::Find(Gfc_Contained* key) {
 }
 
 Gfc_Contained* Gfc_Registry_Container::GetCurrent() {
-    Open(false);
-    if (m_count == 0) GFC_REG_FAIL(Exc_Db_Empty);
+    OpenNonEmpty();
     ResolvePosition();
     if (!ReadAt(m_position)) GFC_REG_FAIL(Exc_Db_Invalid_Record);
     return GetPrototype();
 }
 
 Gfc_Contained* Gfc_Registry_Container::GetFirst() {
-    Open(false);
-    if (m_count == 0) GFC_REG_FAIL(Exc_Db_Empty);
+    OpenNonEmpty();
     if (!ReadAt(1)) GFC_REG_FAIL(Exc_Db_Invalid_Record);
     m_position = 1;
     return GetPrototype();
 }
 
 Gfc_Contained* Gfc_Registry_Container::GetLast() {
-    Open(false);
-    if (m_count == 0) GFC_REG_FAIL(Exc_Db_Empty);
+    OpenNonEmpty();
     if (!ReadAt(m_count)) GFC_REG_FAIL(Exc_Db_Invalid_Record);
     m_position = m_count;
     return GetPrototype();
 }
 
 Gfc_Contained* Gfc_Registry_Container::GetPrevious() {
-    Open(false);
-    if (m_count == 0) GFC_REG_FAIL(Exc_Db_Empty);
+    OpenNonEmpty();
     ResolvePosition();
     if (m_position == 1) GFC_REG_FAIL(Exc_Db_Past_Beginning);
     if (!ReadAt(m_position - 1)) GFC_REG_FAIL(Exc_Db_Invalid_Record);
@@ -384,8 +364,7 @@ Gfc_Contained* Gfc_Registry_Container::GetPrevious() {
 }
 
 Gfc_Contained* Gfc_Registry_Container::GetNext() {
-    Open(false);
-    if (m_count == 0) GFC_REG_FAIL(Exc_Db_Empty);
+    OpenNonEmpty();
     ResolvePosition();
     if (m_position == m_count) GFC_REG_FAIL(Exc_Db_Past_End);
     if (!ReadAt(m_position + 1)) GFC_REG_FAIL(Exc_Db_Invalid_Record);
@@ -394,7 +373,7 @@ Gfc_Contained* Gfc_Registry_Container::GetNext() {
 }
 
 int Gfc_Registry_Container::IndexOf(Gfc_Contained* key) {
-    Stable_Key stable(key, GetPrototype());
+    Stable_Key stable(key, *this);
     Open(false);
     if (m_count == 0) return -1;
     const int position = Scan(stable.Get());
@@ -402,7 +381,7 @@ int Gfc_Registry_Container::IndexOf(Gfc_Contained* key) {
 }
 
 bool Gfc_Registry_Container::Contains(Gfc_Contained* key) {
-    Stable_Key stable(key, GetPrototype());
+    Stable_Key stable(key, *this);
     Open(false);
     if (m_count == 0) return false;
     Gfc_Registry_Interface& side = RegistrySide(stable.Get());

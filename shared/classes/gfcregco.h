@@ -6,7 +6,8 @@
 //   - the default value holds the record counter, REG_SZ, its decimal text and one NUL; it
 //     names generated values and never goes down while the key exists. A key whose counter
 //     is missing or holds no number gets the highest numbered value name as its counter when
-//     the store opens it;
+//     the store opens it, and so does one whose counter has reached 2147483647 when the next
+//     name is generated;
 //   - one value per record: the record's text under the registry stream's flags and one NUL,
 //     of the record type's value type (REG_BINARY), named by the record itself or by the
 //     counter incremented ("1", "2", ...).
@@ -37,7 +38,9 @@ public:
     ~Gfc_Registry_Container() override;
 
     // A generated name skips values that already exist, so an insert never replaces another
-    // record; a record type that names its own values replaces the value of that name.
+    // record; a record type that names its own values replaces the value of that name. A
+    // counter that is damaged or at 2147483647 is recovered first; when a value of that
+    // highest number exists no name is left and the insert fails with code 3.
     Gfc_Contained* Insert(Gfc_Contained* record) override;
     // An index outside the table: code 0 (no entry).
     Gfc_Contained* GetAt(int index) override;
@@ -76,6 +79,9 @@ public:
 private:
     // Opens the table key when needed (create: make it when missing) and reads the count.
     void Open(bool create);
+    // Open without creating, for the operations that need a record: an empty table throws
+    // code 6.
+    void OpenNonEmpty();
     Gfc_Registry_Interface& RegistrySide(Gfc_Contained& record);
 
     // Read into the cursor record. ReadAt is true unless the stream failed; ReadNamed and

@@ -4,7 +4,10 @@
 #include "classes/stm_manip.h"
 
 std::istream& Gfc_Registry_Interface::Read(std::istream& is) {
-    return is >> Stm_InOpen >> m_valueNameHint >> Stm_InClose >> Stm_InLineEnd;
+    CString hint;
+    is >> Stm_InOpen >> hint >> Stm_InClose >> Stm_InLineEnd;
+    if (!is.fail()) m_valueNameHint = hint;
+    return is;
 }
 
 std::ostream& Gfc_Registry_Interface::Write(std::ostream& os) const {

@@ -1,5 +1,6 @@
 #include "classes/stm_filter_streambuf.h"
 
+#include <algorithm>
 #include <climits>
 #include <new>
 
@@ -62,12 +63,28 @@ void Stm_Filter_Streambuf::ResetBuffer() {
 
 void Stm_Filter_Streambuf::SetBufferSize(int size) {
     if (size < 1 || size == m_bufferSize) return;
-    if (m_buffer.size() < static_cast<std::size_t>(size)) {
-        m_buffer.clear();
-        m_buffer.shrink_to_fit();
+    const std::size_t unread = gptr() && gptr() < egptr() ? static_cast<std::size_t>(egptr() - gptr()) : 0;
+    if (unread == 0) {
+        if (m_buffer.size() < static_cast<std::size_t>(size)) {
+            m_buffer.clear();
+            m_buffer.shrink_to_fit();
+        }
+        m_bufferSize = size;
+        InitBuffer();
+        return;
     }
+    // Bytes pulled from the filter but not yet taken are the stream's data: they stay
+    // readable ahead of the first pull of the new size, even when they outnumber it.
+    std::vector<char> buffer;
+    try {
+        buffer.assign(std::max(static_cast<std::size_t>(size), unread), 0);
+    } catch (const std::bad_alloc&) {
+        return;  // the old size stays, and nothing is lost
+    }
+    std::copy(gptr(), egptr(), buffer.begin());
+    m_buffer.swap(buffer);
     m_bufferSize = size;
-    InitBuffer();
+    setg(m_buffer.data(), m_buffer.data(), m_buffer.data() + unread);
 }
 
 Stm_Filter_Streambuf::int_type Stm_Filter_Streambuf::underflow() {

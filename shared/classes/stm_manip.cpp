@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "classes/stm_ios_list.h"
+#include "classes/stm_number.h"
 
 namespace {
 
@@ -10,18 +11,19 @@ bool Acts(const std::ios_base& stream, Stm_Flags mask) {
     return Stm_Flag_Acts(Stm_Ios_List::GetFlags(stream), mask);
 }
 
-// Reads as many characters as expected holds, without skipping white space, and fails the
-// stream when they differ. All of them are read even after a first difference, so a reader
-// that goes on after a failure finds the stream at the same place as after a match.
+// Reads the characters expected holds, without skipping white space, and fails the stream at
+// the first one that differs, leaving it unread: what stands there may be the start of the
+// resync marker, which a reader that lost its way must still find.
 void Require(std::istream& is, const char* expected, std::size_t count) {
-    bool same = true;
+    typedef std::istream::traits_type traits;
     for (std::size_t i = 0; i < count; ++i) {
-        const std::istream::int_type c = is.get();
-        if (std::istream::traits_type::eq_int_type(c, std::istream::traits_type::eof()) ||
-            std::istream::traits_type::to_char_type(c) != expected[i])
-            same = false;
+        const std::istream::int_type c = is.peek();
+        if (traits::eq_int_type(c, traits::eof()) || traits::to_char_type(c) != expected[i]) {
+            is.setstate(std::ios_base::failbit);
+            return;
+        }
+        is.get();
     }
-    if (!same) is.setstate(std::ios_base::failbit);
 }
 
 }  // namespace
@@ -101,13 +103,11 @@ std::ostream& Stm_Detail::OutVersion(std::ostream& os, int version) {
 std::istream& Stm_Detail::InVersion(std::istream& is, int& version) {
     if (!Acts(is, Stm_Flag_Versioned)) return is;
     Require(is, "< ", 2);
-    // The number follows the blank at once: a second blank is not skipped.
-    const std::ios_base::fmtflags saved = is.flags();
-    is.unsetf(std::ios_base::skipws);
-    is.setf(std::ios_base::dec, std::ios_base::basefield);
-    is >> version;
-    is.flags(saved);
+    // The number follows the blank at once: a second blank or a "+" is not taken.
+    int read = version;
+    is >> Stm_InNumber(read);
     Require(is, " >", 2);
+    if (!is.fail()) version = read;
     return is;
 }
 

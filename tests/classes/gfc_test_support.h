@@ -1,5 +1,5 @@
-// Helpers of the container tests: checks for exceptions thrown by pointer, and an element
-// type that counts its live instances.
+// Helpers of the container tests: a check of the out-of-range failure, and an element type
+// that counts its live instances.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,31 +7,9 @@
 #include <string>
 
 #include "classes/exc_logic.h"
+#include "support/throws_own.h"
 
 namespace kv_test {
-
-// Runs the call and succeeds when it throws an E*; the exception is handed to inspect and
-// then deleted. Another exception of ours, or none, fails.
-template <class E, class Call, class Inspect>
-::testing::AssertionResult ThrowsOwn(Call&& call, Inspect&& inspect) {
-    try {
-        call();
-    } catch (E* e) {
-        inspect(*e);
-        e->Delete();
-        return ::testing::AssertionSuccess();
-    } catch (CException* e) {
-        std::string name = e->GetRuntimeClass()->m_lpszClassName;
-        e->Delete();
-        return ::testing::AssertionFailure() << "threw " << name;
-    }
-    return ::testing::AssertionFailure() << "threw nothing";
-}
-
-template <class E, class Call>
-::testing::AssertionResult ThrowsOwn(Call&& call) {
-    return ThrowsOwn<E>(call, [](E&) {});
-}
 
 // Succeeds when the call throws Exc_Out_Of_Range with exactly these bounds and attempt.
 template <class Call>

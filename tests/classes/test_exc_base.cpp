@@ -246,15 +246,31 @@ TEST_F(ExceptionRecord, ReadsBackARecordInTheDelimitedForm) {
 
     Exc_Exception::SetProcessName("Other");
     Exc_Exception read;
+    EXPECT_EQ(CString("Other"), read.GetRecordedProcessName());
     std::istringstream in(text);
     ScopedStreamMode mode(in, Stm_Flag_Delimiters | Stm_Flag_Lines);
     read.ReadFrom(in);
     ASSERT_FALSE(in.fail());
-    EXPECT_EQ(CString("Kestravon"), Exc_Exception::GetProcessName());  // replaced by the record's
+    // The record's process is the record's own: this program keeps its name.
+    EXPECT_EQ(CString("Kestravon"), read.GetRecordedProcessName());
+    EXPECT_EQ(CString("Other"), Exc_Exception::GetProcessName());
+    EXPECT_EQ(text, Write(read, Stm_Flag_Delimiters | Stm_Flag_Lines));
     EXPECT_EQ(CString("Worker"), read.GetThreadName());
     EXPECT_EQ(CString("a.cpp"), read.GetThrowFile());
     EXPECT_EQ(10, read.GetThrowLine());
     EXPECT_TRUE(read.GetDate() == written.GetDate());
+}
+
+TEST_F(ExceptionRecord, AReadThatFailsRenamesNothing) {
+    for (const char* input : {"", "(", "((5 ,0 ,Other)"}) {
+        SCOPED_TRACE(input);
+        Exc_Exception read;
+        std::istringstream in(input);
+        ScopedStreamMode mode(in, Stm_Flag_Delimiters);
+        read.ReadFrom(in);
+        EXPECT_TRUE(in.fail());
+        EXPECT_EQ(CString("Kestravon"), Exc_Exception::GetProcessName());
+    }
 }
 
 TEST_F(ExceptionRecord, ReadingIgnoresTheClassNameButFailsOnBadFraming) {

@@ -9,6 +9,7 @@
 #include "classes/scoped_stream_mode.h"
 #include "classes/win32/osc_sys.h"
 #include "support/message_box_recorder.h"
+#include "support/system_error_text.h"
 
 using kv_test::ScopedStreamMode;
 
@@ -27,6 +28,8 @@ std::string OwnLogPart(const Exc_Exception& e) {
     std::string text = os.str();
     return text.substr(0, text.find("Process         : "));
 }
+
+std::string Text(const CString& s) { return std::string(static_cast<LPCTSTR>(s), s.GetLength()); }
 
 std::string Framed(const Exc_Exception& e) {
     std::ostringstream os;
@@ -100,8 +103,9 @@ TEST(ExceptionClasses, SystemCallsCarryTheSystemText) {
     Exc_Bad_System_Call call(5, 7);
     EXPECT_EQ(5, call.GetPrimaryError());
     EXPECT_EQ(7, call.GetSecondaryError());
-    EXPECT_EQ(Osc_GetSystemErrorText(5), call.GetMessage());
-    EXPECT_FALSE(call.GetMessage().IsEmpty());
+    EXPECT_TRUE(kv_test::IsSystemTextOf(Text(call.GetMessage()), 5));
+    // The code itself stands in the record beside its text.
+    EXPECT_NE(std::string::npos, OwnLogPart(call).find("Primary Error     : 5\n")) << OwnLogPart(call);
 
     Exc_Communication_Error comm(6);
     EXPECT_EQ(6, comm.GetPrimaryError());
@@ -109,12 +113,13 @@ TEST(ExceptionClasses, SystemCallsCarryTheSystemText) {
     EXPECT_STREQ("A communications error occured", comm.GetDescription());
     EXPECT_TRUE(comm.IsKindOf(RUNTIME_CLASS(Exc_Bad_System_Call)));
 
-    EXPECT_EQ(CString("Unknown System Error"), Osc_GetSystemErrorText(0x2FFFFFFF));
+    EXPECT_TRUE(kv_test::IsSystemTextOf(Text(Osc_GetSystemErrorText(0x2FFFFFFF)), 0x2FFFFFFF));
+    EXPECT_TRUE(kv_test::IsSystemTextOf(Text(Osc_GetSystemErrorText(ERROR_ACCESS_DENIED)), ERROR_ACCESS_DENIED));
 }
 
 TEST(ExceptionClasses, FileErrorDescriptionFollowsTheOsError) {
     EXPECT_TRUE(Exc_File_Error(1, "x", -1).GetErrorDescription().IsEmpty());
-    EXPECT_EQ(Osc_GetSystemErrorText(5), Exc_File_Error(1, "x", 5).GetErrorDescription());
+    EXPECT_TRUE(kv_test::IsSystemTextOf(Text(Exc_File_Error(1, "x", 5).GetErrorDescription()), 5));
     Exc_File_Error defaults;
     EXPECT_EQ(0, defaults.GetErrorCode());
     EXPECT_EQ(-1, defaults.GetOsError());
@@ -125,7 +130,7 @@ TEST(ExceptionClasses, FileErrorDescriptionFollowsTheOsError) {
     EXPECT_EQ(CFileException::fileNotFound, taken.GetErrorCode());
     EXPECT_EQ(CString("missing.txt"), taken.GetFileName());
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, taken.GetOsError());
-    EXPECT_EQ(Osc_GetSystemErrorText(ERROR_FILE_NOT_FOUND), taken.GetErrorDescription());
+    EXPECT_TRUE(kv_test::IsSystemTextOf(Text(taken.GetErrorDescription()), ERROR_FILE_NOT_FOUND));
 
     Exc_File_Error copy(taken), assigned;
     assigned = taken;
@@ -168,7 +173,7 @@ TEST(ExceptionClasses, RegistryDatabaseNamesItsKey) {
     Exc_Registry_Database known(2, HKEY_CURRENT_USER, "Software\\Morvenhal\\Kestravon\\Chat Settings", "", 2);
     EXPECT_EQ(2, known.GetErrorCode());
     EXPECT_EQ(CString("Missing or invalid record counter."), known.GetError());
-    EXPECT_EQ("[Morvenhal],[Registry DB],[" + Osc_GetSystemErrorText(2) + "]", known.GetNativeError());
+    EXPECT_TRUE(kv_test::IsSystemTextOf(kv_test::SystemTextInNative(Text(known.GetNativeError()), "Registry DB"), 2));
     std::string own = OwnLogPart(known);
     EXPECT_EQ(0u, own.find("Key       : HKEY_CURRENT_USER\nSub Key   : Software\\Morvenhal\\Kestravon\\Chat Settings\n"
                            "Key Name  : \nError Code     : 2\n"));
@@ -188,8 +193,8 @@ TEST(ExceptionClasses, FileDatabaseNativeTextFromTheLastError) {
 
     SetLastError(ERROR_ACCESS_DENIED);
     Exc_File_Database denied(3, "x.Dat");
-    EXPECT_EQ("[Morvenhal],[Fixed Len File DB],[" + Osc_GetSystemErrorText(ERROR_ACCESS_DENIED) + "]",
-              denied.GetNativeError());
+    EXPECT_TRUE(kv_test::IsSystemTextOf(
+        kv_test::SystemTextInNative(Text(denied.GetNativeError()), "Fixed Len File DB"), ERROR_ACCESS_DENIED));
 }
 
 TEST(ExceptionClasses, OwnFieldsReadBackInTheDelimitedForm) {

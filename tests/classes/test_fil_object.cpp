@@ -73,6 +73,12 @@ TEST(FileSystemNameSplit, MalformedUncVolumesAreRefusedAndLeaveTheObjectAlone) {
     Fil_FileSystem_Object o("C:\\keep\\me.txt");
     EXPECT_EQ("Invalid UNC Volume", BadDataDescription([&] { o.Parse("\\\\srv"); }));
     EXPECT_EQ("Invalid UNC Volume", BadDataDescription([&] { o.Parse("//"); }));
+    // A server or share with no name.
+    for (const char* text : {"\\\\\\", "\\\\srv\\", "\\\\\\share\\x.txt", "//srv/", "\\\\srv\\\\x.txt", "//srv//"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ("Invalid UNC Volume", BadDataDescription([&] { o.Parse(text); }));
+        EXPECT_EQ("Invalid UNC Volume", BadDataDescription([&] { Fil_FileSystem_Object parsed(text); }));
+    }
     EXPECT_EQ("UNC and regular volume found", BadDataDescription([&] { o.Parse("\\\\srv\\share\\:x"); }));
     EXPECT_STREQ("C:\\keep\\me.txt", o.GetFullPath());
 }
@@ -135,6 +141,7 @@ TEST(FileSystemNameSetters, ATextWithOtherPartsIsRefusedAndChangesNothing) {
     EXPECT_EQ("Invalid Volume", BadDataDescription([&] { o.SetVolume("CD"); }));
     EXPECT_EQ("Invalid Volume", BadDataDescription([&] { o.SetVolume("C:\\"); }));
     EXPECT_EQ("Invalid UNC Volume", BadDataDescription([&] { o.SetVolume("\\\\server"); }));
+    EXPECT_EQ("Invalid UNC Volume", BadDataDescription([&] { o.SetVolume("\\\\server\\"); }));
     EXPECT_EQ("Invalid Path", BadDataDescription([&] { o.SetPath("C:\\x"); }));
     EXPECT_EQ("Invalid Name", BadDataDescription([&] { o.SetName("a\\b"); }));
     EXPECT_EQ("Invalid Name", BadDataDescription([&] { o.SetName("C:a"); }));

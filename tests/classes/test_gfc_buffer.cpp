@@ -6,25 +6,14 @@
 
 #include "classes/exc_logic.h"
 #include "classes/gfcbuffr.h"
+#include "classes/gfc_test_support.h"
+
+using kv_test::ThrowsOutOfRange;
 
 namespace {
 
 std::string Contents(const Gfc_Buffer& buffer) {
     return std::string(reinterpret_cast<const char*>(buffer.GetData()), static_cast<size_t>(buffer.GetLength()));
-}
-
-// Runs the call, which must throw Exc_Out_Of_Range with the given bounds and attempted value.
-template <class Call>
-void ExpectOutOfRange(Call call, long lower, long upper, long attempted) {
-    try {
-        call();
-        ADD_FAILURE() << "nothing was thrown";
-    } catch (Exc_Out_Of_Range* e) {
-        EXPECT_EQ(lower, e->GetLowerBound());
-        EXPECT_EQ(upper, e->GetUpperBound());
-        EXPECT_EQ(attempted, e->GetAttempted());
-        e->Delete();
-    }
 }
 
 }  // namespace
@@ -92,9 +81,9 @@ TEST(GfcBuffer, GetAtChecksTheIndex) {
     const Gfc_Buffer buffer("abc");
     EXPECT_EQ('a', buffer.GetAt(0));
     EXPECT_EQ('c', buffer.GetAt(2));
-    ExpectOutOfRange([&] { buffer.GetAt(3); }, 0, 2, 3);
-    ExpectOutOfRange([&] { buffer.GetAt(-1); }, 0, 2, -1);
-    ExpectOutOfRange([] { Gfc_Buffer().GetAt(0); }, 0, -1, 0);
+    EXPECT_TRUE(ThrowsOutOfRange([&] { buffer.GetAt(3); }, 0, 2, 3));
+    EXPECT_TRUE(ThrowsOutOfRange([&] { buffer.GetAt(-1); }, 0, 2, -1));
+    EXPECT_TRUE(ThrowsOutOfRange([] { Gfc_Buffer().GetAt(0); }, 0, -1, 0));
 }
 
 TEST(GfcBuffer, IndexPastTheEndLengthens) {
@@ -105,7 +94,7 @@ TEST(GfcBuffer, IndexPastTheEndLengthens) {
     EXPECT_EQ('z', buffer.GetAt(10));
     buffer[0] = 'a';
     EXPECT_EQ(11, buffer.GetLength());
-    ExpectOutOfRange([&] { buffer[-1]; }, 0, INT_MAX, -1);
+    EXPECT_TRUE(ThrowsOutOfRange([&] { buffer[-1]; }, 0, INT_MAX, -1));
     EXPECT_EQ(11, buffer.GetLength());
 }
 
@@ -117,10 +106,10 @@ TEST(GfcBuffer, RemoveClosesTheGap) {
     EXPECT_EQ("ade", Contents(buffer));
     buffer.Remove(1, 0);
     EXPECT_EQ("ade", Contents(buffer));
-    ExpectOutOfRange([&] { buffer.Remove(0, 4); }, 0, 3, 4);
-    ExpectOutOfRange([&] { buffer.Remove(1, -1); }, 0, 2, -1);
-    ExpectOutOfRange([&] { buffer.Remove(3, 0); }, 0, 2, 3);
-    ExpectOutOfRange([&] { buffer.Remove(-1, 1); }, 0, 2, -1);
+    EXPECT_TRUE(ThrowsOutOfRange([&] { buffer.Remove(0, 4); }, 0, 3, 4));
+    EXPECT_TRUE(ThrowsOutOfRange([&] { buffer.Remove(1, -1); }, 0, 2, -1));
+    EXPECT_TRUE(ThrowsOutOfRange([&] { buffer.Remove(3, 0); }, 0, 2, 3));
+    EXPECT_TRUE(ThrowsOutOfRange([&] { buffer.Remove(-1, 1); }, 0, 2, -1));
     EXPECT_EQ("ade", Contents(buffer));
     buffer.Remove(0, buffer.GetLength());
     EXPECT_EQ(0, buffer.GetLength());
@@ -156,8 +145,8 @@ TEST(GfcBuffer, DirectFillThroughGetBufferAndSetLength) {
     EXPECT_EQ("abcdef", Contents(buffer));
     buffer.SetLength(buffer.GetCapacity());
     EXPECT_EQ(8, buffer.GetLength());
-    ExpectOutOfRange([&] { buffer.SetLength(9); }, 0, 8, 9);
-    ExpectOutOfRange([&] { buffer.SetLength(-1); }, 0, 8, -1);
+    EXPECT_TRUE(ThrowsOutOfRange([&] { buffer.SetLength(9); }, 0, 8, 9));
+    EXPECT_TRUE(ThrowsOutOfRange([&] { buffer.SetLength(-1); }, 0, 8, -1));
     EXPECT_EQ(8, buffer.GetLength());
     // A minimum within the length leaves the storage alone.
     EXPECT_EQ(storage, buffer.GetBuffer(3));

@@ -90,6 +90,17 @@ TEST(GfcDynArray, SetSizeGrowsByBlocksAndShrinksOnlyTheCount) {
     EXPECT_EQ(3, a.GetCount());
 }
 
+TEST(GfcDynArray, ReserveGrowsTheStorageOnlyAndKeepsTheElements) {
+    Gfc_DynArray<int> a = Numbers(3, 5);
+    a.Reserve(12);
+    EXPECT_EQ(15, a.GetCapacity());
+    EXPECT_EQ((std::vector<int>{0, 10, 20}), Contents(a));
+    a.Reserve(4);
+    EXPECT_EQ(15, a.GetCapacity());
+    EXPECT_TRUE(ThrowsOutOfRange([&] { a.Reserve(INT_MAX); }, 0, INT_MAX, INT_MAX));
+    EXPECT_EQ(15, a.GetCapacity());
+}
+
 TEST(GfcDynArray, RemoveAtClosesTheGapOrRejectsTheRange) {
     struct Case {
         int first, last;

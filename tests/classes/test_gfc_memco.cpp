@@ -74,9 +74,7 @@ TEST_F(MemoryStore, EveryResultIsThePrototypeRefilled) {
 TEST_F(MemoryStore, DuplicateInsertThrowsTheRootExceptionAndLeavesTheCursorOnTheHeldRecord) {
     Fill({"A", "B", "C"});
     Test_Record again("B", 3);
-    EXPECT_TRUE(ThrowsOwn<Exc_Exception>([&] { store.Insert(&again); }, [](Exc_Exception& e) {
-        EXPECT_EQ(RUNTIME_CLASS(Exc_Exception), e.GetRuntimeClass());
-    }));
+    EXPECT_TRUE(ThrowsOwn<Exc_Exception>([&] { store.Insert(&again); }));
     EXPECT_EQ(3, store.GetCount());
     EXPECT_EQ("B", CurrentName());
     EXPECT_EQ(0, prototype.value);

@@ -376,7 +376,8 @@ TEST(LinkChannel, WritesAndReadsLongerThanTheWindowKeepMovingWithoutWaitingOutTh
     std::atomic<int> written{-1};
     std::thread writer([&] { written = channel->Write(data.data(), 30720, 20000); });
     ASSERT_TRUE(Eventually([&] { return channel->GetBytesOutstanding() >= LinkChannel::SendWindow; }));
-    EXPECT_EQ(1, owner.scheduled.load());
+    // The window fills a moment before the writer asks for its turn.
+    EXPECT_TRUE(Eventually([&] { return owner.scheduled.load() == 1; }));
     EXPECT_EQ(-1, written.load());
 
     // A reader asking for more than the window frees room packet by packet, so the

@@ -14,7 +14,7 @@
 #include "link_mux_test_support.h"
 #include "request_test_support.h"
 #include "scoped_stream_mode.h"
-#include "seeded_mutator.h"
+#include "support/mutation_fuzz.h"
 
 using namespace kv_test;
 
@@ -29,7 +29,7 @@ TEST(LinkFuzz, MutatedControlMessagesNeverUpsetEitherEnd) {
     LinkChannel* filesA = a.OpenChannel("Files", 1);
     LinkChannel* filesB = b.OpenChannel("Files", 1);
     Settle(a, b);
-    Seeded_Mutator mutator(20261212);
+    Mutator mutator(20261212);
     for (int round = 0; round < 3000; ++round) {
         const std::string mutant = mutator.Mutate(corpus);
         SCOPED_TRACE(round);
@@ -72,7 +72,7 @@ TEST(LinkFuzz, MutatedRequestStreamsEndCleanlyAndRunNoMoreThanTheyHold) {
         Framed(Request_ConnectNow()) + Framed(Test_Number_Request(4, "four")),
         "9001 ,< 1 >5 ,five ,0 ,77)" + Marker() + "100 ,< 1 >9 ,78)" + Marker(),
     };
-    Seeded_Mutator mutator(424242);
+    Mutator mutator(424242);
     for (int round = 0; round < 3000; ++round) {
         const std::string mutant = mutator.Mutate(corpus) + mutator.Mutate(corpus);
         SCOPED_TRACE(round);

@@ -99,6 +99,27 @@ TEST(StmFilterStreambuf, AnotherBufferSizeChangesThePulls) {
     EXPECT_EQ((std::vector<int>{4, 4, 4, 4}), stream.stage.readMaxima);
 }
 
+TEST(StmFilterStreambuf, AnotherBufferSizeKeepsWhatWasPulledButNotRead) {
+    const struct {
+        int first, second;
+    } cases[] = {{8, 4}, {8, 2}, {4, 16}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + " then " + std::to_string(c.second));
+        StageStream stream(kReadWrite);
+        stream.stage.source = "abcdefghijklmnopqrst";
+        stream.GetStreambuf().SetBufferSize(c.first);
+        EXPECT_EQ('a', stream.get());
+        stream.GetStreambuf().SetBufferSize(c.second);
+        EXPECT_EQ(c.second, stream.GetStreambuf().GetBufferSize());
+        EXPECT_EQ("bcdefghijklmnopqrst", ReadAll(stream));
+        // The first pull was of the first size; every later one of the second.
+        ASSERT_LE(2u, stream.stage.readMaxima.size());
+        EXPECT_EQ(c.first, stream.stage.readMaxima[0]);
+        for (std::size_t i = 1; i < stream.stage.readMaxima.size(); ++i)
+            EXPECT_EQ(c.second, stream.stage.readMaxima[i]);
+    }
+}
+
 TEST(StmFilterStreambuf, ResetBufferDiscardsWhatWasPulledButNotRead) {
     StageStream stream(kReadWrite);
     stream.stage.source = std::string(1024, 'a') + "bc";

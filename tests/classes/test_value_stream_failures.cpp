@@ -89,6 +89,38 @@ TEST(ValueStreamFailures, DamagedTextFailsTheStreamAndKeepsTheValue) {
         FailsUnchanged("framed buffer over the cap", kFramed, "(67108865 ,abc)", kBuffer),
         FailsUnchanged("framed buffer negative", kFramed, "(-1 ,)", kBuffer),
         FailsUnchanged("binary buffer negative", kBinary, Bytes("\xff\xff\xff\xff"), kBuffer),
+        // Dates no calendar has, and separators the writer never puts.
+        FailsUnchanged("date month 13, day 45", kFramed, "(13/45/2021 05:06:07)", kDate),
+        FailsUnchanged("date 30 February, 25:61:61", kFramed, "(02/30/2021 25:61:61)", kDate),
+        FailsUnchanged("date 29 February of a common year", kFramed, "(02/29/2021 05:06:07)", kDate),
+        FailsUnchanged("date year 99", kFramed, "(01/01/99 00:00:00)", kDate),
+        FailsUnchanged("date month 0", kPlain, "00/10/2021 05:06:07", kDate),
+        FailsUnchanged("date any separator", kFramed, "(03x04y2021 05q06r07)", kDate),
+        FailsUnchanged("date two blanks after the year", kFramed, "(03/04/2021  05:06:07)", kDate),
+        FailsUnchanged("date some parts -1", kFramed, "(-1/-1/-1 -1:-1:00)", kDate),
+        // Spans whose parts the writer never makes, or a valid span past the supported range.
+        FailsUnchanged("span of two thousand million days", kFramed, "(2000000000 ,0 ,0 ,0 ,0)", kSpan),
+        FailsUnchanged("span hours 24", kFramed, "(1 ,24 ,0 ,0 ,0)", kSpan),
+        FailsUnchanged("span minutes 60", kFramed, "(1 ,0 ,60 ,0 ,0)", kSpan),
+        FailsUnchanged("span seconds -60", kFramed, "(-1 ,0 ,0 ,-60 ,0)", kSpan),
+        FailsUnchanged("span parts of both signs", kFramed, "(1 ,-2 ,0 ,0 ,0)", kSpan),
+        FailsUnchanged("span status -1", kFramed, "(1 ,2 ,3 ,4 ,-1)", kSpan),
+        // Halves are unsigned: no sign at all.
+        FailsUnchanged("uInt64 negative halves", kFramed, "(-1 ,-1)", kValue),
+        FailsUnchanged("uInt64 negative low half", kFramed, "(1 ,-1)", kValue),
+        // Number fields take neither blanks nor a plus sign: no writer puts them.
+        FailsUnchanged("uInt64 blank before a half", kFramed, "( 1 ,0)", kValue),
+        FailsUnchanged("uInt64 plus sign", kFramed, "(+1 ,0)", kValue),
+        FailsUnchanged("string length with a blank", kFramed, "( 3 ,0 ,abc)", kText),
+        FailsUnchanged("string length with a plus sign", kFramed, "(+3 ,0 ,abc)", kText),
+        FailsUnchanged("string wide flag with a plus sign", kFramed, "(3 ,+0 ,abc)", kText),
+        FailsUnchanged("buffer length with a blank", kFramed, "( 3 ,abc)", kBuffer),
+        FailsUnchanged("buffer length with a plus sign", kFramed, "(+3 ,abc)", kBuffer),
+        FailsUnchanged("date field with a blank", kFramed, "( 3/04/2021 05:06:07)", kDate),
+        FailsUnchanged("date field with a plus sign", kFramed, "(03/+4/2021 05:06:07)", kDate),
+        FailsUnchanged("span field with a blank", kFramed, "(1 , 2 ,3 ,4 ,0)", kSpan),
+        FailsUnchanged("span field with a plus sign", kFramed, "(+1 ,2 ,3 ,4 ,0)", kSpan),
+        FailsUnchanged("span version with a plus sign", kVersioned, "< +1 >(1 ,2 ,3 ,4 ,0)", kSpan),
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -182,3 +182,27 @@ TEST(ValueTextForms, DateFieldsWithAndWithoutLeadingZeros) {
     }
     EXPECT_EQ("(01/01/100 00:00:00)", WrittenWith(kFramed, COleDateTime(100, 1, 1, 0, 0, 0)));
 }
+
+TEST(ValueTextForms, DatesAndSpansThatAreNotValidKeepTheirStatus) {
+    // The record form of a date that is not valid has every part -1 and reads back as such.
+    COleDateTime invalid;
+    invalid.SetStatus(COleDateTime::invalid);
+    EXPECT_EQ("(-1/-1/-1 -1:-1:-1)", WrittenWith(kFramed, invalid));
+    COleDateTime date = kDate;
+    EXPECT_TRUE(ReadWith(kFramed, WrittenWith(kFramed, invalid), date));
+    EXPECT_EQ(COleDateTime::invalid, date.GetStatus());
+
+    // A span's status is its own field: an invalid or null span keeps it.
+    for (auto status : {COleDateTimeSpan::invalid, COleDateTimeSpan::null}) {
+        SCOPED_TRACE(status);
+        COleDateTimeSpan marked(1, 2, 3, 4);
+        marked.SetStatus(status);
+        COleDateTimeSpan span;
+        EXPECT_TRUE(ReadWith(kFramed, WrittenWith(kFramed, marked), span));
+        EXPECT_EQ(status, span.GetStatus());
+    }
+    // The longest span the dates allow is valid.
+    COleDateTimeSpan longest;
+    EXPECT_TRUE(ReadWith(kFramed, "(-2958465 ,-23 ,-59 ,-59 ,0)", longest));
+    EXPECT_EQ(COleDateTimeSpan::valid, longest.GetStatus());
+}

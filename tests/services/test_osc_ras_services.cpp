@@ -101,10 +101,6 @@ TEST_F(OscRasServices, OnlineWithZeroOneAndTwoDialUpConnections) {
     EXPECT_TRUE(Osc_IsOnline());
     ras.AddConnection("Second", "Modem 2");
     EXPECT_TRUE(Osc_IsOnline());
-    if (network) {
-        std::printf("note: this machine has an active network, so the case 'no dial-up, no network' "
-                    "is covered only by the adapter-list tests\n");
-    }
 }
 
 TEST(OscRasServicesMissing, EveryQueryAnswersNoConnection) {

@@ -27,7 +27,10 @@ bool Fails(Call&& call) {
 
 Comm_Packet_Timing ShortPacketTimes() {
     Comm_Packet_Timing times;
-    times.ackDelayMs = 20;
+    // The round-trip samples include this delay, and the retransmission time-out follows them:
+    // much shorter, and a side that a loaded machine pauses for a second or two is taken for
+    // a peer that stopped answering.
+    times.ackDelayMs = 100;
     times.initialRtoMs = 200;
     times.initialDeviationMs = 50;
     times.senderWakeMs = 10;

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "support/wait.h"
+
 namespace kv_test {
 
 // Dispatches the messages already queued for the calling thread.
@@ -18,7 +20,7 @@ inline void PumpPending() {
 
 // Pumps the calling thread's messages until done() holds or the patience runs out;
 // returns done().
-inline bool PumpUntil(const std::function<bool()>& done, DWORD patienceMs = 10000) {
+inline bool PumpUntil(const std::function<bool()>& done, DWORD patienceMs = kPatienceMs) {
     const DWORD start = ::GetTickCount();
     while (!done()) {
         if (::GetTickCount() - start > patienceMs) return done();

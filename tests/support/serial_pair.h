@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "support/wait.h"
+
 namespace kv_test {
 
 class Serial_Pair {
@@ -30,19 +32,19 @@ public:
         }
         ::CloseHandle(process.hThread);
         ::CloseHandle(process.hProcess);
-        for (int tries = 0; tries < 200; ++tries) {
-            std::ifstream in(WindowsPath(m_dir + "/state"));
-            std::string word;
-            if (in >> word) {
-                if (word == "ready" && in >> m_ports[0] >> m_ports[1]) return;
+        const bool reported = WaitUntil(
+            [&] {
+                std::ifstream in(WindowsPath(m_dir + "/state"));
+                std::string word;
+                if (!(in >> word)) return false;
+                if (word == "ready" && in >> m_ports[0] >> m_ports[1]) return true;
                 std::string rest;
                 std::getline(in, rest);
                 m_failure = word + rest;
-                return;
-            }
-            ::Sleep(50);
-        }
-        m_failure = "serial-pair.sh did not report within 10 s";
+                return true;
+            },
+            10000);
+        if (!reported) m_failure = "serial-pair.sh did not report within 10 s";
     }
 
     // Asks the script to remove the ports and stop socat.

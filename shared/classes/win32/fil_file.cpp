@@ -119,7 +119,7 @@ bool Fil_File::GetStatus(const CString& path, Fil_File_Status& status) {
     }
     // A search for "C:\dir\" finds nothing; one for "C:\dir" finds the folder.
     CString pattern = fullName;
-    if (pattern.GetLength() > 3 && Fil_IsSeparator(pattern[pattern.GetLength() - 1]))
+    if (pattern.GetLength() > 3 && Fil_EndsWithSeparator(pattern))
         pattern = pattern.Left(pattern.GetLength() - 1);
     WIN32_FIND_DATAA found;
     HANDLE search = Osc_FindFirstFile(pattern, found);

@@ -4,6 +4,7 @@
 #include "classes/gfc_date_stream.h"
 #include "classes/gfc_string_stream.h"
 #include "classes/stm_manip.h"
+#include "classes/stm_number.h"
 
 std::ostream& operator<<(std::ostream& os, const Fil_File_Status& status) {
     os << Stm_OutOpen << status.m_created << Stm_OutSeparator << status.m_modified << Stm_OutSeparator
@@ -14,7 +15,11 @@ std::ostream& operator<<(std::ostream& os, const Fil_File_Status& status) {
 }
 
 std::istream& operator>>(std::istream& is, Fil_File_Status& status) {
-    return is >> Stm_InOpen >> status.m_created >> Stm_InSeparator >> status.m_modified >> Stm_InSeparator >>
-           status.m_accessed >> Stm_InSeparator >> status.m_size >> Stm_InSeparator >> status.m_attributes >>
-           Stm_InSeparator >> status.m_fullName >> Stm_InClose;
+    // Read whole or not at all: a damaged text leaves the status as it was.
+    Fil_File_Status read(status);
+    is >> Stm_InOpen >> read.m_created >> Stm_InSeparator >> read.m_modified >> Stm_InSeparator >>
+        read.m_accessed >> Stm_InSeparator >> read.m_size >> Stm_InSeparator >> Stm_InNumber(read.m_attributes) >>
+        Stm_InSeparator >> read.m_fullName >> Stm_InClose;
+    if (!is.fail()) status = read;
+    return is;
 }

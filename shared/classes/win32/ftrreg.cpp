@@ -39,6 +39,7 @@ void Ftr_Registry::SetValueName(const CString& name) {
 }
 
 int Ftr_Registry::Write(const void* data, int length) {
+    if (GetBypass()) return PassToPushNext(data, length);
     if (length <= 0) return 0;
     const char* bytes = static_cast<const char*>(data);
     m_pending.insert(m_pending.end(), bytes, bytes + length);
@@ -46,6 +47,7 @@ int Ftr_Registry::Write(const void* data, int length) {
 }
 
 int Ftr_Registry::Read(void* buffer, int maximum) {
+    if (GetBypass()) return PassFromPullNext(buffer, maximum);
     if (maximum <= 0) return 0;
     if (!m_cacheLoaded) {
         // The whole value is read once; a missing value is simply no data.
@@ -63,6 +65,10 @@ int Ftr_Registry::Read(void* buffer, int maximum) {
 }
 
 void Ftr_Registry::Flush(const int& commit, const int& propagate) {
+    if (GetBypass()) {
+        Ftr_Filter::Flush(commit, propagate);
+        return;
+    }
     // The default value holds the table's counter as text, whatever type records use.
     DWORD type = m_valueName.IsEmpty() ? REG_SZ : m_valueType;
     m_pending.push_back('\0');

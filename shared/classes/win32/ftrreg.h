@@ -2,7 +2,9 @@
 // key. Writes gather until a flush, which stores everything written since the value was
 // selected as the value's whole data, followed by one NUL byte. Reads hand out the value's
 // data once, in pieces of at most what the reader asks for, and then report the end of the
-// data, so a reader that reads past a value's text stops there.
+// data, so a reader that reads past a value's text stops there. Bypassed, the stage touches
+// no value: writes go to its push next and reads come from its pull next untouched, and a
+// flush only passes on.
 #pragma once
 
 #include <vector>

@@ -111,10 +111,7 @@ CString Osc_GetFullPathName(const char* path, CString* filePart) {
     const CString full =
         FillPath([path](char* buffer, DWORD size) { return GetFullPathNameA(path, size, buffer, nullptr); });
     if (filePart) {
-        int separator = -1;
-        for (int i = 0; i < full.GetLength(); ++i)
-            if (Fil_IsSeparator(full[i])) separator = i;
-        *filePart = full.Mid(separator + 1);
+        *filePart = full.Mid(Fil_LastSeparator(full) + 1);
     }
     return full;
 }

@@ -144,6 +144,7 @@ void Osc_Ils_Services::Initialize() {
 }
 
 int Osc_Ils_Services::SetServer(const CString& strServer) {
+    Osc_SingleLock lock(&s_lockDirectory, TRUE);
     if (m_pServer) {
         m_pServer->Release();
         m_pServer = nullptr;
@@ -158,6 +159,7 @@ int Osc_Ils_Services::SetServer(const CString& strServer) {
 
 int Osc_Ils_Services::CreateUser(const CString& strName, CString& strUserId) {
     MakeUserId(strName, strUserId);
+    Osc_SingleLock lock(&s_lockDirectory, TRUE);
     if (m_pUser) {
         UnadviseSink(m_pUserConnectionPoint, m_pUserNotify);
         m_pUser->Release();

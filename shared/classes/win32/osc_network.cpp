@@ -2,8 +2,6 @@
 #include <winsock2.h>
 #include <iphlpapi.h>
 
-#include <vector>
-
 #include "classes/win32/osc_network.h"
 
 bool Osc_HasActiveNetwork(const _IP_ADAPTER_ADDRESSES_LH* adapters) {
@@ -16,25 +14,29 @@ bool Osc_HasActiveNetwork(const _IP_ADAPTER_ADDRESSES_LH* adapters) {
     return false;
 }
 
-bool Osc_HasActiveNetwork() {
+Osc_Adapter_List::Osc_Adapter_List() {
     typedef ULONG(WINAPI * GetAdaptersAddressesFn)(ULONG, ULONG, PVOID, PIP_ADAPTER_ADDRESSES, PULONG);
     HMODULE library = ::LoadLibraryA("iphlpapi.dll");
-    if (!library) return false;
+    if (!library) return;
     auto getAdapters = reinterpret_cast<GetAdaptersAddressesFn>(
         reinterpret_cast<void (*)()>(::GetProcAddress(library, "GetAdaptersAddresses")));
-    bool active = false;
     if (getAdapters) {
         const ULONG flags = GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER;
         ULONG size = 16 * 1024;
-        std::vector<unsigned char> buffer;
         ULONG result = ERROR_BUFFER_OVERFLOW;
         // The list can grow between the two calls: try a few times.
         for (int attempt = 0; attempt < 4 && result == ERROR_BUFFER_OVERFLOW; ++attempt) {
-            buffer.resize(size);
-            result = getAdapters(AF_UNSPEC, flags, nullptr, reinterpret_cast<PIP_ADAPTER_ADDRESSES>(buffer.data()), &size);
+            m_buffer.resize(size);
+            result = getAdapters(AF_UNSPEC, flags, nullptr, reinterpret_cast<PIP_ADAPTER_ADDRESSES>(m_buffer.data()),
+                                 &size);
         }
-        if (result == NO_ERROR) active = Osc_HasActiveNetwork(reinterpret_cast<const IP_ADAPTER_ADDRESSES_LH*>(buffer.data()));
+        m_filled = result == NO_ERROR;
     }
     ::FreeLibrary(library);
-    return active;
 }
+
+const _IP_ADAPTER_ADDRESSES_LH* Osc_Adapter_List::First() const {
+    return m_filled ? reinterpret_cast<const IP_ADAPTER_ADDRESSES_LH*>(m_buffer.data()) : nullptr;
+}
+
+bool Osc_HasActiveNetwork() { return Osc_HasActiveNetwork(Osc_Adapter_List().First()); }

@@ -109,10 +109,16 @@ int Osc_Ras_Services::HangUp() {
     return 0;
 }
 
+bool Osc_IsOnline(bool dialUpConnected, const _IP_ADAPTER_ADDRESSES_LH* adapters) {
+    return dialUpConnected || Osc_HasActiveNetwork(adapters);
+}
+
 bool Osc_IsOnline() {
+    bool dialUpConnected = false;
     {
         Osc_Ras_Services dialUp;
-        if (dialUp.IsConnected()) return true;
+        dialUpConnected = dialUp.IsConnected();
     }
-    return Osc_HasActiveNetwork();
+    const Osc_Adapter_List adapters;
+    return Osc_IsOnline(dialUpConnected, adapters.First());
 }

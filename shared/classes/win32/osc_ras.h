@@ -8,6 +8,8 @@
 #include <ras.h>
 #include <raserror.h>
 
+struct _IP_ADAPTER_ADDRESSES_LH;
+
 class Osc_Ras_Services {
 public:
     // How long HangUp waits for the line to go down, and how often it looks.
@@ -57,5 +59,7 @@ private:
 
 // Whether a look-up in a directory on the network is worth trying: a dial-up connection is
 // up, or the PC has another active network connection than loopback (a LAN or broadband
-// line).
+// line). The first form decides from the dial-up state and the adapter list it is given;
+// the second reads both from the system.
+bool Osc_IsOnline(bool dialUpConnected, const _IP_ADAPTER_ADDRESSES_LH* adapters);
 bool Osc_IsOnline();

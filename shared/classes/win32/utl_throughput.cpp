@@ -4,6 +4,7 @@
 
 #include "classes/exc_logic.h"
 #include "classes/stm_manip.h"
+#include "classes/stm_number.h"
 #include "classes/win32/gfc_time.h"
 #include "classes/win32/utl_file_size.h"
 
@@ -17,7 +18,8 @@ std::istream& Utl_Throughput::Read(std::istream& is) {
     if (!ok) return is;
     Gfc_uInt64 average;
     int samples = 0, window = 0;
-    is >> Stm_InOpen >> average >> Stm_InSeparator >> samples >> Stm_InSeparator >> window >> Stm_InClose;
+    is >> Stm_InOpen >> average >> Stm_InSeparator >> Stm_InNumber(samples) >> Stm_InSeparator >>
+        Stm_InNumber(window) >> Stm_InClose;
     if (!is) return is;
     // A window of 0 would divide by zero in the next AddSample.
     if (window < 1 || samples < 0 || samples > window) {

@@ -17,6 +17,7 @@
 #include "classes/gfccast.h"
 #include "classes/gfccont.h"
 #include "classes/stm_manip.h"
+#include "support/throws_own.h"
 
 namespace kv_test {
 
@@ -124,6 +125,21 @@ inline void WriteFileBytes(const CString& path, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Lengthens a file to the given size; the bytes past the old end are never written (the
+// file system keeps them sparse).
+inline ::testing::AssertionResult SetFileLength(const CString& path, long long length) {
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return ::testing::AssertionFailure() << "cannot open " << static_cast<const char*>(path);
+    LARGE_INTEGER where;
+    where.QuadPart = length;
+    const bool done = SetFilePointerEx(file, where, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+    CloseHandle(file);
+    if (!done) return ::testing::AssertionFailure() << "cannot set the length of " << static_cast<const char*>(path);
+    return ::testing::AssertionSuccess();
+}
+
 // The header text of the file: from the first byte up to and including the first ")".
 inline std::string HeaderOf(const std::string& bytes) {
     const std::size_t close = bytes.find(')');
@@ -143,19 +159,7 @@ inline std::string SlotOf(const std::string& bytes, int slot, int recordLength, 
 // Succeeds when the call throws Exc_File_Database with the code; the exception is deleted.
 template <class Call>
 ::testing::AssertionResult ThrowsFileDatabase(Call&& call, long code) {
-    try {
-        call();
-    } catch (Exc_File_Database* e) {
-        const long got = e->GetErrorCode();
-        e->Delete();
-        if (got == code) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "code " << got << ", expected " << code;
-    } catch (CException* e) {
-        const std::string name = e->GetRuntimeClass()->m_lpszClassName;
-        e->Delete();
-        return ::testing::AssertionFailure() << "threw " << name;
-    }
-    return ::testing::AssertionFailure() << "threw nothing";
+    return ThrowsDatabaseCode<Exc_File_Database>(call, code);
 }
 
 // A fixture whose records live in a scratch folder, with the deliveries log's layout (300-byte

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/peer_process.h"
+#include "support/wait.h"
 
 namespace kv_test {
 
@@ -100,19 +101,12 @@ inline bool ReadWholeFile(const std::string& path, std::string& text) {
 // Waits (at most 30 s) until another process has written the file and it ends in a line
 // end; its content, or false.
 inline bool WaitForFile(const std::string& path, std::string& text) {
-    for (int i = 0; i < 3000; ++i) {
-        if (ReadWholeFile(path, text) && !text.empty() && text.back() == '\n') return true;
-        ::Sleep(10);
-    }
-    return false;
+    return WaitUntil([&] { return ReadWholeFile(path, text) && !text.empty() && text.back() == '\n'; }, 30000);
 }
 
 // Deletes a file that a process that is ending may still hold.
 inline void DeleteWhenFree(const std::string& path) {
-    for (int i = 0; i < 1000 && ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; ++i) {
-        if (::DeleteFileA(path.c_str())) return;
-        ::Sleep(10);
-    }
+    WaitUntil([&] { return ::DeleteFileA(path.c_str()) || ::GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES; });
 }
 
 // A copy of this test program in a fresh folder whose name holds blanks, as programs under

@@ -62,20 +62,27 @@ RawValue ReadRawValue(const CString& path, const char* name) {
     return value;
 }
 
-void WriteRawValue(const CString& path, const char* name, DWORD type, const std::string& bytes) {
+testing::AssertionResult WriteRawValue(const CString& path, const char* name, DWORD type,
+                                       const std::string& bytes) {
     HKEY key = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS,
-                                             nullptr, &key, nullptr));
-    EXPECT_EQ(ERROR_SUCCESS, RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
-                                            static_cast<DWORD>(bytes.size())));
+    LONG result = RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    if (result != ERROR_SUCCESS)
+        return testing::AssertionFailure() << "creating " << static_cast<const char*>(path) << ": error " << result;
+    result = RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+                            static_cast<DWORD>(bytes.size()));
     RegCloseKey(key);
+    if (result != ERROR_SUCCESS) return testing::AssertionFailure() << "writing \"" << name << "\": error " << result;
+    return testing::AssertionSuccess();
 }
 
-void CreatePlainKey(const CString& path) {
+testing::AssertionResult CreatePlainKey(const CString& path) {
     HKEY key = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS,
-                                             nullptr, &key, nullptr));
+    const LONG result =
+        RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    if (result != ERROR_SUCCESS)
+        return testing::AssertionFailure() << "creating " << static_cast<const char*>(path) << ": error " << result;
     RegCloseKey(key);
+    return testing::AssertionSuccess();
 }
 
 bool KeyExists(const CString& path) {

@@ -34,10 +34,11 @@ struct RawValue {
 
 // What HKCU\path holds under the value name, byte for byte.
 RawValue ReadRawValue(const CString& path, const char* name);
-// Creates the key when missing and stores the bytes as they are.
-void WriteRawValue(const CString& path, const char* name, DWORD type, const std::string& bytes);
+// Creates the key when missing and stores the bytes as they are; fails with the registry's
+// error (callers assert on it: ASSERT_TRUE(WriteRawValue(...))).
+testing::AssertionResult WriteRawValue(const CString& path, const char* name, DWORD type, const std::string& bytes);
 // Creates the key the way any program would (inherited security).
-void CreatePlainKey(const CString& path);
+testing::AssertionResult CreatePlainKey(const CString& path);
 bool KeyExists(const CString& path);
 DWORD ValueCount(const CString& path);
 

@@ -99,12 +99,7 @@ protected:
 // Succeeds when the call throws Exc_Registry_Database with this database error code.
 template <class Call>
 ::testing::AssertionResult ThrowsDatabaseCode(Call&& call, long code) {
-    long got = -1;
-    ::testing::AssertionResult thrown =
-        ThrowsOwn<Exc_Registry_Database>(call, [&](Exc_Registry_Database& e) { got = e.GetErrorCode(); });
-    if (!thrown) return thrown;
-    if (got != code) return ::testing::AssertionFailure() << "database code " << got << ", expected " << code;
-    return thrown;
+    return ThrowsDatabaseCode<Exc_Registry_Database>(call, code);
 }
 
 }  // namespace kv_test

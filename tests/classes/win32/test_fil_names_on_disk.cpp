@@ -7,6 +7,7 @@
 #include "classes/fil_test_folder.h"
 #include "classes/filvinfo.h"
 #include "classes/win32/osc_file.h"
+#include "support/throws_own.h"
 
 using kv_test::CatchThrown;
 using kv_test::TestFolder;
@@ -26,12 +27,22 @@ private:
     char m_previous[MAX_PATH] = {};
 };
 
-void ExpectNotFound(const CString& path, const std::function<void()>& query) {
-    auto e = CatchThrown<Exc_File_Error>(query);
-    ASSERT_TRUE(e);
-    EXPECT_EQ(CFileException::fileNotFound, e->GetErrorCode());
-    EXPECT_EQ(-1, e->GetOsError());
-    EXPECT_STREQ(path, e->GetFileName());
+// Succeeds when the query throws Exc_File_Error "file not found" about the path, with no
+// system error.
+::testing::AssertionResult ThrowsNotFound(const CString& path, const std::function<void()>& query) {
+    int code = -1;
+    long osError = 0;
+    CString name;
+    ::testing::AssertionResult thrown = kv_test::ThrowsOwn<Exc_File_Error>(query, [&](Exc_File_Error& e) {
+        code = e.GetErrorCode();
+        osError = e.GetOsError();
+        name = e.GetFileName();
+    });
+    if (!thrown) return thrown;
+    if (code != CFileException::fileNotFound || osError != -1 || name != path)
+        return ::testing::AssertionFailure() << "code " << code << ", system error " << osError << ", file "
+                                             << static_cast<const char*>(name);
+    return thrown;
 }
 
 }  // namespace
@@ -56,10 +67,10 @@ TEST(NamesOnDisk, QueriesOfFilesFoldersAndMissingNames) {
     const Fil_FileSystem_Name missing(missingPath);
     EXPECT_FALSE(missing.Exists());
     EXPECT_FALSE(Fil_FileSystem_Spec(missingPath).Exists());
-    ExpectNotFound(missingPath, [&] { missing.IsHidden(); });
-    ExpectNotFound(missingPath, [&] { missing.IsDirectory(); });
-    ExpectNotFound(missingPath, [&] { missing.GetSize(); });
-    ExpectNotFound(missingPath, [&] { missing.GetModifiedTime(); });
+    EXPECT_TRUE(ThrowsNotFound(missingPath, [&] { missing.IsHidden(); }));
+    EXPECT_TRUE(ThrowsNotFound(missingPath, [&] { missing.IsDirectory(); }));
+    EXPECT_TRUE(ThrowsNotFound(missingPath, [&] { missing.GetSize(); }));
+    EXPECT_TRUE(ThrowsNotFound(missingPath, [&] { missing.GetModifiedTime(); }));
 }
 
 TEST(NamesOnDisk, DeleteRemovesFilesAndFoldersSilently) {

@@ -2,6 +2,8 @@
 // record type's side of the file.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
 #include <sstream>
 
 #include "classes/scoped_stream_mode.h"
@@ -69,18 +71,28 @@ TEST_F(FilFixcoLimits, AFirstRecordThatDoesNotFitMakesNoFile) {
     EXPECT_EQ(0, store.GetCount());
 }
 
-// A header of exactly 50 bytes that would grow past the header area with the next record.
+// A header of exactly 50 bytes that would grow past the header area with the next record:
+// a ring of 100000 slots, every one live.
 TEST_F(FilFixcoLimits, AHeaderLongerThanTheHeaderAreaIsRefused) {
-    const std::string header = "(999999999 ,99998 ,-1 ,300 ,2000000000 ,50 ,99999)";
+    const std::string header = "(99999 ,99999 ,99997 ,300 ,2000000000 ,50 ,100000)";
     ASSERT_EQ(50u, header.size());
     kv_test::WriteFileBytes(FilePath(), header);
+    const long long length = 50 + 300LL * 100000;
+    ASSERT_TRUE(kv_test::SetFileLength(FilePath(), length));
 
     Fixed_Record prototype;
     Fil_Fixed_Len_Container store(&prototype);
-    EXPECT_EQ(999999999, store.GetCount());
+    EXPECT_EQ(99999, store.GetCount());
     Fixed_Record a("A", 1);
     EXPECT_TRUE(ThrowsFileDatabase([&] { store.Insert(&a); }, Exc_Db_Insert_Failed));
-    EXPECT_EQ(header, Bytes());
+    store.Refresh();
+    std::ifstream in(static_cast<const char*>(FilePath()), std::ios::binary);
+    std::string first(50, '\0');
+    in.read(&first[0], 50);
+    EXPECT_EQ(header, first);
+    WIN32_FILE_ATTRIBUTE_DATA facts = {};
+    ASSERT_TRUE(GetFileAttributesExA(FilePath(), GetFileExInfoStandard, &facts));
+    EXPECT_EQ(length, (static_cast<long long>(facts.nFileSizeHigh) << 32) | facts.nFileSizeLow);
 }
 
 TEST_F(FilFixcoLimits, HeadersThatCannotDescribeAFileAreUnreadable) {
@@ -90,12 +102,68 @@ TEST_F(FilFixcoLimits, HeadersThatCannotDescribeAFileAreUnreadable) {
         "(1 ,0 ,-1 ,300 ,0 ,50 ,1",     // not closed
         "1 ,0 ,-1 ,300 ,0 ,50 ,1)",     // not opened
         "(1 ,0 ,-1 ,300 ,0 ,50)",       // a field short
+        "(1 ,0 , -1 ,300 ,0 ,50 ,1)",   // a blank the writer never puts
+        "(+1 ,0 ,-1 ,300 ,0 ,50 ,1)",   // nor a plus sign
     };
     for (const char* header : headers) {
         kv_test::WriteFileBytes(FilePath(), std::string(header) + std::string(400, ' '));
         Fixed_Record prototype;
         Fil_Fixed_Len_Container store(&prototype);
         EXPECT_TRUE(ThrowsFileDatabase([&] { store.GetCount(); }, Exc_Db_Bad_Header)) << header;
+    }
+}
+
+// Headers that read but do not fit the record type or the file (of three 300-byte slots, 950
+// bytes): each is refused when the file is opened, by reading and by inserting, and the file
+// stays as it was. The first two made the next insert grow the file to gigabytes.
+TEST_F(FilFixcoLimits, DamagedHeadersAreRefusedAndTheFileIsLeftAsItIs) {
+    const struct {
+        const char* header;
+        long code;
+        const char* what;
+    } cases[] = {
+        {"(3 ,2 ,-1 ,300 ,0 ,2000000000 ,3)", Exc_Db_Bad_Header, "slot 0 two thousand million bytes in"},
+        {"(3 ,2 ,-1 ,16777216 ,0 ,50 ,100)", Exc_Db_Unsupported_Schema, "slots of 16 MB"},
+        {"(3 ,2 ,-1 ,200 ,0 ,50 ,3)", Exc_Db_Unsupported_Schema, "slots of another record type"},
+        {"(3 ,2 ,-1 ,300 ,0 ,20 ,3)", Exc_Db_Bad_Header, "slot 0 inside the header area"},
+        {"(3 ,2 ,-1 ,300 ,0 ,1000 ,0)", Exc_Db_Bad_Header, "slot 0 past the end of the file"},
+        {"(3 ,3 ,-1 ,300 ,0 ,50 ,4)", Exc_Db_Bad_Header, "more slots than the file holds"},
+        {"(4 ,2 ,-1 ,300 ,0 ,50 ,3)", Exc_Db_Bad_Header, "more records than slots"},
+        {"(2 ,2 ,3 ,300 ,0 ,50 ,3)", Exc_Db_Bad_Header, "free chain head past the last slot"},
+        {"(2 ,2 ,2147483647 ,300 ,0 ,50 ,3)", Exc_Db_Bad_Header, "free chain head far away"},
+        {"(3 ,5000000 ,-1 ,300 ,0 ,50 ,3)", Exc_Db_Bad_Header, "last slot far past the slots"},
+        {"(3 ,3 ,-1 ,300 ,3 ,50 ,3)", Exc_Db_Bad_Header, "a ring's last slot past its slots"},
+    };
+    Fixed_Record live("A", 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = std::string(c.header) + std::string(950 - std::strlen(c.header), ' ');
+        kv_test::WriteFileBytes(FilePath(), bytes);
+        Fixed_Record prototype;
+        Fil_Fixed_Len_Container store(&prototype);
+        EXPECT_TRUE(ThrowsFileDatabase([&] { store.GetCount(); }, c.code));
+        EXPECT_TRUE(ThrowsFileDatabase([&] { store.GetFirst(); }, c.code));
+        EXPECT_TRUE(ThrowsFileDatabase([&] { store.Insert(&live); }, c.code));
+        EXPECT_EQ(bytes, Bytes());
+    }
+}
+
+TEST_F(FilFixcoLimits, HeadersOfFilesAsWritersLeaveThemOpen) {
+    const struct {
+        std::string bytes;
+        int count;
+    } cases[] = {
+        {"(0 ,-1 ,-1 ,300 ,0 ,50 ,0)", 0},                                   // new: the header text only
+        {"(0 ,-1 ,-1 ,300 ,0 ,50 ,0)" + std::string(24, ' '), 0},           // emptied: the header area
+        {"(1 ,1 ,0 ,300 ,0 ,50 ,2)" + std::string(626, ' '), 1},            // slot 0 freed, slot 1 live
+        {"(1 ,0 ,-1 ,300 ,0 ,50 ,1)" + std::string(2000, ' '), 1},          // grown ahead by 5 slots
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.substr(0, 30));
+        kv_test::WriteFileBytes(FilePath(), c.bytes);
+        Fixed_Record prototype;
+        Fil_Fixed_Len_Container store(&prototype);
+        EXPECT_EQ(c.count, store.GetCount());
     }
 }
 

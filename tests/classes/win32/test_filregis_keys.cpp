@@ -30,7 +30,7 @@ long ThrownSystemError(Call call) {
 }  // namespace
 
 TEST_F(FilRegistryKeys, OpenCreatesEveryMissingParentUnderTheNullAccessList) {
-    kv_test::CreatePlainKey(Path("A"));
+    ASSERT_TRUE(kv_test::CreatePlainKey(Path("A")));
     Fil_Registry key(true);
     DWORD disposition = 0;
     EXPECT_EQ(ERROR_SUCCESS, key.Open(HKEY_CURRENT_USER, Path("A\\B\\C"), nullptr, 0, KEY_ALL_ACCESS,
@@ -72,7 +72,7 @@ TEST_F(FilRegistryKeys, CallerSecurityAttributesReplaceTheNullAccessList) {
 }
 
 TEST_F(FilRegistryKeys, FailedOpenLeavesNoKeyOpen) {
-    kv_test::CreatePlainKey(Path());
+    ASSERT_TRUE(kv_test::CreatePlainKey(Path()));
     Fil_Registry returning(false);
     ASSERT_EQ(ERROR_SUCCESS, returning.Open(HKEY_CURRENT_USER, Path()));
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, returning.Open(HKEY_CURRENT_USER, Path("Missing")));
@@ -124,7 +124,7 @@ TEST(FilRegistrySplitPath, DropsOneOuterBackslashAndSplitsAtTheLast) {
 }
 
 TEST_F(FilRegistryKeys, DeleteKeyBelowAPathStaysOpenOnTheParent) {
-    kv_test::CreatePlainKey(Path("A\\B"));
+    ASSERT_TRUE(kv_test::CreatePlainKey(Path("A\\B")));
     Fil_Registry key(true);
     ASSERT_EQ(ERROR_SUCCESS, key.Open(HKEY_CURRENT_USER, Path("A\\B")));
     EXPECT_EQ(ERROR_SUCCESS, key.DeleteKey(Path("A\\B")));
@@ -135,7 +135,7 @@ TEST_F(FilRegistryKeys, DeleteKeyBelowAPathStaysOpenOnTheParent) {
 }
 
 TEST_F(FilRegistryKeys, DeleteKeyWithoutAPathDeletesTheOpenKey) {
-    kv_test::CreatePlainKey(Path("A\\B"));
+    ASSERT_TRUE(kv_test::CreatePlainKey(Path("A\\B")));
     Fil_Registry key(true);
     ASSERT_EQ(ERROR_SUCCESS, key.Open(HKEY_CURRENT_USER, Path("A\\B")));
     EXPECT_EQ(ERROR_SUCCESS, key.DeleteKey());
@@ -145,8 +145,8 @@ TEST_F(FilRegistryKeys, DeleteKeyWithoutAPathDeletesTheOpenKey) {
 }
 
 TEST_F(FilRegistryKeys, DeleteKeyOfAPlainNameTakesASubKeyOfTheOpenKey) {
-    kv_test::CreatePlainKey(Path("A\\B"));
-    kv_test::CreatePlainKey(Path("A\\C"));
+    ASSERT_TRUE(kv_test::CreatePlainKey(Path("A\\B")));
+    ASSERT_TRUE(kv_test::CreatePlainKey(Path("A\\C")));
     Fil_Registry key(true);
     ASSERT_EQ(ERROR_SUCCESS, key.Open(HKEY_CURRENT_USER, Path("A")));
     EXPECT_EQ(2u, key.GetSubKeyCount());
@@ -157,7 +157,7 @@ TEST_F(FilRegistryKeys, DeleteKeyOfAPlainNameTakesASubKeyOfTheOpenKey) {
 }
 
 TEST_F(FilRegistryKeys, DeleteKeyRefusesAKeyWithSubKeys) {
-    kv_test::CreatePlainKey(Path("A\\B"));
+    ASSERT_TRUE(kv_test::CreatePlainKey(Path("A\\B")));
     Fil_Registry returning(false);
     ASSERT_EQ(ERROR_SUCCESS, returning.Open(HKEY_CURRENT_USER, Path()));
     EXPECT_NE(ERROR_SUCCESS, returning.DeleteKey(Path("A")));
@@ -173,7 +173,7 @@ TEST_F(FilRegistryKeys, EnumKeyGivesEverySubKeyIncludingTheLongestName) {
     // Wine's ANSI registry calls refuse whole paths over 260 characters; this one stays below.
     const std::string longest(120, 'L');
     const std::set<std::string> names = {"b", "A", longest, "middle name"};
-    for (const auto& name : names) kv_test::CreatePlainKey(Path(name.c_str()));
+    for (const auto& name : names) ASSERT_TRUE(kv_test::CreatePlainKey(Path(name.c_str())));
 
     Fil_Registry key(true);
     ASSERT_EQ(ERROR_SUCCESS, key.Open(HKEY_CURRENT_USER, Path()));
@@ -196,11 +196,11 @@ TEST_F(FilRegistryKeys, EnumKeyGivesEverySubKeyIncludingTheLongestName) {
 }
 
 TEST_F(FilRegistryKeys, EnumKeyCopesWithALongerNameAddedByAnotherWriter) {
-    kv_test::CreatePlainKey(Path("a"));
+    ASSERT_TRUE(kv_test::CreatePlainKey(Path("a")));
     Fil_Registry key(true);
     ASSERT_EQ(ERROR_SUCCESS, key.Open(HKEY_CURRENT_USER, Path()));
     const std::string longer(120, 'z');
-    kv_test::CreatePlainKey(Path(longer.c_str()));
+    ASSERT_TRUE(kv_test::CreatePlainKey(Path(longer.c_str())));
 
     std::set<std::string> seen;
     CString name;

@@ -16,7 +16,7 @@ class FilRegistryValues : public kv_test::RegistryScratchTest {
 protected:
     void SetUp() override {
         RegistryScratchTest::SetUp();
-        kv_test::CreatePlainKey(Path());
+        ASSERT_TRUE(kv_test::CreatePlainKey(Path()));
     }
 };
 
@@ -80,7 +80,7 @@ TEST_F(FilRegistryValues, GetStringReadsTheWholeValueUpToItsFirstNul) {
         {"inner nul", REG_BINARY, std::string("ab\0cd", 5), "ab"},
         {"empty", REG_BINARY, "", ""},
     };
-    for (const auto& c : cases) WriteRawValue(Path(), c.name, c.type, c.stored);
+    for (const auto& c : cases) ASSERT_TRUE(WriteRawValue(Path(), c.name, c.type, c.stored));
 
     Fil_Registry key(true);
     ASSERT_EQ(ERROR_SUCCESS, key.Open(HKEY_CURRENT_USER, Path()));
@@ -114,7 +114,7 @@ TEST_F(FilRegistryValues, GetStringOfAMissingValue) {
 
 TEST_F(FilRegistryValues, QueryWholeValueIsByteExactAndTerminated) {
     const std::string bytes = AllByteValues(3001);
-    WriteRawValue(Path(), "bytes", REG_BINARY, bytes);
+    ASSERT_TRUE(WriteRawValue(Path(), "bytes", REG_BINARY, bytes));
     Fil_Registry key(false);
     ASSERT_EQ(ERROR_SUCCESS, key.Open(HKEY_CURRENT_USER, Path()));
     std::vector<BYTE> data;
@@ -139,7 +139,7 @@ TEST_F(FilRegistryValues, EnumValueGivesEveryValueAndEndsItsDataSafely) {
         {"Beta", {std::string("ab\0cd", 5), "ab"}},
         {"alpha", {std::string(300, 'w'), std::string(300, 'w')}},
     };
-    for (const auto& v : stored) WriteRawValue(Path(), v.first.c_str(), REG_BINARY, v.second.first);
+    for (const auto& v : stored) ASSERT_TRUE(WriteRawValue(Path(), v.first.c_str(), REG_BINARY, v.second.first));
 
     Fil_Registry key(true);
     ASSERT_EQ(ERROR_SUCCESS, key.Open(HKEY_CURRENT_USER, Path()));
@@ -172,13 +172,13 @@ TEST_F(FilRegistryValues, EnumValueGivesEveryValueAndEndsItsDataSafely) {
 }
 
 TEST_F(FilRegistryValues, EnumValueCopesWithLongerDataWrittenByAnotherWriter) {
-    WriteRawValue(Path(), "v", REG_BINARY, "short");
+    ASSERT_TRUE(WriteRawValue(Path(), "v", REG_BINARY, "short"));
     Fil_Registry key(false);
     ASSERT_EQ(ERROR_SUCCESS, key.Open(HKEY_CURRENT_USER, Path()));
     const std::string longer(5000, 'n');
     const std::string longerName(100, 'N');
-    WriteRawValue(Path(), "v", REG_BINARY, longer);
-    WriteRawValue(Path(), longerName.c_str(), REG_BINARY, "x");
+    ASSERT_TRUE(WriteRawValue(Path(), "v", REG_BINARY, longer));
+    ASSERT_TRUE(WriteRawValue(Path(), longerName.c_str(), REG_BINARY, "x"));
 
     std::map<std::string, std::string> seen;
     CString name;

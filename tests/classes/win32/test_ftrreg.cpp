@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -75,8 +76,8 @@ TEST_F(FtrRegistry, SelectingAValueDropsUnflushedWrites) {
 }
 
 TEST_F(FtrRegistry, AShortValueIsReadOnceThenTheDataEnds) {
-    WriteRawValue(Path(), "counter", REG_SZ, std::string("12\0", 3));
-    WriteRawValue(Path(), "bare", REG_BINARY, "xyz");
+    ASSERT_TRUE(WriteRawValue(Path(), "counter", REG_SZ, std::string("12\0", 3)));
+    ASSERT_TRUE(WriteRawValue(Path(), "bare", REG_BINARY, "xyz"));
     OpenScratch();
     const struct {
         const char* name;
@@ -100,7 +101,7 @@ TEST_F(FtrRegistry, AShortValueIsReadOnceThenTheDataEnds) {
 TEST_F(FtrRegistry, ALongValueIsHandedOutInPiecesOfTheAskedSize) {
     std::string stored;
     for (int i = 0; i < 3000; ++i) stored += static_cast<char>('a' + i % 26);
-    WriteRawValue(Path(), "long", REG_BINARY, stored);
+    ASSERT_TRUE(WriteRawValue(Path(), "long", REG_BINARY, stored));
     OpenScratch();
     filter.SetValueName("long");
     EXPECT_EQ(3000, filter.GetValueSize());
@@ -114,7 +115,7 @@ TEST_F(FtrRegistry, ALongValueIsHandedOutInPiecesOfTheAskedSize) {
     char first[10];
     ASSERT_EQ(10, filter.Read(first, 10));
     EXPECT_EQ(stored.substr(0, 10), std::string(first, 10));
-    WriteRawValue(Path(), "other", REG_BINARY, "other data");
+    ASSERT_TRUE(WriteRawValue(Path(), "other", REG_BINARY, "other data"));
     filter.SetValueName("other");
     data.clear();
     ReadSizes(1024, &data);
@@ -170,4 +171,53 @@ TEST_F(FtrRegistry, RegistryErrorsThrowTheirCode) {
     filter.Close();
     filter.Close();
     EXPECT_FALSE(filter.GetKey().IsOpen());
+}
+
+// A stage that keeps what is written to it and hands out what it was given to read.
+class Recording_Stage : public Ftr_Filter {
+public:
+    int Write(const void* data, int length) override {
+        written.append(static_cast<const char*>(data), static_cast<std::size_t>(length));
+        return length;
+    }
+    int Read(void* buffer, int maximum) override {
+        const int count = std::min(maximum, static_cast<int>(toRead.size()));
+        toRead.copy(static_cast<char*>(buffer), static_cast<std::size_t>(count));
+        toRead.erase(0, static_cast<std::size_t>(count));
+        return count;
+    }
+    std::string written;
+    std::string toRead;
+};
+
+TEST_F(FtrRegistry, BypassedItPassesDataUntouchedAndStoresNothing) {
+    OpenScratch();
+    ASSERT_TRUE(WriteRawValue(Path(), "1", REG_BINARY, std::string("stored\0", 7)));
+    Recording_Stage next;
+    next.toRead = std::string("from below\0\xff", 12);
+    filter.SetPushNext(&next);
+    filter.SetPullNext(&next);
+    filter.SetValueType(REG_BINARY);
+    filter.SetValueName("1");
+    filter.SetBypass(1);
+
+    const std::string bytes("a\0b\xfe ,(c)", 9);
+    EXPECT_EQ(9, filter.Write(bytes.data(), 9));
+    filter.Flush(1, 1);
+    EXPECT_EQ(bytes, next.written);
+    char buffer[32];
+    EXPECT_EQ(5, filter.Read(buffer, 5));
+    EXPECT_EQ(7, filter.Read(buffer + 5, 32));
+    EXPECT_EQ(std::string("from below\0\xff", 12), std::string(buffer, 12));
+    EXPECT_EQ(0, filter.Read(buffer, 32));
+    // The value is neither replaced nor read.
+    EXPECT_TRUE(ValueIs(Path(), "1", REG_BINARY, std::string("stored\0", 7)));
+    EXPECT_EQ(1u, kv_test::ValueCount(Path()));
+
+    // Back in the chain, the stage stores again.
+    filter.SetBypass(0);
+    Write("own");
+    filter.Flush(0, 0);
+    EXPECT_TRUE(ValueIs(Path(), "1", REG_BINARY, std::string("own\0", 4)));
+    EXPECT_EQ(bytes, next.written);
 }

@@ -110,9 +110,9 @@ TEST_F(RegistryTableCursor, RecordsStoredWithoutTheirNulWalkLikeAnyOthers) {
     for (int i = 0; i < 3; ++i) {
         std::string text = StoredText(names[i], i);
         text.pop_back();
-        kv_test::WriteRawValue(TablePath(), std::to_string(i + 1).c_str(), REG_BINARY, text);
+        ASSERT_TRUE(kv_test::WriteRawValue(TablePath(), std::to_string(i + 1).c_str(), REG_BINARY, text));
     }
-    kv_test::WriteRawValue(TablePath(), "", REG_SZ, std::string("3\0", 2));
+    ASSERT_TRUE(kv_test::WriteRawValue(TablePath(), "", REG_SZ, std::string("3\0", 2)));
 
     Frm_Container<Peeking_Reg_Record> table(Frm_Storage_Registry);
     std::vector<std::string> walked{std::string(table.GetFirst()->name)};
@@ -214,7 +214,7 @@ TEST_F(RegistryTableCursor, ARecordThatNamesItsValueIsReadByThatNameAndThenPlace
     Named_Reg_Record gamma("Gamma", 1);
     table.Insert(&alpha);
     // Another program wrote this one; value names are one name whatever their case.
-    kv_test::WriteRawValue(TablePath(), "BETA", REG_BINARY, StoredText("Beta", 1));
+    ASSERT_TRUE(kv_test::WriteRawValue(TablePath(), "BETA", REG_BINARY, StoredText("Beta", 1)));
     table.Insert(&gamma);
     table.Refresh();
     Named_Reg_Record key("Beta");
@@ -246,8 +246,8 @@ TEST_F(RegistryTableCursor, AStaleHintSendsFindToAScanButContainsReadsOnlyTheHin
     ASSERT_EQ(CString("1"), staleKey.GetValueNameHint());
     table.Insert(&beta);
     // Alpha moves to another value behind the table's back; "1" now holds Beta.
-    kv_test::WriteRawValue(TablePath(), "5", REG_BINARY, StoredText("Alpha", 1));
-    kv_test::WriteRawValue(TablePath(), "1", REG_BINARY, StoredText("Beta", 2));
+    ASSERT_TRUE(kv_test::WriteRawValue(TablePath(), "5", REG_BINARY, StoredText("Alpha", 1)));
+    ASSERT_TRUE(kv_test::WriteRawValue(TablePath(), "1", REG_BINARY, StoredText("Beta", 2)));
     RegDeleteKeyValueA(HKEY_CURRENT_USER, TablePath(), "2");
     table.Refresh();
 

@@ -190,6 +190,9 @@ const Damaged_Counter_Case kDamagedCounters[] = {
     {"missing", false, "", "8", "8"},
     // A number below existing names is kept, but names in use are passed over.
     {"too low", true, "1", "3", "3"},
+    // The last number names nothing more: recovered like any damaged counter.
+    {"at the last number", true, "2147483647", "8", "8"},
+    {"past the last number", true, "2147483648", "8", "8"},
 };
 
 }  // namespace
@@ -200,8 +203,10 @@ TEST_F(RegistryTableLayout, ADamagedCounterNeverLetsAnInsertOverwriteARecord) {
         RegDeleteTreeA(HKEY_CURRENT_USER, TablePath());
         // Records under numbered names and under names that only look like numbers.
         for (const char* name : {"1", "2", "7", "Alpha", "12x"})
-            WriteRawValue(TablePath(), name, REG_BINARY, StoredText(name, 1));
-        if (c.present) WriteRawValue(TablePath(), "", REG_SZ, Counter(c.counter));
+            ASSERT_TRUE(WriteRawValue(TablePath(), name, REG_BINARY, StoredText(name, 1)));
+        if (c.present) {
+            ASSERT_TRUE(WriteRawValue(TablePath(), "", REG_SZ, Counter(c.counter)));
+        }
 
         Reg_Table table(Frm_Storage_Registry);
         EXPECT_EQ(5, table.GetCount());
@@ -216,9 +221,25 @@ TEST_F(RegistryTableLayout, ADamagedCounterNeverLetsAnInsertOverwriteARecord) {
 }
 
 TEST_F(RegistryTableLayout, OpeningATableRepairsADamagedCounterAtOnce) {
-    WriteRawValue(TablePath(), "4", REG_BINARY, StoredText("Alpha", 0));
-    WriteRawValue(TablePath(), "", REG_SZ, Counter("x"));
+    ASSERT_TRUE(WriteRawValue(TablePath(), "4", REG_BINARY, StoredText("Alpha", 0)));
+    ASSERT_TRUE(WriteRawValue(TablePath(), "", REG_SZ, Counter("x")));
     Reg_Table table(Frm_Storage_Registry);
     EXPECT_EQ(1, table.GetCount());
     EXPECT_TRUE(ValueIs(TablePath(), "", REG_SZ, Counter("4")));
+}
+
+TEST_F(RegistryTableLayout, ATableWhoseLastNumberIsTakenRefusesTheInsertAndChangesNothing) {
+    ASSERT_TRUE(WriteRawValue(TablePath(), "2147483647", REG_BINARY, StoredText("Last", 1)));
+    ASSERT_TRUE(WriteRawValue(TablePath(), "", REG_SZ, Counter("2147483647")));
+    Reg_Table table(Frm_Storage_Registry);
+    Reg_Record record("New");
+    EXPECT_TRUE(ThrowsDatabaseCode([&] { table.Insert(&record); }, Exc_Db_Insert_Failed));
+    EXPECT_TRUE(ValueIs(TablePath(), "", REG_SZ, Counter("2147483647")));
+    EXPECT_TRUE(ValueIs(TablePath(), "2147483647", REG_BINARY, StoredText("Last", 1)));
+    EXPECT_EQ(1, table.GetCount());
+    // A record type that names its own values still finds room.
+    Named_Reg_Table named(Frm_Storage_Registry);
+    Named_Reg_Record alpha("Alpha", 2);
+    named.Insert(&alpha);
+    EXPECT_TRUE(ValueIs(TablePath(), "Alpha", REG_BINARY, StoredText("Alpha", 2)));
 }

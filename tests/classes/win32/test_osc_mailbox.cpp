@@ -8,6 +8,7 @@
 #include "classes/exceptions.h"
 #include "classes/gfc_test_support.h"
 #include "osc_mailbox_test_support.h"
+#include "support/wait.h"
 
 using kv_test::ReadMessage;
 using kv_test::ThrowsOwn;
@@ -167,7 +168,7 @@ TEST_F(OscMailBoxPair, EmptyMessageDoesNotEndARead) {
     WriteMessage(client, "");
     std::thread writer([this] {
         // The reader is already past the empty message when this one comes.
-        while (!server.IsReading()) ::Sleep(1);
+        kv_test::WaitUntil([&] { return server.IsReading(); });
         ::Sleep(100);
         Osc_Mail_Box_Client late;
         late.Open(server.GetName());
@@ -188,11 +189,11 @@ TEST_F(OscMailBoxPair, AbortEndsAReadThatHasNoTimeLimit) {
     server.SetReadTimeout(0xFFFFFFFF);
     std::atomic<bool> done{false};
     std::thread aborter([&] {
-        while (!server.IsReading()) ::Sleep(1);
+        kv_test::WaitUntil([&] { return server.IsReading(); });
         server.AbortRead();
         // Should the abort be lost, a message ends the read so the test fails instead of
         // hanging.
-        for (int i = 0; i < 2000 && !done; ++i) ::Sleep(10);
+        kv_test::WaitUntil([&] { return done.load(); });
         if (!done) WriteMessage(client, "abort was lost");
     });
     EXPECT_EQ("", ReadMessage(server));

@@ -5,6 +5,7 @@
 #include "classes/exceptions.h"
 #include "osc_mailbox_test_support.h"
 #include "support/peer_process.h"
+#include "support/wait.h"
 
 using kv_test::EnvironmentValue;
 using kv_test::PeerProcess;
@@ -21,15 +22,16 @@ const char kEnd[] = "end of exchange";
 
 // Opens the client once the other process has created the slot.
 bool OpenWhenCreated(Osc_Mail_Box_Client& client, const CString& name) {
-    for (int attempt = 0; attempt < 3000 && !client.IsOpen(); ++attempt) {
-        try {
-            client.Open(name);
-        } catch (Exc_Communication_Error* e) {
-            e->Delete();
-            ::Sleep(10);
-        }
-    }
-    return client.IsOpen();
+    return kv_test::WaitUntil(
+        [&] {
+            try {
+                client.Open(name);
+            } catch (Exc_Communication_Error* e) {
+                e->Delete();
+            }
+            return client.IsOpen();
+        },
+        30000);
 }
 
 std::string PeerReport(PeerProcess& peer) { return "peer output:\n" + peer.Output(); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "classes/win32/osc_network.h"
+#include "classes/win32/osc_ras.h"
 
 namespace {
 
@@ -65,4 +66,40 @@ TEST(OscNetwork, ActiveNetworkOverAdapterLists) {
         std::vector<IP_ADAPTER_ADDRESSES_LH> list = MakeList(c.adapters, &address);
         EXPECT_EQ(c.active, Osc_HasActiveNetwork(list.empty() ? nullptr : list.data()));
     }
+}
+
+// Online: a dial-up connection is up, or another network is; each input decides alone.
+TEST(OscNetwork, OnlineByDialUpStateAndAdapters) {
+    const struct {
+        bool dialUp;
+        std::vector<AdapterCase> adapters;
+        bool online;
+    } cases[] = {
+        {false, {}, false},
+        {false, {kLoopback}, false},
+        {false, {kLoopback, kLanUnplugged, kTunnel}, false},
+        {true, {}, true},
+        {true, {kLoopback}, true},
+        {false, {kLoopback, kLanUp}, true},
+        {true, {kLoopback, kWirelessUp}, true},
+    };
+    IP_ADAPTER_UNICAST_ADDRESS_LH address = {};
+    for (const auto& c : cases) {
+        std::string names = c.dialUp ? "dial-up up; " : "no dial-up; ";
+        for (const auto& adapter : c.adapters) names += std::string(adapter.name) + "; ";
+        SCOPED_TRACE(names);
+        std::vector<IP_ADAPTER_ADDRESSES_LH> list = MakeList(c.adapters, &address);
+        EXPECT_EQ(c.online, Osc_IsOnline(c.dialUp, list.empty() ? nullptr : list.data()));
+    }
+}
+
+TEST(OscNetwork, ThePCsOwnAdapterListIsReadWhole) {
+    // This machine has at least its loopback adapter; the list read is the one decided on.
+    const Osc_Adapter_List adapters;
+    ASSERT_NE(nullptr, adapters.First());
+    bool loopback = false;
+    for (const IP_ADAPTER_ADDRESSES_LH* adapter = adapters.First(); adapter; adapter = adapter->Next)
+        loopback = loopback || adapter->IfType == IF_TYPE_SOFTWARE_LOOPBACK;
+    EXPECT_TRUE(loopback);
+    EXPECT_EQ(Osc_HasActiveNetwork(adapters.First()), Osc_HasActiveNetwork());
 }

@@ -7,9 +7,9 @@
 #include "classes/scoped_stream_mode.h"
 #include "classes/stm_ios_list.h"
 #include "classes/stm_manip.h"
-#include "classes/win32/osc_sys.h"
 #include "classes/win32/stmreg.h"
 #include "registry_scratch.h"
+#include "support/system_error_text.h"
 
 using kv_test::KeyExists;
 
@@ -104,7 +104,7 @@ TEST_F(StmRegistryKeys, DeleteSubKeyLeavesTheStreamOnTheParent) {
 }
 
 TEST_F(StmRegistryKeys, ManipulatorsLeaveStreamsWithoutTheRegistryMarkAlone) {
-    kv_test::WriteRawValue(Path(), "keep", REG_BINARY, "x");
+    ASSERT_TRUE(kv_test::WriteRawValue(Path(), "keep", REG_BINARY, "x"));
     std::stringstream other;
     kv_test::ScopedStreamMode mode(other, 0x1FF & ~Stm_Flag_Registry);
     other << Stm_RegValueName("keep") << Stm_RegValueType(3) << Stm_RegDeleteValue("keep")
@@ -132,8 +132,8 @@ TEST_F(StmRegistryKeys, DatabaseErrorNamesTheStreamsKeyValueAndError) {
     Exc_Registry_Database e(7, stream);
     EXPECT_EQ(7, e.GetErrorCode());
     EXPECT_EQ(CString("Error removing record."), e.GetError());
-    EXPECT_EQ("[Morvenhal],[Registry DB],[" + Osc_GetSystemErrorText(static_cast<DWORD>(-1)) + "]",
-              e.GetNativeError());
+    EXPECT_TRUE(kv_test::IsSystemTextOf(
+        kv_test::SystemTextInNative(static_cast<LPCTSTR>(e.GetNativeError()), "Registry DB"), static_cast<DWORD>(-1)));
     std::string expected = "Key       : HKEY_CURRENT_USER\nSub Key   : " + std::string(Path("Chat Settings")) +
                            "\nKey Name  : 3\nError Code     : 7\n";
     EXPECT_EQ(0u, OwnLogPart(e).find(expected)) << OwnLogPart(e);
@@ -141,8 +141,9 @@ TEST_F(StmRegistryKeys, DatabaseErrorNamesTheStreamsKeyValueAndError) {
     Stm_Registry unopened(kReadWrite);
     unopened.Open(kNoRoot, "Somewhere");
     Exc_Registry_Database failedOpen(9, unopened);
-    EXPECT_EQ("[Morvenhal],[Registry DB],[" + Osc_GetSystemErrorText(ERROR_INVALID_HANDLE) + "]",
-              failedOpen.GetNativeError());
+    EXPECT_TRUE(kv_test::IsSystemTextOf(
+        kv_test::SystemTextInNative(static_cast<LPCTSTR>(failedOpen.GetNativeError()), "Registry DB"),
+        ERROR_INVALID_HANDLE));
     EXPECT_EQ(0u, OwnLogPart(failedOpen).find("Key       : *** UNKNOWN *** \nSub Key   : Somewhere\nKey Name  : \n"))
         << OwnLogPart(failedOpen);
 }

@@ -63,8 +63,8 @@ TEST_F(StmRegistryValues, ARecordIsStoredAsItsFramedTextAndOneNul) {
 }
 
 TEST_F(StmRegistryValues, AReaderThatReadsPastAShortValueMeetsTheEnd) {
-    WriteRawValue(Path(), "text", REG_SZ, std::string("hello\0", 6));
-    WriteRawValue(Path(), "digits", REG_BINARY, "123");
+    ASSERT_TRUE(WriteRawValue(Path(), "text", REG_SZ, std::string("hello\0", 6)));
+    ASSERT_TRUE(WriteRawValue(Path(), "digits", REG_BINARY, "123"));
     // Bounded reads first: a stream that repeated a short value would make an unbounded
     // reader (a number, a word) run forever.
     char buffer[100];
@@ -111,7 +111,7 @@ TEST_F(StmRegistryValues, AValueOver1024BytesIsReadWhole) {
     EXPECT_TRUE(stream.eof());
 
     // Another value selected half-way through starts from its own beginning.
-    WriteRawValue(Path(), "other", REG_SZ, std::string("other\0", 6));
+    ASSERT_TRUE(WriteRawValue(Path(), "other", REG_SZ, std::string("other\0", 6)));
     char first[100];
     stream.clear();
     stream >> Stm_RegValueName("long");
@@ -125,7 +125,7 @@ TEST_F(StmRegistryValues, AValueOver1024BytesIsReadWhole) {
 TEST_F(StmRegistryValues, SelectingByIndexVisitsEveryValue) {
     const std::map<std::string, std::string> stored = {
         {"", "2"}, {"1", "(one)"}, {"2", "(two)"}, {"Zeta", "(zeta)"}};
-    for (const auto& v : stored) WriteRawValue(Path(), v.first.c_str(), REG_BINARY, v.second + '\0');
+    for (const auto& v : stored) ASSERT_TRUE(WriteRawValue(Path(), v.first.c_str(), REG_BINARY, v.second + '\0'));
     stream.Open(HKEY_CURRENT_USER, Path());
     ASSERT_EQ(stored.size(), stream.GetKey().GetValueCount());
 
@@ -152,8 +152,8 @@ TEST_F(StmRegistryValues, SelectingByIndexVisitsEveryValue) {
 }
 
 TEST_F(StmRegistryValues, DeleteValueThroughTheManipulator) {
-    WriteRawValue(Path(), "gone", REG_BINARY, "x");
-    WriteRawValue(Path(), "stays", REG_BINARY, "y");
+    ASSERT_TRUE(WriteRawValue(Path(), "gone", REG_BINARY, "x"));
+    ASSERT_TRUE(WriteRawValue(Path(), "stays", REG_BINARY, "y"));
     stream.Open(HKEY_CURRENT_USER, Path());
     stream << Stm_RegDeleteValue("gone");
     EXPECT_TRUE(stream.good());

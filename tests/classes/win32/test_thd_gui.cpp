@@ -100,11 +100,6 @@ BEGIN_MESSAGE_MAP(EntryThread, Thd_GUI)
     ON_THREAD_MESSAGE(WM_TEST_RECORD, OnRecord)
 END_MESSAGE_MAP()
 
-bool PollUntil(const std::function<bool()>& done) {
-    for (DWORD waited = 0; !done() && waited < kPatienceMs; waited += 10) ::Sleep(10);
-    return done();
-}
-
 }  // namespace
 
 TEST_F(GuiThread, PumpsPostedMessagesRoutesCommandsAndUpdatesAtIdleTime) {
@@ -114,8 +109,8 @@ TEST_F(GuiThread, PumpsPostedMessagesRoutesCommandsAndUpdatesAtIdleTime) {
     ASSERT_TRUE(::PostMessageA(entry.window.m_hWnd, WM_COMMAND, ID_SEND, 0));
     ASSERT_TRUE(::PostMessageA(entry.window.m_hWnd, WM_COMMAND, ID_LOCKED, 0));  // nobody handles it
 
-    // The handler enables the button before it counts the update.
-    ASSERT_TRUE(PollUntil(
+    // The idle pass enables the control first and counts itself when it is done.
+    ASSERT_TRUE(kv_test::WaitUntil(
         [&] { return ::IsWindowEnabled(entry.Item(ID_SEND)) != FALSE && entry.window.idleUpdates.load() > 0; }));
     EXPECT_FALSE(::IsWindowEnabled(entry.Item(ID_LOCKED)));
 

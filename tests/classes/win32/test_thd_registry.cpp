@@ -180,7 +180,7 @@ TEST_F(ThreadRegistry, AFamilyLargerThanOneSystemWaitIsStopped) {
         EXPECT_EQ(0u, kv_test::ExitCodeAfterEnd(h));  // none terminated
         ::CloseHandle(h);
     }
-    for (DWORD waited = 0; destroyed < kMembers && waited < kPatienceMs; waited += 10) ::Sleep(10);
+    EXPECT_TRUE(kv_test::WaitUntil([&] { return destroyed == kMembers; }));
     EXPECT_EQ(kMembers, destroyed.load());
 }
 

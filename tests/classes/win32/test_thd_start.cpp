@@ -142,7 +142,7 @@ TEST_F(ThreadStart, AFailedInitialisationIsReportedAndTheThreadLeaves) {
         EXPECT_FALSE(worker->CreateThread(true));
         if (autoDelete) {
             // Gone once it has left the registry.
-            for (DWORD waited = 0; destroyed == 0 && waited < kPatienceMs; waited += 10) ::Sleep(10);
+            EXPECT_TRUE(kv_test::WaitUntil([&] { return destroyed != 0; }));
             EXPECT_EQ(1, destroyed.load());
         } else {
             ASSERT_TRUE(worker->Join());

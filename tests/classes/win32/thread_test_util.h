@@ -20,11 +20,9 @@
 #include "classes/win32/thd_mngr.h"
 #include "classes/win32/thd_work.h"
 #include "support/message_box_recorder.h"
+#include "support/wait.h"
 
 namespace kv_test {
-
-// Longest time a test waits for something that should happen at once.
-constexpr DWORD kPatienceMs = 10000;
 
 // What the threads under test tell the test, in the order they tell it.
 class Journal {

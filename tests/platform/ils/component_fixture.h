@@ -23,7 +23,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A server object for the name, with the time-out in seconds.
+    // A server object for the name, with the time-out in seconds. Both assert: call them
+    // inside ASSERT_NO_FATAL_FAILURE.
     void MakeServer(const std::string& name, ULONG timeoutSeconds, Com_Ref<IIlsServer>& server);
     // A local user of application "KvTest" with the display name = the user id and the
     // system's application id.

@@ -150,6 +150,48 @@ TEST_F(FileTest, FailuresThrowFileExceptionsWithTheSystemError) {
     EXPECT_EQ(CFileException::sharingViolation, error.m_cause);
 }
 
+TEST_F(FileTest, ChangesThroughAReadOnlyHandleThrowTheSystemsError) {
+    WriteFile("data.txt", "abcdef");
+    CFile readOnly(Path("data.txt").c_str(), CFile::modeRead | CFile::shareDenyNone);
+    EXPECT_EQ(std::make_pair(int(CFileException::accessDenied), LONG(ERROR_ACCESS_DENIED)),
+              FailureOf([&] { readOnly.Write("x", 1); }));
+    // The system's error for a length change varies (Wine: an invalid parameter); the cause
+    // follows from it.
+    const auto shortened = FailureOf([&] { readOnly.SetLength(2); });
+    EXPECT_NE(LONG(NO_ERROR), shortened.second);
+    EXPECT_EQ(CFileException::OsErrorToException(shortened.second), shortened.first);
+    readOnly.Close();
+    EXPECT_EQ("abcdef", ReadFile("data.txt"));
+}
+
+// A handle that is no longer valid (closed behind the object's back): Close and Duplicate
+// report it, Abort closes what it can and never throws.
+TEST_F(FileTest, AbortForgetsTheFileWithoutThrowingWhereCloseReports) {
+    WriteFile("data.txt", "abc");
+    CFile file(Path("data.txt").c_str(), CFile::modeRead | CFile::shareExclusive);
+    file.Abort();
+    EXPECT_EQ(CFile::hFileNull, file.m_hFile);
+    EXPECT_STREQ("", file.GetFilePath());
+    CFile again;
+    EXPECT_TRUE(again.Open(Path("data.txt").c_str(), CFile::modeRead | CFile::shareExclusive)) << "Abort closed it";
+    again.Close();
+    file.Abort();  // nothing open: nothing happens
+    CFile().Abort();
+
+    CFile closedBehind(Path("data.txt").c_str(), CFile::modeRead | CFile::shareDenyNone);
+    ::CloseHandle(closedBehind.m_hFile);
+    EXPECT_EQ(std::make_pair(int(CFileException::invalidFile), LONG(ERROR_INVALID_HANDLE)),
+              FailureOf([&] { delete closedBehind.Duplicate(); }));
+    EXPECT_EQ(CFileException::invalidFile, FailureOf([&] { closedBehind.GetPosition(); }).first);
+    EXPECT_EQ(CFileException::invalidFile, FailureOf([&] { closedBehind.Flush(); }).first);
+    CFile reported;
+    reported.m_hFile = closedBehind.m_hFile;
+    EXPECT_EQ(CFileException::invalidFile, FailureOf([&] { reported.Close(); }).first);
+    EXPECT_EQ(CFile::hFileNull, reported.m_hFile) << "a failed close still forgets the handle";
+    closedBehind.Abort();
+    EXPECT_EQ(CFile::hFileNull, closedBehind.m_hFile);
+}
+
 TEST_F(FileTest, LockedRangesCannotBeLockedTwice) {
     WriteFile("data.txt", "0123456789");
     CFile first(Path("data.txt").c_str(), CFile::modeReadWrite | CFile::shareDenyNone);

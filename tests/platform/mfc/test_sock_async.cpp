@@ -167,7 +167,7 @@ TEST_F(AsyncSocket, EventsArriveOnlyOnTheAttachingThreadWhileItPumps) {
         }
         owned.Detach();
     });
-    while (!attached) ::Sleep(1);
+    kv_test::WaitUntil([&] { return attached.load(); });
 
     ASSERT_EQ(1, pair.client.Send("x", 1));
     ::Sleep(300);
@@ -221,16 +221,16 @@ TEST_F(AsyncSocket, DetachFromAnotherThreadStopsEventsAndTheOwnerForgetsTheHandl
     std::thread owner([&] {
         owned->Attach(handle);
         attached = true;
-        while (!detached) ::Sleep(1);
+        kv_test::WaitUntil([&] { return detached.load(); });
         const DWORD start = ::GetTickCount();
         while (::GetTickCount() - start < 300) {
             PumpPending();
             ::Sleep(5);
         }
         mappedAfter = CAsyncSocket::LookupHandle(handle) != nullptr;
-        while (!stop) ::Sleep(5);
+        kv_test::WaitUntil([&] { return stop.load(); });
     });
-    while (!attached) ::Sleep(1);
+    kv_test::WaitUntil([&] { return attached.load(); });
     ASSERT_EQ(1, pair.client.Send("x", 1));
     ::Sleep(100);  // its event is queued on the owning thread
     EXPECT_EQ(handle, owned->Detach());

@@ -1,24 +1,21 @@
 // CString under a double-byte ANSI code page (Japanese, 932): the second byte of a
 // character may equal an ASCII character ("\x95\x5C" holds a backslash), and no search,
 // trim or reversal may split a character there. Runs only where the code page is 932
-// (under Wine: LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8).
+// (under Wine: LANG=ja_JP.UTF-8).
 #include <gtest/gtest.h>
 #include <afx.h>
 
 #include <string>
 
+#include "support/code_page.h"
+
 namespace {
 
 std::string Bytes(const CString& s) { return std::string(static_cast<LPCTSTR>(s), s.GetLength()); }
 
-const char kKanjiEndingInBackslash[] = "\x95\x5C";  // one character; its second byte is '\'
+using kv_test::kKanjiEndingInBackslash;  // one character; its second byte is '\'
 
-class CStringDoubleByte : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (GetACP() != 932) GTEST_SKIP() << "needs the Japanese ANSI code page";
-    }
-};
+class CStringDoubleByte : public kv_test::Japanese_Code_Page_Test {};
 
 }  // namespace
 

@@ -65,11 +65,14 @@ DWORD WINAPI RunProgram(LPVOID pParam) {
     return 0;
 }
 
-void RunProgramOnItsOwnThread(ProgramRun& run) {
+// Succeeds when the program ran to its end on a thread of its own.
+::testing::AssertionResult RunProgramOnItsOwnThread(ProgramRun& run) {
     HANDLE hThread = ::CreateThread(nullptr, 0, RunProgram, &run, 0, nullptr);
-    ASSERT_NE(nullptr, hThread);
-    ASSERT_TRUE(kv_test::WaitForThread(hThread));
+    if (!hThread) return ::testing::AssertionFailure() << "no thread: error " << ::GetLastError();
+    const bool ended = kv_test::WaitForThread(hThread);
     ::CloseHandle(hThread);
+    if (!ended) return ::testing::AssertionFailure() << "the program did not end";
+    return ::testing::AssertionSuccess();
 }
 
 // The value of HKCU\Software\<company>\<app>\<section>\<entry> as text, or "<none>".
@@ -105,7 +108,7 @@ DWORD WINAPI LookAround(LPVOID pParam) {
 
 TEST(WinApp, AProgramRunsUntilItsMainWindowCloses) {
     ProgramRun run;
-    RunProgramOnItsOwnThread(run);
+    ASSERT_TRUE(RunProgramOnItsOwnThread(run));
     EXPECT_EQ(5, run.exitCode);  // WM_QUIT(0) from the main window's end, + 5 from ExitInstance
     EXPECT_TRUE(run.sawItselfAsThreadAndApp);
     EXPECT_TRUE(run.sawItsMainWindow);
@@ -118,7 +121,7 @@ TEST(WinApp, AProgramRunsUntilItsMainWindowCloses) {
 TEST(WinApp, AFailedInitInstanceDestroysTheMainWindowAndEndsThroughExitInstance) {
     ProgramRun run;
     run.initResult = FALSE;
-    RunProgramOnItsOwnThread(run);
+    ASSERT_TRUE(RunProgramOnItsOwnThread(run));
     EXPECT_EQ(5, run.exitCode);
     EXPECT_TRUE(run.mainWindowGone);
 }
@@ -126,7 +129,7 @@ TEST(WinApp, AFailedInitInstanceDestroysTheMainWindowAndEndsThroughExitInstance)
 TEST(WinApp, AProgramWithoutMainWindowEndsAtOnce) {
     ProgramRun run;
     run.createMainWindow = false;
-    RunProgramOnItsOwnThread(run);
+    ASSERT_TRUE(RunProgramOnItsOwnThread(run));
     EXPECT_EQ(5, run.exitCode);
 }
 

@@ -169,7 +169,7 @@ protected:
         }
         thread.m_bAutoDelete = FALSE;
         ASSERT_TRUE(thread.CreateThread());
-        ASSERT_TRUE(WaitFor([&] { return thread.hMainWnd.load() != nullptr; }));
+        ASSERT_TRUE(kv_test::WaitUntil([&] { return thread.hMainWnd.load() != nullptr; }));
     }
     void TearDown() override {
         // Never leave the thread running with objects that are about to go.
@@ -178,18 +178,11 @@ protected:
             if (!kv_test::WaitForThread(thread.m_hThread)) ::TerminateThread(thread.m_hThread, 1);
         }
     }
-    // Polls (bounded) for a condition that the other thread makes true.
-    static bool WaitFor(const std::function<bool()>& done) {
-        for (DWORD waited = 0; waited < kv_test::kPatienceMs; waited += 10) {
-            if (done()) return true;
-            ::Sleep(10);
-        }
-        return done();
-    }
     HWND Item(UINT nID) { return ::GetDlgItem(thread.hMainWnd, static_cast<int>(nID)); }
-    void CloseMainWindowAndJoin() {
+    // Whether the thread ended after its main window was asked to close.
+    bool CloseMainWindowAndJoin() {
         ::PostMessageA(thread.hMainWnd, WM_CLOSE, 0, 0);
-        ASSERT_TRUE(kv_test::WaitForThread(thread.m_hThread));
+        return kv_test::WaitForThread(thread.m_hThread);
     }
 
     UIThread thread;
@@ -198,7 +191,7 @@ protected:
 }  // namespace
 
 TEST_F(UIThreadTest, IdleTimeUpdatesTheControlsOfTheMainWindow) {
-    ASSERT_TRUE(WaitFor([&] { return thread.mainWnd.idleUpdates.load() > 0; }));
+    ASSERT_TRUE(kv_test::WaitUntil([&] { return thread.mainWnd.idleUpdates.load() > 0; }));
     EXPECT_TRUE(::IsWindowEnabled(Item(ID_ENABLED)));
     EXPECT_FALSE(::IsWindowEnabled(Item(ID_DISABLED)));
     EXPECT_FALSE(::IsWindowEnabled(Item(ID_UNHANDLED)));  // a push button without handler
@@ -206,47 +199,50 @@ TEST_F(UIThreadTest, IdleTimeUpdatesTheControlsOfTheMainWindow) {
     DWORD_PTR checked = 0;
     ::SendMessageTimeoutA(Item(ID_CHECK), BM_GETCHECK, 0, 0, SMTO_NORMAL, kv_test::kPatienceMs, &checked);
     EXPECT_EQ(static_cast<DWORD_PTR>(BST_CHECKED), checked);
-    CloseMainWindowAndJoin();
+    ASSERT_TRUE(CloseMainWindowAndJoin());
     EXPECT_EQ(0u, kv_test::ExitCodeOf(thread.m_hThread));  // the main window's end quits the thread
 }
 
 TEST_F(UIThreadTest, ADelayedLayoutIsDoneOnceAtIdleTime) {
     ::PostMessageA(thread.hMainWnd, WM_TEST_LAYOUT_LATER, 0, 0);
-    ASSERT_TRUE(WaitFor([&] { return thread.mainWnd.layouts.load() == 1; }));
+    ASSERT_TRUE(kv_test::WaitUntil([&] { return thread.mainWnd.layouts.load() == 1; }));
     // More idle time does not lay out again.
     int updates = thread.mainWnd.idleUpdates.load();
     ::PostMessageA(thread.hMainWnd, WM_NULL, 0, 0);
-    ASSERT_TRUE(WaitFor([&] { return thread.mainWnd.idleUpdates.load() > updates; }));
+    ASSERT_TRUE(kv_test::WaitUntil([&] { return thread.mainWnd.idleUpdates.load() > updates; }));
     EXPECT_EQ(1, thread.mainWnd.layouts.load());
-    CloseMainWindowAndJoin();
+    ASSERT_TRUE(CloseMainWindowAndJoin());
 }
 
 TEST_F(UIThreadTest, ListedFramesGetTheirDelayedLayoutAndShowAtIdleTime) {
     ::PostMessageA(thread.unlistedFrame.m_hWnd, WM_TEST_LAYOUT_LATER, 0, 0);
     ::PostMessageA(thread.floatingFrame.m_hWnd, WM_TEST_LAYOUT_LATER, 0, 0);
     ::PostMessageA(thread.hiddenFrame.m_hWnd, WM_TEST_SHOW_LATER, 0, 0);
-    ASSERT_TRUE(WaitFor([&] { return thread.floatingFrame.layouts.load() == 1; }));
-    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(thread.hiddenFrame.m_hWnd) != FALSE; }));
+    ASSERT_TRUE(kv_test::WaitUntil([&] { return thread.floatingFrame.layouts.load() == 1; }));
+    ASSERT_TRUE(kv_test::WaitUntil([&] { return ::IsWindowVisible(thread.hiddenFrame.m_hWnd) != FALSE; }));
     // An owned pop-up is no descendant of the main window: unlisted, it is never visited.
     int updates = thread.mainWnd.idleUpdates.load();
     ::PostMessageA(thread.hMainWnd, WM_NULL, 0, 0);
-    ASSERT_TRUE(WaitFor([&] { return thread.mainWnd.idleUpdates.load() > updates; }));
+    ASSERT_TRUE(kv_test::WaitUntil([&] { return thread.mainWnd.idleUpdates.load() > updates; }));
     EXPECT_EQ(0, thread.unlistedFrame.idleUpdates.load());
     EXPECT_EQ(0, thread.unlistedFrame.layouts.load());
     EXPECT_EQ(1, thread.floatingFrame.layouts.load());
     // A frame whose window is gone has left the list by itself.
-    ::PostMessageA(thread.floatingFrame.m_hWnd, WM_CLOSE, 0, 0);
+    // Sent, not posted: the idle pass counted below must start after the window is gone.
+    DWORD_PTR closed = 0;
+    ASSERT_NE(0, ::SendMessageTimeoutA(thread.floatingFrame.m_hWnd, WM_CLOSE, 0, 0, SMTO_NORMAL,
+                                       kv_test::kPatienceMs, &closed));
     updates = thread.hiddenFrame.idleUpdates.load();
     ::PostMessageA(thread.hMainWnd, WM_NULL, 0, 0);
-    ASSERT_TRUE(WaitFor([&] { return thread.hiddenFrame.idleUpdates.load() > updates; }));
+    ASSERT_TRUE(kv_test::WaitUntil([&] { return thread.hiddenFrame.idleUpdates.load() > updates; }));
     EXPECT_EQ(nullptr, thread.floatingFrame.m_hWnd);
-    CloseMainWindowAndJoin();
+    ASSERT_TRUE(CloseMainWindowAndJoin());
 }
 
 TEST_F(UIThreadTest, CommandsPostedToTheMainWindowRunItsHandlers) {
     ::PostMessageA(thread.hMainWnd, WM_COMMAND, ID_ENABLED, 0);
     ::PostMessageA(thread.hMainWnd, WM_COMMAND, ID_DISABLED, 0);  // handled by nobody
-    CloseMainWindowAndJoin();
+    ASSERT_TRUE(CloseMainWindowAndJoin());
     EXPECT_EQ(std::vector<std::string>{"command enabled"}, g_journal.Take());
 }
 
@@ -257,7 +253,7 @@ TEST_F(UIThreadTest, PreTranslateMessageWalksFromTheWindowUpToTheMainWindow) {
     ::PostMessageA(hInner, WM_KEYDOWN, VK_F6, 0);  // nobody takes it: it is dispatched
     // A window outside the main window's family still offers the main window its keys.
     ::PostMessageA(thread.popup.m_hWnd, WM_KEYDOWN, VK_F7, 0);
-    CloseMainWindowAndJoin();
+    ASSERT_TRUE(CloseMainWindowAndJoin());
     EXPECT_EQ((std::vector<std::string>{"inner sees key 116", "main sees key 116", "inner sees key 117",
                                         "main sees key 117", "inner handles key 117", "inner sees key 118",
                                         "main sees key 118", "inner handles key 118"}),
@@ -269,7 +265,7 @@ TEST_F(UIThreadTest, ExceptionsFromWindowProceduresGoToTheThread) {
     ASSERT_TRUE(::SendMessageTimeoutA(thread.hMainWnd, WM_TEST_THROW, 0, 0, SMTO_NORMAL, kv_test::kPatienceMs, &result));
     EXPECT_EQ(55u, result);
     EXPECT_EQ(WM_TEST_THROW, thread.exceptionMessage.load());
-    CloseMainWindowAndJoin();
+    ASSERT_TRUE(CloseMainWindowAndJoin());
 }
 
 TEST(WinThreadIdle, IdleMessagesExcludeFrequentHarmlessOnes) {

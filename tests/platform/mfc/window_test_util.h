@@ -6,11 +6,9 @@
 #include <functional>
 
 #include "support/message_pump.h"
+#include "support/wait.h"
 
 namespace kv_test {
-
-// Longest time a test waits for something that should happen at once.
-constexpr DWORD kPatienceMs = 10000;
 
 // Waits (bounded) for a thread handle; true when the thread ended.
 inline bool WaitForThread(HANDLE hThread, DWORD patienceMs = kPatienceMs) {

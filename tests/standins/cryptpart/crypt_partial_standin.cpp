@@ -1,6 +1,9 @@
 // A security library that has the CryptoAPI's key functions but none of its hash functions,
 // as an old system had: binding the API from it must fail and leave nothing loaded. The
 // entry points are never called.
+// This library defines these functions: the headers must not declare them imported.
+#define _ADVAPI32_
+#define WINIMPM
 #include <windows.h>
 #include <wincrypt.h>
 

@@ -7,6 +7,7 @@
 #include "directory_component.h"
 #include "directory_environment.h"
 #include "osc_ils_fixture.h"
+#include "support/throws_own.h"
 
 using namespace kv_test;
 
@@ -48,6 +49,22 @@ public:
 };
 
 LPARAM Result(HRESULT hr) { return static_cast<LPARAM>(static_cast<LONG>(hr)); }
+
+// The message of the failure a new client's start-up throws; empty when it started.
+std::string StartUpFailure() {
+    std::string message;
+    kv_test::ThrowsOwn<Exc_Application>(
+        [] {
+            Recording_Ils_Services client;
+            client.Initialize();
+        },
+        [&](Exc_Application& e) {
+            char text[256] = "";
+            e.GetErrorMessage(text, sizeof text);
+            message = text;
+        });
+    return message;
+}
 
 }  // namespace
 
@@ -153,20 +170,46 @@ TEST(OscIlsServicesMessages, TheLastClientGivesTheComponentBackAndTheNextOneBind
         first.Initialize();
     }
     ASSERT_TRUE(UnregisterDirectoryComponent());
-    CString message;
-    try {
-        Recording_Ils_Services second;
-        second.Initialize();
-    } catch (Exc_Application* e) {
-        char text[256] = "";
-        e->GetErrorMessage(text, sizeof text);
-        message = text;
-        e->Delete();
-    }
+    const std::string message = StartUpFailure();
     ASSERT_TRUE(RegisterDirectoryComponent());
-    EXPECT_EQ("Location Services Creation failed.", std::string(message));
+    EXPECT_EQ("Location Services Creation failed.", message);
     Recording_Ils_Services third;
     EXPECT_NO_THROW(third.Initialize());
+}
+
+namespace {
+
+// Registers the stand-in beside this program, whose main object cannot be initialised, as
+// the directory component.
+::testing::AssertionResult RegisterFailingComponent() {
+    char path[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string dll = path;
+    dll = dll.substr(0, dll.find_last_of('\\') + 1) + "kv_ils_failing.dll";
+    HKEY key = nullptr;
+    LONG result = ::RegCreateKeyExA(HKEY_CLASSES_ROOT, "CLSID\\{A4AD47C0-20EA-11D0-8796-444553540000}\\InprocServer32",
+                                    0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    if (result == ERROR_SUCCESS) {
+        result = ::RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(dll.c_str()),
+                                  static_cast<DWORD>(dll.size() + 1));
+        ::RegCloseKey(key);
+    }
+    if (result != ERROR_SUCCESS) return ::testing::AssertionFailure() << "registry error " << result;
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST(OscIlsServicesMessages, AComponentThatCannotBeInitialisedIsReportedAndNotKept) {
+    ASSERT_TRUE(RegisterFailingComponent());
+    const std::string message = StartUpFailure();
+    ASSERT_TRUE(RegisterDirectoryComponent());
+    EXPECT_EQ("Location Services Initialization failed.", message);
+    // The failed object was let go: the next client binds the real component.
+    Recording_Ils_Services next;
+    EXPECT_NO_THROW(next.Initialize());
+    CString userId;
+    EXPECT_EQ(0, next.CreateUser("Dora", userId));
 }
 
 TEST(OscIlsServicesMessages, CancellingWithoutTheComponentFails) {

@@ -19,7 +19,9 @@ using namespace kv_test;
 namespace {
 
 const size_t kEachWay = 256 * 1024;
-const DWORD kPatienceMs = 120000;
+// 256 KB each way over a lossy 1-second-acknowledgement line takes far longer than the
+// usual patience.
+const DWORD kExchangePatienceMs = 120000;
 const char kDoneEvent[] = "KV_TAPI_PEER_DONE_EVENT";
 
 // Attaches a communications object to the connected call and exchanges the data; failures
@@ -30,7 +32,7 @@ void ExchangeOverTheCall(Cnt& manager, unsigned sendSeed, unsigned receiveSeed) 
     ASSERT_TRUE(comm.Attach(&manager));
     ASSERT_FALSE(comm.IsCommDeviceReliable()) << "a modem line runs the packet layer";
     const std::vector<BYTE> expected = RandomBytes(kEachWay, receiveSeed);
-    const Exchange_Result result = ExchangeBothWays(comm, RandomBytes(kEachWay, sendSeed), expected.size(), kPatienceMs);
+    const Exchange_Result result = ExchangeBothWays(comm, RandomBytes(kEachWay, sendSeed), expected.size(), kExchangePatienceMs);
     comm.Detach();
     EXPECT_FALSE(result.failed);
     EXPECT_TRUE(result.flushed) << "everything sent was acknowledged";
@@ -59,7 +61,7 @@ TEST(CntTapiProcesses, TwoProcessesExchange256KilobytesEachWayOverALossyLineAndT
 
     ExchangeOverTheCall(answering.manager, 1, 2);
     // Both sides have all they were sent before the line goes down.
-    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(peerDone, kPatienceMs)) << peer.Output();
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(peerDone, kExchangePatienceMs)) << peer.Output();
     EXPECT_TRUE(answering.manager.HangUp());
     EXPECT_EQ(0, peer.Wait(60000)) << peer.Output();
     const std::string log = simulator.Log();
