@@ -1,23 +1,13 @@
 #include "classes/link_channel.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "classes/exc_logic.h"
 #include "classes/exc_runtime.h"
 #include "classes/gfcbuffr.h"
+#include "classes/utl_deadline.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// What is left of a time-out that started at start: 0 once it has run out.
-DWORD Remaining(Clock::time_point start, DWORD timeoutMs) {
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-    if (elapsed < 0) return timeoutMs;
-    if (static_cast<unsigned long long>(elapsed) >= timeoutMs) return 0;
-    return timeoutMs - static_cast<DWORD>(elapsed);
-}
 
 [[noreturn]] void ThrowNull(const char* method, const char* parameter, int line) {
     Exc_Throw(new Exc_Bad_Parameter("LinkChannel", method, parameter, "Null pointer"), __FILE__, line);
@@ -35,11 +25,13 @@ LinkChannel::LinkChannel(LinkChannel_Owner* owner, const CString& name, int prio
       m_sendAbort(false),
       m_scheduled(false),
       m_outstanding(0),
-      m_spaceEvent(TRUE, TRUE),
+      m_offered(nullptr),
+      m_offeredLeft(0),
       m_receiveAbort(false),
       m_buffered(0),
-      m_dataEvent(FALSE, TRUE),
-      m_roomEvent(FALSE, TRUE) {}
+      m_readInto(nullptr),
+      m_readLeft(0),
+      m_wakeOnArrival(false) {}
 
 LinkChannel::~LinkChannel() = default;
 
@@ -60,7 +52,7 @@ int LinkChannel::WriteRecord(const void* data, int count, DWORD timeoutMs) {
 
 int LinkChannel::Write(const void* data, int count, DWORD timeoutMs) {
     if (data == nullptr) ThrowNull("Write", "data", __LINE__);
-    const Clock::time_point start = Clock::now();
+    const Utl_Deadline deadline(timeoutMs);
     const unsigned char* bytes = static_cast<const unsigned char*>(data);
     int written = 0;
     bool schedule = false;
@@ -69,24 +61,47 @@ int LinkChannel::Write(const void* data, int count, DWORD timeoutMs) {
         if (!m_open) EXC_THROW(new Exc_Communication_Error);
         m_sendAbort = false;
         while (written < count && m_open && !m_sendAbort) {
-            while (m_outstanding >= SendWindow && !m_sendAbort) {
-                // What is queued must be on its way before waiting for the sender to take it:
-                // a write longer than the window would otherwise wait out its whole time-out.
-                const bool scheduleNow = !m_scheduled && !m_held && m_open;
-                if (scheduleNow) m_scheduled = true;
-                m_spaceEvent.ResetEvent();
-                lock.Unlock();
-                if (scheduleNow && m_owner) m_owner->ScheduleChannel(this);
-                const BOOL space = m_spaceEvent.Lock(Remaining(start, timeoutMs));
-                lock.Lock();
-                if (!space) m_sendAbort = true;
+            if (m_outstanding < SendWindow) {
+                if (m_sendQueue.empty() || m_sendQueue.back()->IsFull())
+                    m_sendQueue.push_back(std::make_unique<LinkPacket>());
+                const int taken = m_sendQueue.back()->Append(bytes + written, count - written);
+                m_outstanding += taken;
+                written += taken;
+                continue;
             }
-            if (m_sendAbort || !m_open) break;
-            if (m_sendQueue.empty() || m_sendQueue.back()->IsFull())
-                m_sendQueue.push_back(std::make_unique<LinkPacket>());
-            const int taken = m_sendQueue.back()->Append(bytes + written, count - written);
-            m_outstanding += taken;
-            written += taken;
+            // What is queued must be on its way before waiting for the sender to take it:
+            // a write longer than the window would otherwise wait out its whole time-out.
+            if (!m_scheduled && !m_held && m_open) {
+                m_scheduled = true;
+                lock.Unlock();
+                if (m_owner) m_owner->ScheduleChannel(this);
+                lock.Lock();
+                continue;
+            }
+            const DWORD left = deadline.Remaining();
+            if (m_offered == nullptr && left > 0) {
+                // The rest is offered to the sender, which queues it from here as the window
+                // opens, as this writer would: the writer sleeps once for the whole write
+                // instead of once a packet, and the sender never waits for it to wake up. The
+                // write ends with the window full, which keeps the channel busy while its
+                // writer prepares the next one.
+                m_offered = bytes + written;
+                m_offeredLeft = count - written;
+                while (m_offeredLeft > 0 && m_open && !m_sendAbort) {
+                    const DWORD wait = deadline.Remaining();
+                    if (wait == 0 || (!m_space.Wait(m_sendLock, wait) && m_offeredLeft > 0)) break;
+                }
+                const bool done = m_offeredLeft == 0;
+                written = count - m_offeredLeft;
+                m_offered = nullptr;
+                m_offeredLeft = 0;
+                // Another writer may wait for the window meanwhile.
+                m_space.WakeAll();
+                if (!done) m_sendAbort = true;
+                continue;
+            }
+            // Another write's rest is on offer: wait for the window as it empties.
+            if (left == 0 || (!m_space.Wait(m_sendLock, left) && m_outstanding >= SendWindow)) m_sendAbort = true;
         }
         if (written > 0 && !m_scheduled && !m_held && m_open) {
             m_scheduled = true;
@@ -97,8 +112,21 @@ int LinkChannel::Write(const void* data, int count, DWORD timeoutMs) {
     return written;
 }
 
+void LinkChannel::QueueOffered() {
+    if (m_offeredLeft == 0) return;
+    while (m_offeredLeft > 0 && m_outstanding < SendWindow) {
+        if (m_sendQueue.empty() || m_sendQueue.back()->IsFull()) m_sendQueue.push_back(std::make_unique<LinkPacket>());
+        const int taken = m_sendQueue.back()->Append(m_offered, m_offeredLeft);
+        m_offered += taken;
+        m_offeredLeft -= taken;
+        m_outstanding += taken;
+    }
+    if (m_offeredLeft == 0) m_space.WakeAll();
+}
+
 LinkPacket* LinkChannel::TakeNextPacket() {
     CSingleLock lock(&m_sendLock, TRUE);
+    QueueOffered();
     if (m_sendQueue.empty()) {
         m_scheduled = false;
         return nullptr;
@@ -107,39 +135,58 @@ LinkPacket* LinkChannel::TakeNextPacket() {
     m_sendQueue.pop_front();
     const bool writerMayWait = m_outstanding >= SendWindow;
     m_outstanding -= packet->GetLength();
-    // A writer waits only at a full window (after resetting the event under this lock):
-    // waking it for every packet would cost a system call a packet for nothing.
-    if (writerMayWait && m_outstanding < SendWindow) m_spaceEvent.SetEvent();
+    if (m_offered != nullptr) {
+        QueueOffered();
+    } else if (writerMayWait && m_outstanding < SendWindow) {
+        // A writer waits at a full window only while no write is on offer.
+        m_space.WakeAll();
+    }
     return packet;
 }
 
 bool LinkChannel::Deliver(LinkPacket* packet, DWORD timeoutMs) {
     if (packet == nullptr) ThrowNull("Deliver", "packet", __LINE__);
-    const Clock::time_point start = Clock::now();
+    const Utl_Deadline deadline(timeoutMs);
     CSingleLock lock(&m_receiveLock, TRUE);
+    if (m_readLeft > 0 && m_receiveQueue.empty()) {
+        // A read waits with room of its own: the bytes go straight into it, and its reader
+        // is woken once when it is full (or at its first bytes when it asked to be).
+        const bool first = m_wakeOnArrival;
+        const int taken = packet->Take(m_readInto, m_readLeft, true);
+        m_readInto += taken;
+        m_readLeft -= taken;
+        m_lastArrival = Clock::now();
+        if (m_readLeft == 0 || (first && taken > 0)) {
+            m_wakeOnArrival = false;
+            m_data.WakeAll();
+        }
+        if (packet->IsEmpty()) {
+            delete packet;
+            return true;
+        }
+    }
     for (;;) {
         if (m_buffered <= ReceiveWindow) {
             m_buffered += packet->GetLength() - static_cast<int>(packet->GetReadPosition());
-            // A reader waits only on an empty queue (after resetting the event under this lock).
-            if (m_receiveQueue.empty()) m_dataEvent.SetEvent();
+            // A reader waits only on an empty queue.
+            if (m_receiveQueue.empty()) m_data.WakeAll();
             m_receiveQueue.emplace_back(packet);
             return true;
         }
-        m_roomEvent.ResetEvent();
-        lock.Unlock();
-        const BOOL room = m_roomEvent.Lock(Remaining(start, timeoutMs));
-        lock.Lock();
-        if (!room) return false;
+        const DWORD left = deadline.Remaining();
+        if (left == 0) return false;
+        m_room.Wait(m_receiveLock, left);
     }
 }
 
 int LinkChannel::Read(void* destination, int count, DWORD timeoutMs, DWORD interPacketTimeoutMs) {
     if (destination == nullptr) ThrowNull("Read", "destination", __LINE__);
-    const Clock::time_point start = Clock::now();
+    const Utl_Deadline deadline(timeoutMs);
     unsigned char* bytes = static_cast<unsigned char*>(destination);
     int read = 0;
     CSingleLock lock(&m_receiveLock, TRUE);
     m_receiveAbort = false;
+    bool arrived = false;  // bytes came since the last wait began
     while (read < count && !m_receiveAbort) {
         if (m_receiveQueue.empty()) {
             if (!m_open) {
@@ -148,29 +195,45 @@ int LinkChannel::Read(void* destination, int count, DWORD timeoutMs, DWORD inter
                 if (read > 0) break;
                 EXC_THROW(new Exc_Communication_Error);
             }
-            DWORD wait = Remaining(start, timeoutMs);
-            if (read > 0 && interPacketTimeoutMs > 0) wait = std::min(wait, interPacketTimeoutMs);
+            DWORD wait = deadline.Remaining();
+            if (read > 0 && interPacketTimeoutMs > 0) {
+                // The pause since the last bytes came caps the wait.
+                DWORD pause = 0;
+                if (arrived) {
+                    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_lastArrival).count();
+                    pause = since <= 0 ? 0 : since >= interPacketTimeoutMs ? interPacketTimeoutMs : static_cast<DWORD>(since);
+                }
+                wait = std::min(wait, interPacketTimeoutMs - pause);
+            }
             if (wait == 0) {
                 m_receiveAbort = true;
                 break;
             }
-            m_dataEvent.ResetEvent();
-            lock.Unlock();
-            const BOOL arrived = m_dataEvent.Lock(wait);
-            lock.Lock();
-            if (!arrived) m_receiveAbort = true;
+            // The rest of the buffer waits for deliveries, which copy into it.
+            m_readInto = bytes + read;
+            m_readLeft = count - read;
+            m_wakeOnArrival = read == 0 && interPacketTimeoutMs > 0;
+            const BOOL woken = m_data.Wait(m_receiveLock, wait);
+            const int got = (count - read) - m_readLeft;
+            m_readInto = nullptr;
+            m_readLeft = 0;
+            m_wakeOnArrival = false;
+            read += got;
+            arrived = got > 0;
+            if (!woken && !arrived && m_receiveQueue.empty()) m_receiveAbort = true;
             continue;
         }
         LinkPacket& first = *m_receiveQueue.front();
         const int taken = first.Take(bytes + read, count - read, true);
         read += taken;
+        arrived = false;
         if (first.IsEmpty()) m_receiveQueue.pop_front();
         // Room is made as the data is taken, not when the read returns: a read of more than
         // the window would otherwise wait for deliveries that wait for it. A delivery waits
         // only while the window is over-full.
         const bool deliveryMayWait = m_buffered > ReceiveWindow;
         m_buffered -= taken;
-        if (deliveryMayWait && m_buffered <= ReceiveWindow) m_roomEvent.SetEvent();
+        if (deliveryMayWait && m_buffered <= ReceiveWindow) m_room.WakeAll();
     }
     return read;
 }
@@ -178,7 +241,7 @@ int LinkChannel::Read(void* destination, int count, DWORD timeoutMs, DWORD inter
 void LinkChannel::AbortWrite() {
     CSingleLock lock(&m_sendLock, TRUE);
     m_sendAbort = true;
-    m_spaceEvent.SetEvent();
+    m_space.WakeAll();
 }
 
 void LinkChannel::AbortRead() {
@@ -186,9 +249,9 @@ void LinkChannel::AbortRead() {
     m_receiveQueue.clear();
     m_buffered = 0;
     m_receiveAbort = true;
-    m_dataEvent.SetEvent();
+    m_data.WakeAll();
     // A delivery waiting for room may go on.
-    m_roomEvent.SetEvent();
+    m_room.WakeAll();
 }
 
 void LinkChannel::SetOpen(bool open) {
@@ -197,7 +260,7 @@ void LinkChannel::SetOpen(bool open) {
         // cannot miss the wake-up.
         CSingleLock lock(&m_receiveLock, TRUE);
         m_open = open;
-        if (!open) m_dataEvent.SetEvent();
+        if (!open) m_data.WakeAll();
     }
     if (!open) AbortWrite();
 }

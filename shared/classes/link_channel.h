@@ -14,14 +14,18 @@
 // last reference; at 0 the channel deletes itself with whatever it still queues.
 //
 // Locks: the send lock guards the send side (flags, outstanding count, send queue); the
-// receive lock guards the receive side. Events are waited for with the lock released. The
-// link's own lock is taken before either. The open and hold flags are changed under both
-// sides' locks in turn and may be read without a lock.
+// receive lock guards the receive side. A writer, reader or delivery that must wait sleeps on
+// its side's condition variable, which gives the lock up meanwhile; the side that makes room
+// or brings data wakes it. Every packet of a busy channel passes between two threads this
+// way, so the waits and wake-ups stay inside the process (no kernel event to set, reset and
+// wait for). The link's own lock is taken before either. The open and hold flags are changed
+// under both sides' locks in turn and may be read without a lock.
 #pragma once
 
 #include <afxmt.h>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <memory>
 
@@ -108,6 +112,11 @@ protected:
 
 private:
     using Queue = std::deque<std::unique_ptr<LinkPacket>>;
+    using Clock = std::chrono::steady_clock;
+
+    // Under the send lock: moves offered bytes into the queue while the window has room,
+    // and wakes the offering writer once it has queued them all.
+    void QueueOffered();
 
     LinkChannel_Owner* const m_owner;
     const CString m_name;
@@ -121,14 +130,24 @@ private:
     bool m_sendAbort;
     bool m_scheduled;
     int m_outstanding;
-    CEvent m_spaceEvent;  // manual reset, set while a writer may go on
+    // The rest of a write that waits at the full window: the sender queues it from here as
+    // the window opens (null and 0 while no write waits so).
+    const unsigned char* m_offered;
+    int m_offeredLeft;
+    KvConditionVariable m_space;  // woken when the window opens or the write is aborted
     Queue m_sendQueue;
 
     // Receive side, guarded by m_receiveLock.
     CCriticalSection m_receiveLock;
     bool m_receiveAbort;
     int m_buffered;
-    CEvent m_dataEvent;  // manual reset, set when data arrived or the channel closed
-    CEvent m_roomEvent;  // manual reset, set when the reader took data
+    KvConditionVariable m_data;  // woken when data arrived, the read was aborted or the channel closed
+    KvConditionVariable m_room;  // woken when the reader made room or dropped what was buffered
     Queue m_receiveQueue;
+    // The rest of the buffer of a read that waits on the empty queue: deliveries copy into
+    // it (null and 0 while no read waits so).
+    unsigned char* m_readInto;
+    int m_readLeft;
+    bool m_wakeOnArrival;       // the waiting read wants to hear of its first bytes at once
+    Clock::time_point m_lastArrival;  // when a delivery last copied into the read's buffer
 };

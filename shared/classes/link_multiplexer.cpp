@@ -5,6 +5,7 @@
 #include "classes/exc_base.h"
 #include "classes/exc_logic.h"
 #include "classes/exc_runtime.h"
+#include "classes/utl_deadline.h"
 
 namespace {
 
@@ -27,8 +28,7 @@ LinkMultiplexer::LinkMultiplexer()
       m_startTick(0),
       m_packetCounter(0),
       m_bidCount(0),
-      m_bidSettled(false),
-      m_ticketsEvent(FALSE, TRUE) {
+      m_bidSettled(false) {
     m_startTick = ReadTickCounter();
 }
 
@@ -157,7 +157,6 @@ void LinkMultiplexer::SendBid() {
 
 void LinkMultiplexer::ReleaseTickets() {
     for (LinkChannel* channel : m_schedule.RemoveAll()) channel->Release();
-    m_ticketsEvent.ResetEvent();
 }
 
 void LinkMultiplexer::EndSession() {
@@ -340,9 +339,8 @@ void LinkMultiplexer::OnAcknowledge(int number, const CString& name) {
 void LinkMultiplexer::ScheduleChannel(LinkChannel* channel) {
     CSingleLock lock(&m_lock, TRUE);
     channel->AddRef();
-    // The send thread waits only on an empty schedule (after resetting the event under this
-    // lock): one system call when the first ticket comes, none for the others.
-    if (m_schedule.IsEmpty()) m_ticketsEvent.SetEvent();
+    // The send thread waits only on an empty schedule.
+    if (m_schedule.IsEmpty()) m_tickets.WakeAll();
     m_schedule.Add(channel, channel->GetPriority());
 }
 
@@ -353,19 +351,16 @@ void LinkMultiplexer::RemoveChannel(LinkChannel* channel) {
 }
 
 LinkPacket* LinkMultiplexer::NextPacketToSend(DWORD timeoutMs) {
+    const Utl_Deadline deadline(timeoutMs);
     CSingleLock lock(&m_lock, TRUE);
-    if (m_schedule.IsEmpty()) {
-        m_ticketsEvent.ResetEvent();
-        lock.Unlock();
-        if (timeoutMs == 0 || !m_ticketsEvent.Lock(timeoutMs)) return nullptr;
-        lock.Lock();
+    while (m_schedule.IsEmpty()) {
+        const DWORD left = deadline.Remaining();
+        if (left == 0) return nullptr;
+        m_tickets.Wait(m_lock, left);
     }
     for (;;) {
         LinkChannel* channel = m_schedule.First();
-        if (!channel) {
-            m_ticketsEvent.ResetEvent();
-            return nullptr;
-        }
+        if (!channel) return nullptr;
         LinkPacket* packet = channel->TakeNextPacket();
         if (packet) {
             const int index = IndexOf(channel);
@@ -382,10 +377,7 @@ LinkPacket* LinkMultiplexer::NextPacketToSend(DWORD timeoutMs) {
         }
         m_schedule.RemoveFirst();
         channel->Release();
-        if (m_schedule.IsEmpty()) {
-            m_ticketsEvent.ResetEvent();
-            return nullptr;
-        }
+        if (m_schedule.IsEmpty()) return nullptr;
     }
 }
 

@@ -82,7 +82,8 @@ public:
 
     // ---- For the send and receive threads ------------------------------------------------
     // Waits up to timeoutMs for a ticket; the next packet to write (owned by the caller,
-    // stamped with its channel's number) or null.
+    // stamped with its channel's number) or null. Not from under the link lock (the wait
+    // gives the lock up, which it cannot while it is held twice).
     LinkPacket* NextPacketToSend(DWORD timeoutMs);
     // Hands a received packet on: channel 1 to the control parser, others to their channel
     // (waiting up to timeoutMs for room). True when the packet was taken or dropped (it is
@@ -157,5 +158,7 @@ private:
     std::atomic<int> m_bidCount;
     bool m_bidSettled;  // guarded by m_lock: the ticks differed once
 
-    CEvent m_ticketsEvent;  // manual reset: set while there may be tickets
+    // Woken (under m_lock) when the first ticket comes; the send thread sleeps on it while
+    // the schedule is empty.
+    KvConditionVariable m_tickets;
 };

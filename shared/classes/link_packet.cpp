@@ -39,20 +39,30 @@ int LinkPacket::Take(void* destination, int count, bool consume) {
     return copied;
 }
 
-void LinkPacket::Write(std::ostream& os) const { Put(os, true); }
-
-void LinkPacket::WriteUnflushed(std::ostream& os) const { Put(os, false); }
-
-void LinkPacket::Put(std::ostream& os, bool flush) const {
+void LinkPacket::Header(char (&header)[HeaderLength]) const {
     const int length = m_payload.GetLength();
-    const char header[HeaderLength] = {static_cast<char>(m_channel + ChannelOffset),
-                                       static_cast<char>(length & 0xFF), static_cast<char>((length >> 8) & 0xFF)};
+    header[0] = static_cast<char>(m_channel + ChannelOffset);
+    header[1] = static_cast<char>(length & 0xFF);
+    header[2] = static_cast<char>((length >> 8) & 0xFF);
+}
+
+void LinkPacket::Write(std::ostream& os) const {
+    char header[HeaderLength];
+    Header(header);
     os.write(header, HeaderLength);
-    if (flush) os.flush();
+    os.flush();
     CheckStream(os, __FILE__, __LINE__);
+    const int length = m_payload.GetLength();
     if (length > 0) os.write(reinterpret_cast<const char*>(m_payload.GetData()), length);
-    if (flush) os.flush();
+    os.flush();
     CheckStream(os, __FILE__, __LINE__);
+}
+
+void LinkPacket::AppendTo(Gfc_Buffer& wire) const {
+    char header[HeaderLength];
+    Header(header);
+    wire.Append(header, HeaderLength);
+    if (m_payload.GetLength() > 0) wire.Append(m_payload.GetData(), m_payload.GetLength());
 }
 
 void LinkPacket::Read(std::istream& is) {

@@ -49,9 +49,9 @@ public:
     // Writes the header and the payload, flushing after each. A stream that fails throws
     // Exc_Communication_Error.
     void Write(std::ostream& os) const;
-    // The same bytes, left to the stream's own buffering: a sender with more packets ready
-    // writes them back to back and flushes once.
-    void WriteUnflushed(std::ostream& os) const;
+    // The same bytes, appended to the end of wire: a sender with more packets ready gathers
+    // them and writes them to its stream at once.
+    void AppendTo(Gfc_Buffer& wire) const;
     // Reads one packet: the header, then exactly the announced number of payload bytes; the
     // read position starts at 0. A stream that ends or fails early, or a header announcing
     // more than MaxPayload bytes (damaged or hostile input: nothing is reserved for it),
@@ -59,7 +59,7 @@ public:
     void Read(std::istream& is);
 
 private:
-    void Put(std::ostream& os, bool flush) const;
+    void Header(char (&header)[HeaderLength]) const;
 
     int m_channel;
     unsigned m_readPosition;

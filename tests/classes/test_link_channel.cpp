@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -130,6 +132,33 @@ TEST(LinkChannel, AWriterBlocksAtTheWindowAndResumesWhenTheSenderTakesData) {
     EXPECT_LE(mostOutstanding, LinkChannel::SendWindow + LinkPacket::MaxPayload - 1);
 }
 
+// A write longer than the window waits with the rest of its data on offer; the sender tops
+// the window up from it packet by packet. A write that times out meanwhile returns exactly
+// what the channel took of it: the window's worth plus what was sent, and that prefix is
+// what the sender finds, nothing of the rest.
+TEST(LinkChannel, AWriteThatTimesOutAtTheWindowReturnsWhatTheChannelTookOfIt) {
+    NotingOwner owner;
+    ChannelHandle channel(&owner);
+    const std::string data = Pattern(30000);
+    std::atomic<int> written{-1};
+    std::thread writer([&] { written = channel->Write(data.data(), 30000, 1500); });
+    ASSERT_TRUE(Eventually([&] { return channel->GetBytesOutstanding() >= LinkChannel::SendWindow; }));
+    std::string sent;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(Eventually([&] { return channel->GetBytesOutstanding() >= LinkChannel::SendWindow; }));
+        std::unique_ptr<LinkPacket> packet(channel->TakeNextPacket());
+        ASSERT_TRUE(packet);
+        sent.append(reinterpret_cast<const char*>(packet->GetPayload().GetData()), packet->GetLength());
+    }
+    writer.join();
+    EXPECT_EQ(LinkChannel::SendWindow + 3 * LinkPacket::MaxPayload, written.load());
+    while (LinkPacket* packet = channel->TakeNextPacket()) {
+        sent.append(reinterpret_cast<const char*>(packet->GetPayload().GetData()), packet->GetLength());
+        delete packet;
+    }
+    EXPECT_EQ(data.substr(0, written.load()), sent);
+}
+
 TEST(LinkChannel, AFullWindowEndsAWriteAtItsTimeOut) {
     NotingOwner owner;
     ChannelHandle channel(&owner);
@@ -175,6 +204,46 @@ TEST(LinkChannel, AReadReturnsWhatCameOnceTheInterPacketWaitPasses) {
 
     // Nothing buffered: the read gives up after its time-out with nothing.
     EXPECT_EQ(0, channel->Read(&read[0], 100, 30, 10));
+}
+
+// A read that waits on an empty channel takes deliveries straight into its own buffer; what
+// does not fit stays buffered for the next read, in order.
+TEST(LinkChannel, AWaitingReadTakesWhatFitsAndTheRestStaysBuffered) {
+    NotingOwner owner;
+    ChannelHandle channel(&owner);
+    const std::string data = Pattern(4096);
+    std::string read(3000, '\0');
+    std::atomic<int> got{-1};
+    std::thread reader([&] { got = channel->Read(&read[0], 3000, 20000, 0); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(channel->Deliver(PacketOf(data.substr(0, 2048)), 0));
+    ASSERT_TRUE(channel->Deliver(PacketOf(data.substr(2048)), 0));
+    reader.join();
+    EXPECT_EQ(3000, got.load());
+    EXPECT_EQ(data.substr(0, 3000), read);
+    EXPECT_EQ(4096 - 3000, channel->GetBytesBuffered());
+    std::string rest(2000, '\0');
+    EXPECT_EQ(4096 - 3000, channel->Read(&rest[0], 2000, 0, 0));
+    EXPECT_EQ(data.substr(3000), rest.substr(0, 4096 - 3000));
+}
+
+// A read with an inter-packet wait hears of its first bytes at once and then gathers what
+// follows until the data pauses, well before its whole time-out.
+TEST(LinkChannel, AWaitingReadGathersPacketsUntilTheyPause) {
+    NotingOwner owner;
+    ChannelHandle channel(&owner);
+    const std::string data = Pattern(300);
+    std::string read(100000, '\0');
+    std::atomic<int> got{-1};
+    std::thread reader([&] { got = channel->Read(&read[0], 100000, 20000, 1000); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(channel->Deliver(PacketOf(data.substr(i * 100, 100)), 0));
+    reader.join();
+    EXPECT_LT(MillisecondsSince(start), 10000);
+    EXPECT_EQ(300, got.load());
+    EXPECT_EQ(data, read.substr(0, 300));
+    EXPECT_EQ(0, channel->GetBytesBuffered());
 }
 
 TEST(LinkChannel, BufferedDataIsStillReadAfterTheChannelClosed) {

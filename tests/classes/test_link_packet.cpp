@@ -51,6 +51,14 @@ TEST(LinkPacket, HeaderIsChannelPlus0x20ThenLengthLowAndHigh) {
         SCOPED_TRACE(c.channel);
         const std::string payload = Pattern(c.length);
         EXPECT_EQ(c.header + payload, Written(c.channel, payload));
+        // Gathered after what a buffer already holds: the same bytes.
+        LinkPacket packet(c.channel);
+        packet.Append(payload.data(), static_cast<int>(payload.size()));
+        Gfc_Buffer wire;
+        wire.Append("ab", 2);
+        packet.AppendTo(wire);
+        EXPECT_EQ("ab" + c.header + payload,
+                  std::string(reinterpret_cast<const char*>(wire.GetData()), wire.GetLength()));
     }
 }
 

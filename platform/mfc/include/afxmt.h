@@ -1,8 +1,10 @@
 // Synchronisation part of the class-library layer: the lockable objects (critical section,
-// event, mutex, semaphore) and the scoped locks over one object or several at once.
+// event, mutex, semaphore), the scoped locks over one object or several at once, and the
+// condition variable that waits under a critical section (afx_condition.h).
 #pragma once
 
 #include "afx.h"
+#include "afx_condition.h"
 #include "afx_resource_exception.h"
 
 #include <vector>

@@ -48,19 +48,23 @@ void LinkSendThread::AbortTransfer() {
 
 int LinkSendThread::Run() {
     try {
-        // Packets ready one after another go out together: the connection gets few large
-        // sends instead of two small ones a packet (which the network would also hold back,
-        // waiting for acknowledgements). The stream is flushed whenever nothing else is ready.
-        bool unflushed = false;
+        // Packets ready one after another go out together: they are gathered here and handed
+        // to the stream in one piece (encrypted in one call, sent in one call) once nothing
+        // else is ready or a block is full, instead of two small writes a packet (which the
+        // network would also hold back, waiting for acknowledgements).
+        Gfc_Buffer block;
+        block.Reserve(Link::SendBlockSize + LinkPacket::HeaderLength + LinkPacket::MaxPayload);
         while (!IsStopping()) {
-            std::unique_ptr<LinkPacket> packet(m_link->NextPacketToSend(unflushed ? 0 : Link::ThreadWaitMs));
+            std::unique_ptr<LinkPacket> packet(m_link->NextPacketToSend(block.GetLength() > 0 ? 0 : Link::ThreadWaitMs));
             if (packet) {
-                packet->WriteUnflushed(*m_stream);
-                unflushed = true;
-            } else if (unflushed) {
+                packet->AppendTo(block);
+                if (block.GetLength() < Link::SendBlockSize) continue;
+            }
+            if (block.GetLength() > 0) {
+                m_stream->write(reinterpret_cast<const char*>(block.GetData()), block.GetLength());
                 m_stream->flush();
                 if (m_stream->fail()) EXC_THROW(new Exc_Communication_Error);
-                unflushed = false;
+                block.Empty();
             }
         }
     } catch (CException* e) {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -115,9 +116,14 @@ namespace {
 
 // 16 MB a channel: large enough that each channel is busy for thousands of packets (so the
 // shares settle well within the tolerance) and that the pieces cross every size edge, small
-// enough that the 48 MB cross in a few seconds under Wine.
+// enough that the 48 MB cross in a few seconds under Wine. Each writer makes its data first
+// and hands it all to one write, so its channel stays busy until the last byte: between two
+// writes a channel whose writer is busy elsewhere (making its next piece, or waiting for the
+// processor on a loaded machine) has nothing queued and is rightly not served, which would
+// blur the shares being measured.
 const int kBulkBytes = 16 << 20;
 const int kPiece = 64 << 10;
+const DWORD kBulkWriteTimeoutMs = 80000;
 
 void SendBulk(Link& link, Problems& problems) {
     LinkChannel* channels[3] = {};
@@ -126,16 +132,21 @@ void SendBulk(Link& link, Problems& problems) {
         if (!channels[i]) problems.Add("Bulk-" + std::to_string(i + 1) + " was never bound");
     }
     if (!channels[0] || !channels[1] || !channels[2]) return;
+    std::vector<std::string> data(3, std::string(kBulkBytes, '\0'));
+    for (int i = 0; i < 3; ++i) FillData(i + 1, 0, reinterpret_cast<unsigned char*>(&data[i][0]), kBulkBytes);
+    // The writers start together, so that none has the link to itself for a while first.
+    std::promise<void> start;
+    std::shared_future<void> started = start.get_future().share();
     std::vector<std::thread> writers;
     for (int i = 0; i < 3; ++i) {
         writers.emplace_back([&, i] {
-            std::string piece(kPiece, '\0');
-            for (int offset = 0; offset < kBulkBytes; offset += kPiece) {
-                FillData(i + 1, offset, reinterpret_cast<unsigned char*>(&piece[0]), kPiece);
-                if (!WriteAll(channels[i], piece)) return problems.Add("Bulk-" + std::to_string(i + 1) + " stalled");
-            }
+            started.wait();
+            const int written = channels[i]->Write(data[i].data(), kBulkBytes, kBulkWriteTimeoutMs);
+            if (written != kBulkBytes)
+                problems.Add("Bulk-" + std::to_string(i + 1) + " stalled after " + std::to_string(written));
         });
     }
+    start.set_value();
     for (std::thread& writer : writers) writer.join();
     // The other end says when it has all of it.
     if (ReadExactly(channels[0], 4) != "done") problems.Add("no word that everything arrived");
@@ -150,6 +161,10 @@ void ReceiveBulk(Link& link, Problems& problems) {
     }
     if (!channels[0] || !channels[1] || !channels[2]) return;
     std::atomic<long long> received[3] = {{0}, {0}, {0}};
+    // What each channel had when the first one reached a quarter of its data, and when it
+    // was done: the shares are taken between the two, while all three were busy, so that
+    // one writer starting late on a loaded machine does not count.
+    long long whenFirstWasAQuarter[3] = {};
     long long whenFirstEnded[3] = {};
     std::vector<std::thread> readers;
     for (int i = 0; i < 3; ++i) {
@@ -164,7 +179,9 @@ void ReceiveBulk(Link& link, Problems& problems) {
                     if (piece.compare(0, n, expected, 0, n) != 0)
                         return problems.Add("Bulk-" + std::to_string(i + 1) + " differs after " + std::to_string(total));
                     total += n;
-                    received[i] = total;
+                    const long long before = received[i].exchange(total);
+                    if (i == 0 && before < kBulkBytes / 4 && total >= kBulkBytes / 4)
+                        for (int j = 0; j < 3; ++j) whenFirstWasAQuarter[j] = received[j];
                     if (i == 0 && total >= kBulkBytes)
                         for (int j = 0; j < 3; ++j) whenFirstEnded[j] = received[j];
                 }
@@ -176,11 +193,15 @@ void ReceiveBulk(Link& link, Problems& problems) {
     }
     for (std::thread& reader : readers) reader.join();
     // While all three were busy the sender served them in proportion to 1, 1/2 and 1/3.
-    const double second = static_cast<double>(whenFirstEnded[1]) / kBulkBytes;
-    const double third = static_cast<double>(whenFirstEnded[2]) / kBulkBytes;
+    auto share = [&](int j) {
+        const double first = static_cast<double>(whenFirstEnded[0] - whenFirstWasAQuarter[0]);
+        return static_cast<double>(whenFirstEnded[j] - whenFirstWasAQuarter[j]) / first;
+    };
+    const double second = share(1);
+    const double third = share(2);
     if (second < 0.42 || second > 0.58 || third < 0.27 || third > 0.40)
-        problems.Add("shares when the first channel was done: " + std::to_string(second) + " and " +
-                     std::to_string(third) + " of it, expected 0.50 and 0.33");
+        problems.Add("shares while the first channel sent its last three quarters: " + std::to_string(second) +
+                     " and " + std::to_string(third) + " of it, expected 0.50 and 0.33");
     if (!WriteAll(channels[0], "done")) problems.Add("could not say done");
     for (LinkChannel* channel : channels) channel->Release();
 }
