@@ -23,7 +23,7 @@ public:
     bool GetFile(int index, Fil_FileSystem_Object& file);
     // Appends every dropped path to the list and returns how many entries were added. With
     // expandFolders a folder is replaced by the files below it (every level), found through
-    // the specification of its path, a backslash and "*.*".
+    // the search pattern made of its path, a backslash and "*.*".
     int GetFiles(Fil_FileSystem_List& list, bool expandFolders);
 
     COleDataObject& GetDataObject() { return m_dataObject; }
