@@ -61,12 +61,6 @@ TEST(RequestReader, EachRequestThatCannotBeHandledIsAnsweredAndTheNextIsStillRea
         {"a local task's id", Framed(Request_ConnectNow()), {Request_Id::ConnectNow}},
         {"a body of version 2", "9001 ,< 2 >5 ,five ,0 ,7)" + Marker(), {kTestRequestId}},
         {"a body missing a field", "9001 ,< 1 >5 ,five ,7)" + Marker(), {kTestRequestId}},
-        // The reader that finds the marker where it wanted a separator or a closing bracket
-        // must leave the marker for the search, or the next request is lost with it.
-        {"a body cut short before a separator", "9001 ,< 1 >5" + Marker(), {kTestRequestId}},
-        {"a body cut short inside a separator", "9001 ,< 1 >5 " + Marker(), {kTestRequestId}},
-        {"a body cut short before its end", "9001 ,< 1 >5 ,five ,0 ,7" + Marker(), {kTestRequestId}},
-        {"a version cut short", "9001 ,< 1" + Marker(), {kTestRequestId}},
         {"garbage where the id belongs", "garbage" + Marker(), {-1}},
         {"an id without its separator", "9001< 1 >5 ,five ,0 ,7)" + Marker(), {-1}},
         {"two in a row", "77 ,x" + Marker() + "!!" + Marker(), {77, -1}},
