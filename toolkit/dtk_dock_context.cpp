@@ -7,6 +7,7 @@
 #include "dtk_control_bar.h"
 #include "dtk_dock_bar.h"
 #include "dtk_dock_site.h"
+#include "dtk_mdi_frame_wnd.h"
 
 namespace {
 
@@ -390,6 +391,22 @@ BOOL DTKDockContext::Track() {
 
 // ---- Double click -------------------------------------------------------------------------------
 
+void DTKDockContext::ReDockAtLastPlace(BOOL bWiden) {
+    CFrameWnd* pSite = DockSite();
+    CRect rect = m_rectMRUDockPos;
+    CDockBar* pDockBar = nullptr;
+    if (m_uMRUDockID != 0) {
+        CControlBar* pCandidate = pSite->GetControlBar(m_uMRUDockID);
+        if (pCandidate && pCandidate->IsDockBar()) {
+            pDockBar = static_cast<CDockBar*>(pCandidate);
+            pDockBar->ClientToScreen(&rect);
+        }
+    }
+    if (bWiden && (m_pBar->m_dwStyle & CBRS_BORDER_TOP)) ++rect.right;
+    dtk_site::ReDockControlBar(pSite, m_pBar, pDockBar, pDockBar ? &rect : nullptr);
+    pSite->RecalcLayout();
+}
+
 void DTKDockContext::ToggleDocking() {
     CFrameWnd* pSite = DockSite();
     if (!pSite) return;
@@ -397,18 +414,7 @@ void DTKDockContext::ToggleDocking() {
     if (m_pBar->IsFloating()) {
         if (!(m_pBar->m_dwDockStyle & CBRS_ALIGN_ANY)) return;
         if (pToolkitBar) pToolkitBar->m_fWidthShare = pToolkitBar->m_fSavedWidthShare;
-        CRect rect = m_rectMRUDockPos;
-        CDockBar* pDockBar = nullptr;
-        if (m_uMRUDockID != 0) {
-            CControlBar* pCandidate = pSite->GetControlBar(m_uMRUDockID);
-            if (pCandidate && pCandidate->IsDockBar()) {
-                pDockBar = static_cast<CDockBar*>(pCandidate);
-                pDockBar->ClientToScreen(&rect);
-            }
-        }
-        if (m_pBar->m_dwStyle & CBRS_BORDER_TOP) ++rect.right;
-        dtk_site::ReDockControlBar(pSite, m_pBar, pDockBar, pDockBar ? &rect : nullptr);
-        pSite->RecalcLayout();
+        ReDockAtLastPlace(TRUE);
         return;
     }
     if (pToolkitBar) pToolkitBar->m_fSavedWidthShare = pToolkitBar->m_fWidthShare;
@@ -423,6 +429,22 @@ void DTKDockContext::ToggleDocking() {
 }
 
 void DTKDockContext::ToggleMDIChild() {
-    // A bar becomes an MDI child only in an MDI frame that hosts bars; such a frame takes
-    // over this switch.
+    // Only an MDI frame that hosts bars has MDI children for them.
+    DTKMDIFrameWnd* pFrame = DYNAMIC_DOWNCAST(DTKMDIFrameWnd, DockSite());
+    if (!pFrame) return;
+    DTKControlBar* pToolkitBar = DYNAMIC_DOWNCAST(DTKControlBar, m_pBar);
+    if (!DTKIsBarInMDIChild(m_pBar)) {
+        if (pToolkitBar) pToolkitBar->m_fSavedWidthShare = pToolkitBar->m_fWidthShare;
+        m_bFloatingBeforeMDIChild = m_pBar->IsFloating();
+        pFrame->FloatControlBarInMDIChild(m_pBar, m_ptMRUFloatPos.x, m_ptMRUFloatPos.y, m_dwMRUFloatStyle);
+        return;
+    }
+    if (m_bFloatingBeforeMDIChild) {
+        if (pToolkitBar) pToolkitBar->m_fWidthShare = pToolkitBar->m_fSavedWidthShare;
+        pFrame->FloatControlBarFromMDIChild(m_pBar, m_ptMRUFloatPos.x, m_ptMRUFloatPos.y, m_dwMRUFloatStyle);
+        return;
+    }
+    if (!(m_pBar->m_dwDockStyle & CBRS_ALIGN_ANY)) return;
+    if (pToolkitBar) pToolkitBar->m_fWidthShare = pToolkitBar->m_fSavedWidthShare;
+    ReDockAtLastPlace(FALSE);
 }

@@ -27,8 +27,8 @@ public:
     void StartDrag(CPoint pt) override;
     void StartResize(int nHitTest, CPoint pt) override;
     void ToggleDocking() override;
-    // Switches a bar between its place and an MDI child of an MDI frame that hosts bars;
-    // nothing for a bar docked in any other frame.
+    // Switches a bar between its place (docked or floating) and an MDI child of the toolkit's
+    // MDI frame; nothing for a bar of any other frame.
     virtual void ToggleMDIChild();
 
     // ---- Steps of the loops (the toolkit's rules in place of the framework's) --------------------
@@ -54,4 +54,7 @@ private:
     // The outline of the bar's floating frame around a bar rectangle (screen).
     static CRect FrameAround(const CRect& rectBar);
     BOOL MovedPastThreshold() const;
+    // Docks the bar back at its last dock bar and rectangle (one pixel wider for a bar with a
+    // top border when bWiden), then lays the site out.
+    void ReDockAtLastPlace(BOOL bWiden);
 };

@@ -219,4 +219,26 @@ void RepaintCaption(CWnd* pFrame) {
     ::DeleteObject(hRgn);
 }
 
+BOOL OnCaptionMessage(CFrameWnd* pFrame, UINT message, WPARAM wParam, LPARAM lParam, int nAlign, BOOL bWin4,
+                      BOOL& bCustomCaption, LRESULT& lResult) {
+    switch (message) {
+    case WM_NCPAINT:
+        lResult = OnNcPaint(pFrame, reinterpret_cast<HRGN>(wParam), nAlign, bWin4, bCustomCaption);
+        return TRUE;
+    case WM_NCACTIVATE:
+        lResult = OnNcActivate(pFrame, static_cast<BOOL>(wParam));
+        return TRUE;
+    case WM_SETTEXT:
+        lResult = OnSetText(pFrame, lParam, nAlign, bWin4, bCustomCaption);
+        return TRUE;
+    case WM_NCLBUTTONDOWN:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+        DrawCaption(pFrame, nAlign, bWin4, bCustomCaption);
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
 }  // namespace dtk_caption

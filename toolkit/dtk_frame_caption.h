@@ -41,6 +41,11 @@ void DrawCaption(CWnd* pFrame, int nAlign, BOOL bWin4, BOOL& bCustomCaption);
 LRESULT OnNcPaint(CWnd* pFrame, HRGN hRgn, int nAlign, BOOL bWin4, BOOL& bCustomCaption);
 LRESULT OnNcActivate(CFrameWnd* pFrame, BOOL bActive);
 LRESULT OnSetText(CWnd* pFrame, LPARAM lParam, int nAlign, BOOL bWin4, BOOL& bCustomCaption);
+// A frame's non-client messages while its custom caption is on: WM_NCPAINT, WM_NCACTIVATE
+// and WM_SETTEXT are done here (TRUE, with lResult); a mouse button pressed in the non-client
+// area repaints the caption and is then handled as usual (FALSE), as is anything else.
+BOOL OnCaptionMessage(CFrameWnd* pFrame, UINT message, WPARAM wParam, LPARAM lParam, int nAlign, BOOL bWin4,
+                      BOOL& bCustomCaption, LRESULT& lResult);
 // Repaints the caption band of the frame at once.
 void RepaintCaption(CWnd* pFrame);
 // Runs the window's default handling of a message with WS_VISIBLE off, so that the system

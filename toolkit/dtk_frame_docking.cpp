@@ -100,10 +100,20 @@ void DockControlBarAt(CFrameWnd* pFrame, CControlBar* pBar, UINT nDockBarID, int
         pDockBar->DockControlBar(pBar);
 }
 
+DWORD FloatingStyle(const CControlBar* pBar, DWORD dwStyle) {
+    if (pBar->m_dwStyle & CBRS_SIZE_DYNAMIC) {
+        // A bar that takes any shape floats lying down.
+        dwStyle |= CBRS_SIZE_DYNAMIC;
+        if (dwStyle & CBRS_ORIENT_VERT) dwStyle = (dwStyle & ~CBRS_ALIGN_ANY) | CBRS_ALIGN_TOP;
+    }
+    return dwStyle;
+}
+
 void FloatControlBar(CFrameWnd* pFrame, CControlBar* pBar, CPoint point, DWORD dwStyle) {
     CDockBar* pDockBar = pBar->m_pDockBar;
-    if (pBar->m_pDockSite && pDockBar && pDockBar->m_bFloating && pDockBar->GetDockedCount() == 1 &&
-        (dwStyle & pDockBar->m_dwStyle & CBRS_ALIGN_ANY)) {
+    // (An MDI child that hosts the bar is no floating frame: the bar leaves it.)
+    if (pBar->m_pDockSite && pDockBar && pDockBar->m_bFloating && !DTKIsBarInMDIChild(pBar) &&
+        pDockBar->GetDockedCount() == 1 && (dwStyle & pDockBar->m_dwStyle & CBRS_ALIGN_ANY)) {
         // Alone in its floating frame already, lying the right way: the frame only moves.
         CFrameWnd* pDockFrame = pDockBar->GetParentFrame();
         if (DTKMiniDockFrameWnd* pToolkitFrame = DYNAMIC_DOWNCAST(DTKMiniDockFrameWnd, pDockFrame)) {
@@ -115,12 +125,7 @@ void FloatControlBar(CFrameWnd* pFrame, CControlBar* pBar, CPoint point, DWORD d
         pDockFrame->UpdateWindow();
         return;
     }
-    if (pBar->m_dwStyle & CBRS_SIZE_DYNAMIC) {
-        // A bar that takes any shape floats lying down.
-        dwStyle |= CBRS_SIZE_DYNAMIC;
-        if (dwStyle & CBRS_ORIENT_VERT) dwStyle = (dwStyle & ~CBRS_ALIGN_ANY) | CBRS_ALIGN_TOP;
-    }
-    CMiniDockFrameWnd* pDockFrame = pFrame->CreateFloatingFrame(dwStyle);
+    CMiniDockFrameWnd* pDockFrame = pFrame->CreateFloatingFrame(FloatingStyle(pBar, dwStyle));
     // A new floating frame routes its commands through the bar.
     pDockFrame->SetOwner(pBar);
     auto* pFloatingDockBar =
@@ -159,6 +164,20 @@ void FinishLayout(CFrameWnd* pFrame, CRect& rectLast) {
     }
     pFrame->GetClientRect(&rectLast);
     pFrame->RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, CWnd::reposQuery, &rectLast, &rectLast, TRUE);
+}
+
+CControlBar* FirstDockedBar(const CDockBar* pDockBar) {
+    for (int nPos = 1; nPos < pDockBar->m_arrBars.GetSize(); ++nPos)
+        if (CControlBar* pBar = pDockBar->GetDockedControlBar(nPos)) return pBar;
+    return nullptr;
+}
+
+void TakeCaptionOf(CWnd* pFrame, const CDockBar* pDockBar) {
+    char title[260] = {};
+    pDockBar->GetWindowText(title, static_cast<int>(sizeof title));
+    CString current;
+    pFrame->GetWindowText(current);
+    if (current != title) pFrame->SetWindowText(title);
 }
 
 }  // namespace dtk_frame

@@ -24,6 +24,9 @@ void ReDockControlBar(CFrameWnd* pFrame, CControlBar* pBar, CDockBar* pDockBar, 
 // width share and a thickness committed for the side.
 void DockControlBarAt(CFrameWnd* pFrame, CControlBar* pBar, UINT nDockBarID, int nColumn, int nRow,
                       float fWidthShare, int nThickness);
+// The style a bar floats with (in a floating frame or an MDI child): a bar of
+// CBRS_SIZE_DYNAMIC floats lying down.
+DWORD FloatingStyle(const CControlBar* pBar, DWORD dwStyle);
 // Floats at point (screen), lying as dwStyle says; a bar alone in its floating frame only
 // moves it.
 void FloatControlBar(CFrameWnd* pFrame, CControlBar* pBar, CPoint point, DWORD dwStyle);
@@ -34,5 +37,11 @@ void ShowControlBar(CFrameWnd* pFrame, CControlBar* pBar, BOOL bShow, BOOL bDela
 // children, later ones flush the dock bars' pending repaints; rectLast becomes the area the
 // bars leave.
 void FinishLayout(CFrameWnd* pFrame, CRect& rectLast);
+
+// The first bar docked in a dock bar, or null.
+CControlBar* FirstDockedBar(const CDockBar* pDockBar);
+// A frame that shows one dock bar's bars (a floating frame, an MDI child that hosts a bar)
+// keeps its caption equal to the dock bar's text.
+void TakeCaptionOf(CWnd* pFrame, const CDockBar* pDockBar);
 
 }  // namespace dtk_frame

@@ -1,6 +1,8 @@
 // DTKMiniDockFrameWnd: the toolkit's floating frame.
 #include "dtk_mini_dock_frame_wnd.h"
 
+#include "dtk_frame_docking.h"
+
 IMPLEMENT_DYNCREATE(DTKMiniDockFrameWnd, CMiniDockFrameWnd)
 
 BEGIN_MESSAGE_MAP(DTKMiniDockFrameWnd, CMiniDockFrameWnd)
@@ -43,18 +45,10 @@ BOOL DTKMiniDockFrameWnd::Create(CWnd* pParent, DWORD dwBarStyle) {
     return TRUE;
 }
 
-void DTKMiniDockFrameWnd::SyncCaption() {
-    char title[260] = {};
-    m_wndToolkitDockBar.GetWindowText(title, static_cast<int>(sizeof title));
-    CString current;
-    GetWindowText(current);
-    if (current != title) SetWindowText(title);
-}
-
 void DTKMiniDockFrameWnd::RecalcLayout(BOOL bNotify) {
     if (m_bInRecalcLayout) return;
     CMiniFrameWnd::RecalcLayout(bNotify);
-    if (m_wndToolkitDockBar.m_hWnd) SyncCaption();
+    if (m_wndToolkitDockBar.m_hWnd) dtk_frame::TakeCaptionOf(this, &m_wndToolkitDockBar);
 }
 
 void DTKMiniDockFrameWnd::RecalcLayoutAt(int x, int y, int) {
@@ -70,14 +64,10 @@ void DTKMiniDockFrameWnd::RecalcLayoutAt(int x, int y, int) {
     } else {
         RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposExtra, &m_rectBorder);
     }
-    if (m_wndToolkitDockBar.m_hWnd) SyncCaption();
+    if (m_wndToolkitDockBar.m_hWnd) dtk_frame::TakeCaptionOf(this, &m_wndToolkitDockBar);
 }
 
-CControlBar* DTKMiniDockFrameWnd::FirstToolkitBar() const {
-    for (int nPos = 1; nPos < m_wndToolkitDockBar.m_arrBars.GetSize(); ++nPos)
-        if (CControlBar* pBar = m_wndToolkitDockBar.GetDockedControlBar(nPos)) return pBar;
-    return nullptr;
-}
+CControlBar* DTKMiniDockFrameWnd::FirstToolkitBar() const { return dtk_frame::FirstDockedBar(&m_wndToolkitDockBar); }
 
 void DTKMiniDockFrameWnd::OnClose() { m_wndToolkitDockBar.ShowAll(FALSE); }
 

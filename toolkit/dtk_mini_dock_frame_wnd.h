@@ -28,7 +28,6 @@ public:
 protected:
     // The first bar docked in the floating dock bar, or null.
     CControlBar* FirstToolkitBar() const;
-    void SyncCaption();
 
     afx_msg void OnClose();
     afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);

@@ -198,6 +198,14 @@ protected:
     int m_cModalStack = 0;
     std::vector<HWND> m_disabledForModal;  // what BeginModalState disabled
 
+    // What LoadFrame does before and after making the window: the title (first part of string
+    // nIDResource) and the class with the resource's icon (null: the frames' own class);
+    // then the accelerators and, without a context, the first update of the views.
+    LPCTSTR PrepareLoadFrame(UINT nIDResource);
+    void FinishLoadFrame(UINT nIDResource, CCreateContext* pContext);
+    // WM_CREATE with the context the frame is made with (MDI children carry it elsewhere).
+    int OnCreateHelper(LPCREATESTRUCT lpCreateStruct, CCreateContext* pContext);
+
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnDestroy();
     afx_msg void OnClose();

@@ -440,6 +440,8 @@ protected:
     afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
     afx_msg void OnParentNotify(UINT message, LPARAM lParam);
     afx_msg void OnCancelMode();
+    afx_msg void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
+    afx_msg void OnChildActivate();
 
     // For the insert-after stand-ins (wndTop and friends).
     explicit CWnd(HWND hWnd) : m_hWnd(hWnd) {}

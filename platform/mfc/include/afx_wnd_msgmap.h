@@ -121,6 +121,12 @@ inline CPoint AfxPointFromLParam(LPARAM lParam) {
     AFX_WM_ENTRY(WM_WINDOWPOSCHANGED, AFX_THIS->OnWindowPosChanged(reinterpret_cast<WINDOWPOS*>(c_.lParam)))
 #define ON_WM_PARENTNOTIFY() AFX_WM_ENTRY(WM_PARENTNOTIFY, AFX_THIS->OnParentNotify(LOWORD(c_.wParam), c_.lParam))
 #define ON_WM_CANCELMODE() AFX_WM_ENTRY(WM_CANCELMODE, AFX_THIS->OnCancelMode())
+// An MDI child's activation: activated when lParam is this window.
+#define ON_WM_MDIACTIVATE()                                                                                    \
+    AFX_WM_ENTRY(WM_MDIACTIVATE, AFX_THIS->OnMDIActivate(reinterpret_cast<HWND>(c_.lParam) == AFX_THIS->m_hWnd, \
+                                                         CWnd::FromHandle(reinterpret_cast<HWND>(c_.lParam)),   \
+                                                         CWnd::FromHandle(reinterpret_cast<HWND>(c_.wParam))))
+#define ON_WM_CHILDACTIVATE() AFX_WM_ENTRY(WM_CHILDACTIVATE, AFX_THIS->OnChildActivate())
 
 // The colour message handed back to the control: HBRUSH memberFxn(CDC* pDC, UINT nCtlColor).
 // A null brush leaves the colouring to the parent.

@@ -9,5 +9,6 @@
 #include "afx_dock_context.h"
 #include "afx_dock_state.h"
 #include "afx_frame.h"
+#include "afx_mdi.h"
 #include "afx_miniframe.h"
 #include "afx_statusbar.h"

@@ -78,27 +78,35 @@ BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
     return TRUE;
 }
 
-BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
+LPCTSTR CFrameWnd::PrepareLoadFrame(UINT nIDResource) {
     CString strFull;
     if (strFull.LoadString(nIDResource)) {
         const int nEnd = strFull.Find('\n');
         m_strTitle = nEnd >= 0 ? strFull.Left(nEnd) : strFull;
     }
     // The icon of the resource, when the program has one, is the class's icon.
-    HINSTANCE hInst = AfxGetResourceHandle();
-    LPCTSTR lpszClass = nullptr;
-    if (HICON hIcon = ::LoadIconA(hInst, MAKEINTRESOURCEA(nIDResource)))
-        lpszClass = AfxRegisterWndClass(CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW),
-                                        reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), hIcon);
-    const bool bHasMenu = ::FindResourceA(hInst, MAKEINTRESOURCEA(nIDResource), MAKEINTRESOURCEA(4)) != nullptr;  // RT_MENU
+    if (HICON hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIDResource)))
+        return AfxRegisterWndClass(CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW),
+                                   reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), hIcon);
+    return nullptr;
+}
+
+void CFrameWnd::FinishLoadFrame(UINT nIDResource, CCreateContext* pContext) {
+    LoadAccelTable(MAKEINTRESOURCEA(nIDResource));
+    // Without a context nobody else sends the first update.
+    if (!pContext) SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
+}
+
+BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
+    LPCTSTR lpszClass = PrepareLoadFrame(nIDResource);
+    const bool bHasMenu =
+        ::FindResourceA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIDResource), MAKEINTRESOURCEA(4)) != nullptr;  // RT_MENU
     const CString title = m_strTitle;
     if (!Create(lpszClass, title, dwDefaultStyle, rectDefault, pParentWnd,
                 bHasMenu ? MAKEINTRESOURCEA(nIDResource) : nullptr, 0, pContext))
         return FALSE;
     m_hMenuDefault = ::GetMenu(m_hWnd);
-    LoadAccelTable(MAKEINTRESOURCEA(nIDResource));
-    // Without a context nobody else sends the first update.
-    if (!pContext) SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
+    FinishLoadFrame(nIDResource, pContext);
     return TRUE;
 }
 
@@ -156,10 +164,14 @@ CFrameWnd* CFrameWnd::GetActiveFrame() { return this; }
 // ---- Messages -----------------------------------------------------------------------------------
 
 int CFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    return OnCreateHelper(lpCreateStruct, static_cast<CCreateContext*>(lpCreateStruct->lpCreateParams));
+}
+
+int CFrameWnd::OnCreateHelper(LPCREATESTRUCT lpCreateStruct, CCreateContext* pContext) {
     if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
     // Hidden frames and floating frames too get their idle updates (delayed layouts, shows).
     KvAddIdleFrame(this);
-    if (!OnCreateClient(lpCreateStruct, static_cast<CCreateContext*>(lpCreateStruct->lpCreateParams))) return -1;
+    if (!OnCreateClient(lpCreateStruct, pContext)) return -1;
     PostMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
     RecalcLayout();
     return 0;
