@@ -212,7 +212,7 @@ TEST(ToolkitMDIFrame, BarsWithoutAPlaceCascadeAndStartAgainNearTheFarEdges) {
     f.frame->m_nNextCascadeX = client.cx - 45;
     f.frame->FloatControlBarInMDIChild(&f.c, -1, -1, CBRS_ALIGN_TOP);
     EXPECT_EQ(CPoint(client.cx - 45, 76), f.Place(f.ChildOf(&f.c)));
-    EXPECT_EQ(client.cx - 25 > client.cx - 30 ? 30 : client.cx - 25, f.frame->m_nNextCascadeX);
+    EXPECT_EQ(30, f.frame->m_nNextCascadeX);
     EXPECT_EQ(99, f.frame->m_nNextCascadeY);
     f.frame->m_nNextCascadeY = client.cy - 60;
     f.frame->FloatControlBarInMDIChild(&f.a, -1, -1, CBRS_ALIGN_LEFT | CBRS_ALIGN_TOP);
@@ -236,19 +236,38 @@ TEST(ToolkitMDIFrame, AGivenPlaceIsTakenInTheClientAndKeptInsideIt) {
         {CPoint(5000, 12), CPoint(client.cx, 12)},
         {CPoint(12, 5000), CPoint(12, client.cy)},
     };
+    HWND hChild = nullptr;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.screenOffset.x << "," << c.screenOffset.y);
         f.frame->FloatControlBarInMDIChild(&f.a, origin.x + c.screenOffset.x, origin.y + c.screenOffset.y,
                                            CBRS_ALIGN_LEFT);
         ASSERT_NE(nullptr, f.ChildOf(&f.a));
         EXPECT_EQ(c.expected, f.Place(f.ChildOf(&f.a)));
+        // Alone in a child that lies the same way: the child moves, no new one is made.
+        if (!hChild) hChild = f.ChildOf(&f.a)->m_hWnd;
+        EXPECT_EQ(hChild, f.ChildOf(&f.a)->m_hWnd);
     }
     // The child's place is where the bar floats next.
     CRect rect;
     f.ChildOf(&f.a)->GetWindowRect(&rect);
     EXPECT_EQ(rect.TopLeft(), f.a.m_pDockContext->m_ptMRUFloatPos);
-    // Moved, not made anew: the cascade did not advance.
+    // Given places leave the cascade where it was.
     EXPECT_EQ(30, f.frame->m_nNextCascadeX);
+}
+
+TEST(ToolkitMDIFrame, SizingABarChildGivesItsBarTheNewSizeWhileTheBarIsSeen) {
+    MDIDockingFrame f;
+    ASSERT_TRUE(f.Create());
+    f.frame->FloatControlBarInMDIChild(&f.a, -1, -1, CBRS_ALIGN_TOP);
+    DTKControlBarMDIChildWnd* host = f.ChildOf(&f.a);
+    ASSERT_NE(nullptr, host);
+    // The bar's floating size is the child's client size and a double border each way.
+    host->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(300, 200));
+    EXPECT_EQ(CSize(304, 204), f.a.m_sizeMRUFloat);
+    EXPECT_EQ(304u, f.a.m_nMRUWidth);
+    f.a.ShowWindow(SW_HIDE);
+    host->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(120, 90));
+    EXPECT_EQ(CSize(304, 204), f.a.m_sizeMRUFloat);
 }
 
 TEST(ToolkitMDIFrame, WithoutAChildClassABarStaysWhereItIs) {
