@@ -83,8 +83,8 @@ void DTKMDIFrameWnd::FloatControlBarInMDIChild(CControlBar* pBar, int x, int y, 
     }
     CFrameWnd* pChild = CreateBarMDIChild(dtk_frame::FloatingStyle(pBar, dwStyle), 0);
     if (!pChild) return;
-    // The child routes its commands through the bar.
-    if (!pChild->GetOwner()) pChild->SetOwner(pBar);
+    // The new child (which has no owner yet) routes its commands through the bar.
+    pChild->SetOwner(pBar);
     auto* pDockBar = DYNAMIC_DOWNCAST(DTKDockBar, CWnd::FromHandlePermanent(::GetDlgItem(pChild->m_hWnd, AFX_IDW_DOCKBAR_FLOAT)));
     if (!pDockBar) return;
     pDockBar->DockControlBar(pBar, nullptr);

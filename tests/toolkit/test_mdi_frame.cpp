@@ -161,6 +161,7 @@ TEST(ToolkitMDIFrame, TwoChildrenOneHostingABarWhileAnotherBarStaysDocked) {
     host->GetWindowText(title);
     EXPECT_STREQ("Bar B", title);
     EXPECT_FALSE(host->GetExStyle() & WS_EX_CLIENTEDGE);
+    EXPECT_EQ(&f.b, host->GetOwner());
     const DWORD dwChildStyle = 0x42CFA000;  // child, clipping children, overlapped, title, snapping
     EXPECT_EQ(dwChildStyle, static_cast<DWORD>(host->GetStyle()) & dwChildStyle);
     EXPECT_EQ("|A|", f.Text(AFX_IDW_DOCKBAR_TOP));
