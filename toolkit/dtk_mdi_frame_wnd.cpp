@@ -102,34 +102,39 @@ void DTKMDIFrameWnd::FloatControlBarFromMDIChild(CControlBar* pBar, int x, int y
 
 // ---- The active floating frame ----------------------------------------------------------------------
 
+CFrameWnd* DTKMDIFrameWnd::GetActiveFloatingFrame() const {
+    if (!m_hWndActiveFloatingFrame) return nullptr;
+    return DYNAMIC_DOWNCAST(CFrameWnd, CWnd::FromHandlePermanent(m_hWndActiveFloatingFrame));
+}
+
 void DTKMDIFrameWnd::SetActiveFloatingFrame(CFrameWnd* pFrame) {
     if (!pFrame) {
-        m_pActiveFloatingFrame = nullptr;
+        m_hWndActiveFloatingFrame = nullptr;
         OnUpdateFrameTitle(FALSE);
         return;
     }
-    if (pFrame == m_pActiveFloatingFrame) return;
+    if (pFrame == GetActiveFloatingFrame()) return;
     pFrame->SendMessage(WM_ACTIVATE, WA_ACTIVE);
-    m_pActiveFloatingFrame = pFrame;
+    m_hWndActiveFloatingFrame = pFrame->m_hWnd;
 }
 
 void DTKMDIFrameWnd::ActivateFloatingFrame(CFrameWnd* pFrame) {
-    if (m_pActiveFloatingFrame && ::IsWindow(m_pActiveFloatingFrame->m_hWnd))
-        m_pActiveFloatingFrame->SendMessage(WM_ACTIVATE, WA_INACTIVE);
+    if (CFrameWnd* pOld = GetActiveFloatingFrame()) pOld->SendMessage(WM_ACTIVATE, WA_INACTIVE);
     if (pFrame) {
         ::SendMessageA(m_hWndMDIClient, WM_MDIACTIVATE, 0, 0);
         ::SendMessageA(m_hWndMDIClient, WM_NCACTIVATE, FALSE, 0);
     } else {
         ::SendMessageA(m_hWndMDIClient, WM_NCACTIVATE, TRUE, 0);
     }
-    m_pActiveFloatingFrame = pFrame;
+    m_hWndActiveFloatingFrame = pFrame->GetSafeHwnd();
     OnUpdateFrameTitle(TRUE);
     OnUpdateFrameMenu(nullptr);
     DrawMenuBar();
 }
 
 CFrameWnd* DTKMDIFrameWnd::GetActiveFrame() {
-    return m_pActiveFloatingFrame ? m_pActiveFloatingFrame : CMDIFrameWnd::GetActiveFrame();
+    CFrameWnd* pFloating = GetActiveFloatingFrame();
+    return pFloating ? pFloating : CMDIFrameWnd::GetActiveFrame();
 }
 
 // ---- Messages -------------------------------------------------------------------------------------------

@@ -57,10 +57,12 @@ public:
     virtual int GetAppFlag() const { return m_nAppFlag; }
     virtual void SetAppFlag(int nFlag) { m_nAppFlag = nFlag; }
 
-    CFrameWnd* GetActiveFloatingFrame() const { return m_pActiveFloatingFrame; }
+    // The active floating frame, or null (also once its window is gone).
+    CFrameWnd* GetActiveFloatingFrame() const;
 
 protected:
-    CFrameWnd* m_pActiveFloatingFrame = nullptr;
+    // Kept by window: a floating frame may go (and take its object along) while it is active.
+    HWND m_hWndActiveFloatingFrame = nullptr;
     int m_nAppFlag = 0;
 
     afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);

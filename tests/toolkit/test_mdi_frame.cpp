@@ -407,7 +407,14 @@ TEST(ToolkitMDIFrame, AnActiveFloatingFrameGetsCommandsAndHelpBeforeTheChild) {
     EXPECT_EQ(floating, f.frame->GetActiveFrame());
     f.frame->SetActiveFloatingFrame(nullptr);
     EXPECT_EQ(child, f.frame->GetActiveFrame());
+
+    // An active floating frame that goes (object and all) gives the child its place back.
+    f.frame->ActivateFloatingFrame(floating);
     ::DestroyWindow(hFloating);
+    EXPECT_EQ(nullptr, f.frame->GetActiveFloatingFrame());
+    EXPECT_EQ(child, f.frame->GetActiveFrame());
+    f.frame->SendMessage(WM_COMMAND, ID_TEST_ROUTED);
+    EXPECT_EQ(2, child->m_nCommands);
 }
 
 TEST(ToolkitMDIFrame, ABarChildShownOrHiddenAsksTheMainWindowsClientToRefreshItsMenu) {
