@@ -55,6 +55,13 @@ struct MDIDockingFrame : DockingFrame<DTKMDIFrameWnd> {
         frame->m_pBarChildClass = RUNTIME_CLASS(DTKControlBarMDIChildWnd);
         return frame->m_hWndMDIClient != nullptr;
     }
+    // Made, with bar A floated into an MDI child at the first cascade place: that child, or
+    // null.
+    DTKControlBarMDIChildWnd* CreateWithBarChild() {
+        if (!Create()) return nullptr;
+        frame->FloatControlBarInMDIChild(&a, -1, -1, CBRS_ALIGN_TOP);
+        return ChildOf(&a);
+    }
     // The MDI child hosting a bar, or null.
     static DTKControlBarMDIChildWnd* ChildOf(CControlBar* pBar) {
         return pBar->m_pDockBar ? DYNAMIC_DOWNCAST(DTKControlBarMDIChildWnd, pBar->m_pDockBar->GetParentFrame())
@@ -258,9 +265,7 @@ TEST(ToolkitMDIFrame, AGivenPlaceIsTakenInTheClientAndKeptInsideIt) {
 
 TEST(ToolkitMDIFrame, SizingABarChildGivesItsBarTheNewSizeWhileTheBarIsSeen) {
     MDIDockingFrame f;
-    ASSERT_TRUE(f.Create());
-    f.frame->FloatControlBarInMDIChild(&f.a, -1, -1, CBRS_ALIGN_TOP);
-    DTKControlBarMDIChildWnd* host = f.ChildOf(&f.a);
+    DTKControlBarMDIChildWnd* host = f.CreateWithBarChild();
     ASSERT_NE(nullptr, host);
     // The bar's floating size is the child's client size and a double border each way.
     host->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(300, 200));
@@ -419,9 +424,7 @@ TEST(ToolkitMDIFrame, AnActiveFloatingFrameGetsCommandsAndHelpBeforeTheChild) {
 
 TEST(ToolkitMDIFrame, ABarChildShownOrHiddenAsksTheMainWindowsClientToRefreshItsMenu) {
     MDIDockingFrame f;
-    ASSERT_TRUE(f.Create());
-    f.frame->FloatControlBarInMDIChild(&f.a, -1, -1, CBRS_ALIGN_TOP);
-    DTKControlBarMDIChildWnd* host = f.ChildOf(&f.a);
+    DTKControlBarMDIChildWnd* host = f.CreateWithBarChild();
     ASSERT_NE(nullptr, host);
     f.app.Idle();
     MSG msg;
