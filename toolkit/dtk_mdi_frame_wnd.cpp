@@ -85,7 +85,8 @@ void DTKMDIFrameWnd::FloatControlBarInMDIChild(CControlBar* pBar, int x, int y, 
     if (!pChild) return;
     // The new child (which has no owner yet) routes its commands through the bar.
     pChild->SetOwner(pBar);
-    auto* pDockBar = DYNAMIC_DOWNCAST(DTKDockBar, CWnd::FromHandlePermanent(::GetDlgItem(pChild->m_hWnd, AFX_IDW_DOCKBAR_FLOAT)));
+    HWND hDockBar = ::GetDlgItem(pChild->m_hWnd, AFX_IDW_DOCKBAR_FLOAT);
+    auto* pDockBar = DYNAMIC_DOWNCAST(DTKDockBar, CWnd::FromHandlePermanent(hDockBar));
     if (!pDockBar) return;
     pDockBar->DockControlBar(pBar, nullptr);
     pChild->RecalcLayout();

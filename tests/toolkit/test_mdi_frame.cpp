@@ -407,6 +407,18 @@ TEST(ToolkitMDIFrame, AnActiveFloatingFrameGetsCommandsAndHelpBeforeTheChild) {
     EXPECT_EQ(child, f.frame->GetActiveFrame());
     EXPECT_EQ((std::vector<LPARAM>{1, 0x1234, 1, 0x4321}), route(0x4321));
 
+    // Help asked on a menu item without a context: the item's command's help context; a
+    // click in the child takes the child's place back too.
+    f.frame->ActivateFloatingFrame(floating);
+    f.frame->m_nIDTracking = ID_TEST_ROUTED;
+    f.frame->m_nIDLastMessage = ID_TEST_ROUTED;
+    f.frame->SendMessage(WM_COMMANDHELP, 0, 0);
+    EXPECT_EQ(0x10000 + static_cast<LPARAM>(ID_TEST_ROUTED), floating->m_lHelp);
+    f.frame->m_nIDTracking = 0;
+    child->SendMessage(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(f.frame->m_hWnd),
+                       MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+    EXPECT_EQ(nullptr, f.frame->GetActiveFloatingFrame());
+
     // Setting a floating frame directly; null clears it.
     f.frame->SetActiveFloatingFrame(floating);
     EXPECT_EQ(floating, f.frame->GetActiveFrame());
