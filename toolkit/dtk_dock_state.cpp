@@ -126,7 +126,8 @@ BOOL DTKDockState::IsConsistent() const {
         const DWORD nBarID = pInfo->m_nBarID;
         if (nBarID > 0xFFFF) return FALSE;
         if ((nBarID == AFX_IDW_DOCKBAR_FLOAT) != (pInfo->m_bFloating != FALSE)) return FALSE;
-        if (!pInfo->m_bFloating) {
+        // A record of no bar (a profile section that is missing) names nothing and is dropped.
+        if (!pInfo->m_bFloating && nBarID != 0) {
             if (std::find(recorded.begin(), recorded.end(), nBarID) != recorded.end()) return FALSE;
             recorded.push_back(nBarID);
         }
