@@ -20,8 +20,6 @@ using namespace kv_test;
 
 namespace {
 
-const char kName[] = "Fuzzed";
-
 // The frame's dock bars, one per side.
 const UINT kSideDockBars[] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT,
                               AFX_IDW_DOCKBAR_BOTTOM};
@@ -85,10 +83,14 @@ std::string LayoutOf(DTKFrameWnd* pFrame) {
     return ArchiveOf(layout);
 }
 
+// Each test keeps its layout under its own name: the shards of this program run at once.
 class DockLayoutFuzz : public ::testing::Test {
 protected:
-    void SetUp() override { ::RegDeleteTreeA(HKEY_CURRENT_USER, LayoutKey(kName)); }
-    void TearDown() override { ::RegDeleteTreeA(HKEY_CURRENT_USER, LayoutKey(kName)); }
+    DockLayoutFuzz() : m_name(::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
+    void SetUp() override { ::RegDeleteTreeA(HKEY_CURRENT_USER, LayoutKey(m_name)); }
+    void TearDown() override { ::RegDeleteTreeA(HKEY_CURRENT_USER, LayoutKey(m_name)); }
+
+    const char* const m_name;
 
     // The saved layouts of the test frame: as made, and with the bars moved about (one
     // hidden, two floating, the left side empty).
@@ -112,12 +114,12 @@ protected:
     // the store takes it. A record the store refuses never reaches a frame, whose layout stays
     // as it is; the store's refusal is its own exception.
     ::testing::AssertionResult Apply(const std::string& record) {
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, LayoutKey(kName));
-        ::testing::AssertionResult written = WriteRawValue(LayoutKey(kName), "", REG_SZ, std::string("1\0", 2));
-        if (written) written = WriteRawValue(LayoutKey(kName), "1", REG_BINARY, record);
+        ::RegDeleteTreeA(HKEY_CURRENT_USER, LayoutKey(m_name));
+        ::testing::AssertionResult written = WriteRawValue(LayoutKey(m_name), "", REG_SZ, std::string("1\0", 2));
+        if (written) written = WriteRawValue(LayoutKey(m_name), "1", REG_BINARY, record);
         if (!written) return written;
         Frm_Container<App_DockState> table(Frm_Storage_Registry);
-        table.SetQualifier(kName);
+        table.SetQualifier(m_name);
         App_DockState* pLayout = nullptr;
         try {
             if (table.GetCount() != 1) return ::testing::AssertionFailure() << "the record went missing";
@@ -226,10 +228,10 @@ TEST_F(DockLayoutFuzz, RecordsNoFrameWritesAreRefusedAndMoveNothing) {
         damaged.LoadBytes(Gfc_Buffer(saved[0].data(), static_cast<int>(saved[0].size())));
         c.damage(damaged);
         ASSERT_FALSE(damaged.IsConsistent());
-        ASSERT_TRUE(WriteRawValue(LayoutKey(kName), "", REG_SZ, std::string("1\0", 2)));
-        ASSERT_TRUE(WriteRawValue(LayoutKey(kName), "1", REG_BINARY, RecordBytes(ArchiveOf(damaged))));
+        ASSERT_TRUE(WriteRawValue(LayoutKey(m_name), "", REG_SZ, std::string("1\0", 2)));
+        ASSERT_TRUE(WriteRawValue(LayoutKey(m_name), "1", REG_BINARY, RecordBytes(ArchiveOf(damaged))));
         Frm_Container<App_DockState> table(Frm_Storage_Registry);
-        table.SetQualifier(kName);
+        table.SetQualifier(m_name);
         EXPECT_TRUE(ThrowsKindOf<Exc_Exception>([&] { table.GetFirst(); }));
 
         // Handed to a frame directly (a layout from the profile goes this way), it moves nothing.
