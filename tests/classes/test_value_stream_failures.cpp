@@ -135,6 +135,37 @@ TEST(ValueStreamFailures, WrongVersionConsumesNothingAfterTheMark) {
     EXPECT_EQ("(1 ,2 ,3 ,4 ,0)", rest);
 }
 
+TEST(ValueStreamFailures, ACharacterThatIsNotTheWrittenOneIsLeftUnread) {
+    // A value cut short just before the resync marker (01 02 03 ...) leaves its first byte
+    // for the search that finds the next record.
+    const std::string after = Bytes("\x01\x02\x03next");
+    struct Case {
+        const char* what;
+        std::string input;
+        std::function<bool(const std::string&, std::string*)> read;
+    };
+    auto date = [](const std::string& in, std::string* rest) { COleDateTime d = kDate; return ReadWith(kFramed, in, d, rest); };
+    auto span = [](const std::string& in, std::string* rest) { COleDateTimeSpan v = kSpan; return ReadWith(kVersioned, in, v, rest); };
+    auto text = [](const std::string& in, std::string* rest) { CString v = kText; return ReadWith(kFramed, in, v, rest); };
+    auto buffer = [](const std::string& in, std::string* rest) { Gfc_Buffer v = kBuffer; return ReadWith(kFramed, in, v, rest); };
+    const Case cases[] = {
+        {"date before a slash", "(03", date},
+        {"date before the blank after the year", "(03/05/2001", date},
+        {"date before a colon", "(03/05/2001 09", date},
+        {"date before its close", "(03/05/2001 09:07:03", date},
+        {"span before its open", "< 1 >", span},
+        {"span inside a separator", "< 1 >(1 ", span},
+        {"text before its count's separator", "(3", text},
+        {"buffer before its close", "(3 ,abc", buffer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string rest;
+        EXPECT_FALSE(c.read(c.input + after, &rest));
+        EXPECT_EQ(after, rest);
+    }
+}
+
 TEST(ValueStreamFailures, OverLongLengthIsRefusedBeforeAnyByteIsRead) {
     // The data after the length is still there: nothing was read (or reserved) for it.
     CString text = kText;
