@@ -98,7 +98,8 @@ TEST(RequestReader, ARequestOnAThreadOfItsOwnReportsToTheDeployerThatReadIt) {
     const std::string threaded = "9003 ,< 1 >7 ,seven ,0 ,1)" + Marker();
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
-        ReadResult result = ReadAll(Framed(Test_Number_Request(1, "one")) + threaded + Framed(Test_Number_Request(2, "two")));
+        ReadResult result =
+            ReadAll(Framed(Test_Number_Request(1, "one")) + threaded + Framed(Test_Number_Request(2, "two")));
         EXPECT_EQ(Request_Read_End::StreamEnded, result.end);
         std::sort(result.ran.begin(), result.ran.end());
         EXPECT_EQ((std::vector<int>{1, 2, 7}), result.ran);

@@ -35,6 +35,15 @@ FailureCase FailsUnchanged(const char* what, Stm_Flags flags, std::string input,
             }};
 }
 
+// Reads a value of T (starting from original) from the input; false when the stream failed.
+template <class T>
+std::function<bool(const std::string&, std::string*)> Reader(Stm_Flags flags, T original) {
+    return [=](const std::string& input, std::string* rest) {
+        T value = original;
+        return ReadWith(flags, input, value, rest);
+    };
+}
+
 const CString kText("before");
 const Gfc_Buffer kBuffer("before");
 const COleDateTime kDate(1999, 12, 31, 23, 59, 58);
@@ -144,19 +153,15 @@ TEST(ValueStreamFailures, ACharacterThatIsNotTheWrittenOneIsLeftUnread) {
         std::string input;
         std::function<bool(const std::string&, std::string*)> read;
     };
-    auto date = [](const std::string& in, std::string* rest) { COleDateTime d = kDate; return ReadWith(kFramed, in, d, rest); };
-    auto span = [](const std::string& in, std::string* rest) { COleDateTimeSpan v = kSpan; return ReadWith(kVersioned, in, v, rest); };
-    auto text = [](const std::string& in, std::string* rest) { CString v = kText; return ReadWith(kFramed, in, v, rest); };
-    auto buffer = [](const std::string& in, std::string* rest) { Gfc_Buffer v = kBuffer; return ReadWith(kFramed, in, v, rest); };
     const Case cases[] = {
-        {"date before a slash", "(03", date},
-        {"date before the blank after the year", "(03/05/2001", date},
-        {"date before a colon", "(03/05/2001 09", date},
-        {"date before its close", "(03/05/2001 09:07:03", date},
-        {"span before its open", "< 1 >", span},
-        {"span inside a separator", "< 1 >(1 ", span},
-        {"text before its count's separator", "(3", text},
-        {"buffer before its close", "(3 ,abc", buffer},
+        {"date before a slash", "(03", Reader(kFramed, kDate)},
+        {"date before the blank after the year", "(03/05/2001", Reader(kFramed, kDate)},
+        {"date before a colon", "(03/05/2001 09", Reader(kFramed, kDate)},
+        {"date before its close", "(03/05/2001 09:07:03", Reader(kFramed, kDate)},
+        {"span before its open", "< 1 >", Reader(kVersioned, kSpan)},
+        {"span inside a separator", "< 1 >(1 ", Reader(kVersioned, kSpan)},
+        {"text before its count's separator", "(3", Reader(kFramed, kText)},
+        {"buffer before its close", "(3 ,abc", Reader(kFramed, kBuffer)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
