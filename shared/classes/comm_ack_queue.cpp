@@ -67,7 +67,7 @@ void Comm_Ack_Queue::TakeRoundTripSample(const Comm_Packet& packet) {
 }
 
 DWORD Comm_Ack_Queue::GetRetransmitTimeout() const {
-    const long long timeout = static_cast<long long>(m_multiplier) * std::max(m_rto, 0L);
+    const long long timeout = static_cast<long long>(m_multiplier) * std::max({m_rto, m_timing.minimumRtoMs, 0L});
     return static_cast<DWORD>(std::min<long long>(timeout, kLongestRetransmitMs));
 }
 

@@ -12,6 +12,11 @@ struct Comm_Packet_Timing {
     // Retransmission time-out and round-trip deviation before the first round-trip sample.
     long initialRtoMs = 2000;
     long initialDeviationMs = 1000;
+    // Least retransmission time-out. The protocol has none (0): with its one-second
+    // acknowledgement delay the measured round trip keeps the time-out at seconds. Tests that
+    // shorten the acknowledgement delay over a line that loses nothing set one, or a side that
+    // a loaded machine pauses for a few seconds is taken for a peer that stopped answering.
+    long minimumRtoMs = 0;
     // Longest wait of the sender thread between two looks at its work.
     DWORD senderWakeMs = 250;
 };

@@ -123,17 +123,21 @@ TEST_F(CommAckQueueTest, RoundTripArithmetic) {
 
 TEST(CommAckQueue, BackOffGrowsToTheCapAndTheEleventhRoundFails) {
     const struct {
-        long rto;
+        long rto, minimumRto;
         std::vector<DWORD> waits;  // before each retransmission round
     } cases[] = {
-        {2000, {2000, 4000, 6000, 8000, 10000, 12000, 14000, 16000, 18000, 20000, 22000}},
-        {7000, {7000, 14000, 21000, 28000, 35000, 42000, 49000, 56000, 60000, 60000, 60000}},
+        {2000, 0, {2000, 4000, 6000, 8000, 10000, 12000, 14000, 16000, 18000, 20000, 22000}},
+        {7000, 0, {7000, 14000, 21000, 28000, 35000, 42000, 49000, 56000, 60000, 60000, 60000}},
+        // A floor lifts a short measured time-out; one below the measured time changes nothing.
+        {50, 1000, {1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000, 11000}},
+        {2000, 1000, {2000, 4000, 6000, 8000, 10000, 12000, 14000, 16000, 18000, 20000, 22000}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rto);
         Test_Clock clock;
         Comm_Packet_Timing timing;
         timing.initialRtoMs = c.rto;
+        timing.minimumRtoMs = c.minimumRto;
         Comm_Ack_Queue queue(clock, timing);
         Recording_Resender resender(clock);
         queue.Add(Sent(clock, 0, 10));

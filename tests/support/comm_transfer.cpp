@@ -37,6 +37,12 @@ Comm_Packet_Timing ShortPacketTimes() {
     return times;
 }
 
+Comm_Packet_Timing TwoProcessPacketTimes() {
+    Comm_Packet_Timing times = ShortPacketTimes();
+    times.minimumRtoMs = 1000;
+    return times;
+}
+
 std::vector<BYTE> RandomBytes(size_t size, unsigned seed) {
     std::vector<BYTE> data(size);
     std::mt19937 random(seed);

@@ -40,6 +40,11 @@ Exchange_Result ExchangeBothWays(Comm& comm, const std::vector<BYTE>& data, size
 // the wire depends on them.
 Comm_Packet_Timing ShortPacketTimes();
 
+// The short times for two processes across a line: a floor of one second on the
+// retransmission time-out, so that a few seconds in which a loaded machine runs neither side
+// (nor the line between them) are not taken for a peer that stopped answering.
+Comm_Packet_Timing TwoProcessPacketTimes();
+
 // Seeded random bytes.
 std::vector<BYTE> RandomBytes(size_t size, unsigned seed);
 

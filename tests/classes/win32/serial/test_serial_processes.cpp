@@ -32,7 +32,7 @@ void ExchangeOver(const std::string& port, unsigned sendSeed, unsigned receiveSe
         Comm comm;
         // The line loses nothing; the test should not wait for the protocol's one-second
         // acknowledgement delays.
-        comm.SetPacketTiming(ShortPacketTimes());
+        comm.SetPacketTiming(TwoProcessPacketTimes());
         try {
             comm.Attach(handle);
         } catch (CException* e) {

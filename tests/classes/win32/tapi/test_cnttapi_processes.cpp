@@ -28,7 +28,7 @@ const char kDoneEvent[] = "KV_TAPI_PEER_DONE_EVENT";
 // are test failures.
 void ExchangeOverTheCall(Cnt& manager, unsigned sendSeed, unsigned receiveSeed) {
     Comm comm;
-    comm.SetPacketTiming(ShortPacketTimes());
+    comm.SetPacketTiming(TwoProcessPacketTimes());
     ASSERT_TRUE(comm.Attach(&manager));
     ASSERT_FALSE(comm.IsCommDeviceReliable()) << "a modem line runs the packet layer";
     const std::vector<BYTE> expected = RandomBytes(kEachWay, receiveSeed);
