@@ -16,14 +16,33 @@ using namespace kv_test;
 namespace {
 
 // The layouts this program writes live under the program's own key: removed before and after.
+// That key is one for every process of the test run, and the shards of this program run at
+// once with its tests spread over them, so the tests take turns on it.
 class AppDockStateTest : public ::testing::Test {
 protected:
-    void SetUp() override { Clean(); }
-    void TearDown() override { Clean(); }
+    void SetUp() override {
+        m_turn = ::CreateMutexA(nullptr, FALSE, "KvTest.DockStateLayouts");
+        ASSERT_NE(nullptr, m_turn);
+        const DWORD waited = ::WaitForSingleObject(m_turn, 120000);
+        ASSERT_TRUE(waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) << "no turn on the layouts key";
+        m_ownsTurn = true;
+        Clean();
+    }
+    void TearDown() override {
+        if (m_ownsTurn) {
+            Clean();
+            ::ReleaseMutex(m_turn);
+        }
+        if (m_turn) ::CloseHandle(m_turn);
+    }
     static void Clean() {
         for (const char* name : {"All Kestravons", "Phonebook", "Damaged"})
             ::RegDeleteTreeA(HKEY_CURRENT_USER, LayoutKey(name));
     }
+
+private:
+    HANDLE m_turn = nullptr;
+    bool m_ownsTurn = false;
 };
 
 }  // namespace
