@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/link_end.h"
+#include "support/link_bench_sides.h"
 #include "support/loopback_peer.h"
 
 using namespace kv_bench;
@@ -53,52 +53,16 @@ void LinkReceive(Link_End& end, size_t size) {
     });
 }
 
-int RunPeer(UINT rawPort, UINT linkPort, size_t size) {
-    SOCKET s = ConnectToLoopback(rawPort);
-    if (s == INVALID_SOCKET) return 1;
-    RawReceive(s, size);
-    ::closesocket(s);
-
-    Waiting_Cnt cnt;
-    if (!DialLoopback(cnt, linkPort)) return 2;
-    {
-        Link_End end(cnt, false);
-        LinkReceive(end, size);
-    }
-    cnt.HangUp();
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     AfxSocketInit();
-    if (argc == 5 && std::string(argv[1]) == "--peer")
-        return RunPeer(std::atoi(argv[2]), std::atoi(argv[3]), std::strtoul(argv[4], nullptr, 10));
+    if (IsLinkPeer(argc, argv)) return RunLinkPeer(argv, LinkReceive);
     const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 256;
     const size_t size = megabytes << 20;
 
-    UINT rawPort = 0;
-    SOCKET listener = ListenOnLoopback(rawPort);
-    Waiting_Cnt cnt;
-    const UINT linkPort = FreeLoopbackPort();
-    if (!ListenLoopback(cnt, linkPort)) return 1;
-
-    Peer_Copy peer({std::to_string(rawPort), std::to_string(linkPort), std::to_string(size)});
-    if (!peer.Started()) return 1;
-    SOCKET raw = ::accept(listener, nullptr, nullptr);
-    ::closesocket(listener);
-    const double rawSeconds = RawSend(raw, size);
-    ::closesocket(raw);
-
-    Pump([&] { return cnt.status >= 0; });
-    double linkSeconds = 0;
-    {
-        Link_End end(cnt, true);
-        linkSeconds = LinkSend(end, size);
-    }
-    cnt.HangUp();
-    peer.Wait();
+    double rawSeconds = 0, linkSeconds = 0;
+    if (!RunLinkSide(size, rawSeconds, [&](Link_End& end) { linkSeconds = LinkSend(end, size); })) return 1;
 
     std::printf("%zu MB on one channel\n", megabytes);
     PrintRates("plain socket copy", rawSeconds, "link over telnet NVT + RC4", linkSeconds, static_cast<double>(size) / (1 << 20));

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "classes/win32/thd_request_reader.h"
-#include "support/link_end.h"
+#include "support/link_bench_sides.h"
 #include "support/loopback_peer.h"
 #include "xfr_test_sides.h"
 
@@ -121,26 +121,9 @@ void Receive(Link_End& end) {
 
 }  // namespace
 
-int RunPeer(UINT rawPort, UINT linkPort, size_t size) {
-    SOCKET s = ConnectToLoopback(rawPort);
-    if (s == INVALID_SOCKET) return 1;
-    RawReceive(s, size);
-    ::closesocket(s);
-
-    Waiting_Cnt cnt;
-    if (!DialLoopback(cnt, linkPort)) return 2;
-    {
-        Link_End end(cnt, false);
-        Receive(end);
-    }
-    cnt.HangUp();
-    return 0;
-}
-
 int main(int argc, char** argv) {
     AfxSocketInit();
-    if (argc == 5 && std::string(argv[1]) == "--peer")
-        return RunPeer(std::atoi(argv[2]), std::atoi(argv[3]), std::strtoul(argv[4], nullptr, 10));
+    if (IsLinkPeer(argc, argv)) return RunLinkPeer(argv, [](Link_End& end, size_t) { Receive(end); });
     const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 256;
     const bool text = argc <= 2 || std::string(argv[2]) != "random";
     const size_t size = megabytes << 20;
@@ -161,26 +144,12 @@ int main(int argc, char** argv) {
     transfer.receiving.m_receiveFolder = root + "\\in";
     transfer.files.push_back({sent, "corpus.bin"});
 
-    UINT rawPort = 0;
-    SOCKET listener = ListenOnLoopback(rawPort);
-    Waiting_Cnt cnt;
-    const UINT linkPort = FreeLoopbackPort();
-    if (!ListenLoopback(cnt, linkPort)) return 1;
-    Peer_Copy peer({std::to_string(rawPort), std::to_string(linkPort), std::to_string(size)});
-    if (!peer.Started()) return 1;
-    SOCKET raw = ::accept(listener, nullptr, nullptr);
-    ::closesocket(listener);
-    const double rawSeconds = RawSend(raw, size);
-    ::closesocket(raw);
-
-    Pump([&] { return cnt.status >= 0; });
+    double rawSeconds = 0;
     Test_Transfer_Outcome outcome;
-    {
-        Link_End end(cnt, true);
-        outcome = Send(end, transfer);
+    if (!RunLinkSide(size, rawSeconds, [&](Link_End& end) { outcome = Send(end, transfer); })) {
+        RemoveFolder(root);
+        return 1;
     }
-    cnt.HangUp();
-    peer.Wait();
 
     const bool arrived = outcome.files.size() == 1 && outcome.files[0].status == 3 && SameBytes(sent, received);
     RemoveFolder(root);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <type_traits>
+#include <vector>
 
 #include "dtk_control_bar_manager.h"
 
@@ -71,7 +72,8 @@ BOOL DTKControlBarInfo::LoadState(LPCTSTR lpszProfileName, int nIndex, CDockStat
 
 void DTKControlBarInfo::Serialize(CArchive& ar, CDockState* pDockState) {
     SerializeFields(ar, pDockState);
-    ForEachField(*this, [&](const DTKInfoField&, auto& value) {
+    // Read back under the same rules as the profile: no negative share or size.
+    ForEachField(*this, [&](const DTKInfoField& field, auto& value) {
         using T = std::decay_t<decltype(value)>;
         if constexpr (std::is_same_v<T, float>) {
             // The share as the same text as in the profile.
@@ -80,7 +82,7 @@ void DTKControlBarInfo::Serialize(CArchive& ar, CDockState* pDockState) {
             } else {
                 CString text;
                 ar >> text;
-                value = ShareFromText(text);
+                value = std::max(0.0f, ShareFromText(text));
             }
         } else if (ar.IsStoring()) {
             ar << static_cast<DWORD>(value);
@@ -88,6 +90,7 @@ void DTKControlBarInfo::Serialize(CArchive& ar, CDockState* pDockState) {
             DWORD dw = 0;
             ar >> dw;
             value = static_cast<T>(dw);
+            if (field.read == DTKInfoRead::NotNegative) value = static_cast<T>(std::max(0, static_cast<int>(dw)));
         }
     });
     if (ar.IsLoading()) TakeInfoExFromManager();
@@ -102,6 +105,44 @@ IMPLEMENT_DYNCREATE(DTKDockState, CDockState)
 DTKDockState::DTKDockState(DTKControlBarManager* pManager) : m_pManager(pManager) {}
 
 CControlBarInfo* DTKDockState::NewBarInfo() const { return new DTKControlBarInfo(m_pManager); }
+
+namespace {
+
+bool IsDockBarID(DWORD nID) { return nID >= AFX_IDW_DOCKBAR_TOP && nID <= AFX_IDW_DOCKBAR_FLOAT; }
+
+// An entry of a dock bar's list after the leading row end: a row end, a bar or a bar's place.
+bool IsListEntry(DWORD id) {
+    if (id == 0) return true;
+    if (id > 0x1FFFF) return false;
+    const DWORD nBarID = id & 0xFFFF;
+    return nBarID != 0 && !IsDockBarID(nBarID);
+}
+
+}  // namespace
+
+BOOL DTKDockState::IsConsistent() const {
+    std::vector<DWORD> recorded, listed;
+    for (const CControlBarInfo* pInfo : m_arrBarInfo) {
+        const DWORD nBarID = pInfo->m_nBarID;
+        if (nBarID > 0xFFFF) return FALSE;
+        if ((nBarID == AFX_IDW_DOCKBAR_FLOAT) != (pInfo->m_bFloating != FALSE)) return FALSE;
+        // A record of no bar (a profile section that is missing) names nothing and is dropped.
+        if (!pInfo->m_bFloating && nBarID != 0) {
+            if (std::find(recorded.begin(), recorded.end(), nBarID) != recorded.end()) return FALSE;
+            recorded.push_back(nBarID);
+        }
+        if (pInfo->m_arrBarID.empty()) continue;
+        if (!IsDockBarID(nBarID) || pInfo->m_arrBarID[0] != 0) return FALSE;
+        for (size_t i = 1; i < pInfo->m_arrBarID.size(); ++i) {
+            const DWORD id = pInfo->m_arrBarID[i];
+            if (!IsListEntry(id)) return FALSE;
+            if (id == 0 || (id & 0x10000)) continue;
+            if (std::find(listed.begin(), listed.end(), id) != listed.end()) return FALSE;
+            listed.push_back(id);
+        }
+    }
+    return TRUE;
+}
 
 void DTKDockState::Serialize(CArchive& ar) { CDockState::Serialize(ar); }
 

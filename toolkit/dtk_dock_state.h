@@ -107,6 +107,13 @@ public:
     virtual void LoadState(LPCTSTR lpszProfileName);
     CControlBarInfo* NewBarInfo() const override;
 
+    // Whether the records are such as a frame writes: a floating record is that of a
+    // floating frame's dock bar; only dock bars list bars, each list starting with its
+    // leading row end and naming bars (never dock bars) and the places of bars (their ids
+    // with 0x10000 added); a bar is listed once at most, and no bar has two records. A layout
+    // read from the registry or the profile is checked before it moves anything.
+    BOOL IsConsistent() const;
+
     // The records are DTKControlBarInfo objects.
     DTKControlBarInfo* GetInfo(size_t nIndex) const { return static_cast<DTKControlBarInfo*>(m_arrBarInfo[nIndex]); }
 };

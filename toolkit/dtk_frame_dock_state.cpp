@@ -30,6 +30,8 @@ void DTKGetFrameDockState(CFrameWnd* pFrame, DTKControlBarManager* pManager, DTK
 }
 
 void DTKSetFrameDockState(CFrameWnd* pFrame, DTKControlBarManager* pManager, DTKDockState& state) {
+    // A layout no frame could have written (damaged, or made by hand) moves nothing.
+    if (!state.IsConsistent()) return;
     // First the bars themselves; records whose bar is missing (and cannot be made) go.
     std::vector<size_t> missing;
     for (size_t i = 0; i < state.m_arrBarInfo.size(); ++i) {

@@ -1,13 +1,38 @@
 # Sourced by the Wine launchers: the private Wine environment of one build folder.
 # Expects KV_WINE_PREFIX. Never the user's default prefix: it may hold another program's state.
-export WINEPREFIX="$KV_WINE_PREFIX"
+#
+# A program run under another locale (the double-byte test entries, LANG=ja_JP.UTF-8) names
+# it in KV_WINE_LOCALE_PREFIX and runs in a prefix of its own beside the first one, made from
+# it. One prefix holds one user's regional settings: a process whose locale differs from the
+# one they were written for writes its own locale's formats there (Control Panel\International),
+# and a process of the first locale running at the same time formats dates with them.
+if [ -n "${KV_WINE_LOCALE_PREFIX:-}" ] && [ -z "${KV_WINE_PREFIX_TEMPLATE:-}" ]; then
+  KV_WINE_PREFIX_TEMPLATE="$KV_WINE_PREFIX"
+  KV_WINE_PREFIX="$KV_WINE_PREFIX.$KV_WINE_LOCALE_PREFIX"
+fi
 export WINEARCH=win64
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="${KV_EXTRA_DLLOVERRIDES:+$KV_EXTRA_DLLOVERRIDES;}mscoree,mshtml=;winemenubuilder.exe=d"
-export XDG_DATA_HOME="$KV_WINE_PREFIX.xdg"
-export XDG_CONFIG_HOME="$KV_WINE_PREFIX.xdg/config"
-export XDG_CACHE_HOME="$KV_WINE_PREFIX.xdg/cache"
 unset WINESERVER WINELOADER
+
+# Points the environment at a prefix (and at its own folder for the desktop files Wine
+# writes).
+kv_wine_use_prefix() {
+  KV_WINE_PREFIX="$1"
+  export WINEPREFIX="$1"
+  export XDG_DATA_HOME="$1.xdg"
+  export XDG_CONFIG_HOME="$1.xdg/config"
+  export XDG_CACHE_HOME="$1.xdg/cache"
+}
+kv_wine_use_prefix "$KV_WINE_PREFIX"
+
+# A cheap copy of a ready prefix: its files as hard links, but the registry files, which Wine
+# rewrites in place, and the readiness mark as copies of their own, so that the copy never
+# changes the original.
+kv_wine_prefix_copy() {
+  cp -al "$1" "$2" && rm -f "$2"/*.reg "$2/.kv-ready" && cp "$1"/*.reg "$2"/ &&
+    { [ ! -f "$1/.kv-ready" ] || cp "$1/.kv-ready" "$2/"; }
+}
 
 # Settings of the prefix, applied to a new prefix and to one made before they changed
 # (raise the number when they change):
@@ -27,13 +52,28 @@ kv_wine_prefix_settings() {
 
 # Creates the prefix once and keeps its settings current; later calls find it ready.
 # Parallel callers wait on one lock.
+# A locale's prefix is copied from the first one, made ready first (under no locale of its
+# own, so that the first prefix keeps its settings).
 kv_wine_prefix_ready() {
   [ "$(cat "$KV_WINE_PREFIX/.kv-ready" 2>/dev/null)" = "$KV_WINE_PREFIX_SETTINGS" ] && return 0
+  if [ -n "${KV_WINE_PREFIX_TEMPLATE:-}" ]; then
+    (
+      unset LANG LC_ALL
+      kv_wine_use_prefix "$KV_WINE_PREFIX_TEMPLATE"
+      KV_WINE_PREFIX_TEMPLATE=
+      kv_wine_prefix_ready
+    ) || return 1
+  fi
   mkdir -p "$(dirname "$KV_WINE_PREFIX")" "$XDG_DATA_HOME"
   (
     flock 9
     [ "$(cat "$KV_WINE_PREFIX/.kv-ready" 2>/dev/null)" = "$KV_WINE_PREFIX_SETTINGS" ] && exit 0
-    if [ ! -f "$KV_WINE_PREFIX/.kv-ready" ]; then
+    if [ ! -f "$KV_WINE_PREFIX/.kv-ready" ] && [ -n "${KV_WINE_PREFIX_TEMPLATE:-}" ]; then
+      rm -rf "$KV_WINE_PREFIX"
+      # The copy has the settings, and the mark that says so.
+      kv_wine_prefix_copy "$KV_WINE_PREFIX_TEMPLATE" "$KV_WINE_PREFIX"
+      exit
+    elif [ ! -f "$KV_WINE_PREFIX/.kv-ready" ]; then
       rm -rf "$KV_WINE_PREFIX"
       DISPLAY= wine wineboot -i >/dev/null 2>&1 || true
       wineserver -w

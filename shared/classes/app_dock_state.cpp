@@ -77,11 +77,16 @@ std::istream& App_DockState::Read(std::istream& is) {
     Gfc_Buffer bytes;
     if (is) is >> Stm_InOpen >> bytes;
     if (!is) return is;
-    // Damaged archive bytes fail the stream and leave the layout as it was.
+    // Damaged archive bytes, or records no frame writes, fail the stream and leave the layout
+    // as it was.
     try {
         App_DockState loaded(m_name);
         loaded.m_pManager = m_pManager;
         loaded.LoadBytes(bytes);
+        if (!loaded.IsConsistent()) {
+            is.setstate(std::ios::failbit);
+            return is;
+        }
         Clear();
         LoadBytes(bytes);
     } catch (CException* e) {

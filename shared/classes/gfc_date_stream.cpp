@@ -28,9 +28,13 @@ void ReadField(std::istream& is, int& value) {
     is >> Stm_InNumber(value);
 }
 
-// The one character the writer puts between two numbers.
+// The one character the writer puts between two numbers. Another one is left unread: it may
+// begin the resync marker after a record cut short.
 void RequireSeparator(std::istream& is, char separator) {
-    if (is.get() != separator) is.setstate(std::ios::failbit);
+    if (is.peek() == separator)
+        is.get();
+    else
+        is.setstate(std::ios::failbit);
 }
 
 // What the record form's writer makes of a date that is not valid: every part -1.

@@ -11,18 +11,19 @@ bool Acts(const std::ios_base& stream, Stm_Flags mask) {
     return Stm_Flag_Acts(Stm_Ios_List::GetFlags(stream), mask);
 }
 
-// Reads as many characters as expected holds, without skipping white space, and fails the
-// stream when they differ. All of them are read even after a first difference, so a reader
-// that goes on after a failure finds the stream at the same place as after a match.
+// Reads the characters expected holds, without skipping white space, and fails the stream at
+// the first one that differs, leaving it unread: what stands there may be the start of the
+// resync marker, which a reader that lost its way must still find.
 void Require(std::istream& is, const char* expected, std::size_t count) {
-    bool same = true;
+    typedef std::istream::traits_type traits;
     for (std::size_t i = 0; i < count; ++i) {
-        const std::istream::int_type c = is.get();
-        if (std::istream::traits_type::eq_int_type(c, std::istream::traits_type::eof()) ||
-            std::istream::traits_type::to_char_type(c) != expected[i])
-            same = false;
+        const std::istream::int_type c = is.peek();
+        if (traits::eq_int_type(c, traits::eof()) || traits::to_char_type(c) != expected[i]) {
+            is.setstate(std::ios_base::failbit);
+            return;
+        }
+        is.get();
     }
-    if (!same) is.setstate(std::ios_base::failbit);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // A request class of the tests' own that travels between PCs (factory id 9001): it carries a
 // number and a word, and running it records them with the deployer that read it, which may
 // echo it back. The deployer records what it was asked to send, framed as on a channel.
+// A request marked to run on a thread of its own (9003) keeps the deployer as its target after
+// the reading loop returned: the deployer waits for such threads before it goes.
 #pragma once
 
 #include <cctype>
@@ -14,6 +16,8 @@
 #include "classes/request_stream.h"
 #include "classes/stm_ios_list.h"
 #include "classes/stm_manip.h"
+#include "classes/win32/thd_mngr.h"
+#include "support/wait.h"
 
 namespace kv_test {
 
@@ -98,6 +102,15 @@ inline std::string Framed(const Request_Base& request) {
 // A deployer that records what ran and what it sent.
 class Recording_Deployer : public Deploy_Link_Channel_Interface, public Test_Request_Sink {
 public:
+    ~Recording_Deployer() override {
+        EXPECT_TRUE(WaitForRequestThreads()) << "a request's own thread still runs against a deployer that ends";
+    }
+    // Until no request runs on a thread of its own any more, so that what they record is
+    // there to be read and no thread reports to a deployer that has gone. False when one
+    // still runs after the patience.
+    static bool WaitForRequestThreads() {
+        return WaitUntil([] { return Thd_Manager::Instance().FindByName("Thd_Request") == nullptr; });
+    }
     void SendRequest(const Request_Base& request) override {
         const std::string framed = Framed(request);
         std::lock_guard<std::mutex> hold(lock);

@@ -83,6 +83,8 @@ TEST(LinkFuzz, MutatedRequestStreamsEndCleanlyAndRunNoMoreThanTheyHold) {
         Recording_Deployer deployer;
         const Request_Read_End end = Request_ReadRequests(is, deployer, [] { return true; });
         ASSERT_NE(Request_Read_End::Stopped, end);
+        // A mutated id may name the request that runs on a thread of its own.
+        ASSERT_TRUE(deployer.WaitForRequestThreads());
         // Each request run or answered used up one marker (the last answer may follow the
         // end of a stream whose final marker was cut away).
         ASSERT_LE(deployer.ran.size() + deployer.failed.size(), markers + 1);

@@ -2,6 +2,7 @@
 // answered with Request_Link_Fail, and how far a lost reader searches for the next marker.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ ReadResult ReadAll(const std::string& input) {
     Recording_Deployer deployer;
     ReadResult result;
     result.end = Request_ReadRequests(is, deployer, [] { return true; });
+    EXPECT_TRUE(deployer.WaitForRequestThreads());
     result.ran = deployer.ran;
     result.failed = deployer.failed;
     return result;
@@ -61,6 +63,12 @@ TEST(RequestReader, EachRequestThatCannotBeHandledIsAnsweredAndTheNextIsStillRea
         {"a local task's id", Framed(Request_ConnectNow()), {Request_Id::ConnectNow}},
         {"a body of version 2", "9001 ,< 2 >5 ,five ,0 ,7)" + Marker(), {kTestRequestId}},
         {"a body missing a field", "9001 ,< 1 >5 ,five ,7)" + Marker(), {kTestRequestId}},
+        // The reader that finds the marker where it wanted a separator or a closing bracket
+        // must leave the marker for the search, or the next request is lost with it.
+        {"a body cut short before a separator", "9001 ,< 1 >5" + Marker(), {kTestRequestId}},
+        {"a body cut short inside a separator", "9001 ,< 1 >5 " + Marker(), {kTestRequestId}},
+        {"a body cut short before its end", "9001 ,< 1 >5 ,five ,0 ,7" + Marker(), {kTestRequestId}},
+        {"a version cut short", "9001 ,< 1" + Marker(), {kTestRequestId}},
         {"garbage where the id belongs", "garbage" + Marker(), {-1}},
         {"an id without its separator", "9001< 1 >5 ,five ,0 ,7)" + Marker(), {-1}},
         {"two in a row", "77 ,x" + Marker() + "!!" + Marker(), {77, -1}},
@@ -80,6 +88,22 @@ TEST(RequestReader, EachRequestThatCannotBeHandledIsAnsweredAndTheNextIsStillRea
         if (std::string(c.what) == "a request whose run throws") {
             EXPECT_NE(std::string::npos, log.Text().find("refuses to run"));
         }
+    }
+}
+
+TEST(RequestReader, ARequestOnAThreadOfItsOwnReportsToTheDeployerThatReadIt) {
+    // Its thread runs on after the reading loop returned; each round's deployer ends right
+    // after, as in the loop of a channel that closes. Several rounds, so that a thread
+    // reporting to the deployer of an earlier round shows.
+    const std::string threaded = "9003 ,< 1 >7 ,seven ,0 ,1)" + Marker();
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        ReadResult result =
+            ReadAll(Framed(Test_Number_Request(1, "one")) + threaded + Framed(Test_Number_Request(2, "two")));
+        EXPECT_EQ(Request_Read_End::StreamEnded, result.end);
+        std::sort(result.ran.begin(), result.ran.end());
+        EXPECT_EQ((std::vector<int>{1, 2, 7}), result.ran);
+        EXPECT_TRUE(result.failed.empty());
     }
 }
 

@@ -44,11 +44,11 @@ TEST(StmVersion, ReadsTheMarkedNumber) {
         {"< 12345 >x", false, 12345, "x"},
         {"< -3 >x", false, -3, "x"},
         {"< 2 >(5)", false, 2, "(5)"},
-        {"<1 >x", true, 99, " >x"},      // "<1" is not "< "; nothing more is read
+        {"<1 >x", true, 99, "1 >x"},     // "<1" is not "< "; the "1" is left unread
         {"<  1 >x", true, 99, " 1 >x"},  // a second blank is not skipped
         {"< +1 >x", true, 99, "+1 >x"},  // nor is a plus sign taken
-        {"< 1>x", true, 99, ""},         // ">x" is not " >"
-        {"< 1  >x", true, 99, ">x"},     // "  " is not " >"
+        {"< 1>x", true, 99, ">x"},       // ">x" is not " >"
+        {"< 1  >x", true, 99, " >x"},    // "  " is not " >"
         {"< x >", true, 99, "x >"},      // no number
         {"< 2147483648 >x", true, 99, " >x"},  // beyond an int
         {"", true, 99, ""},

@@ -35,6 +35,15 @@ FailureCase FailsUnchanged(const char* what, Stm_Flags flags, std::string input,
             }};
 }
 
+// Reads a value of T (starting from original) from the input; false when the stream failed.
+template <class T>
+std::function<bool(const std::string&, std::string*)> Reader(Stm_Flags flags, T original) {
+    return [=](const std::string& input, std::string* rest) {
+        T value = original;
+        return ReadWith(flags, input, value, rest);
+    };
+}
+
 const CString kText("before");
 const Gfc_Buffer kBuffer("before");
 const COleDateTime kDate(1999, 12, 31, 23, 59, 58);
@@ -133,6 +142,33 @@ TEST(ValueStreamFailures, WrongVersionConsumesNothingAfterTheMark) {
     std::string rest;
     EXPECT_FALSE(ReadWith(kVersioned, "< 2 >(1 ,2 ,3 ,4 ,0)", span, &rest));
     EXPECT_EQ("(1 ,2 ,3 ,4 ,0)", rest);
+}
+
+TEST(ValueStreamFailures, ACharacterThatIsNotTheWrittenOneIsLeftUnread) {
+    // A value cut short just before the resync marker (01 02 03 ...) leaves its first byte
+    // for the search that finds the next record.
+    const std::string after = Bytes("\x01\x02\x03next");
+    struct Case {
+        const char* what;
+        std::string input;
+        std::function<bool(const std::string&, std::string*)> read;
+    };
+    const Case cases[] = {
+        {"date before a slash", "(03", Reader(kFramed, kDate)},
+        {"date before the blank after the year", "(03/05/2001", Reader(kFramed, kDate)},
+        {"date before a colon", "(03/05/2001 09", Reader(kFramed, kDate)},
+        {"date before its close", "(03/05/2001 09:07:03", Reader(kFramed, kDate)},
+        {"span before its open", "< 1 >", Reader(kVersioned, kSpan)},
+        {"span inside a separator", "< 1 >(1 ", Reader(kVersioned, kSpan)},
+        {"text before its count's separator", "(3", Reader(kFramed, kText)},
+        {"buffer before its close", "(3 ,abc", Reader(kFramed, kBuffer)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string rest;
+        EXPECT_FALSE(c.read(c.input + after, &rest));
+        EXPECT_EQ(after, rest);
+    }
 }
 
 TEST(ValueStreamFailures, OverLongLengthIsRefusedBeforeAnyByteIsRead) {

@@ -247,8 +247,12 @@ void CDockBar::SetBarInfo(CControlBarInfo* pInfo, CFrameWnd* pFrameWnd) {
         } else if (id & 0x10000) {
             rebuilt.Append(KvDockBarList::Placeholder(id & 0xFFFF));
         } else if (CControlBar* pBar = pFrameWnd->GetControlBar(id & 0xFFFF)) {
-            if (pBar->m_pDockBar && pBar->m_pDockBar != this) pBar->m_pDockBar->RemoveControlBar(pBar);
+            // A record that names a dock bar, or a bar twice, would tear the lists apart.
+            if (pBar->IsDockBar() || rebuilt.FindBar(pBar) >= 0) continue;
+            // Taken in before its old dock bar lets it go: a floating frame left empty destroys
+            // itself and every window still inside it.
             if (::GetParent(pBar->m_hWnd) != m_hWnd) pBar->SetParent(this);
+            if (pBar->m_pDockBar && pBar->m_pDockBar != this) pBar->m_pDockBar->RemoveControlBar(pBar);
             pBar->m_pDockBar = this;
             rebuilt.Append(pBar);
             unlisted.erase(std::remove(unlisted.begin(), unlisted.end(), pBar), unlisted.end());

@@ -8,94 +8,41 @@
 #include <cstring>
 #include <string>
 
-#include "classes/app_dock_state.h"
-#include "classes/frmcont.h"
 #include "classes/win32/registry_scratch.h"
-#include "dtk_control_bar.h"
-#include "dtk_dock_bar.h"
-#include "dtk_frame_wnd.h"
-#include "support/frame_test_bars.h"
+#include "dock_layout_test_support.h"
 
 using namespace kv_test;
 
 namespace {
 
-const char kLayoutsKey[] = "Software\\Morvenhal\\Kestravon\\DockState";
-
-CString LayoutKey(const char* name) { return CString(kLayoutsKey) + "\\" + name; }
-
 // The layouts this program writes live under the program's own key: removed before and after.
+// That key is one for every process of the test run, and the shards of this program run at
+// once with its tests spread over them, so the tests take turns on it.
 class AppDockStateTest : public ::testing::Test {
 protected:
-    void SetUp() override { Clean(); }
-    void TearDown() override { Clean(); }
+    void SetUp() override {
+        m_turn = ::CreateMutexA(nullptr, FALSE, "KvTest.DockStateLayouts");
+        ASSERT_NE(nullptr, m_turn);
+        const DWORD waited = ::WaitForSingleObject(m_turn, 120000);
+        ASSERT_TRUE(waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) << "no turn on the layouts key";
+        m_ownsTurn = true;
+        Clean();
+    }
+    void TearDown() override {
+        if (m_ownsTurn) {
+            Clean();
+            ::ReleaseMutex(m_turn);
+        }
+        if (m_turn) ::CloseHandle(m_turn);
+    }
     static void Clean() {
         for (const char* name : {"All Kestravons", "Phonebook", "Damaged"})
             ::RegDeleteTreeA(HKEY_CURRENT_USER, LayoutKey(name));
     }
-};
 
-std::string Le32(DWORD value) {
-    std::string bytes(4, '\0');
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    return bytes;
-}
-
-// The record as the store writes it: the version marker, "(", the buffer, " ,", ")", the line
-// end (nothing on a registry value: one value holds one record) and the terminating NUL of a
-// registry value.
-std::string RecordBytes(const std::string& archive) {
-    return "< 1 >((" + std::to_string(archive.size()) + " ," + archive + ") ,)" + std::string(1, '\0');
-}
-
-// Saves a frame's layout as the store would under a name: the first record of the named
-// table replaced, or inserted when there is none.
-void SaveLayout(DTKFrameWnd* pFrame, const char* name) {
-    App_DockState layout(name);
-    pFrame->GetDockState(layout);
-    Frm_Container<App_DockState> table(Frm_Storage_Registry);
-    table.SetQualifier(name);
-    if (table.GetCount() > 0) {
-        table.GetFirst();
-        table.Update(&layout);
-    } else {
-        table.Insert(&layout);
-    }
-}
-
-// Applies the named layout to a frame; false when there is none.
-bool LoadLayout(DTKFrameWnd* pFrame, const char* name) {
-    Frm_Container<App_DockState> table(Frm_Storage_Registry);
-    table.SetQualifier(name);
-    if (table.GetCount() == 0) return false;
-    App_DockState* pLayout = table.GetFirst();
-    pFrame->SetDockState(*pLayout);
-    return true;
-}
-
-// A docking frame with two bars on the top row (shares 0.4 and 0.6), one at the left and one
-// floating.
-struct LayoutFrame {
-    ScopedFrame<DTKFrameWnd> frame;
-    DTKControlBar a, b, c, d;
-
-    bool Create() {
-        if (!frame.Create(CSize(500, 400))) return false;
-        frame->EnableDocking(CBRS_ALIGN_ANY);
-        DTKControlBar* bars[] = {&a, &b, &c, &d};
-        for (int i = 0; i < 4; ++i) {
-            if (!bars[i]->Create(frame.get(), "bar", WS_CHILD | WS_VISIBLE | CBRS_TOP, EXBS_GRIPPER,
-                                 AFX_IDW_CONTROLBAR_FIRST + 0x40 + i))
-                return false;
-            bars[i]->EnableDocking(CBRS_ALIGN_ANY);
-        }
-        frame->DockControlBarEx(&a, AFX_IDW_DOCKBAR_TOP, 0, 0, 0.4f, 70);
-        frame->DockControlBarEx(&b, AFX_IDW_DOCKBAR_TOP, 1, 0, 0.6f, 70);
-        frame->DockControlBarEx(&c, AFX_IDW_DOCKBAR_LEFT, 0, 0, 1.0f, 130);
-        frame->FloatControlBar(&d, CPoint(600, 300), CBRS_ALIGN_TOP);
-        frame->RecalcLayout();
-        return true;
-    }
+private:
+    HANDLE m_turn = nullptr;
+    bool m_ownsTurn = false;
 };
 
 }  // namespace

@@ -18,6 +18,10 @@ struct Local_User {
     std::unique_ptr<Advice> advice;
 };
 
+// The time-out given to servers that answer: a loaded machine may take seconds over a request,
+// and only a run that fails waits it out. Time-outs under test are short and their own.
+const ULONG kAnsweringServerSeconds = 30;
+
 class Ils_Component_Test : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -116,7 +116,7 @@ TEST_F(Ils_Component_Test, RefusesServerNamesItCannotUse) {
 
 TEST_F(Ils_Component_Test, RefusesCallsThatCannotStartARequest) {
     Com_Ref<IIlsServer> server;
-    ASSERT_NO_FATAL_FAILURE(MakeServer(SharedDirectoryServer().ServerName(), 10, server));
+    ASSERT_NO_FATAL_FAILURE(MakeServer(SharedDirectoryServer().ServerName(), kAnsweringServerSeconds, server));
     Local_User lee;
     ASSERT_NO_FATAL_FAILURE(MakeUser(L"lee", lee));
     ULONG id = 1;

@@ -28,7 +28,7 @@ TEST_F(Ils_Component_Test, ServerThatStoppedWhileRegisteredFailsUnregistration) 
     Slapd_Instance server;
     ASSERT_TRUE(server.Start());
     Com_Ref<IIlsServer> serverObject;
-    ASSERT_NO_FATAL_FAILURE(MakeServer(server.ServerName(), 10, serverObject));
+    ASSERT_NO_FATAL_FAILURE(MakeServer(server.ServerName(), kAnsweringServerSeconds, serverObject));
     Local_User gina;
     ASSERT_NO_FATAL_FAILURE(MakeUser(L"gina", gina));
     ASSERT_EQ(S_OK, RegisterAndWait(gina, serverObject.Get()));
@@ -56,7 +56,7 @@ TEST_F(Ils_Component_Test, ServerThatDoesNotAnswerTimesOut) {
 
 TEST_F(Ils_Component_Test, ServerRefusesAWrongPasswordAndAMissingBase) {
     Com_Ref<IIlsServer> server;
-    ASSERT_NO_FATAL_FAILURE(MakeServer(SharedDirectoryServer().ServerName(), 10, server));
+    ASSERT_NO_FATAL_FAILURE(MakeServer(SharedDirectoryServer().ServerName(), kAnsweringServerSeconds, server));
     Local_User ivan;
     ASSERT_NO_FATAL_FAILURE(MakeUser(L"ivan", ivan));
     {

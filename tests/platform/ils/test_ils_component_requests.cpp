@@ -15,7 +15,7 @@ const Ldap_Attributes kNoEntry;
 
 TEST_F(Ils_Component_Test, RegisteredUserIsFoundUntilUnregistered) {
     Com_Ref<IIlsServer> server;
-    ASSERT_NO_FATAL_FAILURE(MakeServer(SharedDirectoryServer().ServerName(), 10, server));
+    ASSERT_NO_FATAL_FAILURE(MakeServer(SharedDirectoryServer().ServerName(), kAnsweringServerSeconds, server));
     Local_User alice;
     ASSERT_NO_FATAL_FAILURE(MakeUser(L"alice", alice));
 
@@ -54,7 +54,7 @@ TEST_F(Ils_Component_Test, RegisteredUserIsFoundUntilUnregistered) {
 
 TEST_F(Ils_Component_Test, LookUpMatchesTheApplicationIdWhenOneIsGiven) {
     Com_Ref<IIlsServer> server;
-    ASSERT_NO_FATAL_FAILURE(MakeServer(SharedDirectoryServer().ServerName(), 10, server));
+    ASSERT_NO_FATAL_FAILURE(MakeServer(SharedDirectoryServer().ServerName(), kAnsweringServerSeconds, server));
     Local_User bob;
     ASSERT_NO_FATAL_FAILURE(MakeUser(L"bob", bob));
     ASSERT_EQ(S_OK, RegisterAndWait(bob, server.Get()));
@@ -75,7 +75,7 @@ TEST_F(Ils_Component_Test, LookUpMatchesTheApplicationIdWhenOneIsGiven) {
 
 TEST_F(Ils_Component_Test, UserIdsWithDirectorySyntaxCharactersRoundTrip) {
     Com_Ref<IIlsServer> server;
-    ASSERT_NO_FATAL_FAILURE(MakeServer(SharedDirectoryServer().ServerName(), 10, server));
+    ASSERT_NO_FATAL_FAILURE(MakeServer(SharedDirectoryServer().ServerName(), kAnsweringServerSeconds, server));
     // Characters with a meaning in distinguished names or search filters.
     for (const wchar_t* userId : {L"a,b+c=d", L"#lead", L"x*(y)\\z", L"semi;colon<>\""}) {
         Local_User user;
@@ -103,7 +103,7 @@ TEST_F(Ils_Component_Test, RegistrationReplacesAnEntryLeftFromBefore) {
                               {"host", {"10.1.2.3"}},
                               {"o", {"OldProgram"}}}));
     Com_Ref<IIlsServer> server;
-    ASSERT_NO_FATAL_FAILURE(MakeServer(SharedDirectoryServer().ServerName(), 10, server));
+    ASSERT_NO_FATAL_FAILURE(MakeServer(SharedDirectoryServer().ServerName(), kAnsweringServerSeconds, server));
     Local_User dave;
     ASSERT_NO_FATAL_FAILURE(MakeUser(L"dave", dave));
     ASSERT_EQ(S_OK, RegisterAndWait(dave, server.Get()));
@@ -118,7 +118,7 @@ TEST_F(Ils_Component_Test, RegisteredEntryIsWrittenAgainAfterItWasLost) {
     Directory_Setting_Scope refresh("Refresh Seconds", 1);
     const int port = SharedDirectoryServer().Port();
     Com_Ref<IIlsServer> server;
-    ASSERT_NO_FATAL_FAILURE(MakeServer(SharedDirectoryServer().ServerName(), 10, server));
+    ASSERT_NO_FATAL_FAILURE(MakeServer(SharedDirectoryServer().ServerName(), kAnsweringServerSeconds, server));
     Local_User erin;
     ASSERT_NO_FATAL_FAILURE(MakeUser(L"erin", erin));
     ASSERT_EQ(S_OK, RegisterAndWait(erin, server.Get()));

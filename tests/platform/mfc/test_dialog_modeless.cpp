@@ -171,7 +171,9 @@ TEST_F(ModelessDialogThread, KeysReachItThroughTheThreadsPumpAndOkDeletesIt) {
         EXPECT_TRUE(outcome.focusMovedByTab);
         EXPECT_EQ(BST_CHECKED, outcome.check);
     }
-    EXPECT_FALSE(::IsWindow(hDialog));
+    // The object goes while its window handles its last message: the handle is freed a
+    // moment later, on the dialog's thread.
+    EXPECT_TRUE(kv_test::WaitUntil([&] { return !::IsWindow(hDialog); }));
     // The thread and its owner window go on without the dialog.
     EXPECT_EQ(WAIT_TIMEOUT, ::WaitForSingleObject(thread.m_hThread, 0));
     EXPECT_TRUE(::IsWindow(thread.hOwner));

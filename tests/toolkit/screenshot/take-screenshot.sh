@@ -17,7 +17,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-cp -al "$prefix" "$work/prefix" && rm -f "$work/prefix"/*.reg && cp "$prefix"/*.reg "$work/prefix"/ || exit 1
+KV_WINE_PREFIX="$work/prefix"
+. "$env"
+kv_wine_prefix_copy "$prefix" "$work/prefix" || exit 1
 # The X11 driver instead of the null one.
 sed -i '/^"Graphics"="null"/d' "$work/prefix/user.reg"
 
@@ -31,8 +33,6 @@ while [ ! -s "$work/display" ] && [ $tries -lt 300 ]; do sleep 0.1; tries=$((tri
 DISPLAY=":$(head -n 1 "$work/display")"
 export DISPLAY
 
-KV_WINE_PREFIX="$work/prefix"
-. "$env"
 shot="$out/$picture"
 rm -f "$shot" "$shot.fail"
 winshot="Z:$(echo "$shot" | tr / '\\')"

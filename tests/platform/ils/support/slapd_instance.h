@@ -1,4 +1,4 @@
-// A throwaway OpenLDAP server on a free loopback port, run through ils-slapd.sh. The tests run
+// A throwaway OpenLDAP server on a loopback port of its own, run through ils-slapd.sh. The tests run
 // under Wine, which starts the Unix script as a program of its own but does not wait for it:
 // each command reports in a state file, which is polled. Every failure says why, so a missing
 // slapd fails the test loudly.
@@ -26,7 +26,8 @@ public:
     Slapd_Instance(const Slapd_Instance&) = delete;
     Slapd_Instance& operator=(const Slapd_Instance&) = delete;
 
-    // Starts an empty server on a port that was free a moment ago.
+    // Starts an empty server on a free loopback port (the script picks it, and picks again
+    // when another program takes it first).
     ::testing::AssertionResult Start();
     ::testing::AssertionResult Stop();
     // A paused server still accepts connections but answers nothing.
@@ -39,13 +40,11 @@ public:
 
 private:
     ::testing::AssertionResult Run(const std::string& arguments, const char* expectedState);
+    ::testing::AssertionResult Run(const std::string& arguments, const char* expectedState, std::string& state);
 
     std::string m_unixFolder;
     int m_port = 0;
     bool m_running = false;
 };
-
-// A loopback TCP port that nothing listened on a moment ago.
-int FreeLoopbackPort();
 
 }  // namespace kv_test
