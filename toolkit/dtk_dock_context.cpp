@@ -251,7 +251,15 @@ void DTKDockContext::StartResize(int nHitTest, CPoint pt) {
                                 m_rectFrameDragHorz.Height() - m_rectDragHorz.Height());
     m_dwOverDockStyle = 0;
     Stretch(pt);
-    Track();
+    // Each resize step commits its size to the bar, so a cancelled resize commits the size it
+    // started from: Esc leaves the bar as it was.
+    // A bar that sizes one way may have been given its height; both are put back.
+    if (!Track()) CommitFloatingSize(size, TRUE);
+}
+
+void DTKDockContext::CommitFloatingSize(CSize size, BOOL bHeight) {
+    m_pBar->CalcDynamicLayout(size.cx, LM_HORZ | LM_COMMIT);
+    if (bHeight) m_pBar->CalcDynamicLayout(size.cy, LM_HORZ | LM_LENGTHY | LM_COMMIT);
 }
 
 void DTKDockContext::Stretch(CPoint pt) {
@@ -315,8 +323,7 @@ void DTKDockContext::Stretch(CPoint pt) {
 
 void DTKDockContext::EndResize() {
     CancelLoop();
-    m_pBar->CalcDynamicLayout(m_rectDragVert.Width(), LM_HORZ | LM_COMMIT);
-    if (SizesBothWays(m_pBar)) m_pBar->CalcDynamicLayout(m_rectDragVert.Height(), LM_HORZ | LM_LENGTHY | LM_COMMIT);
+    CommitFloatingSize(m_rectDragVert.Size(), SizesBothWays(m_pBar));
     dtk_site::FloatControlBar(DockSite(), m_pBar, m_rectFrameDragHorz.TopLeft(),
                               CBRS_ALIGN_TOP | CBRS_SIZE_DYNAMIC | (m_dwDockStyle & CBRS_FLOAT_MULTI));
 }

@@ -57,4 +57,6 @@ private:
     // Docks the bar back at its last dock bar and rectangle (one pixel wider for a bar with a
     // top border when bWiden), then lays the site out.
     void ReDockAtLastPlace(BOOL bWiden);
+    // Commits a floating size to the bar: the width, then the height when bHeight.
+    void CommitFloatingSize(CSize size, BOOL bHeight);
 };

@@ -1,8 +1,11 @@
 // The toolkit bar's drag context driven through its entry points, with the mouse and key
 // messages of a drag queued before the loop starts: docking on the side a bar is dropped on,
 // Ctrl keeping it floating, Esc changing nothing, a floating bar that barely moved staying
-// floating, resizing a floating bar both ways or one way, and the double click.
+// floating, resizing a floating bar both ways or one way (keys only cancel a resize), and the
+// double click.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "dtk_dock_context.h"
 #include "dtk_mini_dock_frame_wnd.h"
@@ -163,6 +166,43 @@ TEST(ToolkitDockContext, ResizingAFloatingBarByACorner) {
         f.app.Idle();
         EXPECT_TRUE(f.c.IsFloating());
         EXPECT_EQ(before + c.grows, f.c.m_sizeMRUFloat);
+    }
+}
+
+TEST(ToolkitDockContext, KeysDuringAResizeChangeNothingButEscCancelsIt) {
+    // Ctrl and Shift belong to moving: pressed while resizing they neither keep the bar
+    // floating nor turn it, and the resize ends as the mouse left it. Esc ends the loop with
+    // the size the bar had.
+    const struct {
+        DWORD dwExStyle;
+        std::vector<WPARAM> keys;
+        CSize grows;
+    } cases[] = {
+        {0, {VK_CONTROL, VK_SHIFT}, CSize(40, 30)},
+        {0, {VK_SHIFT, VK_ESCAPE}, CSize(0, 0)},
+        {EXBS_ONEDIRECTION, {VK_CONTROL}, CSize(0, 30)},
+        {EXBS_ONEDIRECTION, {VK_ESCAPE}, CSize(0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dwExStyle << " last key " << c.keys.back());
+        DragFrame f;
+        ASSERT_TRUE(f.Create());
+        f.c.SetExBarStyle(c.dwExStyle, FALSE);
+        const CSize before = f.c.m_sizeMRUFloat;
+        const DWORD alignBefore = f.c.m_dwStyle & CBRS_ALIGN_ANY;
+        const CPoint start(500, 500);
+        PostMoveTo(f.c, start + CSize(40, 30));
+        for (WPARAM key : c.keys) {
+            f.c.PostMessage(WM_KEYDOWN, key, 0);
+            f.c.PostMessage(WM_KEYUP, key, 0);
+        }
+        PostRelease(f.c);
+        ContextOf(f.c).StartResize(HTBOTTOMRIGHT, start);
+        f.app.Idle();
+        EXPECT_TRUE(f.c.IsFloating());
+        EXPECT_EQ(alignBefore, f.c.m_dwStyle & CBRS_ALIGN_ANY) << "not turned";
+        EXPECT_EQ(before + c.grows, f.c.m_sizeMRUFloat);
+        EXPECT_EQ(nullptr, ::GetCapture());
     }
 }
 
