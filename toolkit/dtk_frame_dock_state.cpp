@@ -39,9 +39,7 @@ void DTKSetFrameDockState(CFrameWnd* pFrame, DTKControlBarManager* pManager, DTK
         pInfo->m_pBar = nullptr;
         if (pInfo->m_bFloating) {
             CMiniDockFrameWnd* pDockFrame = pFrame->CreateFloatingFrame(pInfo->m_bHorz ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
-            CRect rect(pInfo->m_pointPos, CSize(10, 10));
-            pDockFrame->CalcWindowRect(&rect);
-            pDockFrame->SetWindowPos(nullptr, rect.left, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            KvPlaceFloatingFrame(pDockFrame, pInfo->m_pointPos);
             pInfo->m_pBar = static_cast<CControlBar*>(
                 CWnd::FromHandlePermanent(::GetDlgItem(pDockFrame->m_hWnd, AFX_IDW_DOCKBAR_FLOAT)));
         } else {
@@ -93,15 +91,14 @@ void DTKSetFrameDockState(CFrameWnd* pFrame, DTKControlBarManager* pManager, DTK
     }
     // A bar that sizes both ways gave its floating frame a sizing border above, which grew the
     // frame's border inwards: the floating dock bar goes back to its recorded place, so that a
-    // layout saved again records the same place.
+    // layout saved again records the same place. With its final size known, a frame that the
+    // recorded place would put out of the user's reach goes to the nearest place in reach.
     for (size_t i = 0; i < state.m_arrBarInfo.size(); ++i) {
         DTKControlBarInfo* pInfo = state.GetInfo(i);
         if (!pInfo->m_pBar || !pInfo->m_bFloating || !pInfo->m_pBar->IsDockBar()) continue;
         CFrameWnd* pDockFrame = pInfo->m_pBar->GetParentFrame();
         if (!pDockFrame || pDockFrame == pFrame) continue;
-        CRect rect(pInfo->m_pointPos, CSize(10, 10));
-        pDockFrame->CalcWindowRect(&rect);
-        pDockFrame->SetWindowPos(nullptr, rect.left, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        KvPlaceFloatingFrame(pDockFrame, pInfo->m_pointPos);
     }
     pFrame->DelayRecalcLayout(TRUE);
 }

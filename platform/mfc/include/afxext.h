@@ -8,6 +8,7 @@
 #include "afx_dockbar.h"
 #include "afx_dock_context.h"
 #include "afx_dock_state.h"
+#include "afx_floating_reach.h"
 #include "afx_frame.h"
 #include "afx_mdi.h"
 #include "afx_miniframe.h"

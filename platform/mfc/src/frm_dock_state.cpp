@@ -20,9 +20,7 @@ void CFrameWnd::SetDockState(const CDockState& state) {
         pInfo->m_pBar = nullptr;
         if (pInfo->m_bFloating) {
             CMiniDockFrameWnd* pDockFrame = CreateFloatingFrame(pInfo->m_bHorz ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
-            CRect rect(pInfo->m_pointPos, CSize(10, 10));
-            pDockFrame->CalcWindowRect(&rect);
-            pDockFrame->SetWindowPos(nullptr, rect.left, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            KvPlaceFloatingFrame(pDockFrame, pInfo->m_pointPos);
             pInfo->m_pBar =
                 static_cast<CControlBar*>(FromHandlePermanent(::GetDlgItem(pDockFrame->m_hWnd, AFX_IDW_DOCKBAR_FLOAT)));
         } else {
@@ -48,6 +46,8 @@ void CFrameWnd::SetDockState(const CDockState& state) {
             pDockFrame->DestroyWindow();
         } else if (pDockFrame && pDockBar->GetDockedVisibleCount() > 0) {
             pDockFrame->RecalcLayout();
+            // Now that it has its bars' size, the frame is kept where the user can reach it.
+            KvPlaceFloatingFrame(pDockFrame, pInfo->m_pointPos);
             pDockFrame->ShowWindow(SW_SHOWNA);
         }
     }

@@ -163,6 +163,40 @@ TEST(DockLayoutScale, SavedPositionsFollowTheScreen) {
     EXPECT_EQ(CRect(20, 40, 70, 70), CRect(doubled.ScaleRectPos(CRect(10, 20, 60, 50))));  // size kept
 }
 
+TEST(FloatingFrameReach, AFrameOutOfReachMovesInsideTheWorkAreaAndOneInReachStays) {
+    // A 200 x 100 window whose caption and top border are 20 high, on a work area of 1000 x 700.
+    const RECT work = {0, 0, 1000, 700};
+    struct Case {
+        const char* what;
+        LONGLONG left, top;
+        SIZE size;
+        RECT work;
+        POINT out;
+    };
+    const Case cases[] = {
+        {"inside", 300, 200, {200, 100}, work, {300, 200}},
+        {"40 of the caption in at the right", 960, 200, {200, 100}, work, {960, 200}},
+        {"39 in at the right", 961, 200, {200, 100}, work, {800, 200}},
+        {"40 in at the left", -160, 200, {200, 100}, work, {-160, 200}},
+        {"39 in at the left", -161, 200, {200, 100}, work, {0, 200}},
+        {"caption a pixel above the top", 300, -1, {200, 100}, work, {300, 0}},
+        {"caption just in at the bottom", 300, 680, {200, 100}, work, {300, 680}},
+        {"caption a pixel below the bottom", 300, 681, {200, 100}, work, {300, 600}},
+        {"far beyond both ends", 5000000000LL, -5000000000LL, {200, 100}, work, {800, 0}},
+        {"larger than the work area", 5000, 5000, {1200, 900}, work, {0, 0}},
+        {"narrow: its whole width in", 970, 200, {30, 100}, work, {970, 200}},
+        {"narrow: partly out", 975, 200, {30, 100}, work, {970, 200}},
+        {"a work area left of the primary", 100, 100, {200, 100}, {-1280, 0, 0, 1024}, {-200, 100}},
+        {"empty size", 2000, 300, {0, 0}, work, {1000, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const POINT out = KvReachableWindowPos(c.left, c.top, c.size, 20, c.work);
+        EXPECT_EQ(c.out.x, out.x);
+        EXPECT_EQ(c.out.y, out.y);
+    }
+}
+
 namespace {
 
 // An application whose profile is a file of its own.

@@ -1,8 +1,12 @@
 // Docking in the framework's frames: dock bars per side, rows and placeholders, floating
-// frames that follow their bars, and the drag context's double click and drag loop.
+// frames that follow their bars, the drag context's double click and drag loop, and floating
+// frames that a saved layout puts back within reach.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "support/frame_test_bars.h"
+#include "support/work_area_override.h"
 
 using namespace kv_test;
 
@@ -174,4 +178,42 @@ TEST(FrameDocking, EscapeEndsADragWithNothingChanged) {
     f.app.Idle();  // the button-up after the loop goes to the bar
     EXPECT_EQ("|A|", f.Top());
     EXPECT_FALSE(f.a.IsFloating());
+}
+
+TEST(FrameDocking, ALayoutPutsAFloatingFrameBackWhereTheUserCanReachIt) {
+    WorkAreaOverride work({100, 50, 900, 700});
+    struct Case {
+        const char* what;
+        const char *xPos, *yPos;
+        POINT corner;  // where the floating frame's window must end: its top-left or its bottom-right
+        bool bTopLeft;
+    };
+    const Case cases[] = {
+        {"saved far up and left", "-40000", "-40000", {100, 50}, true},
+        {"saved far down and right", "40000", "40000", {900, 700}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DockingFrame f;
+        ASSERT_TRUE(f.Create());
+        f.frame->FloatControlBar(&f.a, CPoint(400, 300));
+        f.frame->SaveBarState("Layout");
+        // The floating frame's dock bar is the record that floats.
+        bool bFound = false;
+        for (int i = 0; i < 8 && !bFound; ++i) {
+            const std::string section = "Layout-Bar" + std::to_string(i);
+            if (f.app.Read(section.c_str(), "Floating") != "1") continue;
+            f.app.Write(section.c_str(), "XPos", c.xPos);
+            f.app.Write(section.c_str(), "YPos", c.yPos);
+            bFound = true;
+        }
+        ASSERT_TRUE(bFound);
+
+        f.frame->LoadBarState("Layout");
+        ASSERT_TRUE(f.a.IsFloating());
+        CRect rectWindow;
+        f.a.GetDockingFrame()->GetWindowRect(&rectWindow);
+        const CPoint corner = c.bTopLeft ? rectWindow.TopLeft() : rectWindow.BottomRight();
+        EXPECT_EQ(CPoint(c.corner), corner);
+    }
 }
