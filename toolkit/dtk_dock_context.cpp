@@ -433,6 +433,8 @@ void DTKDockContext::ToggleDocking() {
         ptFloat = rect.TopLeft();
     }
     dtk_site::FloatControlBar(pSite, m_pBar, ptFloat, m_dwMRUFloatStyle);
+    // The remembered place may come from a layout saved on another screen.
+    if (m_pBar->IsFloating()) KvKeepFloatingFrameInReach(m_pBar->GetDockingFrame());
 }
 
 void DTKDockContext::ToggleMDIChild() {

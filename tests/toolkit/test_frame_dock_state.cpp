@@ -1,6 +1,7 @@
 // A frame's layout of toolkit bars saved to the profile and put back: rows, shares, sizes and
 // sides come back; a bar the frame no longer has is left out; a floating frame the saved place
-// would put out of reach comes back inside the work area.
+// would put out of reach comes back inside the work area, and so does a docked bar floated again
+// at a remembered place off the screen.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -127,4 +128,34 @@ TEST(ToolkitFrameDockState, AFloatingFramePutBackOutOfReachMovesIntoTheWorkArea)
         // Moved or not, the frame keeps the size its bar gave it.
         EXPECT_EQ(sizeFloated, rectWindow.Size());
     }
+}
+
+TEST(ToolkitFrameDockState, ADockedBarFloatsAgainWithinReachWhenItsSavedFloatingPlaceIsOffTheScreen) {
+    WorkAreaOverride work({0, 0, 1024, 768});
+    DockingFrame<> f;
+    ASSERT_TRUE(f.Create());
+    f.frame->DockControlBar(&f.a);
+    f.frame->FloatControlBar(&f.a, CPoint(600, 300), CBRS_ALIGN_TOP);
+    f.a.m_pDockContext->ToggleDocking();  // docked again, remembering where it floated
+    ASSERT_FALSE(f.a.IsFloating());
+    f.frame->SaveBarState("Layout");
+    bool bFound = false;
+    for (int i = 0; i < 16 && !bFound; ++i) {
+        const std::string section = "Layout-Bar" + std::to_string(i);
+        if (f.app.Read(section.c_str(), "BarID") != std::to_string(ID_TOOLKIT_BAR_A)) continue;
+        ASSERT_EQ("1", f.app.Read(section.c_str(), "Docking"));
+        f.app.Write(section.c_str(), "MRUFloatXPos", "40000");
+        f.app.Write(section.c_str(), "MRUFloatYPos", "40000");
+        bFound = true;
+    }
+    ASSERT_TRUE(bFound);
+
+    f.frame->LoadBarState("Layout");
+    f.app.Idle();
+    ASSERT_FALSE(f.a.IsFloating());
+    f.a.m_pDockContext->ToggleDocking();
+    ASSERT_TRUE(f.a.IsFloating());
+    CRect rectWindow;
+    f.a.GetDockingFrame()->GetWindowRect(&rectWindow);
+    EXPECT_EQ(CPoint(1024, 768), rectWindow.BottomRight());
 }

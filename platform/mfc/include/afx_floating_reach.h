@@ -30,3 +30,8 @@ POINT AFXAPI KvReachableWindowPos(LONGLONG left, LONGLONG top, SIZE sizeWindow, 
 // a saved layout records it, or to the reachable place nearest to that. A frame that is a
 // child window (floating inside an MDI frame's client area) is placed as recorded.
 void AFXAPI KvPlaceFloatingFrame(CFrameWnd* pFloatingFrame, POINT ptClient);
+
+// Moves a floating frame that lies out of reach where it stands (keeping its size) to the
+// reachable place nearest to it: for a bar floated again at the place a saved layout
+// remembered for it. A child frame stays where it is.
+void AFXAPI KvKeepFloatingFrameInReach(CFrameWnd* pFloatingFrame);

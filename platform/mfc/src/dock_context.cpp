@@ -245,6 +245,8 @@ void CDockContext::ToggleDocking() {
         ptFloat = rect.TopLeft();
     }
     m_pDockSite->FloatControlBar(m_pBar, ptFloat, m_dwMRUFloatStyle ? m_dwMRUFloatStyle : CBRS_ALIGN_TOP);
+    // The remembered place may come from a layout saved on another screen.
+    if (m_pBar->IsFloating()) KvKeepFloatingFrameInReach(m_pBar->GetDockingFrame());
 }
 
 // ---- The loop ---------------------------------------------------------------------------------

@@ -72,3 +72,15 @@ void AFXAPI KvPlaceFloatingFrame(CFrameWnd* pFloatingFrame, POINT ptClient) {
     }
     pFloatingFrame->SetWindowPos(nullptr, pos.x, pos.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
+
+void AFXAPI KvKeepFloatingFrameInReach(CFrameWnd* pFloatingFrame) {
+    if (!pFloatingFrame || (pFloatingFrame->GetStyle() & WS_CHILD)) return;
+    CRect rectWindow;
+    pFloatingFrame->GetWindowRect(&rectWindow);
+    CPoint ptClient(0, 0);
+    pFloatingFrame->ClientToScreen(&ptClient);
+    const POINT pos = KvReachableWindowPos(rectWindow.left, rectWindow.top, rectWindow.Size(),
+                                           ptClient.y - rectWindow.top, KvGetWorkArea());
+    if (pos.x == rectWindow.left && pos.y == rectWindow.top) return;
+    pFloatingFrame->SetWindowPos(nullptr, pos.x, pos.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
