@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 
 #include "classes/exc_runtime.h"
 #include "classes/stm_manip.h"
@@ -19,7 +20,31 @@ DWORD NextRequestId() {
 
 }  // namespace
 
+Request_Target::Request_Target() : m_ownThreadRequests(0) {}
+
 Request_Target::~Request_Target() = default;
+
+void Request_Target::OwnThreadRequestStarted() {
+    std::lock_guard<std::mutex> hold(m_ownThreadLock);
+    ++m_ownThreadRequests;
+}
+
+void Request_Target::OwnThreadRequestEnded() {
+    // Notified while the lock is held: a waiter returns only after this thread let go of the
+    // lock, and the target it waited on may be deleted the moment it returns.
+    std::lock_guard<std::mutex> hold(m_ownThreadLock);
+    if (--m_ownThreadRequests == 0) m_ownThreadEnded.notify_all();
+}
+
+bool Request_Target::WaitForOwnThreadRequests(DWORD timeoutMs) {
+    std::unique_lock<std::mutex> hold(m_ownThreadLock);
+    auto noneLeft = [this] { return m_ownThreadRequests == 0; };
+    if (timeoutMs == INFINITE) {
+        m_ownThreadEnded.wait(hold, noneLeft);
+        return true;
+    }
+    return m_ownThreadEnded.wait_for(hold, std::chrono::milliseconds(timeoutMs), noneLeft);
+}
 
 Request_Base::Request_Base() : m_id(NextRequestId()), m_target(nullptr), m_ownThread(false) {}
 

@@ -20,16 +20,39 @@
 
 #include <afx.h>
 
+#include <condition_variable>
 #include <istream>
+#include <mutex>
 #include <ostream>
 
 #include "classes/gfcfact.h"
 
 // The object that runs a request: a delivery task. Requests find the kind of target they
 // need by a checked cast.
+//
+// A request marked to run on a thread of its own runs a copy that keeps this target after the
+// code that executed it has moved on (a channel's reading loop reads the next request, or
+// ends). Such threads count themselves in before they start and out when they are over, and
+// the target's owner waits for them before the target goes.
 class Request_Target {
 public:
+    Request_Target();
     virtual ~Request_Target();
+    Request_Target(const Request_Target&) = delete;
+    Request_Target& operator=(const Request_Target&) = delete;
+
+    // Called by the thread that runs a request of its own against this target: before the
+    // thread starts, and once it will touch the target no more.
+    void OwnThreadRequestStarted();
+    void OwnThreadRequestEnded();
+    // Waits until no request runs against this target on a thread of its own, for at most
+    // timeoutMs (INFINITE allowed); true when none runs.
+    bool WaitForOwnThreadRequests(DWORD timeoutMs);
+
+private:
+    std::mutex m_ownThreadLock;                // guards m_ownThreadRequests
+    std::condition_variable m_ownThreadEnded;  // notified under the lock, so the target may go at once
+    int m_ownThreadRequests;
 };
 
 class Request_Base {

@@ -1,13 +1,26 @@
 #include "classes/request_channel.h"
 
 #include "classes/exc_base.h"
+#include "classes/exc_logic.h"
 #include "classes/exc_runtime.h"
 #include "classes/link_channel.h"
+
+namespace {
+
+std::atomic<DWORD> g_requestThreadReportMs{Request_Channel::kRequestThreadReportMs};
+
+}  // namespace
+
+DWORD Request_Channel::SetRequestThreadReportWait(DWORD waitMs) { return g_requestThreadReportMs.exchange(waitMs); }
 
 Request_Channel::Request_Channel()
     : m_out(Stm_Filter_Streambuf::Writable), m_in(Stm_Filter_Streambuf::Readable), m_reading(false) {}
 
-Request_Channel::~Request_Channel() { Close(); }
+Request_Channel::~Request_Channel() {
+    Close();
+    // Freeing the object under a request thread would be worse than waiting for it.
+    WaitForOwnThreadRequests(INFINITE);
+}
 
 void Request_Channel::Open(LinkChannel* channel) {
     CSingleLock lock(&m_sendLock, TRUE);
@@ -39,7 +52,16 @@ Request_Read_End Request_Channel::ReadRequests() {
         // The answer to a bad request could not be sent: the channel is gone.
         Exc_EndException(e, __FILE__, __LINE__);
     }
+    WaitForRequestThreads();
     return end;
+}
+
+void Request_Channel::WaitForRequestThreads() {
+    if (WaitForOwnThreadRequests(g_requestThreadReportMs.load())) return;
+    Exc_EndException(new Exc_Invalid_State("Request_Channel::ReadRequests",
+                                           "requests on threads of their own still run after the channel's reading ended"),
+                     __FILE__, __LINE__);
+    WaitForOwnThreadRequests(INFINITE);
 }
 
 void Request_Channel::StopReading() {

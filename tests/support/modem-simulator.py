@@ -513,9 +513,23 @@ def main():
             # The program's end stays open in a session of its own, with the terminal as that
             # session's controlling one: a program closing its port then does not end socat,
             # and Wine's server never gets the terminal as its own controlling terminal.
+            # The port is announced only once the holder has its terminal: a program of ours
+            # that opened the port first would give it to Wine's server instead.
+            held = port + ".held"
+            if os.path.lexists(held):
+                os.remove(held)
             children.append(subprocess.Popen(
-                ["sh", "-c", 'exec 3<>"$1"; exec sleep "$2"', "holder", port, str(int(options.lifetime) + 5)],
+                ["sh", "-c", 'exec 3<>"$1" && : >"$1.held" && exec sleep "$2"', "holder", port,
+                 str(int(options.lifetime) + 5)],
                 start_new_session=True, stdin=subprocess.DEVNULL))
+            for _ in range(1200):
+                if os.path.exists(held):
+                    break
+                time.sleep(0.025)
+            else:
+                report(folder, "failed: the terminal was not held")
+                clean_up()
+                return 1
             fd = os.open(far, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
             tty.setraw(fd, termios.TCSANOW)
             fds.append(fd)

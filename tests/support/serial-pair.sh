@@ -33,10 +33,19 @@ done
 # other has read everything. Each holder heads a session of its own with its terminal as the
 # controlling one, so that Wine's server, which opens the ports for the programs, never gets
 # it as its controlling terminal (and a hang-up signal when socat ends).
+# The ports are announced only once both holders have their terminals: a program of ours that
+# opened a port first would give it to Wine's server instead.
 holders=""
 for tty in "$dir/ttyA" "$dir/ttyB"; do
-  setsid sh -c 'exec 3<>"$1"; exec sleep "$2"' holder "$tty" "$lifetime" &
+  rm -f "$tty.held"
+  setsid sh -c 'exec 3<>"$1" && : >"$1.held" && exec sleep "$2"' holder "$tty" "$lifetime" &
   holders="$holders $!"
+done
+tries=0
+until [ -e "$dir/ttyA.held" ] && [ -e "$dir/ttyB.held" ]; do
+  tries=$((tries + 1))
+  [ "$tries" -ge 600 ] && { report "failed: the terminals were not held"; kill $relay $holders; exit 1; }
+  sleep 0.05
 done
 
 # Mappings that runs killed before their clean-up left behind point nowhere now.

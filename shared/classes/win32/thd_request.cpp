@@ -1,11 +1,15 @@
 #include "classes/win32/thd_request.h"
 
-Thd_Request::Thd_Request(Request_Base* request) : m_request(request) {
+Thd_Request::Thd_Request(Request_Base* request) : m_request(request), m_target(request->GetTarget()) {
     SetName("Thd_Request");
     m_bAutoDelete = TRUE;
+    if (m_target) m_target->OwnThreadRequestStarted();
 }
 
-Thd_Request::~Thd_Request() = default;
+Thd_Request::~Thd_Request() {
+    m_request.reset();
+    if (m_target) m_target->OwnThreadRequestEnded();
+}
 
 int Thd_Request::Run() {
     m_request->Run();

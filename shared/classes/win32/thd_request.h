@@ -1,5 +1,7 @@
 // Thd_Request: the worker thread on which a request marked to run on its own thread runs. It
-// owns a copy of the request, runs it once and deletes itself, and the copy with it.
+// owns a copy of the request, runs it once and deletes itself, and the copy with it. From its
+// making to its end it counts itself among the request threads of the request's target, so
+// that the target's owner can wait for it.
 #pragma once
 
 #include <memory>
@@ -9,8 +11,9 @@
 
 class Thd_Request : public Thd_Worker {
 public:
-    // Takes the request over.
+    // Takes the request over and counts itself in with the request's target (if any).
     explicit Thd_Request(Request_Base* request);
+    // Deletes the request, then counts itself out: the target may go from then on.
     ~Thd_Request() override;
 
     // The request's Run; its failures are logged by the thread's procedure.
@@ -20,4 +23,5 @@ public:
 
 private:
     std::unique_ptr<Request_Base> m_request;
+    Request_Target* const m_target;  // the request's, fixed before the thread runs
 };
