@@ -217,7 +217,8 @@ TEST_F(ModelessDialogThread, EscapeCancelsOneAndTheOwnersEndTakesTheOther) {
         std::lock_guard<std::mutex> hold(outcome.lock);
         EXPECT_EQ("Ann", outcome.name);  // typed, then cancelled: not taken
     }
-    EXPECT_FALSE(::IsWindow(hFirst));
+    // As above: the handle is freed a moment after the object went.
+    EXPECT_TRUE(kv_test::WaitUntil([&] { return !::IsWindow(hFirst); }));
     EXPECT_TRUE(::IsWindow(hSecond));
 
     // Closing the owner destroys the dialog it owns, whose object goes with it.
