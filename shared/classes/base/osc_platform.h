@@ -5,6 +5,8 @@
 
 #include <afx.h>
 
+#include <string>
+
 #include "classes/base/gfc_uint64.h"
 
 struct Fil_File_Status;
@@ -28,6 +30,11 @@ void Osc_GetShortPathName(const char* path, CString& shortPath);
 // What the file system tells about the file or folder; false when it cannot be found
 // (Fil_File::GetStatus).
 bool Osc_GetFileStatus(const CString& path, Fil_File_Status& status);
+
+// A name in the ANSI code page as the system reads it when it opens a file of that name
+// (its characters in UTF-16): one byte is another character in another code page. Bytes the
+// code page cannot read are replaced, as the system replaces them.
+std::wstring Osc_AnsiNameAsSystemReadsIt(const char* name, int length);
 
 // --- Volumes ---
 void Osc_GetVolumeInformation(const char* root, CString& label, DWORD& serialNumber, DWORD& maxComponentLength,
