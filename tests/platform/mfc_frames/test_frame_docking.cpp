@@ -217,3 +217,35 @@ TEST(FrameDocking, ALayoutPutsAFloatingFrameBackWhereTheUserCanReachIt) {
         EXPECT_EQ(CPoint(c.corner), corner);
     }
 }
+
+TEST(FrameDocking, ADockedBarFloatsAgainWithinReachWhenItsSavedFloatingPlaceIsOffTheScreen) {
+    WorkAreaOverride work({0, 0, 1024, 768});
+    DockingFrame f;
+    ASSERT_TRUE(f.Create());
+    f.frame->DockControlBar(&f.a);
+    f.frame->FloatControlBar(&f.a, CPoint(600, 300));
+    f.a.m_pDockContext->ToggleDocking();  // docked again, remembering where it floated
+    ASSERT_FALSE(f.a.IsFloating());
+    f.frame->SaveBarState("Layout");
+    // The layout was written on a far larger screen.
+    bool bFound = false;
+    for (int i = 0; i < 16 && !bFound; ++i) {
+        const std::string section = "Layout-Bar" + std::to_string(i);
+        if (f.app.Read(section.c_str(), "BarID") != std::to_string(ID_BAR_A)) continue;
+        ASSERT_EQ("1", f.app.Read(section.c_str(), "Docking"));
+        f.app.Write(section.c_str(), "MRUFloatXPos", "40000");
+        f.app.Write(section.c_str(), "MRUFloatYPos", "40000");
+        bFound = true;
+    }
+    ASSERT_TRUE(bFound);
+
+    f.frame->LoadBarState("Layout");
+    ASSERT_FALSE(f.a.IsFloating());
+    EXPECT_EQ(CPoint(40000, 40000), f.a.m_pDockContext->m_ptMRUFloatPos);
+    // The double click floats it where the layout says, moved as far as needed to be reached.
+    f.a.m_pDockContext->ToggleDocking();
+    ASSERT_TRUE(f.a.IsFloating());
+    CRect rectWindow;
+    f.a.GetDockingFrame()->GetWindowRect(&rectWindow);
+    EXPECT_EQ(CPoint(1024, 768), rectWindow.BottomRight());
+}
