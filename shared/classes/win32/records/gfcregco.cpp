@@ -1,5 +1,6 @@
 #include "classes/win32/records/gfcregco.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -118,19 +119,36 @@ bool Gfc_Registry_Container::WriteCounter(int counter) {
 }
 
 int Gfc_Registry_Container::HighestNumberedValue() {
-    Fil_Registry& key = m_stream.GetKey();
-    int highest = 0;
-    CString name, data;
-    for (DWORD index = 0; key.EnumValue(index, name, data) == ERROR_SUCCESS; ++index) {
-        int number = 0;
-        if (IsNumberedName(name, number) && number > highest) highest = number;
-    }
-    return highest;
+    const std::vector<int> numbers = NumberedValues();
+    return numbers.empty() ? 0 : *std::max_element(numbers.begin(), numbers.end());
 }
 
 bool Gfc_Registry_Container::ValueExists(const CString& name) {
     DWORD size = 0;
     return m_stream.GetKey().QueryValue(name, nullptr, nullptr, &size) == ERROR_SUCCESS;
+}
+
+int Gfc_Registry_Container::LowestFreeNumber(std::vector<int> taken, int last) {
+    std::sort(taken.begin(), taken.end());
+    int candidate = 1;
+    for (int number : taken) {
+        if (number < candidate) continue;  // below the candidate, or a repeat
+        if (number > candidate) break;     // the candidate lies in a gap
+        if (candidate == last) return 0;
+        ++candidate;
+    }
+    return candidate <= last ? candidate : 0;
+}
+
+std::vector<int> Gfc_Registry_Container::NumberedValues() {
+    Fil_Registry& key = m_stream.GetKey();
+    std::vector<int> numbers;
+    CString name, data;
+    for (DWORD index = 0; key.EnumValue(index, name, data) == ERROR_SUCCESS; ++index) {
+        int number = 0;
+        if (IsNumberedName(name, number)) numbers.push_back(number);
+    }
+    return numbers;
 }
 
 CString Gfc_Registry_Container::NextGeneratedName() {
@@ -143,8 +161,16 @@ CString Gfc_Registry_Container::NextGeneratedName() {
     }
     CString name;
     do {
-        // Every name above the highest numbered value is taken: the table is full.
-        if (counter == INT_MAX) GFC_REG_FAIL(Exc_Db_Insert_Failed);
+        if (counter == INT_MAX) {
+            // Every name above the highest numbered value is taken, while almost every one
+            // below may be free: the lowest free number is given, and the counter stays at the
+            // last number (it never goes down), so the next insert looks for a gap again.
+            const int number = LowestFreeNumber(NumberedValues(), INT_MAX);
+            if (number == 0) GFC_REG_FAIL(Exc_Db_Insert_Failed);
+            if (!WriteCounter(INT_MAX)) GFC_REG_FAIL(Exc_Db_Bad_Counter);
+            name.Format("%d", number);
+            return name;
+        }
         ++counter;
         name.Format("%d", counter);
     } while (ValueExists(name));

@@ -7,7 +7,8 @@
 //     names generated values and never goes down while the key exists. A key whose counter
 //     is missing or holds no number gets the highest numbered value name as its counter when
 //     the store opens it, and so does one whose counter has reached 2147483647 when the next
-//     name is generated;
+//     name is generated. Once a value named 2147483647 exists the counter stays there and
+//     each generated name is the lowest number no value holds;
 //   - one value per record: the record's text under the registry stream's flags and one NUL,
 //     of the record type's value type (REG_BINARY), named by the record itself or by the
 //     counter incremented ("1", "2", ...).
@@ -26,6 +27,8 @@
 // with Exc_Bad_Cast. No lock: one store is used by one thread at a time.
 #pragma once
 
+#include <vector>
+
 #include "classes/records/gfccont.h"
 #include "classes/records/gfcregif.h"
 #include "classes/win32/records/stmreg.h"
@@ -40,7 +43,8 @@ public:
     // A generated name skips values that already exist, so an insert never replaces another
     // record; a record type that names its own values replaces the value of that name. A
     // counter that is damaged or at 2147483647 is recovered first; when a value of that
-    // highest number exists no name is left and the insert fails with code 3.
+    // highest number exists the lowest free number is taken, and only a table holding every
+    // number from 1 to 2147483647 refuses the insert (code 3).
     Gfc_Contained* Insert(Gfc_Contained* record) override;
     // An index outside the table: code 0 (no entry).
     Gfc_Contained* GetAt(int index) override;
@@ -75,6 +79,9 @@ public:
     // The enumeration index of the record at a 1-based position, the counter lying at
     // counterIndex (-1: the key has no counter).
     static int ValueIndexOf(int position, int counterIndex);
+    // The lowest number from 1 to last that is none of the taken ones (in any order, repeats
+    // and numbers out of that range allowed); 0 when every one is taken.
+    static int LowestFreeNumber(std::vector<int> taken, int last);
 
 private:
     // Opens the table key when needed (create: make it when missing) and reads the count.
@@ -102,6 +109,8 @@ private:
     // The counter; false when it is missing, not a number or negative.
     bool ReadCounter(int& counter);
     bool WriteCounter(int counter);
+    // The numbers of the value names that are decimal numbers.
+    std::vector<int> NumberedValues();
     // The highest value name that is a decimal number, 0 when there is none.
     int HighestNumberedValue();
     CString NextGeneratedName();
