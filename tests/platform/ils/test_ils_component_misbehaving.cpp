@@ -39,9 +39,9 @@ TEST_F(Ils_Component_Test, EveryRequestEndsByItsDeadlineWhateverTheServerDoes) {
         Scripted_Ldap_Server scripted;
         ASSERT_TRUE(scripted.Start(c.mode));
         Com_Ref<IIlsServer> server;
-        MakeServer(scripted.ServerName(), kTimeoutSeconds, server);
+        ASSERT_TRUE(MakeServer(scripted.ServerName(), kTimeoutSeconds, server));
         Local_User kim;
-        MakeUser(L"kim", kim);
+        ASSERT_TRUE(MakeUser(L"kim", kim));
 
         // A registration, an unregistration queued behind it, and a look-up, all at once.
         const ULONGLONG started = ::GetTickCount64();
@@ -81,7 +81,7 @@ TEST_F(Ils_Component_Test, TimeOutTooLongForA32BitMillisecondCountDoesNotEndEarl
     ASSERT_TRUE(silent.Start(Mode::Silent));
     Com_Ref<IIlsServer> server;
     // Its milliseconds cut to 32 bits would be 704.
-    MakeServer(silent.ServerName(), 4294968, server);
+    ASSERT_TRUE(MakeServer(silent.ServerName(), 4294968, server));
     ULONG lookUp = 0;
     ASSERT_HRESULT_SUCCEEDED(
         m_main->GetUser(server.Get(), Bstr(L"kim"), Bstr(L"KvTest"), Bstr(L""), nullptr, nullptr, &lookUp));
