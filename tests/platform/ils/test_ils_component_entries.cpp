@@ -127,6 +127,20 @@ TEST_F(Ils_Component_Test, LookUpNeverTakesAnotherUsersEntry) {
     }
 }
 
+TEST_F(Ils_Component_Test, TwoEntriesUnderTheUsersOwnNameAreABadEntryAndGiveNoAddress) {
+    // A base search has one entry at most: a server that sends two is not to be believed,
+    // whichever of them holds a usable address.
+    Scripted_Ldap_Server twin;
+    ASSERT_TRUE(twin.Start(Scripted_Ldap_Server::Mode::Twin));
+    Com_Ref<IIlsServer> server;
+    ASSERT_TRUE(MakeServer(twin.ServerName(), kAnsweringServerSeconds, server));
+    const Notification n = LookUp(server.Get(), L"mona");
+    EXPECT_EQ(ILSDIR_E_BAD_ENTRY, n.result);
+    EXPECT_FALSE(n.hasUser);
+    EXPECT_EQ(L"", n.address);
+    EXPECT_TRUE(twin.Stop());
+}
+
 TEST_F(Ils_Component_Test, RegistrationTakesOverAnEntryOfAnotherKind) {
     const int port = SharedDirectoryServer().Port();
     // An entry whose classes allow no address: replacing attributes alone would fail for good.
