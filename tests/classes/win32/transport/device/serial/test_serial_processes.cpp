@@ -19,8 +19,8 @@ using Bytes = std::vector<BYTE>;
 
 const size_t kEachWay = 1 << 20;
 
-// One end: sends its megabyte while it receives the other's, then flushes. Failures of ours
-// are reported as test failures.
+// One end: sends its megabyte while it receives the other's, then flushes. Failures are test
+// failures: call it inside ASSERT_NO_FATAL_FAILURE, so they show at the test's line.
 void ExchangeOver(const std::string& port, unsigned sendSeed, unsigned receiveSeed) {
     HANDLE handle = Serial_Pair::OpenPort(port);
     ASSERT_NE(INVALID_HANDLE_VALUE, handle) << port << " error " << ::GetLastError();
@@ -80,12 +80,12 @@ TEST(SerialLine, TwoProcessesExchangeAMegabyteEachWayAtOnce) {
     ASSERT_TRUE(pair.Ready()) << pair.Failure();
     PeerProcess peer("SerialLine.DISABLED_OtherEnd", {{"KV_SERIAL_PEER_PORT", pair.PortName(1)}});
     ASSERT_TRUE(peer.Started());
-    ExchangeOver(pair.PortName(0), 1, 2);
+    ASSERT_NO_FATAL_FAILURE(ExchangeOver(pair.PortName(0), 1, 2));
     EXPECT_EQ(0, peer.Wait(60000)) << peer.Output();
 }
 
 TEST(SerialLine, DISABLED_OtherEnd) {
     const std::string port = EnvironmentValue("KV_SERIAL_PEER_PORT");
     ASSERT_FALSE(port.empty());
-    ExchangeOver(port, 2, 1);
+    ASSERT_NO_FATAL_FAILURE(ExchangeOver(port, 2, 1));
 }
