@@ -40,9 +40,18 @@ kv_wine_prefix_copy() {
 # - no debugger: a program that crashes ends at once with its exception code instead of
 #   waiting in the debugger the system attaches (or, with "Auto" off, in a message box that
 #   nobody answers). Without a "Debugger" value the system falls back to its own debugger:
-#   the value is there, empty, so no debugger can start.
-KV_WINE_PREFIX_SETTINGS=2
+#   the value is there, empty, so no debugger can start;
+# - Wine's glyph font (Marlett, of fonts-wine) in the prefix's Fonts folder: caption buttons,
+#   gripper buttons and scroll arrows are its characters, and Debian's Wine neither copies
+#   it into a new prefix nor reads it where the package puts it, so without it they show as
+#   "0", "1", "r". Only that font: the others would change the dialog fonts of every test.
+KV_WINE_PREFIX_SETTINGS=3
+KV_WINE_GLYPH_FONT=/usr/share/wine/fonts/marlett.ttf
 kv_wine_prefix_settings() {
+  if [ -f "$KV_WINE_GLYPH_FONT" ]; then
+    mkdir -p "$KV_WINE_PREFIX/drive_c/windows/Fonts"
+    ln -sf "$KV_WINE_GLYPH_FONT" "$KV_WINE_PREFIX/drive_c/windows/Fonts/marlett.ttf"
+  fi
   wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null /f >/dev/null 2>&1
   aedebug='HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug'
   wine reg add "$aedebug" /v Debugger /t REG_SZ /d "" /f >/dev/null 2>&1
