@@ -6,6 +6,7 @@
 #include "classes/gfc_string_stream.h"
 #include "classes/gfccast.h"
 #include "classes/stm_manip.h"
+#include "settings/aps_record_io.h"
 #include "classes/win32/osc_sys.h"
 
 namespace {
@@ -30,18 +31,12 @@ std::ostream& Aps_System_Configuration::Write(std::ostream& os) const {
 }
 
 std::istream& Aps_System_Configuration::Read(std::istream& is) {
-    int version = kVersion;
-    is >> Stm_InVersion(version);
-    if (!is) return is;
-    if (version != kVersion) {
-        is.setstate(std::ios_base::failbit);
-        return is;
-    }
+    if (!Aps_ReadVersionOrFail(is, kVersion)) return is;
     CString folder;
     COleDateTime splashTime = m_splashTime;
     is >> Stm_InOpen >> folder >> Stm_InSeparator >> splashTime >> Stm_InClose;
     if (!is) return is;
-    m_version = version;
+    m_version = kVersion;
     m_programDir = folder;
     m_splashTime = splashTime;
     return is;
@@ -53,19 +48,6 @@ int Aps_System_Configuration::Compare(const Gfc_Contained& other) const {
     if (m_splashTime > that.m_splashTime) return 1;
     const int order = m_programDir.CompareNoCase(that.m_programDir);
     return order < 0 ? -1 : order > 0 ? 1 : 0;
-}
-
-Gfc_Contained* Aps_System_Configuration::Clone(bool copyContents) const {
-    return copyContents ? new Aps_System_Configuration(*this) : new Aps_System_Configuration;
-}
-
-void Aps_System_Configuration::Assign(const Gfc_Contained& other) {
-    *this = Gfc_Reference_Cast<const Aps_System_Configuration>(other);
-}
-
-const CString& Aps_System_Configuration::GetTableKey() {
-    if (m_tableKey.IsEmpty()) m_tableKey = BuildTableKey(kTableName);
-    return m_tableKey;
 }
 
 CString& Aps_System_Configuration::getProgramDir() {

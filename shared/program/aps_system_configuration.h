@@ -20,8 +20,7 @@
 #include <istream>
 #include <ostream>
 
-#include "classes/gfccont.h"
-#include "classes/gfcregif.h"
+#include "settings/aps_record.h"
 #include "settings/aps_table.h"
 
 // What the splash rule asks of the system: the local time, and how long the system has run.
@@ -37,7 +36,7 @@ public:
 // application, whose toolkit has the splash window.
 using Aps_Splash_Presenter = void (*)(UINT bitmapId, UINT displayMs);
 
-class Aps_System_Configuration : public Gfc_Contained, public Gfc_Registry_Interface {
+class Aps_System_Configuration : public Aps_Registry_Record<Aps_System_Configuration> {
 public:
     static constexpr int kVersion = 1;
     static constexpr const char* kTableName = "\\System Configuration";
@@ -52,9 +51,6 @@ public:
     std::ostream& Write(std::ostream& os) const override;
     // By splash time, then by program folder with case ignored.
     int Compare(const Gfc_Contained& other) const override;
-    Gfc_Contained* Clone(bool copyContents) const override;
-    void Assign(const Gfc_Contained& other) override;
-    const CString& GetTableKey() override;
 
     // The program folder, ending in "\": when none is set, the folder of the running program.
     virtual CString& getProgramDir();
@@ -79,7 +75,6 @@ protected:
 private:
     int m_version = kVersion;
     COleDateTime m_splashTime;
-    CString m_tableKey;
 };
 
 // The program's configuration: its folder is the one registered for "kvplus.exe" (App Paths,

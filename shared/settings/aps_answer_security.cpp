@@ -27,13 +27,3 @@ std::istream& Aps_Answer_Security::Read(std::istream& is) {
 
 int Aps_Answer_Security::Compare(const Gfc_Contained&) const { return 0; }
 
-Gfc_Contained* Aps_Answer_Security::Clone(bool copyContents) const {
-    return copyContents ? new Aps_Answer_Security(*this) : new Aps_Answer_Security;
-}
-
-void Aps_Answer_Security::Assign(const Gfc_Contained& other) { *this = Gfc_Reference_Cast<const Aps_Answer_Security>(other); }
-
-const CString& Aps_Answer_Security::GetTableKey() {
-    if (m_tableKey.IsEmpty()) m_tableKey = BuildTableKey(kTableName);
-    return m_tableKey;
-}

@@ -11,11 +11,10 @@
 #include <istream>
 #include <ostream>
 
-#include "classes/gfccont.h"
-#include "classes/gfcregif.h"
+#include "settings/aps_record.h"
 #include "settings/aps_table.h"
 
-class Aps_Answer_Security : public Gfc_Contained, public Gfc_Registry_Interface {
+class Aps_Answer_Security : public Aps_Registry_Record<Aps_Answer_Security> {
 public:
     static constexpr int kVersion = 1;
     static constexpr const char* kTableName = "\\Answer Security Settings";
@@ -28,9 +27,6 @@ public:
     std::istream& Read(std::istream& is) override;
     std::ostream& Write(std::ostream& os) const override;
     int Compare(const Gfc_Contained& other) const override;
-    Gfc_Contained* Clone(bool copyContents) const override;
-    void Assign(const Gfc_Contained& other) override;
-    const CString& GetTableKey() override;
 
     // Admit new callers and create an entry to represent them.
     bool admitsNewCallers() const { return m_data.admitNewCallers; }
@@ -57,7 +53,6 @@ private:
         int inactivityMinutes = 15;
     };
     Data m_data;
-    CString m_tableKey;
 };
 
 class Aps_Answer_Security_Container : public Aps_Table<Aps_Answer_Security_Container, Aps_Answer_Security> {};

@@ -61,13 +61,3 @@ bool Aps_Call_Settings::answersWithSkiffline() const {
 
 int Aps_Call_Settings::Compare(const Gfc_Contained&) const { return 0; }
 
-Gfc_Contained* Aps_Call_Settings::Clone(bool copyContents) const {
-    return copyContents ? new Aps_Call_Settings(*this) : new Aps_Call_Settings;
-}
-
-void Aps_Call_Settings::Assign(const Gfc_Contained& other) { *this = Gfc_Reference_Cast<const Aps_Call_Settings>(other); }
-
-const CString& Aps_Call_Settings::GetTableKey() {
-    if (m_tableKey.IsEmpty()) m_tableKey = BuildTableKey(kTableName);
-    return m_tableKey;
-}

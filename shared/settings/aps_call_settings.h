@@ -21,8 +21,7 @@
 #include <istream>
 #include <ostream>
 
-#include "classes/gfccont.h"
-#include "classes/gfcregif.h"
+#include "settings/aps_record.h"
 #include "settings/aps_answer_security.h"
 #include "settings/aps_connect_settings.h"
 #include "settings/aps_display_settings.h"
@@ -30,7 +29,7 @@
 #include "settings/aps_user_info.h"
 #include "settings/cnt_retry_setting.h"
 
-class Aps_Call_Settings : public Gfc_Contained, public Gfc_Registry_Interface {
+class Aps_Call_Settings : public Aps_Registry_Record<Aps_Call_Settings> {
 public:
     static constexpr int kVersion = 1;
     static constexpr const char* kTableName = "\\Call Settings";
@@ -47,9 +46,6 @@ public:
     std::istream& Read(std::istream& is) override;
     std::ostream& Write(std::ostream& os) const override;
     int Compare(const Gfc_Contained& other) const override;
-    Gfc_Contained* Clone(bool copyContents) const override;
-    void Assign(const Gfc_Contained& other) override;
-    const CString& GetTableKey() override;
 
     // The user's own unique name.
     const CString& getUniqueName() const { return m_user.getUniqueName(); }
@@ -78,7 +74,6 @@ private:
     Aps_Answer_Security m_answerSecurity;
     Cnt_Retry_Settings_Container m_retryRules;
     Aps_User_Info m_user;
-    CString m_tableKey;
 };
 
 class Aps_Call_Settings_Container : public Aps_Table<Aps_Call_Settings_Container, Aps_Call_Settings> {};

@@ -55,19 +55,6 @@ int Aps_Connect_Settings::Compare(const Gfc_Contained& other) const {
     return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
-Gfc_Contained* Aps_Connect_Settings::Clone(bool copyContents) const {
-    return copyContents ? new Aps_Connect_Settings(*this) : new Aps_Connect_Settings;
-}
-
-void Aps_Connect_Settings::Assign(const Gfc_Contained& other) {
-    *this = Gfc_Reference_Cast<const Aps_Connect_Settings>(other);
-}
-
-const CString& Aps_Connect_Settings::GetTableKey() {
-    if (m_tableKey.IsEmpty()) m_tableKey = BuildTableKey(kTableName);
-    return m_tableKey;
-}
-
 int Aps_Connect_Settings::getEffectiveType() const {
     return m_connectType == DynamicAddress && m_skiffline ? Skiffline : m_connectType;
 }

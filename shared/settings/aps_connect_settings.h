@@ -24,11 +24,10 @@
 #include <vector>
 
 #include "classes/cnt_settings.h"
-#include "classes/gfccont.h"
-#include "classes/gfcregif.h"
+#include "settings/aps_record.h"
 #include "settings/aps_table.h"
 
-class Aps_Connect_Settings : public Gfc_Contained, public Gfc_Registry_Interface {
+class Aps_Connect_Settings : public Aps_Registry_Record<Aps_Connect_Settings> {
 public:
     static constexpr int kVersion = 1;
     // Table key below the program's base key.
@@ -65,9 +64,6 @@ public:
     std::ostream& Write(std::ostream& os) const override;
     // By the other person's unique name, case ignored.
     int Compare(const Gfc_Contained& other) const override;
-    Gfc_Contained* Clone(bool copyContents) const override;
-    void Assign(const Gfc_Contained& other) override;
-    const CString& GetTableKey() override;
 
     // ---- Connection type -----------------------------------------------------------------------
     // The stored type, except that type 0 with the Skiffline flag counts as 3.
@@ -173,7 +169,6 @@ private:
     unsigned char m_firstAvailableModem = 1;
     int m_version = kVersion;
     int m_displayContext = 2;
-    CString m_tableKey;  // built on first use
 };
 
 class Aps_Connect_Settings_Container : public Aps_Table<Aps_Connect_Settings_Container, Aps_Connect_Settings> {};

@@ -59,12 +59,6 @@ std::istream& Aps_Cover_Note::Read(std::istream& is) {
 
 int Aps_Cover_Note::Compare(const Gfc_Contained&) const { return 0; }
 
-Gfc_Contained* Aps_Cover_Note::Clone(bool copyContents) const {
-    return copyContents ? new Aps_Cover_Note(*this) : new Aps_Cover_Note;
-}
-
-void Aps_Cover_Note::Assign(const Gfc_Contained& other) { *this = Gfc_Reference_Cast<const Aps_Cover_Note>(other); }
-
 int Aps_Cover_Note::GetRecordLength() const { return SlotLength(); }
 
 bool Aps_Cover_Note::Fits() const {

@@ -21,10 +21,10 @@
 #include "classes/filfixif.h"
 #include "classes/frmstore.h"
 #include "classes/gfcbuffr.h"
-#include "classes/gfccont.h"
+#include "settings/aps_record.h"
 #include "settings/aps_table.h"
 
-class Aps_Cover_Note : public Gfc_Contained, public Fil_Fixed_Len_Interface {
+class Aps_Cover_Note : public Aps_Record<Aps_Cover_Note>, public Fil_Fixed_Len_Interface {
 public:
     static constexpr int kVersion = 1;
     // The note dialog refuses more content than this (rich text, bytes).
@@ -44,8 +44,6 @@ public:
     std::istream& Read(std::istream& is) override;
     std::ostream& Write(std::ostream& os) const override;
     int Compare(const Gfc_Contained& other) const override;
-    Gfc_Contained* Clone(bool copyContents) const override;
-    void Assign(const Gfc_Contained& other) override;
 
     // The slot holds the largest note the record accepts (see SlotLength).
     int GetRecordLength() const override;

@@ -22,15 +22,3 @@ std::istream& Aps_Display_Settings::Read(std::istream& is) {
 
 int Aps_Display_Settings::Compare(const Gfc_Contained&) const { return 0; }
 
-Gfc_Contained* Aps_Display_Settings::Clone(bool copyContents) const {
-    return copyContents ? new Aps_Display_Settings(*this) : new Aps_Display_Settings;
-}
-
-void Aps_Display_Settings::Assign(const Gfc_Contained& other) {
-    *this = Gfc_Reference_Cast<const Aps_Display_Settings>(other);
-}
-
-const CString& Aps_Display_Settings::GetTableKey() {
-    if (m_tableKey.IsEmpty()) m_tableKey = BuildTableKey(kTableName);
-    return m_tableKey;
-}

@@ -13,11 +13,10 @@
 #include <istream>
 #include <ostream>
 
-#include "classes/gfccont.h"
-#include "classes/gfcregif.h"
+#include "settings/aps_record.h"
 #include "settings/aps_table.h"
 
-class Aps_Display_Settings : public Gfc_Contained, public Gfc_Registry_Interface {
+class Aps_Display_Settings : public Aps_Registry_Record<Aps_Display_Settings> {
 public:
     static constexpr int kVersion = 1;
     static constexpr const char* kTableName = "\\Calling And Answering Display Settings";
@@ -32,9 +31,6 @@ public:
     std::istream& Read(std::istream& is) override;
     std::ostream& Write(std::ostream& os) const override;
     int Compare(const Gfc_Contained& other) const override;
-    Gfc_Contained* Clone(bool copyContents) const override;
-    void Assign(const Gfc_Contained& other) override;
-    const CString& GetTableKey() override;
 
     bool showsGlimmer() const { return m_data.glimmer; }
     void setGlimmer(bool on) { m_data.glimmer = on; }
@@ -75,7 +71,6 @@ private:
     };
     Data m_data;
     int m_displayContext = 0;
-    CString m_tableKey;
 };
 
 class Aps_Display_Settings_Container : public Aps_Table<Aps_Display_Settings_Container, Aps_Display_Settings> {};

@@ -23,15 +23,3 @@ std::istream& Aps_Queued_File_Settings::Read(std::istream& is) {
 
 int Aps_Queued_File_Settings::Compare(const Gfc_Contained&) const { return 0; }
 
-Gfc_Contained* Aps_Queued_File_Settings::Clone(bool copyContents) const {
-    return copyContents ? new Aps_Queued_File_Settings(*this) : new Aps_Queued_File_Settings;
-}
-
-void Aps_Queued_File_Settings::Assign(const Gfc_Contained& other) {
-    *this = Gfc_Reference_Cast<const Aps_Queued_File_Settings>(other);
-}
-
-const CString& Aps_Queued_File_Settings::GetTableKey() {
-    if (m_tableKey.IsEmpty()) m_tableKey = BuildTableKey(kTableName);
-    return m_tableKey;
-}

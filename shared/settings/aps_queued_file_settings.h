@@ -13,11 +13,10 @@
 #include <istream>
 #include <ostream>
 
-#include "classes/gfccont.h"
-#include "classes/gfcregif.h"
+#include "settings/aps_record.h"
 #include "settings/aps_table.h"
 
-class Aps_Queued_File_Settings : public Gfc_Contained, public Gfc_Registry_Interface {
+class Aps_Queued_File_Settings : public Aps_Registry_Record<Aps_Queued_File_Settings> {
 public:
     static constexpr int kVersion = 1;
     static constexpr const char* kTableName = "\\Queued File Settings";
@@ -30,9 +29,6 @@ public:
     std::istream& Read(std::istream& is) override;
     std::ostream& Write(std::ostream& os) const override;
     int Compare(const Gfc_Contained& other) const override;
-    Gfc_Contained* Clone(bool copyContents) const override;
-    void Assign(const Gfc_Contained& other) override;
-    const CString& GetTableKey() override;
 
     bool isPickupAllowed() const { return m_pickupAllowed; }
     void setPickupAllowed(bool allowed) { m_pickupAllowed = allowed; }
@@ -42,7 +38,6 @@ public:
 private:
     bool m_pickupAllowed = false;
     bool m_pickupRequested = false;
-    CString m_tableKey;
 };
 
 class Aps_Queued_File_Settings_Container

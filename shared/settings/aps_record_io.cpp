@@ -20,6 +20,13 @@ bool Aps_ReadKnownVersion(std::istream& is, int known, const char* recordClass) 
     return true;
 }
 
+bool Aps_ReadVersionOrFail(std::istream& is, int known) {
+    int version = known;
+    is >> Stm_InVersion(version);
+    if (is && version != known) is.setstate(std::ios_base::failbit);
+    return static_cast<bool>(is);
+}
+
 std::istream& Aps_ReadFlag(std::istream& is, bool& value) {
     int read = 0;
     if (Aps_ReadIntIn(is, read, 0, 1)) value = read != 0;

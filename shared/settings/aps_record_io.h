@@ -14,6 +14,10 @@
 // read whole and differs throws Exc_Database code 10 naming the record class.
 bool Aps_ReadKnownVersion(std::istream& is, int known, const char* recordClass);
 
+// Reads the version mark as above, for the records whose readers fail the stream on another
+// version instead of throwing. True when the stream is good and the version is the known one.
+bool Aps_ReadVersionOrFail(std::istream& is, int known);
+
 // Reads a truth value written as 0 or 1; anything else fails the stream. The value changes
 // only on success.
 std::istream& Aps_ReadFlag(std::istream& is, bool& value);

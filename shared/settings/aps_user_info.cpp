@@ -3,6 +3,7 @@
 #include "classes/gfc_string_stream.h"
 #include "classes/gfccast.h"
 #include "classes/stm_manip.h"
+#include "settings/aps_record_io.h"
 #include "settings/aps_startup_shortcut.h"
 
 namespace {
@@ -17,13 +18,7 @@ std::ostream& Aps_User_Info::Write(std::ostream& os) const {
 }
 
 std::istream& Aps_User_Info::Read(std::istream& is) {
-    int version = kVersion;
-    is >> Stm_InVersion(version);
-    if (!is) return is;
-    if (version != kVersion) {
-        is.setstate(std::ios_base::failbit);
-        return is;
-    }
+    if (!Aps_ReadVersionOrFail(is, kVersion)) return is;
     Fields_Data read;
     is >> Stm_InOpen;
     Fields_Data::Fields(read, [&is](CString& field) { Gfc_ReadString(is, field, kMaxFieldLength) >> Stm_InSeparator; });
@@ -33,17 +28,6 @@ std::istream& Aps_User_Info::Read(std::istream& is) {
 }
 
 int Aps_User_Info::Compare(const Gfc_Contained&) const { return 0; }
-
-Gfc_Contained* Aps_User_Info::Clone(bool copyContents) const {
-    return copyContents ? new Aps_User_Info(*this) : new Aps_User_Info;
-}
-
-void Aps_User_Info::Assign(const Gfc_Contained& other) { *this = Gfc_Reference_Cast<const Aps_User_Info>(other); }
-
-const CString& Aps_User_Info::GetTableKey() {
-    if (m_tableKey.IsEmpty()) m_tableKey = BuildTableKey(kTableName);
-    return m_tableKey;
-}
 
 void Aps_User_Info::loadStartupChoices(Aps_Startup_Shortcut& shortcut) {
     shortcut.Load(m_waitForCalls, m_showInTaskbar);

@@ -18,13 +18,12 @@
 #include <istream>
 #include <ostream>
 
-#include "classes/gfccont.h"
-#include "classes/gfcregif.h"
+#include "settings/aps_record.h"
 #include "settings/aps_table.h"
 
 class Aps_Startup_Shortcut;
 
-class Aps_User_Info : public Gfc_Contained, public Gfc_Registry_Interface {
+class Aps_User_Info : public Aps_Registry_Record<Aps_User_Info> {
 public:
     static constexpr int kVersion = 1;
     static constexpr const char* kTableName = "\\User Info";
@@ -37,9 +36,6 @@ public:
     std::istream& Read(std::istream& is) override;
     std::ostream& Write(std::ostream& os) const override;
     int Compare(const Gfc_Contained& other) const override;
-    Gfc_Contained* Clone(bool copyContents) const override;
-    void Assign(const Gfc_Contained& other) override;
-    const CString& GetTableKey() override;
 
     // The stored fields, named as the installer's answers name them.
     struct Fields_Data {
@@ -86,7 +82,6 @@ private:
     Fields_Data m_data;
     bool m_waitForCalls = false;
     bool m_showInTaskbar = true;
-    CString m_tableKey;
 };
 
 class Aps_User_Info_Container : public Aps_Table<Aps_User_Info_Container, Aps_User_Info> {};

@@ -42,17 +42,6 @@ int Aps_Xfer_Settings::Compare(const Gfc_Contained& other) const {
     return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
-Gfc_Contained* Aps_Xfer_Settings::Clone(bool copyContents) const {
-    return copyContents ? new Aps_Xfer_Settings(*this) : new Aps_Xfer_Settings;
-}
-
-void Aps_Xfer_Settings::Assign(const Gfc_Contained& other) { *this = Gfc_Reference_Cast<const Aps_Xfer_Settings>(other); }
-
-const CString& Aps_Xfer_Settings::GetTableKey() {
-    if (m_tableKey.IsEmpty()) m_tableKey = BuildTableKey(kTableName);
-    return m_tableKey;
-}
-
 void Aps_Xfer_Settings::addRateSample(const Gfc_uInt64& rate) {
     if (rate == Gfc_uInt64(0ULL)) return;
     m_rate.AddSample(rate);

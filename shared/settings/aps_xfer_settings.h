@@ -17,13 +17,12 @@
 #include <ostream>
 
 #include "classes/gfc_uint64.h"
-#include "classes/gfccont.h"
-#include "classes/gfcregif.h"
+#include "settings/aps_record.h"
 #include "classes/win32/utl_throughput.h"
 #include "classes/xfr_general_parameters.h"
 #include "settings/aps_table.h"
 
-class Aps_Xfer_Settings : public Gfc_Contained, public Gfc_Registry_Interface, public Xfr_GeneralParameters {
+class Aps_Xfer_Settings : public Aps_Registry_Record<Aps_Xfer_Settings>, public Xfr_GeneralParameters {
 public:
     static constexpr int kVersion = 1;
     static constexpr const char* kTableName = "\\File Transfer Settings Table";
@@ -54,9 +53,6 @@ public:
     std::ostream& Write(std::ostream& os) const override;
     // The entry names, case counting: -1, 0 or 1.
     int Compare(const Gfc_Contained& other) const override;
-    Gfc_Contained* Clone(bool copyContents) const override;
-    void Assign(const Gfc_Contained& other) override;
-    const CString& GetTableKey() override;
 
     const CString& getName() const { return m_entryName; }
     void setName(const CString& entryName) { m_entryName = entryName; }
@@ -84,7 +80,6 @@ private:
     Utl_Throughput m_rate{Gfc_uInt64(kInitialRate), kRateWindow};
     CString m_entryName;
     int m_renameMode = RenameExistingSequentially;
-    CString m_tableKey;
 };
 
 class Aps_Xfer_Settings_Container : public Aps_Table<Aps_Xfer_Settings_Container, Aps_Xfer_Settings> {};

@@ -58,17 +58,6 @@ int Cnt_Retry_Setting::Compare(const Gfc_Contained& other) const {
     return Sign(getDescription().CompareNoCase(rule.getDescription()));
 }
 
-Gfc_Contained* Cnt_Retry_Setting::Clone(bool copyContents) const {
-    return copyContents ? new Cnt_Retry_Setting(*this) : new Cnt_Retry_Setting;
-}
-
-void Cnt_Retry_Setting::Assign(const Gfc_Contained& other) { *this = Gfc_Reference_Cast<const Cnt_Retry_Setting>(other); }
-
-const CString& Cnt_Retry_Setting::GetTableKey() {
-    if (m_tableKey.IsEmpty()) m_tableKey = BuildTableKey(kTableName);
-    return m_tableKey;
-}
-
 const CString& Cnt_Retry_Setting::getDescription() const {
     if (!IsKnownReason(m_reason))
         EXC_THROW(new Exc_Bad_Parameter("Cnt_Retry_Setting", "reasonDescription", "m_reasonId",

@@ -18,11 +18,10 @@
 #include <istream>
 #include <ostream>
 
-#include "classes/gfccont.h"
-#include "classes/gfcregif.h"
+#include "settings/aps_record.h"
 #include "settings/aps_table.h"
 
-class Cnt_Retry_Setting : public Gfc_Contained, public Gfc_Registry_Interface {
+class Cnt_Retry_Setting : public Aps_Registry_Record<Cnt_Retry_Setting> {
 public:
     static constexpr int kVersion = 1;
     static constexpr const char* kTableName = "\\Connection Retry Settings";
@@ -50,9 +49,6 @@ public:
     std::istream& Read(std::istream& is) override;
     std::ostream& Write(std::ostream& os) const override;
     int Compare(const Gfc_Contained& other) const override;
-    Gfc_Contained* Clone(bool copyContents) const override;
-    void Assign(const Gfc_Contained& other) override;
-    const CString& GetTableKey() override;
 
     // The reason's text, loaded from the string table when empty. A reason outside 1 to 7 throws
     // Exc_Bad_Parameter ("Cnt_Retry_Setting", "reasonDescription", "m_reasonId", "no string id
@@ -77,7 +73,6 @@ private:
     int m_retries;
     int m_wait;
     mutable CString m_description;  // loaded on first use, emptied by every read
-    CString m_tableKey;
 };
 
 class Cnt_Retry_Settings_Container : public Aps_Table<Cnt_Retry_Settings_Container, Cnt_Retry_Setting> {
