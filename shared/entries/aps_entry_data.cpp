@@ -1,10 +1,12 @@
-// What belongs to an entry outside its own record, and its removal once the entry is gone.
-// Every piece lies under a name made from the entry's: a table qualified by it, a file named
-// with it, a key or value named by it. A name no path may be built from (an empty one would
-// name a whole table) removes nothing.
+// What belongs to an entry outside its own record, and its removal once the entry is gone or its
+// move when the entry is renamed. Every piece lies under a name made from the entry's: a table
+// qualified by it (one record each), a file named with it, a key or value named by it. A name no
+// path may be built from (an empty one would name a whole table) touches nothing.
 #include "entries/aps_kestravon_entry.h"
 
 #include <windows.h>
+
+#include <vector>
 
 #include "classes/exc_base.h"
 #include "classes/filfixif.h"
@@ -17,6 +19,8 @@
 
 namespace {
 
+constexpr const char* kRunOnceKey = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+
 // The send queue's file: the fixed-length store's file of the queued-file records ("SndQ").
 class Send_Queue_File : public Fil_Fixed_Len_Interface {
 public:
@@ -25,8 +29,31 @@ public:
     CString GetBaseName() const override { return "SndQ"; }
 };
 
-// Runs one step of the removal; a step that fails is logged and the others still run (the
-// entry is gone already: what is left behind is only unused).
+// The keys below HKEY_CURRENT_USER that belong to the entry of the name.
+std::vector<CString> KeysOf(const CString& base, const CString& name) {
+    std::vector<CString> keys;
+    // Its settings records, chat settings, window placements and explorer-bar place: tables
+    // qualified by its name.
+    for (const char* table : {"\\Connect Settings Table\\", "\\File Transfer Settings Table\\", "\\Delivery Settings\\",
+                              "\\Security Settings Table\\", "\\Chat Settings\\", "\\Window Data\\",
+                              "\\Explorer Bar Settings\\"})
+        keys.push_back(base + table + name);
+    // Its stored task requests and the explorer bar's list settings.
+    keys.push_back(base + "\\Tasks\\" + name);
+    keys.push_back(base + "\\Desktop Configuration\\" + name + " Gui_Explorer_Drive ListCtrl Settings");
+    keys.push_back(base + "\\Desktop Configuration\\" + name + " Gui_Explorer_File ListCtrl Settings");
+    return keys;
+}
+
+// Its files: the send queue and the pending cover note.
+std::vector<CString> FilesOf(const CString& name) {
+    Send_Queue_File queue;
+    Aps_Cover_Note note;
+    return {Fil_Fixed_Len_Container::MakePath(queue, name), Fil_Fixed_Len_Container::MakePath(note, name)};
+}
+
+// Runs one step; a step that fails is logged and the others still run (what is left behind is
+// only unused).
 template <class F>
 void Step(F step) {
     try {
@@ -36,55 +63,77 @@ void Step(F step) {
     }
 }
 
-template <class Table>
-void RemoveFirstRecord(const CString& entryName) {
-    Table table;
-    table.SetQualifier(entryName);
-    if (table.GetCount() == 0) return;
-    table.GetFirst();
-    table.RemoveCurrent();
+bool IsFile(const CString& path) {
+    const DWORD attributes = ::GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 void DeleteFileIfPresent(const CString& path) {
-    const DWORD attributes = ::GetFileAttributesA(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return;
-    Osc_ShellDeleteFile(path, false);
+    if (IsFile(path)) Osc_ShellDeleteFile(path, false);
 }
 
-void DeleteKeyTree(const CString& path) { ::RegDeleteTreeA(HKEY_CURRENT_USER, path); }
+bool KeyExists(const CString& path) {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    ::RegCloseKey(key);
+    return true;
+}
+
+// Copies the key with everything below it to the new path, then deletes it.
+void MoveKey(const CString& from, const CString& to) {
+    if (!KeyExists(from)) return;
+    HKEY source = nullptr, target = nullptr;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, from, 0, KEY_READ, &source) != ERROR_SUCCESS) return;
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, to);
+    bool copied = false;
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, to, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &target,
+                          nullptr) == ERROR_SUCCESS) {
+        copied = ::RegCopyTreeA(source, nullptr, target) == ERROR_SUCCESS;
+        ::RegCloseKey(target);
+    }
+    ::RegCloseKey(source);
+    if (copied) ::RegDeleteTreeA(HKEY_CURRENT_USER, from);
+}
+
+void MoveRunOnceValue(const CString& from, const CString& to) {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, kRunOnceKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+    char command[2048];
+    DWORD size = sizeof command;
+    DWORD type = 0;
+    if (::RegQueryValueExA(key, from, nullptr, &type, reinterpret_cast<BYTE*>(command), &size) == ERROR_SUCCESS &&
+        ::RegSetValueExA(key, to, 0, type, reinterpret_cast<BYTE*>(command), size) == ERROR_SUCCESS)
+        ::RegDeleteValueA(key, from);
+    ::RegCloseKey(key);
+}
+
+void DeleteRecentShortcut(const CString& name) {
+    const CString recent = Aps_Entry_Folders::RecentFolder();
+    if (!recent.IsEmpty()) DeleteFileIfPresent(recent + "\\" + name + ".lnk");
+}
 
 }  // namespace
 
 void Aps_Kestravon_Entry::removeEntryData() {
     const CString name = m_data.name;
     if (!Aps_IsPathSafeEntryName(name)) return;
-    // 1. The settings records.
-    Step([&] { RemoveFirstRecord<Aps_Connect_Settings_Container>(name); });
-    Step([&] { RemoveFirstRecord<Aps_Xfer_Settings_Container>(name); });
-    Step([&] { RemoveFirstRecord<Aps_Instant_Delivery_Container>(name); });
-    Step([&] { RemoveFirstRecord<Aps_Security_Container>(name); });
-    // 2. The send queue and the pending cover note, files of their own.
-    Step([&] {
-        Send_Queue_File queue;
-        DeleteFileIfPresent(Fil_Fixed_Len_Container::MakePath(queue, name));
-    });
-    Step([&] {
-        Aps_Cover_Note note;
-        DeleteFileIfPresent(Fil_Fixed_Len_Container::MakePath(note, name));
-    });
-    // 3. The chat, window-placement and explorer-bar settings: one record each in a table of the
-    // entry's own, which goes with it.
-    const CString base = GetBaseKey();
-    for (const char* table : {"\\Chat Settings\\", "\\Window Data\\", "\\Explorer Bar Settings\\"})
-        Step([&] { DeleteKeyTree(base + table + name); });
-    // 4. Stored task requests, the explorer bar's list settings, the restart at the next log-on.
-    Step([&] { DeleteKeyTree(base + "\\Tasks\\" + name); });
-    Step([&] { DeleteKeyTree(base + "\\Desktop Configuration\\" + name + " Gui_Explorer_Drive ListCtrl Settings"); });
-    Step([&] { DeleteKeyTree(base + "\\Desktop Configuration\\" + name + " Gui_Explorer_File ListCtrl Settings"); });
+    for (const CString& key : KeysOf(GetBaseKey(), name)) Step([&] { ::RegDeleteTreeA(HKEY_CURRENT_USER, key); });
+    for (const CString& file : FilesOf(name)) Step([&] { DeleteFileIfPresent(file); });
     Step([&] { Osc_DeleteRunOnce(name); });
-    // 5. The shortcut of the entry's recent use.
-    Step([&] {
-        const CString recent = Aps_Entry_Folders::RecentFolder();
-        if (!recent.IsEmpty()) DeleteFileIfPresent(recent + "\\" + name + ".lnk");
-    });
+    Step([&] { DeleteRecentShortcut(name); });
+}
+
+void Aps_Kestravon_Entry::moveEntryData(const CString& newName) {
+    const CString name = m_data.name;
+    // A change of case names the same keys and files.
+    if (!Aps_IsPathSafeEntryName(name) || !Aps_IsPathSafeEntryName(newName) || name.CompareNoCase(newName) == 0) return;
+    const std::vector<CString> from = KeysOf(GetBaseKey(), name), to = KeysOf(GetBaseKey(), newName);
+    for (size_t i = 0; i < from.size(); ++i) Step([&] { MoveKey(from[i], to[i]); });
+    const std::vector<CString> files = FilesOf(name), renamed = FilesOf(newName);
+    for (size_t i = 0; i < files.size(); ++i)
+        Step([&] {
+            if (IsFile(files[i])) ::MoveFileExA(files[i], renamed[i], MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED);
+        });
+    Step([&] { MoveRunOnceValue(name, newName); });
+    Step([&] { DeleteRecentShortcut(name); });
 }

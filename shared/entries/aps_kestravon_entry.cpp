@@ -98,6 +98,9 @@ std::ostream& Aps_Kestravon_Entry::Write(std::ostream& os) const {
        << Stm_OutSeparator << m_data.currentAddress << Stm_OutSeparator << (m_data.plus ? 1 : 0) << Stm_OutSeparator
        << (m_data.connected ? 1 : 0) << Stm_OutSeparator << (m_data.fillFromCaller ? 1 : 0) << Stm_OutSeparator
        << m_data.iconId << Stm_OutClose << Stm_OutLineEnd;
+    // Without a name the settings have no table of their own: the tables without a qualifier
+    // are not an entry's.
+    if (!Aps_IsPathSafeEntryName(m_boundName)) return os;
     Tables& tables = GetTables();
     Aps_StoreAsFirst(tables.connect, m_data.connect);
     Aps_StoreAsFirst(tables.xfer, m_data.xfer);
@@ -123,23 +126,27 @@ std::istream& Aps_Kestravon_Entry::Read(std::istream& is) {
     Aps_ReadInt(is, read.iconId) >> Stm_InClose >> Stm_InLineEnd;
     if (!is) return is;
 
-    // The tables of the name read: a backup's records are merged into them.
+    // The tables of the name read: a backup's records are merged into them. A name no table
+    // may be qualified by has none.
     Tables tables;
     tables.Bind(read.name);
-    if (GetStreamFlag()) {
+    const bool hasTables = Aps_IsPathSafeEntryName(read.name);
+    if (hasTables && GetStreamFlag()) {
         is >> Stm_InOpen >> tables.connect >> Stm_InSeparator >> tables.xfer >> Stm_InSeparator >> tables.delivery
            >> Stm_InSeparator >> tables.security >> Stm_InClose >> Stm_InLineEnd;
         if (!is) return is;
     }
     read.version = kVersion;
     read.imageIndex = -1;
-    Aps_LoadFirst(tables.connect, read.connect);
-    Aps_LoadFirst(tables.xfer, read.xfer);
+    if (hasTables) {
+        Aps_LoadFirst(tables.connect, read.connect);
+        Aps_LoadFirst(tables.xfer, read.xfer);
+        Aps_LoadFirst(tables.delivery, read.delivery);
+        Aps_LoadFirst(tables.security, read.security);
+    }
     read.xfer.setName(read.name);
-    Aps_LoadFirst(tables.delivery, read.delivery);
     read.delivery.setName(read.name);
     read.delivery.setIconId(read.iconId);
-    Aps_LoadFirst(tables.security, read.security);
 
     m_data = read;
     BindTables();

@@ -10,7 +10,7 @@
 //   < 1 >((3 ,0 ,Ann) ,(0 ,0 ,) ,(0 ,0 ,) ,1 ,0 ,0 ,2)
 // name, notes, current address, plus flag, connected flag, fill-from-caller flag, icon id.
 // Writing an entry also stores its four settings records, each as the first record of its
-// table. When the record's stream flag is set (a backup of the phonebook), the entry's tables
+// table (not for an entry without a name a table may be qualified by). When the record's stream flag is set (a backup of the phonebook), the entry's tables
 // follow inline: ((connection) ,(transfer) ,(delivery) ,(security) ,(window placement)
 // ,(explorer bar))<line end>, each "(" count " ," record " ," ... ")".
 // Reading takes version 1 only (Exc_Database code 10, "Aps_Kestravon_Entry version <n>",
@@ -164,6 +164,11 @@ public:
     // its RunOnce value and list settings, and its shortcut in the Recent folder. Nothing is
     // touched for a name no path may be built from (Aps_IsPathSafeEntryName).
     void removeEntryData();
+    // After a rename: the same data moves to the new name (its settings records, send queue,
+    // pending note, chat, window and explorer-bar settings, stored task requests, list settings,
+    // RunOnce value); the Recent shortcut, which names the old entry file, goes. Nothing moves
+    // for a change of letter case only, which names the same keys and files.
+    void moveEntryData(const CString& newName);
 
 private:
     // What a copy takes; the tables and the bound name are not in it.

@@ -79,6 +79,43 @@ void Aps_Kestravon_Entry_Container::AfterRemoval(Aps_Kestravon_Entry& removed) {
     MaintainFiles(removed, File_Action::Remove);
 }
 
+void Aps_Kestravon_Entry_Container::CheckName(const CString& name, const char* operation) {
+    const Aps_Entry_Name_Problem problem = Aps_CheckEntryName(name);
+    if (problem != Aps_Entry_Name_Problem::None)
+        EXC_THROW(new Exc_Bad_Parameter("Aps_Kestravon_Entry_Container", operation, "entry name", Aps_EntryNameMessage(problem)));
+}
+
+void Aps_Kestravon_Entry_Container::RenameFiles(const Aps_Kestravon_Entry& old, const Aps_Kestravon_Entry& renamed) {
+    if (!Aps_IsPathSafeEntryName(old.getName())) return;
+    for (const CString& folder : {Aps_Entry_Folders::DesktopDirectory(), Aps_Entry_Folders::DesktopEntriesFolder(),
+                                  Aps_Entry_Folders::SendToEntriesFolder(), Aps_Entry_Folders::StartMenuEntriesFolder()}) {
+        if (!FolderExists(folder)) continue;
+        const CString oldFile = Aps_Entry_File::PathIn(folder, old.getName());
+        if (oldFile.IsEmpty() || ::GetFileAttributesA(oldFile) == INVALID_FILE_ATTRIBUTES) continue;
+        Aps_Entry_File::Delete(folder, old.getName());
+        Aps_Entry_File::Write(folder, renamed.getName(), renamed.getIconId(), true);
+    }
+}
+
+void Aps_Kestravon_Entry_Container::renameEntry(const CString& oldName, Aps_Kestravon_Entry* entry) {
+    if (!entry) EXC_THROW(new Exc_Null_Ptr);
+    Aps_Kestravon_Entry renamed(*entry);
+    CheckName(renamed.getName(), "renameEntry");
+    Aps_Kestravon_Entry old(*findByName(oldName));
+    if (old.getName().CompareNoCase(renamed.getName()) != 0 && containsName(renamed.getName()))
+        EXC_THROW(new Exc_Bad_Parameter("Aps_Kestravon_Entry_Container", "renameEntry", "entry name",
+                                        "Entry with this name already exists."));
+    // The record of the old name goes, its data takes the new name, and the record of the new
+    // name stores the entry's settings over the moved ones.
+    m_work.setName(old.getName());
+    Frm_Container<Aps_Kestravon_Entry>::Remove(&m_work);
+    old.moveEntryData(renamed.getName());
+    Frm_Container<Aps_Kestravon_Entry>::Insert(&renamed);
+    RenameFiles(old, renamed);
+    ::SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+    Aps_NotifyPhonebookWindow();
+}
+
 Aps_Kestravon_Entry* Aps_Kestravon_Entry_Container::Insert(Aps_Kestravon_Entry* entry) {
     if (!entry) EXC_THROW(new Exc_Null_Ptr);
     // A copy: the entry may be this table's own record, which every read overwrites.
@@ -87,10 +124,7 @@ Aps_Kestravon_Entry* Aps_Kestravon_Entry_Container::Insert(Aps_Kestravon_Entry* 
     const bool isTemplate = Aps_IsTemplateEntryName(inserted.getName()) &&
                             GetQualifier().CompareNoCase(Aps_Kestravon_Entry::kTemplateQualifier) == 0;
     if (!isTemplate) {
-        const Aps_Entry_Name_Problem problem = Aps_CheckEntryName(inserted.getName());
-        if (problem != Aps_Entry_Name_Problem::None)
-            EXC_THROW(new Exc_Bad_Parameter("Aps_Kestravon_Entry_Container", "Insert", "entry name",
-                                            Aps_EntryNameMessage(problem)));
+        CheckName(inserted.getName(), "Insert");
         if (GetCount() == 0) CreateEntriesFolders();
     }
     Aps_Kestravon_Entry* result = Frm_Container<Aps_Kestravon_Entry>::Insert(&inserted);

@@ -13,6 +13,9 @@
 //           its new icon; any other change only nudges the phonebook window (40011).
 //   Remove  the entry's files go from every folder (the desktop's too), and its data outside
 //           the record (Aps_Kestravon_Entry::removeEntryData).
+//   Rename  the entry of the old name takes the new one (refused by the name rule, or when
+//           another entry has it): its record, its data (moveEntryData) and its entry files in
+//           every folder where one lay follow the name.
 // Every change nudges the phonebook window, unless it is the calling thread's own.
 //
 // Whole-table text form (backup and restore): "(" count " ," entry " ," ... ")", each entry
@@ -44,6 +47,11 @@ public:
     Aps_Kestravon_Entry* findByName(const CString& name);
     int indexOfName(const CString& name);
     void removeByName(const CString& name);
+    // Gives the entry of the old name the entry's name and contents. Throws Exc_Bad_Parameter
+    // (with the rule's message, or "Entry with this name already exists.") for a new name that
+    // is refused or taken by another entry, Exc_Object_Not_Found for an unknown old name; then
+    // nothing changes. The caller asks about an open window and an existing name first.
+    void renameEntry(const CString& oldName, Aps_Kestravon_Entry* entry);
 
     // Makes the entries folders that are missing, in order; the first failure is reported to the
     // user and ends it.
@@ -55,6 +63,11 @@ private:
     static void MaintainFiles(const Aps_Kestravon_Entry& entry, File_Action action);
     // After a removal: the entry's data and files.
     static void AfterRemoval(Aps_Kestravon_Entry& removed);
+    // Replaces the entry file of the old name by one of the new name in every folder where one
+    // lay (the desktop's too).
+    static void RenameFiles(const Aps_Kestravon_Entry& old, const Aps_Kestravon_Entry& renamed);
+    // Throws Exc_Bad_Parameter with the rule's message when the name is refused.
+    static void CheckName(const CString& name, const char* operation);
 
     Aps_Kestravon_Entry m_work;  // the key of the by-name operations
 };

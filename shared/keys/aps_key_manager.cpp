@@ -133,6 +133,18 @@ bool KeysWork(const Crypt_Provider& context, Crypt_Key& exchangeKey) {
     return verifySignature(hash.GetHash(), signature.data(), size, signatureKey.GetKey(), nullptr, 0) != FALSE;
 }
 
+// The two keys of a key set, opened in its container; the keys go before the context.
+struct User_Keys {
+    Crypt_Provider context;
+    Crypt_Key exchangeKey;
+    Crypt_Key signatureKey;
+
+    User_Keys(const CString& provider, const CString& keyName) : context(OpenContainer(provider, keyName, 0)) {
+        context.GetUserKey(exchangeKey, AT_KEYEXCHANGE);
+        context.GetUserKey(signatureKey, AT_SIGNATURE);
+    }
+};
+
 // Runs the operation; an exception of ours (a CryptoAPI refusal) is logged and ended, and the
 // answer is false.
 template <class F>
@@ -207,13 +219,9 @@ bool Aps_Key_Manager::DeleteContainer(const CString& keyName) const {
 Aps_Key_Result Aps_Key_Manager::exportPublicKeys(const CString& keyName, const CString& path) {
     Aps_Key_Export keys;
     const bool exported = !keyName.IsEmpty() && Attempt([&] {
-        Crypt_Provider context = OpenContainer(m_provider, keyName, 0);
-        Crypt_Key exchangeKey;
-        Crypt_Key signatureKey;
-        context.GetUserKey(exchangeKey, AT_KEYEXCHANGE);
-        context.GetUserKey(signatureKey, AT_SIGNATURE);
-        keys.exchangeKey = exchangeKey.Export(Crypt_Key::Empty(), PUBLICKEYBLOB, 0);
-        keys.signatureKey = signatureKey.Export(Crypt_Key::Empty(), PUBLICKEYBLOB, 0);
+        User_Keys user(m_provider, keyName);
+        keys.exchangeKey = user.exchangeKey.Export(Crypt_Key::Empty(), PUBLICKEYBLOB, 0);
+        keys.signatureKey = user.signatureKey.Export(Crypt_Key::Empty(), PUBLICKEYBLOB, 0);
     });
     if (!exported) return CannotUseKey();
     if (Aps_WriteKeyExport(path, keys) != Aps_Key_File_Result::Done) return Aps_Key_Result::Failure(Aps_Msg_FileError);
@@ -241,13 +249,9 @@ Aps_Key_Result Aps_Key_Manager::backupKeys(const CString& keyName, const CString
     backup.provider = m_provider;
     backup.keyName = keyName;
     const bool exported = !keyName.IsEmpty() && Attempt([&] {
-        Crypt_Provider context = OpenContainer(m_provider, keyName, 0);
-        Crypt_Key exchangeKey;
-        Crypt_Key signatureKey;
-        context.GetUserKey(exchangeKey, AT_KEYEXCHANGE);
-        context.GetUserKey(signatureKey, AT_SIGNATURE);
-        backup.exchangeKey = SealedPrivateBlob(context, password, exchangeKey);
-        backup.signatureKey = SealedPrivateBlob(context, password, signatureKey);
+        User_Keys user(m_provider, keyName);
+        backup.exchangeKey = SealedPrivateBlob(user.context, password, user.exchangeKey);
+        backup.signatureKey = SealedPrivateBlob(user.context, password, user.signatureKey);
     });
     if (!exported) return CannotUseKey();
     if (Aps_WriteKeyBackup(path, backup) != Aps_Key_File_Result::Done) return Aps_Key_Result::Failure(Aps_Msg_FileError);

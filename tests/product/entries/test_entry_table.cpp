@@ -312,3 +312,100 @@ TEST_F(EntryTable, AnEntryFileNamesItsEntryAndIsNeverDeletedForBeingUnknown) {
 }
 
 }  // namespace
+
+namespace {
+
+// The file name as the folder holds it (its letter case), or empty.
+std::string StoredFileName(const std::string& path) {
+    WIN32_FIND_DATAA found = {};
+    HANDLE search = ::FindFirstFileA(path.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return std::string();
+    ::FindClose(search);
+    return found.cFileName;
+}
+
+const char kNewName[] = "KvTestCarl";
+
+class EntryRename : public EntryTable {
+protected:
+    void TearDown() override {
+        ::RegDeleteKeyValueA(HKEY_CURRENT_USER, kv_test::kRunOnceKey, kNewName);
+        EntryTable::TearDown();
+    }
+};
+
+TEST_F(EntryRename, TheRecordItsDataAndItsFilesTakeTheNewName) {
+    Aps_Kestravon_Entry_Container table;
+    Aps_Kestravon_Entry ann(kName, "notes", 2);
+    ann.getConnectSettings().setUniqueName("ann@example.com");
+    table.Insert(&ann);
+    ::DeleteFileA(EntryFile(SendToEntries()).c_str());                                 // the user removed one
+    kv_test::WriteFileText(EntryFile(Folder("\\Desktop")), EntryFileText(kName, 2));  // and put one on the desktop
+    kv_test::WriteFileText(Folder("\\Data\\SndQ_") + kName + ".Dat", "queued files");
+    const CString base = kv_test::kTestBaseKey;
+    kv_test::SetStringValue(HKEY_CURRENT_USER, base + "\\Tasks\\" + kName, "17", "5 ,task");
+    kv_test::SetStringValue(HKEY_CURRENT_USER, kv_test::kRunOnceKey, kName, "kvplus.exe /e");
+
+    Aps_Kestravon_Entry carl(ann);
+    carl.setName(kNewName);
+    table.renameEntry(kName, &carl);
+
+    EXPECT_FALSE(table.containsName(kName));
+    ASSERT_TRUE(table.containsName(kNewName));
+    EXPECT_STREQ("notes", table.GetCurrent()->getNotes());
+    EXPECT_STREQ("ann@example.com", table.GetCurrent()->getUniqueName());
+    for (const std::string& folder : {DesktopEntries(), StartMenuEntries(), Folder("\\Desktop")}) {
+        SCOPED_TRACE(folder);
+        EXPECT_FALSE(PathExists(EntryFile(folder)));
+        EXPECT_EQ(EntryFileText(kNewName, 2), FileText(EntryFile(folder, kNewName)));
+    }
+    EXPECT_FALSE(PathExists(EntryFile(SendToEntries(), kNewName)));  // none there before: none made
+    EXPECT_EQ("queued files", FileText(Folder("\\Data\\SndQ_") + kNewName + ".Dat"));
+    EXPECT_FALSE(PathExists(Folder("\\Data\\SndQ_") + kName + ".Dat"));
+    EXPECT_EQ("5 ,task", kv_test::RegistryValue(base + "\\Tasks\\" + kNewName, "17"));
+    EXPECT_FALSE(kv_test::KeyExists(HKEY_CURRENT_USER, base + "\\Tasks\\" + kName));
+    EXPECT_EQ("kvplus.exe /e", kv_test::RegistryValue(kv_test::kRunOnceKey, kNewName));
+    EXPECT_EQ("<missing>", kv_test::RegistryValue(kv_test::kRunOnceKey, kName));
+    for (const char* settings : {"\\Connect Settings Table", "\\Security Settings Table"}) {
+        SCOPED_TRACE(settings);
+        EXPECT_EQ(1, kv_test::RecordCount(kv_test::TablePath(settings, kNewName)));
+        EXPECT_FALSE(kv_test::KeyExists(HKEY_CURRENT_USER, kv_test::TablePath(settings, kName)));
+    }
+}
+
+TEST_F(EntryRename, ANewNameThatIsTakenOrRefusedChangesNothing) {
+    Aps_Kestravon_Entry_Container table;
+    Aps_Kestravon_Entry ann(kName, "", 2), bob(kOther, "", 3);
+    table.Insert(&ann);
+    table.Insert(&bob);
+    for (const char* name : {kOther, "KVTESTBOB", "con", "a/b", ""}) {
+        SCOPED_TRACE(name);
+        Aps_Kestravon_Entry renamed(ann);
+        renamed.setName(name);
+        EXPECT_TRUE(kv_test::ThrowsOwn<Exc_Bad_Parameter>([&] { table.renameEntry(kName, &renamed); }));
+        EXPECT_TRUE(table.containsName(kName));
+        EXPECT_EQ(2, table.GetCount());
+        EXPECT_EQ(EntryFileText(kName, 2), FileText(EntryFile(DesktopEntries())));
+    }
+    Aps_Kestravon_Entry renamed(ann);
+    renamed.setName(kNewName);
+    EXPECT_TRUE(kv_test::ThrowsOwn<Exc_Object_Not_Found>([&] { table.renameEntry("KvTestNobody", &renamed); }));
+}
+
+TEST_F(EntryRename, AChangeOfLetterCaseRenamesTheFilesAndKeepsTheData) {
+    Aps_Kestravon_Entry_Container table;
+    Aps_Kestravon_Entry ann(kName, "", 2);
+    table.Insert(&ann);
+    kv_test::WriteFileText(Folder("\\Data\\SndQ_") + kName + ".Dat", "queued files");
+    Aps_Kestravon_Entry upper(ann);
+    upper.setName("KVTESTANN");
+    table.renameEntry(kName, &upper);
+    EXPECT_EQ(1, table.GetCount());
+    EXPECT_STREQ("KVTESTANN", table.GetFirst()->getName());
+    EXPECT_EQ("KVTESTANN.kvl", StoredFileName(EntryFile(DesktopEntries(), "KVTESTANN")));
+    EXPECT_EQ(EntryFileText("KVTESTANN", 2), FileText(EntryFile(DesktopEntries(), "KVTESTANN")));
+    EXPECT_EQ("queued files", FileText(Folder("\\Data\\SndQ_") + kName + ".Dat"));
+    EXPECT_EQ(1, kv_test::RecordCount(kv_test::TablePath("\\Connect Settings Table", kName)));
+}
+
+}  // namespace

@@ -38,40 +38,25 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// The public blob of one key of a container, read with plain CryptoAPI calls; empty when the
-// container or key is missing.
-std::string PublicBlob(const std::string& container, DWORD keySpec) {
+// One key of a container exported as a blob of the type (the keys are made exportable), read
+// with plain CryptoAPI calls; empty when the container or key is missing.
+std::string ExportedBlob(const std::string& container, DWORD keySpec, DWORD blobType) {
     HCRYPTPROV provider = 0;
     if (!::CryptAcquireContextA(&provider, container.c_str(), kProvider, PROV_RSA_FULL, 0)) return std::string();
     std::string blob;
     HCRYPTKEY key = 0;
     if (::CryptGetUserKey(provider, keySpec, &key)) {
         DWORD size = 0;
-        ::CryptExportKey(key, 0, PUBLICKEYBLOB, 0, nullptr, &size);
+        ::CryptExportKey(key, 0, blobType, 0, nullptr, &size);
         blob.resize(size);
-        if (!::CryptExportKey(key, 0, PUBLICKEYBLOB, 0, reinterpret_cast<BYTE*>(&blob[0]), &size)) blob.clear();
+        if (!::CryptExportKey(key, 0, blobType, 0, reinterpret_cast<BYTE*>(&blob[0]), &size)) blob.clear();
         ::CryptDestroyKey(key);
     }
     ::CryptReleaseContext(provider, 0);
     return blob;
 }
-
-// The plain private blob of one key of a container (the keys are made exportable).
-std::string PrivateBlob(const std::string& container, DWORD keySpec) {
-    HCRYPTPROV provider = 0;
-    if (!::CryptAcquireContextA(&provider, container.c_str(), kProvider, PROV_RSA_FULL, 0)) return std::string();
-    std::string blob;
-    HCRYPTKEY key = 0;
-    if (::CryptGetUserKey(provider, keySpec, &key)) {
-        DWORD size = 0;
-        ::CryptExportKey(key, 0, PRIVATEKEYBLOB, 0, nullptr, &size);
-        blob.resize(size);
-        if (!::CryptExportKey(key, 0, PRIVATEKEYBLOB, 0, reinterpret_cast<BYTE*>(&blob[0]), &size)) blob.clear();
-        ::CryptDestroyKey(key);
-    }
-    ::CryptReleaseContext(provider, 0);
-    return blob;
-}
+std::string PublicBlob(const std::string& container, DWORD keySpec) { return ExportedBlob(container, keySpec, PUBLICKEYBLOB); }
+std::string PrivateBlob(const std::string& container, DWORD keySpec) { return ExportedBlob(container, keySpec, PRIVATEKEYBLOB); }
 
 std::string Framed(const std::string& bytes) { return "(" + std::to_string(bytes.size()) + " ," + bytes + ")"; }
 std::string FramedText(const std::string& text) { return "(" + std::to_string(text.size()) + " ,0 ," + text + ")"; }
