@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <string>
 
 #include "classes/exc_base.h"
 #include "classes/exc_database.h"
@@ -87,8 +88,7 @@ long long Aps_Icon_Id_Counter::readStored() const {
 bool Aps_Icon_Id_Counter::writeStored(long long value) const {
     Open_Key key(m_tableKey + kCounterKeyName, KEY_ALL_ACCESS, true);
     if (!key.Get()) return false;
-    CString text;
-    text.Format("%lld", value);
+    const CString text(std::to_string(value).c_str());
     return ::RegSetValueExA(key.Get(), "", 0, REG_SZ, reinterpret_cast<const BYTE*>(static_cast<const char*>(text)),
                             static_cast<DWORD>(text.GetLength() + 1)) == ERROR_SUCCESS;
 }
