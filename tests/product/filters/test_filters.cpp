@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "classes/frmcont.h"
-#include "classes/frmskit.h"
-#include "classes/frmstore.h"
-#include "classes/gfccast.h"
+#include "classes/records/frmcont.h"
+#include "classes/records/frmskit.h"
+#include "classes/records/frmstore.h"
+#include "classes/base/gfccast.h"
 #include "filters/aps_send_entry_skip_object.h"
 #include "filters/aps_send_image_draw.h"
 #include "filters/aps_unique_id_skip_filter.h"
