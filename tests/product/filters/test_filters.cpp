@@ -180,6 +180,17 @@ TEST(SendImageDraw, DrawsTheButtonsIconOnlyForTheWholeItem) {
     EXPECT_EQ(RGB(255, 255, 255), ::GetPixel(dc, 15, 8));
     EXPECT_EQ(RGB(255, 255, 255), ::GetPixel(dc, 16, 40));
 
+    // The same through the drawer a button calls, with the button object and the description.
+    struct Button {
+        HWND hwnd;
+        HWND GetSafeHwnd() const { return hwnd; }
+    } owner{button};
+    Aps_Send_Image_Draw<Button> drawer;
+    Gfc_Binary_Function<Button, DRAWITEMSTRUCT>& asDrawer = drawer;
+    clear();
+    asDrawer(&owner, &item);
+    EXPECT_EQ(RGB(255, 0, 0), ::GetPixel(dc, 30, 20));
+
     ::SelectObject(dc, old);
     ::DeleteObject(surface);
     ::DeleteDC(dc);
