@@ -8,11 +8,11 @@
 
 #include <vector>
 
-#include "classes/exc_base.h"
-#include "classes/filfixif.h"
-#include "classes/osc_platform.h"
-#include "classes/win32/filfixco.h"
-#include "classes/win32/osc_sys.h"
+#include "classes/base/exc_base.h"
+#include "classes/records/filfixif.h"
+#include "classes/base/osc_platform.h"
+#include "classes/win32/records/filfixco.h"
+#include "classes/win32/services/osc_sys.h"
 #include "entries/aps_entry_folders.h"
 #include "entries/aps_entry_name.h"
 #include "settings/aps_cover_note.h"

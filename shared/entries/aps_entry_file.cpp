@@ -5,14 +5,14 @@
 
 #include <sstream>
 
-#include "classes/exc_base.h"
-#include "classes/exc_runtime.h"
-#include "classes/gfc_string_stream.h"
-#include "classes/osc_platform.h"
-#include "classes/stm_flags.h"
-#include "classes/stm_ios_list.h"
-#include "classes/stm_manip.h"
-#include "classes/win32/stm_file.h"
+#include "classes/base/exc_base.h"
+#include "classes/base/exc_runtime.h"
+#include "classes/base/gfc_string_stream.h"
+#include "classes/base/osc_platform.h"
+#include "classes/base/stm_flags.h"
+#include "classes/base/stm_ios_list.h"
+#include "classes/base/stm_manip.h"
+#include "classes/win32/files/stm_file.h"
 #include "entries/aps_entry_name.h"
 #include "entries/aps_kestravon_entry_container.h"
 #include "settings/aps_record_io.h"

@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "classes/exc_base.h"
-#include "classes/win32/bse_shell_object.h"
+#include "classes/base/exc_base.h"
+#include "classes/win32/services/bse_shell_object.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // an entry do.
 #include "entries/aps_kestravon_entry.h"
 
-#include "classes/win32/osc_sys.h"
+#include "classes/win32/services/osc_sys.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "classes/exc_base.h"
-#include "classes/exc_logic.h"
-#include "classes/osc_platform.h"
+#include "classes/base/exc_base.h"
+#include "classes/base/exc_logic.h"
+#include "classes/base/osc_platform.h"
 #include "entries/aps_entry_file.h"
 #include "entries/aps_entry_folders.h"
 #include "entries/aps_entry_name.h"

@@ -5,7 +5,7 @@
 // SendEntry offers `int getState() const` (the queued send entry).
 #pragma once
 
-#include "classes/gfciter.h"
+#include "classes/records/gfciter.h"
 
 // Whether a state is one the mask names; the bits are tested in the order 1, 2, 4, 8.
 inline bool Aps_SendStateSelected(int mask, int state) {

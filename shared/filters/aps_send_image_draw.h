@@ -9,9 +9,18 @@
 
 #include <windows.h>
 
+#include "classes/records/gfciter.h"
 
 // Where the icon goes in the item rectangle.
 POINT Aps_SendImageOrigin(const RECT& item);
 // Draws the button's icon for the draw request; false when nothing was drawn (another action,
 // or no icon).
 bool Aps_DrawSendImage(HWND button, const DRAWITEMSTRUCT& item);
+
+template <class Button>
+class Aps_Send_Image_Draw : public Gfc_Binary_Function<Button, DRAWITEMSTRUCT> {
+public:
+    void operator()(Button* button, DRAWITEMSTRUCT* item) override {
+        if (button && item) Aps_DrawSendImage(button->GetSafeHwnd(), *item);
+    }
+};

@@ -8,7 +8,7 @@
 
 #include <afx.h>
 
-#include "classes/gfciter.h"
+#include "classes/records/gfciter.h"
 
 template <class Entry>
 class Aps_Unique_Id_Skip_Filter : public Gfc_Unary_Function<Entry, bool> {

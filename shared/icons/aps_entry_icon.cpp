@@ -4,9 +4,9 @@
 
 #include <climits>
 
-#include "classes/gfc_string_stream.h"
-#include "classes/gfccast.h"
-#include "classes/stm_manip.h"
+#include "classes/base/gfc_string_stream.h"
+#include "classes/base/gfccast.h"
+#include "classes/base/stm_manip.h"
 #include "icons/aps_entry_icon_container.h"
 #include "settings/aps_record_io.h"
 

@@ -2,9 +2,9 @@
 
 #include <afxole.h>
 
-#include "classes/fil_obj.h"
-#include "classes/win32/fil_list.h"
-#include "classes/win32/utl_ole_data_object.h"
+#include "classes/files/fil_obj.h"
+#include "classes/win32/files/fil_list.h"
+#include "classes/win32/gui/utl_ole_data_object.h"
 #include "icons/aps_icon_id_counter.h"
 
 namespace {

@@ -9,10 +9,10 @@
 
 #include <afxwin.h>
 
-#include "classes/exc_application.h"
-#include "classes/exc_base.h"
-#include "classes/exc_logic.h"
-#include "classes/osc_sync.h"
+#include "classes/base/exc_application.h"
+#include "classes/base/exc_base.h"
+#include "classes/base/exc_logic.h"
+#include "classes/base/osc_sync.h"
 #include "icons/aps_entry_icon_container.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "classes/exc_base.h"
-#include "classes/exc_database.h"
-#include "classes/exc_logic.h"
-#include "classes/osc_sync.h"
+#include "classes/base/exc_base.h"
+#include "classes/base/exc_database.h"
+#include "classes/base/exc_logic.h"
+#include "classes/base/osc_sync.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <windows.h>
 
-#include "classes/gfc_string_stream.h"
-#include "classes/stm_flags.h"
-#include "classes/stm_ios_list.h"
-#include "classes/stm_manip.h"
-#include "classes/win32/stm_file.h"
+#include "classes/base/gfc_string_stream.h"
+#include "classes/base/stm_flags.h"
+#include "classes/base/stm_ios_list.h"
+#include "classes/base/stm_manip.h"
+#include "classes/win32/files/stm_file.h"
 
 namespace {
 

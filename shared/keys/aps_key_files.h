@@ -19,7 +19,7 @@
 
 #include <afx.h>
 
-#include "classes/gfcbuffr.h"
+#include "classes/base/gfcbuffr.h"
 
 struct Aps_Key_Export {
     Gfc_Buffer exchangeKey;

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <vector>
 
-#include "classes/exc_base.h"
-#include "classes/gfclist.h"
-#include "classes/win32/crypt_api.h"
-#include "classes/win32/crypt_provider.h"
-#include "classes/win32/exc_crypt.h"
+#include "classes/base/exc_base.h"
+#include "classes/base/gfclist.h"
+#include "classes/win32/transport/crypt/crypt_api.h"
+#include "classes/win32/transport/crypt/crypt_provider.h"
+#include "classes/win32/transport/crypt/exc_crypt.h"
 #include "entries/aps_entry_name.h"
 #include "settings/aps_security.h"
 

@@ -2,12 +2,12 @@
 
 #include <atomic>
 
-#include "classes/gfc_date_stream.h"
-#include "classes/gfc_string_stream.h"
-#include "classes/gfccast.h"
-#include "classes/stm_manip.h"
+#include "classes/base/gfc_date_stream.h"
+#include "classes/base/gfc_string_stream.h"
+#include "classes/base/gfccast.h"
+#include "classes/base/stm_manip.h"
 #include "settings/aps_record_io.h"
-#include "classes/win32/osc_sys.h"
+#include "classes/win32/services/osc_sys.h"
 
 namespace {
 

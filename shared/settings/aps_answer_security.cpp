@@ -1,7 +1,7 @@
 #include "settings/aps_answer_security.h"
 
-#include "classes/gfccast.h"
-#include "classes/stm_manip.h"
+#include "classes/base/gfccast.h"
+#include "classes/base/stm_manip.h"
 #include "settings/aps_record_io.h"
 
 std::ostream& Aps_Answer_Security::Write(std::ostream& os) const {

@@ -1,7 +1,7 @@
 #include "settings/aps_call_settings.h"
 
-#include "classes/gfccast.h"
-#include "classes/stm_manip.h"
+#include "classes/base/gfccast.h"
+#include "classes/base/stm_manip.h"
 #include "settings/aps_record_io.h"
 
 namespace {

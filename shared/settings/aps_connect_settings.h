@@ -23,7 +23,7 @@
 #include <ostream>
 #include <vector>
 
-#include "classes/cnt_settings.h"
+#include "classes/transport/device/cnt_settings.h"
 #include "settings/aps_record.h"
 #include "settings/aps_table.h"
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "classes/exc_base.h"
-#include "classes/exc_logic.h"
-#include "classes/gfc_string_stream.h"
-#include "classes/gfccast.h"
-#include "classes/stm_manip.h"
+#include "classes/base/exc_base.h"
+#include "classes/base/exc_logic.h"
+#include "classes/base/gfc_string_stream.h"
+#include "classes/base/gfccast.h"
+#include "classes/base/stm_manip.h"
 #include "settings/aps_record_io.h"
 
 namespace {

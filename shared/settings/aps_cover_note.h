@@ -18,9 +18,9 @@
 #include <istream>
 #include <ostream>
 
-#include "classes/filfixif.h"
-#include "classes/frmstore.h"
-#include "classes/gfcbuffr.h"
+#include "classes/records/filfixif.h"
+#include "classes/records/frmstore.h"
+#include "classes/base/gfcbuffr.h"
 #include "settings/aps_record.h"
 #include "settings/aps_table.h"
 

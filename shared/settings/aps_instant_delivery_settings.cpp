@@ -1,8 +1,8 @@
 #include "settings/aps_instant_delivery_settings.h"
 
-#include "classes/gfc_span_stream.h"
-#include "classes/gfc_string_stream.h"
-#include "classes/stm_manip.h"
+#include "classes/base/gfc_span_stream.h"
+#include "classes/base/gfc_string_stream.h"
+#include "classes/base/stm_manip.h"
 #include "settings/aps_record_io.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "classes/exc_base.h"
-#include "classes/exc_runtime.h"
+#include "classes/base/exc_base.h"
+#include "classes/base/exc_runtime.h"
 
 namespace {
 

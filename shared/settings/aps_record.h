@@ -10,9 +10,9 @@
 
 #include <afx.h>
 
-#include "classes/gfccast.h"
-#include "classes/gfccont.h"
-#include "classes/gfcregif.h"
+#include "classes/base/gfccast.h"
+#include "classes/records/gfccont.h"
+#include "classes/records/gfcregif.h"
 
 template <class Derived>
 class Aps_Record : public Gfc_Contained {

@@ -2,10 +2,10 @@
 
 #include <afx.h>
 
-#include "classes/exc_base.h"
-#include "classes/exc_database.h"
-#include "classes/stm_manip.h"
-#include "classes/stm_number.h"
+#include "classes/base/exc_base.h"
+#include "classes/base/exc_database.h"
+#include "classes/base/stm_manip.h"
+#include "classes/base/stm_number.h"
 
 bool Aps_ReadKnownVersion(std::istream& is, int known, const char* recordClass) {
     int version = known;

@@ -1,9 +1,9 @@
 #include "settings/aps_security.h"
 
-#include "classes/exc_base.h"
-#include "classes/exc_logic.h"
-#include "classes/gfc_string_stream.h"
-#include "classes/stm_manip.h"
+#include "classes/base/exc_base.h"
+#include "classes/base/exc_logic.h"
+#include "classes/base/gfc_string_stream.h"
+#include "classes/base/stm_manip.h"
 #include "settings/aps_password_protection.h"
 #include "settings/aps_record_io.h"
 

@@ -25,8 +25,8 @@
 #include <istream>
 #include <ostream>
 
-#include "classes/gfcbuffr.h"
-#include "classes/gfcregif.h"
+#include "classes/base/gfcbuffr.h"
+#include "classes/records/gfcregif.h"
 #include "settings/aps_record.h"
 #include "settings/aps_table.h"
 

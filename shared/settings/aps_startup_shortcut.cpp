@@ -2,10 +2,10 @@
 
 #include <shlobj.h>
 
-#include "classes/osc_platform.h"
-#include "classes/win32/bse_shell_link.h"
-#include "classes/win32/bse_shell_object.h"
-#include "classes/win32/osc_sys.h"
+#include "classes/base/osc_platform.h"
+#include "classes/win32/services/bse_shell_link.h"
+#include "classes/win32/services/bse_shell_object.h"
+#include "classes/win32/services/osc_sys.h"
 
 Aps_Startup_Shortcut::Aps_Startup_Shortcut() : m_folder(Bse_Shell_Object::GetSpecialFolderPath(CSIDL_STARTUP)) {}
 

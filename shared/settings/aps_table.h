@@ -5,8 +5,8 @@
 //     class Aps_Retry_Table : public Aps_Table<Aps_Retry_Table, Cnt_Retry_Setting> {};
 #pragma once
 
-#include "classes/frmcont.h"
-#include "classes/frmstore.h"
+#include "classes/records/frmcont.h"
+#include "classes/records/frmstore.h"
 
 template <class Table, class T, int Kind = Frm_Storage_Registry>
 class Aps_Table : public Frm_Container<T> {

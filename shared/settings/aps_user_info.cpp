@@ -1,8 +1,8 @@
 #include "settings/aps_user_info.h"
 
-#include "classes/gfc_string_stream.h"
-#include "classes/gfccast.h"
-#include "classes/stm_manip.h"
+#include "classes/base/gfc_string_stream.h"
+#include "classes/base/gfccast.h"
+#include "classes/base/stm_manip.h"
 #include "settings/aps_record_io.h"
 #include "settings/aps_startup_shortcut.h"
 

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "classes/exc_base.h"
-#include "classes/exc_database.h"
-#include "classes/gfccast.h"
-#include "classes/osc_platform.h"
-#include "classes/stm_manip.h"
-#include "classes/win32/osc_file.h"
-#include "classes/win32/osc_sys.h"
+#include "classes/base/exc_base.h"
+#include "classes/base/exc_database.h"
+#include "classes/base/gfccast.h"
+#include "classes/base/osc_platform.h"
+#include "classes/base/stm_manip.h"
+#include "classes/win32/files/osc_file.h"
+#include "classes/win32/services/osc_sys.h"
 #include "settings/aps_record_io.h"
 
 Aps_Xfer_Settings::Aps_Xfer_Settings(const CString& entryName) : m_entryName(entryName) {}

@@ -16,10 +16,10 @@
 #include <istream>
 #include <ostream>
 
-#include "classes/gfc_uint64.h"
+#include "classes/base/gfc_uint64.h"
 #include "settings/aps_record.h"
-#include "classes/win32/utl_throughput.h"
-#include "classes/xfr_general_parameters.h"
+#include "classes/win32/files/utl_throughput.h"
+#include "classes/transport/transfer/xfr_general_parameters.h"
 #include "settings/aps_table.h"
 
 class Aps_Xfer_Settings : public Aps_Registry_Record<Aps_Xfer_Settings>, public Xfr_GeneralParameters {

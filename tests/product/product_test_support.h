@@ -13,8 +13,8 @@
 
 #include <afx.h>
 
-#include "classes/gfccont.h"
-#include "classes/stm_flags.h"
+#include "classes/records/gfccont.h"
+#include "classes/base/stm_flags.h"
 #include "classes/scoped_stream_mode.h"
 
 namespace kv_test {

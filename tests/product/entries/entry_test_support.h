@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "classes/filfixif.h"
+#include "classes/records/filfixif.h"
 #include "entries/aps_entry_folders.h"
 #include "product_test_support.h"
 

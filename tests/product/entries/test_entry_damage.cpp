@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "classes/exc_base.h"
+#include "classes/base/exc_base.h"
 #include "entries/aps_entry_file.h"
 #include "entries/aps_entry_name.h"
 #include "entries/aps_kestravon_entry.h"

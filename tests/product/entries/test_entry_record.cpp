@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "classes/exc_database.h"
-#include "classes/exc_runtime.h"
+#include "classes/base/exc_database.h"
+#include "classes/base/exc_runtime.h"
 #include "entries/aps_kestravon_entry.h"
 #include "entries/aps_entry_name.h"
 #include "entries/aps_kestravon_entry_container.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "classes/exc_logic.h"
+#include "classes/base/exc_logic.h"
 #include "entries/aps_entry_file.h"
 #include "entries/aps_entry_windows.h"
 #include "entries/aps_entry_name.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "classes/frmcont.h"
-#include "classes/frmskit.h"
-#include "classes/frmstore.h"
-#include "classes/gfccast.h"
+#include "classes/records/frmcont.h"
+#include "classes/records/frmskit.h"
+#include "classes/records/frmstore.h"
+#include "classes/base/gfccast.h"
 #include "filters/aps_send_entry_skip_object.h"
 #include "filters/aps_send_image_draw.h"
 #include "filters/aps_unique_id_skip_filter.h"
@@ -179,6 +179,17 @@ TEST(SendImageDraw, DrawsTheButtonsIconOnlyForTheWholeItem) {
     EXPECT_EQ(RGB(255, 0, 0), ::GetPixel(dc, 47, 39));
     EXPECT_EQ(RGB(255, 255, 255), ::GetPixel(dc, 15, 8));
     EXPECT_EQ(RGB(255, 255, 255), ::GetPixel(dc, 16, 40));
+
+    // The same through the drawer a button calls, with the button object and the description.
+    struct Button {
+        HWND hwnd;
+        HWND GetSafeHwnd() const { return hwnd; }
+    } owner{button};
+    Aps_Send_Image_Draw<Button> drawer;
+    Gfc_Binary_Function<Button, DRAWITEMSTRUCT>& asDrawer = drawer;
+    clear();
+    asDrawer(&owner, &item);
+    EXPECT_EQ(RGB(255, 0, 0), ::GetPixel(dc, 30, 20));
 
     ::SelectObject(dc, old);
     ::DeleteObject(surface);

@@ -12,9 +12,9 @@
 #include <sstream>
 #include <string>
 
-#include "classes/exc_application.h"
-#include "classes/exc_database.h"
-#include "classes/exc_logic.h"
+#include "classes/base/exc_application.h"
+#include "classes/base/exc_database.h"
+#include "classes/base/exc_logic.h"
 #include "icon_pixels.h"
 #include "icons/aps_entry_icon.h"
 #include "icons/aps_entry_icon_container.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "classes/gfccont.h"
-#include "classes/stm_flags.h"
+#include "classes/records/gfccont.h"
+#include "classes/base/stm_flags.h"
 
 namespace kv_test {
 

@@ -3,7 +3,7 @@
 // inline.
 #include <gtest/gtest.h>
 
-#include "classes/exc_database.h"
+#include "classes/base/exc_database.h"
 #include "product_test_support.h"
 #include "settings/aps_call_settings.h"
 #include "support/throws_own.h"

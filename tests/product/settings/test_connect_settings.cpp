@@ -3,7 +3,7 @@
 // answering side's rules, the not-sure rule on write, and the line devices on read.
 #include <gtest/gtest.h>
 
-#include "classes/win32/osc_ras.h"
+#include "classes/win32/services/osc_ras.h"
 #include "product_test_support.h"
 #include "settings/aps_connect_settings.h"
 #include "services/standin_libraries.h"

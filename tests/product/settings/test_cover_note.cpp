@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "classes/exc_logic.h"
-#include "classes/filfixif.h"
+#include "classes/base/exc_logic.h"
+#include "classes/records/filfixif.h"
 #include "product_test_support.h"
 #include "settings/aps_cover_note.h"
 #include "support/throws_own.h"

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "classes/exc_database.h"
+#include "classes/base/exc_database.h"
 #include "support/mutation_fuzz.h"
 #include "product_test_support.h"
 #include "settings/record_samples.h"

@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "classes/exc_database.h"
+#include "classes/base/exc_database.h"
 #include "product_test_support.h"
 #include "program/aps_system_configuration.h"
 #include "settings/aps_answer_security.h"

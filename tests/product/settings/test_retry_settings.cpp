@@ -2,7 +2,7 @@
 // number where it has no text), and the table in the registry.
 #include <gtest/gtest.h>
 
-#include "classes/exc_logic.h"
+#include "classes/base/exc_logic.h"
 #include "classes/fil_test_exceptions.h"
 #include "product_test_support.h"
 #include "settings/cnt_retry_setting.h"

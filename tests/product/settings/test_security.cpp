@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "classes/exc_base.h"
-#include "classes/exc_database.h"
-#include "classes/exc_logic.h"
+#include "classes/base/exc_base.h"
+#include "classes/base/exc_database.h"
+#include "classes/base/exc_logic.h"
 #include "product_test_support.h"
 #include "settings/aps_password_protection.h"
 #include "settings/aps_security.h"

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "classes/exc_database.h"
+#include "classes/base/exc_database.h"
 #include "product_test_support.h"
 #include "settings/aps_xfer_settings.h"
 #include "support/throws_own.h"

@@ -1,0 +1,263 @@
+// The thread registry: families stopped when their top-level thread ends (newest first,
+// grandchildren included, the deaf terminated after the wait, more members than one system
+// wait takes), searches by name and handle, and the wait until no thread is left.
+#include <atomic>
+#include <memory>
+
+#include "thread_test_util.h"
+
+using kv_test::g_journal;
+using kv_test::kPatienceMs;
+using kv_test::TestWorker;
+using kv_test::WaitSignalled;
+
+namespace {
+
+using ThreadRegistry = kv_test::ThreadTest;
+using Names = std::vector<std::string>;
+
+// A top-level worker that starts the given workers from its own thread, says so, and then
+// waits until the test lets it finish.
+class FamilyHead : public TestWorker {
+public:
+    explicit FamilyHead(std::vector<TestWorker*> children) : TestWorker("Head"), m_children(std::move(children)) {
+        m_bAutoDelete = FALSE;
+        onRun = [this](TestWorker& self) {
+            for (TestWorker* child : m_children) startedAll = StartChild(child) && startedAll;
+            ready.SetEvent();
+            self.WaitForStopOrFinish();
+        };
+    }
+    // Starts the family and waits until every member runs.
+    bool Start() { return CreateThread(true) && WaitSignalled(ready) && startedAll; }
+
+    Osc_Event ready{FALSE, TRUE};
+    std::atomic<bool> startedAll{true};
+
+private:
+    std::vector<TestWorker*> m_children;
+};
+
+std::unique_ptr<TestWorker> KeptWorker(const char* name) {
+    std::unique_ptr<TestWorker> worker(new TestWorker(name));
+    worker->m_bAutoDelete = FALSE;
+    return worker;
+}
+
+}  // namespace
+
+TEST_F(ThreadRegistry, TheEndOfATopLevelThreadStopsItsFamilyNewestFirst) {
+    std::unique_ptr<TestWorker> children[3] = {KeptWorker("Child 1"), KeptWorker("Child 2"), KeptWorker("Child 3")};
+    FamilyHead head({children[0].get(), children[1].get(), children[2].get()});
+    std::unique_ptr<TestWorker> stranger = KeptWorker("Other family");
+    ASSERT_TRUE(stranger->CreateThread(true));
+    ASSERT_TRUE(head.Start());
+    for (auto& child : children) {
+        EXPECT_EQ(head.m_hThread, child->GetTopLevelHandle());
+        EXPECT_EQ(&head, child->GetTopLevelThread());
+    }
+
+    head.finish.SetEvent();
+    ASSERT_TRUE(head.Join());
+    EXPECT_EQ((Names{"stop Child 3", "stop Child 2", "stop Child 1"}), g_journal.Take());
+    // They were awaited, not terminated: each ran its own end.
+    for (auto& child : children) {
+        EXPECT_TRUE(child->exitRan);
+        EXPECT_EQ(0u, child->JoinForExitCode());
+    }
+    EXPECT_EQ(stranger.get(), Thd_Manager::Instance().GetAt(0));
+    EXPECT_EQ(1, Thd_Manager::Instance().GetCount());
+
+    stranger->Stop();
+    ASSERT_TRUE(stranger->Join());
+    g_journal.Take();
+}
+
+TEST_F(ThreadRegistry, GrandchildrenAreStoppedWithTheTopLevelThreadButNotWithTheirCreator) {
+    std::unique_ptr<TestWorker> grandchild = KeptWorker("Grandchild");
+    std::unique_ptr<TestWorker> child = KeptWorker("Child");
+    Osc_Event grandchildStarted(FALSE, TRUE);
+    child->onRun = [&](TestWorker& self) {
+        if (TestWorker::StartChild(grandchild.get())) grandchildStarted.SetEvent();
+        self.WaitForStopOrFinish();
+    };
+    FamilyHead head({child.get()});
+    ASSERT_TRUE(head.Start());
+    ASSERT_TRUE(WaitSignalled(grandchildStarted));
+    EXPECT_EQ(head.m_hThread, grandchild->GetTopLevelHandle());
+    EXPECT_EQ(&head, grandchild->GetTopLevelThread());
+
+    // Its creator ends without stopping it.
+    child->finish.SetEvent();
+    ASSERT_TRUE(child->Join());
+    EXPECT_TRUE(g_journal.Take().empty());
+    EXPECT_NE(-1, Thd_Manager::Instance().IndexOf(grandchild.get()));
+
+    head.finish.SetEvent();
+    ASSERT_TRUE(head.Join());
+    EXPECT_EQ(Names{"stop Grandchild"}, g_journal.Take());
+    EXPECT_EQ(0u, grandchild->JoinForExitCode());
+}
+
+TEST_F(ThreadRegistry, AMemberThatIgnoresStopIsTerminatedAfterTheWait) {
+    Thd_Manager::Instance().SetFamilyStopWait(100);  // the fixture puts the real wait back
+    std::unique_ptr<TestWorker> obedient = KeptWorker("Obedient");
+    std::unique_ptr<TestWorker> deaf = KeptWorker("Deaf");
+    deaf->ignoreStop = true;
+    FamilyHead head({obedient.get(), deaf.get()});
+    ASSERT_TRUE(head.Start());
+
+    head.finish.SetEvent();
+    ASSERT_TRUE(head.Join());
+    EXPECT_EQ((Names{"stop Deaf", "stop Obedient"}), g_journal.Take());
+    EXPECT_EQ(1u, deaf->JoinForExitCode());
+    EXPECT_FALSE(deaf->exitRan);  // ended where it was
+    EXPECT_EQ(0u, obedient->JoinForExitCode());
+    EXPECT_TRUE(obedient->exitRan);
+    EXPECT_EQ(0, Thd_Manager::Instance().GetCount());
+}
+
+TEST_F(ThreadRegistry, AFailedFamilyStopStillDeregistersTheEndingThread) {
+    class RefusingWorker : public TestWorker {
+    public:
+        using TestWorker::TestWorker;
+        void Stop() override {
+            TestWorker::Stop();
+            EXC_THROW(new Exc_Bad_Data("Family", "stop refused"));
+        }
+    };
+    RefusingWorker child("Refusing");
+    child.m_bAutoDelete = FALSE;
+    child.ignoreStop = true;
+    FamilyHead head({&child});
+    ASSERT_TRUE(head.Start());
+
+    head.finish.SetEvent();
+    EXPECT_EQ(0u, head.JoinForExitCode());  // its ExitInstance failed
+    EXPECT_EQ(1u, kv_test::TakeRecordedBoxes().size());
+    EXPECT_EQ(-1, Thd_Manager::Instance().IndexOf(&head));
+    EXPECT_EQ(0, Thd_Manager::Instance().IndexOf(&child));
+
+    // Otherwise the main thread's wait for an empty registry would never end.
+    child.finish.SetEvent();
+    EXPECT_TRUE(Thd_Manager::Instance().WaitUntilNoneLeft(kPatienceMs));
+    ASSERT_TRUE(child.Join());
+    EXPECT_EQ(Names{"stop Refusing"}, g_journal.Take());
+}
+
+TEST_F(ThreadRegistry, AFamilyLargerThanOneSystemWaitIsStopped) {
+    // More members than one system wait takes, each deleting itself (and closing its own
+    // handle) as it ends while the top-level thread still waits for the others.
+    const int kMembers = MAXIMUM_WAIT_OBJECTS + 6;
+    std::atomic<int> destroyed{0};
+    std::vector<TestWorker*> members;
+    for (int i = 0; i < kMembers; ++i) {
+        members.push_back(new TestWorker(("Member " + std::to_string(i)).c_str()));
+        members.back()->destroyed = &destroyed;
+    }
+    // Copies of their handles, taken while they run, to read their exit codes afterwards.
+    std::vector<HANDLE> handles;
+    FamilyHead head(members);
+    head.onRun = [&](TestWorker& self) {
+        for (TestWorker* member : members) {
+            if (!TestWorker::StartChild(member)) {
+                head.startedAll = false;
+                continue;
+            }
+            handles.push_back(kv_test::DuplicateThreadHandle(member->m_hThread));
+        }
+        head.ready.SetEvent();
+        self.WaitForStopOrFinish();
+    };
+    ASSERT_TRUE(head.Start());
+    ASSERT_EQ(kMembers + 1, Thd_Manager::Instance().GetCount());
+
+    head.finish.SetEvent();
+    ASSERT_TRUE(head.Join());
+    EXPECT_TRUE(kv_test::TakeRecordedBoxes().empty());  // the family wait did not fail
+    EXPECT_EQ(static_cast<size_t>(kMembers), g_journal.Take().size());
+    EXPECT_EQ(0, Thd_Manager::Instance().GetCount());
+    for (HANDLE h : handles) {
+        EXPECT_EQ(0u, kv_test::ExitCodeAfterEnd(h));  // none terminated
+        ::CloseHandle(h);
+    }
+    EXPECT_TRUE(kv_test::WaitUntil([&] { return destroyed == kMembers; }));
+    EXPECT_EQ(kMembers, destroyed.load());
+}
+
+TEST_F(ThreadRegistry, SearchesByNameIgnoreCaseAndPreferTheNewest) {
+    std::unique_ptr<TestWorker> first = KeptWorker("EventLogger");
+    std::unique_ptr<TestWorker> phonebook = KeptWorker("Phonebook");
+    std::unique_ptr<TestWorker> second = KeptWorker("EventLogger");
+    for (TestWorker* worker : {first.get(), phonebook.get(), second.get()}) ASSERT_TRUE(worker->CreateThread(true));
+    Thd_Manager& registry = Thd_Manager::Instance();
+
+    EXPECT_EQ(second.get(), registry.FindByName("eventlogger"));
+    EXPECT_EQ(phonebook.get(), registry.FindByName("PHONEBOOK"));
+    EXPECT_EQ(nullptr, registry.FindByName("Event"));
+    EXPECT_EQ(phonebook.get(), registry.FindByHandle(phonebook->m_hThread));
+    EXPECT_EQ(nullptr, registry.FindByHandle(nullptr));
+
+    EXPECT_EQ(3, registry.GetCount());
+    EXPECT_EQ(0, registry.IndexOf(first.get()));
+    EXPECT_EQ(2, registry.IndexOf(second.get()));
+    EXPECT_EQ(first.get(), registry.GetAt(0));
+    EXPECT_EQ(nullptr, registry.GetAt(3));
+    EXPECT_EQ(nullptr, registry.GetAt(-1));
+
+    for (TestWorker* worker : {first.get(), phonebook.get(), second.get()}) {
+        worker->Stop();
+        ASSERT_TRUE(worker->Join());
+    }
+    EXPECT_EQ(-1, registry.IndexOf(first.get()));
+}
+
+TEST_F(ThreadRegistry, WaitingUntilNoThreadIsLeft) {
+    Thd_Manager& registry = Thd_Manager::Instance();
+    std::unique_ptr<TestWorker> worker = KeptWorker("Last");
+    ASSERT_TRUE(worker->CreateThread(true));
+    EXPECT_FALSE(registry.WaitUntilNoneLeft(0));  // the registration took the signal back
+
+    worker->finish.SetEvent();
+    EXPECT_TRUE(registry.WaitUntilNoneLeft(kPatienceMs));
+    EXPECT_EQ(0, registry.GetCount());
+    EXPECT_FALSE(registry.WaitUntilNoneLeft(0));  // one signal per emptying
+    ASSERT_TRUE(worker->Join());
+
+    // Emptied before the wait begins: the wait returns at once.
+    worker->finish.ResetEvent();
+    ASSERT_TRUE(worker->CreateThread(true));
+    worker->finish.SetEvent();
+    ASSERT_TRUE(worker->Join());
+    EXPECT_TRUE(registry.WaitUntilNoneLeft(0));
+}
+
+TEST_F(ThreadRegistry, TheCallersTopLevelThreadIsItsFamilysHead) {
+    EXPECT_EQ(nullptr, Thd_Base::GetCallerTopLevelThread()) << "the test's own thread runs no Thd_Base";
+    std::atomic<Thd_Base*> seenByChild{nullptr};
+    std::unique_ptr<TestWorker> child = KeptWorker("Child");
+    child->onRun = [&](TestWorker& self) {
+        seenByChild = Thd_Base::GetCallerTopLevelThread();
+        self.WaitForStopOrFinish();
+    };
+    FamilyHead head({child.get()});
+    std::atomic<Thd_Base*> seenByLoner{nullptr};
+    ASSERT_TRUE(head.Start());
+    EXPECT_EQ(&head, seenByChild.load());
+
+    std::unique_ptr<TestWorker> loner = KeptWorker("Loner");
+    loner->onRun = [&](TestWorker& self) {
+        seenByLoner = Thd_Base::GetCallerTopLevelThread();
+        self.WaitForStopOrFinish();
+    };
+    ASSERT_TRUE(loner->CreateThread(true));
+    ASSERT_TRUE(kv_test::WaitUntil([&] { return seenByLoner.load() != nullptr; }));
+    EXPECT_EQ(loner.get(), seenByLoner.load()) << "a top-level thread heads its own family";
+
+    loner->finish.SetEvent();
+    ASSERT_TRUE(loner->Join());
+    head.finish.SetEvent();
+    ASSERT_TRUE(head.Join());
+    EXPECT_TRUE(child->Join());
+    g_journal.Take();
+}
