@@ -5,6 +5,8 @@
 #include "classes/records/filfixif.h"
 #include "classes/base/gfc_string_stream.h"
 #include "classes/base/stm_manip.h"
+#include "classes/gui/aps_window_data.h"
+#include "classes/gui/gui_explorer_bar_settings.h"
 #include "entries/aps_entry_file.h"
 #include "entries/aps_entry_name.h"
 #include "entries/aps_entry_windows.h"
@@ -32,12 +34,17 @@ struct Aps_Kestravon_Entry::Tables {
     Aps_Security_Container security;
     Aps_Entry_Icon_Container icons;
     Aps_User_Info_Container owner;
+    // Carried only in a backup: the placements of the entry's windows and its explorer bar's place.
+    Aps_Window_Data_Container windows;
+    Gui_Explorer_Bar_Settings_Container explorerBar;
 
     void Bind(const CString& name) {
         connect.SetQualifier(name);
         xfer.SetQualifier(name);
         delivery.SetQualifier(name);
         security.SetQualifier(name);
+        windows.SetQualifier(name);
+        explorerBar.SetQualifier(name);
     }
 };
 
@@ -108,7 +115,8 @@ std::ostream& Aps_Kestravon_Entry::Write(std::ostream& os) const {
     Aps_StoreAsFirst(tables.security, m_data.security);
     if (GetStreamFlag()) {
         os << Stm_OutOpen << tables.connect << Stm_OutSeparator << tables.xfer << Stm_OutSeparator << tables.delivery
-           << Stm_OutSeparator << tables.security << Stm_OutClose << Stm_OutLineEnd;
+           << Stm_OutSeparator << tables.security << Stm_OutSeparator << tables.windows << Stm_OutSeparator
+           << tables.explorerBar << Stm_OutClose << Stm_OutLineEnd;
     }
     return os;
 }
@@ -133,7 +141,8 @@ std::istream& Aps_Kestravon_Entry::Read(std::istream& is) {
     const bool hasTables = Aps_IsPathSafeEntryName(read.name);
     if (hasTables && GetStreamFlag()) {
         is >> Stm_InOpen >> tables.connect >> Stm_InSeparator >> tables.xfer >> Stm_InSeparator >> tables.delivery
-           >> Stm_InSeparator >> tables.security >> Stm_InClose >> Stm_InLineEnd;
+           >> Stm_InSeparator >> tables.security >> Stm_InSeparator >> tables.windows >> Stm_InSeparator
+           >> tables.explorerBar >> Stm_InClose >> Stm_InLineEnd;
         if (!is) return is;
     }
     read.version = kVersion;

@@ -10,9 +10,10 @@
 //   < 1 >((3 ,0 ,Ann) ,(0 ,0 ,) ,(0 ,0 ,) ,1 ,0 ,0 ,2)
 // name, notes, current address, plus flag, connected flag, fill-from-caller flag, icon id.
 // Writing an entry also stores its four settings records, each as the first record of its
-// table (not for an entry without a name a table may be qualified by). When the record's stream flag is set (a backup of the phonebook), the entry's tables
-// follow inline: ((connection) ,(transfer) ,(delivery) ,(security) ,(window placement)
-// ,(explorer bar))<line end>, each "(" count " ," record " ," ... ")".
+// table (not for an entry without a name a table may be qualified by). When the record's
+// stream flag is set (a backup of the phonebook), the entry's tables follow inline:
+// ((connection) ,(transfer) ,(delivery) ,(security) ,(window placement) ,(explorer bar))
+// <line end>, each "(" count " ," record " ," ... ")", and reading merges them into the tables.
 // Reading takes version 1 only (Exc_Database code 10, "Aps_Kestravon_Entry version <n>",
 // otherwise) and leaves the entry as it was when the text is damaged; then each embedded record
 // is loaded from its table (kept as it was when that table is empty).

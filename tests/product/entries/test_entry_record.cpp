@@ -8,6 +8,8 @@
 #include "classes/base/exc_database.h"
 #include "classes/base/exc_runtime.h"
 #include "entries/aps_kestravon_entry.h"
+#include "classes/gui/aps_window_data.h"
+#include "classes/gui/gui_explorer_bar_settings.h"
 #include "entries/aps_entry_name.h"
 #include "entries/aps_kestravon_entry_container.h"
 #include "entry_test_support.h"
@@ -221,6 +223,20 @@ TEST_F(EntryInTheRegistry, ABackupOfTwoEntriesRestoresAsInsertsThenAsUpdates) {
         bob.getSecurity().setKeyName("bob key");
         table.Insert(&ann);
         table.Insert(&bob);
+        // Bob's window placement and explorer-bar place travel with him.
+        Aps_Window_Data_Container windows;
+        windows.SetQualifier("Bob");
+        WINDOWPLACEMENT placement = {};
+        placement.length = sizeof placement;
+        placement.showCmd = SW_SHOWNORMAL;
+        placement.rcNormalPosition = {10, 20, 300, 400};
+        Aps_Window_Data window(placement);
+        windows.Insert(&window);
+        Gui_Explorer_Bar_Settings_Container places;
+        places.SetQualifier("Bob");
+        Gui_Explorer_Bar_Settings place;
+        place.setFolder("C:\\Bob's files");
+        places.Insert(&place);
         table.SetStreamFlag(true);
         std::ostringstream os;
         kv_test::ScopedStreamMode mode(os, kRegistryFlags);
@@ -244,6 +260,14 @@ TEST_F(EntryInTheRegistry, ABackupOfTwoEntriesRestoresAsInsertsThenAsUpdates) {
         EXPECT_STREQ("ann@example.com", check.findByName("ann")->getUniqueName());
         EXPECT_STREQ("bob key", check.findByName("Bob")->getSecurity().getKeyName());
         EXPECT_EQ(1, kv_test::RecordCount(kv_test::TablePath("\\Security Settings Table", "Bob")));
+        Aps_Window_Data_Container windows;
+        windows.SetQualifier("Bob");
+        ASSERT_EQ(1, windows.GetCount());
+        EXPECT_EQ(300, windows.GetFirst()->GetPlacement().rcNormalPosition.right);
+        Gui_Explorer_Bar_Settings_Container places;
+        places.SetQualifier("Bob");
+        ASSERT_EQ(1, places.GetCount());
+        EXPECT_STREQ("C:\\Bob's files", places.GetFirst()->getFolder());
     }
 }
 
