@@ -24,7 +24,7 @@ void Gui_Explorer_Bar_Settings::setFolder(const CString& folder) {
 
 std::ostream& Gui_Explorer_Bar_Settings::Write(std::ostream& os) const {
     return os << Stm_OutVersion(m_version) << Stm_OutOpen << (m_atMyComputer ? 1 : 0) << Stm_OutSeparator << m_folder
-              << Stm_OutSeparator << Stm_OutClose << Stm_OutLineEnd;
+              << Stm_OutSeparator << Stm_OutClose;
 }
 
 std::istream& Gui_Explorer_Bar_Settings::Read(std::istream& is) {
@@ -38,7 +38,7 @@ std::istream& Gui_Explorer_Bar_Settings::Read(std::istream& is) {
         Gfc_ReadString(is, folder, kMaxFolderLength) >> Stm_InSeparator;
         if (is && atMyComputer != 0 && atMyComputer != 1) is.setstate(std::ios_base::failbit);
     }
-    is >> Stm_InClose >> Stm_InLineEnd;
+    is >> Stm_InClose;
     if (!is) return is;
     m_version = version;
     m_atMyComputer = static_cast<unsigned char>(atMyComputer);

@@ -4,8 +4,9 @@
 // window uses the entry's name); the records are numbered values and compare by folder path,
 // case ignored.
 //
-// Text form (registry stream): < 1 >(at My Computer ,folder ,)<line end>
-// the flag as 0 or 1, the folder in its framed form, e.g. "< 1 >(1 ,(0 ,0 ,) ,)". A reader takes
+// Text form (registry stream): < 1 >(at My Computer ,folder ,)
+// the flag as 0 or 1, the folder in its framed form, e.g. "< 1 >(1 ,(0 ,0 ,) ,)"; no line end,
+// also in a backup, whose streams ask for line ends after other records. A reader takes
 // the flag and the folder from a record of version 1 or above, nothing more from one below it; a
 // damaged text fails the stream and leaves the place as it was.
 #pragma once

@@ -34,7 +34,8 @@ TEST(ExplorerBarSettings, TextFormsOfMyComputerAndOfAFolder) {
     EXPECT_EQ("< 1 >(1 ,(0 ,0 ,) ,)", Written(place));
     place.setFolder("C:\\Data");
     EXPECT_FALSE(place.isAtMyComputer());
-    EXPECT_EQ("< 1 >(0 ,(7 ,0 ,C:\\Data) ,)\n", Written(place, kRegistryFlags | Stm_Flag_Lines));
+    // No line end, not even where the stream asks for one.
+    EXPECT_EQ("< 1 >(0 ,(7 ,0 ,C:\\Data) ,)", Written(place, kRegistryFlags | Stm_Flag_Lines));
     Gui_Explorer_Bar_Settings read;
     ASSERT_TRUE(Read(Written(place), read));
     EXPECT_STREQ("C:\\Data", read.getFolder());
