@@ -41,7 +41,12 @@ std::istream& Aps_Security::Read(std::istream& is) {
     int version = kVersion;
     is >> Stm_InVersion(version);
     if (!is) return is;
-    if (version != kVersion && version != kInvertedPasswordVersion) Aps_ThrowUnknownVersion("Aps_Security", version);
+    // Another version fails the stream and reads nothing, as the conversation and the tables
+    // that read this record expect of it.
+    if (version != kVersion && version != kInvertedPasswordVersion) {
+        is.setstate(std::ios::failbit);
+        return is;
+    }
     Aps_Security read(*this);
     CString stored;
     Gfc_ReadString(is, stored, kMaxStoredPasswordLength) >> Stm_InSeparator;

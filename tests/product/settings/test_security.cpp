@@ -8,7 +8,6 @@
 #include <string>
 
 #include "classes/base/exc_base.h"
-#include "classes/base/exc_database.h"
 #include "classes/base/exc_logic.h"
 #include "product_test_support.h"
 #include "settings/aps_password_protection.h"
@@ -158,9 +157,8 @@ TEST(SecuritySettings, APasswordThatCannotBeUnprotectedReadsAsEmptyAndSaysSo) {
 TEST(SecuritySettings, AnotherVersionIsRefusedAndADamagedTextChangesNothing) {
     Aps_Security kept;
     kept.setKeyName("kept");
-    EXPECT_TRUE(kv_test::ThrowsOwn<Exc_Database>(
-        [&] { ReadWith(kRegistryFlags, "< 3 >(0 ,0 ,) ,(0 ,0 ,) ,(0 ,0 ,) ,0 ,0 ,1 ,0 ,1 ,0 ,(0 ,) ,(0 ,) ,1)", kept); },
-        [](Exc_Database& e) { EXPECT_EQ(Exc_Db_Unsupported_Schema, e.GetErrorCode()); }));
+    EXPECT_FALSE(ReadWith(kRegistryFlags, "< 3 >(0 ,0 ,) ,(0 ,0 ,) ,(0 ,0 ,) ,0 ,0 ,1 ,0 ,1 ,0 ,(0 ,) ,(0 ,) ,1)", kept));
+    EXPECT_STREQ("kept", kept.getKeyName());
     const std::string good = WrittenWith(kRegistryFlags, Aps_Security());
     for (const std::string& damaged : {good.substr(0, good.size() - 1), good.substr(0, 20),
                                        std::string("< 2 >(0 ,0 ,) ,(0 ,0 ,) ,(0 ,0 ,) ,0 ,0 ,2 ,0 ,1 ,0 ,(0 ,) ,(0 ,) ,1)"),
