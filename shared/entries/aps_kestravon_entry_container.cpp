@@ -152,6 +152,16 @@ void Aps_Kestravon_Entry_Container::RemoveCurrent() {
 Aps_Kestravon_Entry* Aps_Kestravon_Entry_Container::Update(Aps_Kestravon_Entry* entry) {
     if (!entry) EXC_THROW(new Exc_Null_Ptr);
     Aps_Kestravon_Entry updated(*entry);
+    if (!HoldsName(updated.getName())) {
+        // The entry at the cursor under a name no entry has: a rename, which moves the
+        // record, its data and its files to the new name. (Looking the name up in this
+        // table would move the cursor off the entry it names.)
+        const CString cursorName = CursorEntryName();
+        if (!cursorName.IsEmpty() && cursorName.CompareNoCase(updated.getName()) != 0) {
+            renameEntry(cursorName, &updated);
+            return findByName(updated.getName());
+        }
+    }
     bool changed = true;
     if (Contains(&updated)) changed = ShowsDifferently(*GetCurrent(), updated);
     Aps_Kestravon_Entry* result = Frm_Container<Aps_Kestravon_Entry>::Update(&updated);
@@ -163,6 +173,22 @@ Aps_Kestravon_Entry* Aps_Kestravon_Entry_Container::Update(Aps_Kestravon_Entry* 
         Aps_NotifyPhonebookWindow();
     }
     return result;
+}
+
+CString Aps_Kestravon_Entry_Container::CursorEntryName() {
+    if (GetCount() == 0) return CString();
+    try {
+        return GetCurrent()->getName();
+    } catch (CException* e) {
+        EXC_END(e);  // no readable record at the cursor: nothing to rename
+        return CString();
+    }
+}
+
+bool Aps_Kestravon_Entry_Container::HoldsName(const CString& name) {
+    Aps_Kestravon_Entry_Container other;
+    other.SetQualifier(GetQualifier());
+    return other.containsName(name);
 }
 
 bool Aps_Kestravon_Entry_Container::containsName(const CString& name) {

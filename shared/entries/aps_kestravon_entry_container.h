@@ -10,7 +10,10 @@
 //   Update  when the name, icon, connected flag or address changed (what entry files and icons
 //           show), the entry files that exist are rewritten (on the desktop too), the shell
 //           hears that icons changed, and an open window of the entry gets command 40011 and
-//           its new icon; any other change only nudges the phonebook window (40011).
+//           its new icon; any other change only nudges the phonebook window (40011). An
+//           entry whose name no entry has, updating the entry at the cursor, is that entry
+//           renamed: it is renamed as below (the store would otherwise keep the new record
+//           under the old name's value, where no look-up by either name finds it).
 //   Remove  the entry's files go from every folder (the desktop's too), and its data outside
 //           the record (Aps_Kestravon_Entry::removeEntryData).
 //   Rename  the entry of the old name takes the new one (refused by the name rule, or when
@@ -58,6 +61,11 @@ public:
     static void CreateEntriesFolders();
 
 private:
+    // The name of the entry at the table's cursor; empty when the table is empty or that
+    // record cannot be read.
+    CString CursorEntryName();
+    // Whether an entry of the name is stored, asked without moving this table's cursor.
+    bool HoldsName(const CString& name);
     enum class File_Action { Insert, Update, Remove };
     // Keeps the entry files of the entry in step with the action, then nudges the phonebook.
     static void MaintainFiles(const Aps_Kestravon_Entry& entry, File_Action action);

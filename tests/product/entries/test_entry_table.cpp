@@ -373,6 +373,41 @@ TEST_F(EntryRename, TheRecordItsDataAndItsFilesTakeTheNewName) {
     }
 }
 
+// The entry at the cursor, updated under a new name: the table stored the new record under the
+// old name's value, where neither name found it, and left the files under the old name.
+TEST_F(EntryRename, UpdatingTheEntryAtTheCursorUnderANewNameRenamesIt) {
+    Aps_Kestravon_Entry_Container table;
+    Aps_Kestravon_Entry ann(kName, "notes", 2), bob(kOther, "", 3);
+    table.Insert(&ann);
+    table.Insert(&bob);
+    kv_test::WriteFileText(Folder("\\Data\\SndQ_") + kName + ".Dat", "queued files");
+
+    Aps_Kestravon_Entry carl(*table.findByName(kName));
+    carl.setName(kNewName);
+    carl.setNotes("renamed");
+    table.Update(&carl);
+
+    EXPECT_EQ(2, table.GetCount());
+    EXPECT_FALSE(table.containsName(kName));
+    ASSERT_TRUE(table.containsName(kNewName));
+    EXPECT_STREQ("renamed", table.findByName(kNewName)->getNotes());
+    EXPECT_STREQ("", table.findByName(kOther)->getNotes());
+    EXPECT_EQ(2, kv_test::RecordCount(kv_test::TablePath("\\Kestravon Entry Table")));
+    for (const std::string& folder : {DesktopEntries(), SendToEntries(), StartMenuEntries()}) {
+        SCOPED_TRACE(folder);
+        EXPECT_FALSE(PathExists(EntryFile(folder)));
+        EXPECT_EQ(EntryFileText(kNewName, 2), FileText(EntryFile(folder, kNewName)));
+    }
+    EXPECT_EQ("queued files", FileText(Folder("\\Data\\SndQ_") + kNewName + ".Dat"));
+
+    // A refused new name changes nothing.
+    Aps_Kestravon_Entry refused(*table.findByName(kNewName));
+    refused.setName("con");
+    EXPECT_TRUE(kv_test::ThrowsOwn<Exc_Bad_Parameter>([&] { table.Update(&refused); }));
+    EXPECT_TRUE(table.containsName(kNewName));
+    EXPECT_EQ(2, table.GetCount());
+}
+
 TEST_F(EntryRename, ANewNameThatIsTakenOrRefusedChangesNothing) {
     Aps_Kestravon_Entry_Container table;
     Aps_Kestravon_Entry ann(kName, "", 2), bob(kOther, "", 3);
