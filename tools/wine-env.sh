@@ -40,9 +40,15 @@ kv_wine_prefix_copy() {
 # - no debugger: a program that crashes ends at once with its exception code instead of
 #   waiting in the debugger the system attaches (or, with "Auto" off, in a message box that
 #   nobody answers). Without a "Debugger" value the system falls back to its own debugger:
-#   the value is there, empty, so no debugger can start.
-KV_WINE_PREFIX_SETTINGS=2
+#   the value is there, empty, so no debugger can start;
+# - Wine's own fonts (the Debian package fonts-wine) in the prefix's Fonts folder, the only
+#   place this Wine takes them from: without Marlett, caption and gripper buttons show the
+#   letters "0 1 r" instead of their glyphs.
+KV_WINE_PREFIX_SETTINGS=3
 kv_wine_prefix_settings() {
+  if [ -d /usr/share/wine/fonts ] && [ -d "$KV_WINE_PREFIX/drive_c/windows/Fonts" ]; then
+    cp -n /usr/share/wine/fonts/* "$KV_WINE_PREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+  fi
   wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null /f >/dev/null 2>&1
   aedebug='HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug'
   wine reg add "$aedebug" /v Debugger /t REG_SZ /d "" /f >/dev/null 2>&1
