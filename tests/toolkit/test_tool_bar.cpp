@@ -249,7 +249,18 @@ TEST(ToolkitToolBar, TheCommandUserInterfaceSetsTheButtonsStateBits) {
 }
 
 TEST(ToolkitToolBar, AClickOnAButtonReachesTheFrame) {
-    DTKToolBar bar;
+    // A toolbar that notes whether its control still held the mouse when it got the button's
+    // release: a control that lost it before (its press cancelled by WM_CAPTURECHANGED) may
+    // drop the click.
+    class ReleaseNotingToolBar : public DTKToolBar {
+    public:
+        std::vector<bool> m_heldAtRelease;
+        LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+            if (message == WM_LBUTTONUP) m_heldAtRelease.push_back(::GetCapture() == m_hWnd);
+            return DTKToolBar::DefWindowProc(message, wParam, lParam);
+        }
+    };
+    ReleaseNotingToolBar bar;
     ToolBarFrame f;
     ASSERT_TRUE(f.Create(bar, IDR_TEST_TOOLBAR));
     f.app.Idle();
@@ -263,10 +274,30 @@ TEST(ToolkitToolBar, AClickOnAButtonReachesTheFrame) {
     bar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
     PumpUntil([&] { return f.frame->m_nNewCommands > 0; });
     EXPECT_EQ(1, f.frame->m_nNewCommands);
+    EXPECT_EQ(std::vector<bool>{true}, bar.m_heldAtRelease);
     EXPECT_EQ(nullptr, ::GetCapture());
     // A separator is no tool.
     bar.GetItemRect(1, &rect);
     EXPECT_EQ(-1, bar.OnToolHitTest(rect.CenterPoint(), nullptr));
+}
+
+TEST(ToolkitToolBar, ADoubleClickOnAButtonIsTheButtonsAndOnTheBarFloatsIt) {
+    DTKToolBar bar;
+    ToolBarFrame f;
+    ASSERT_TRUE(f.Create(bar, IDR_TEST_TOOLBAR));
+    f.app.Idle();
+    CRect rect;
+    bar.GetItemRect(0, &rect);
+    const CPoint ptButton = rect.CenterPoint();
+    bar.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(ptButton.x, ptButton.y));
+    bar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(ptButton.x, ptButton.y));
+    EXPECT_FALSE(bar.IsFloating());
+    // On the separator: the bar itself.
+    bar.GetItemRect(1, &rect);
+    const CPoint ptBar = rect.CenterPoint();
+    ASSERT_EQ(-1, bar.OnToolHitTest(ptBar, nullptr));
+    bar.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(ptBar.x, ptBar.y));
+    EXPECT_TRUE(bar.IsFloating());
 }
 
 TEST(ToolkitToolBar, DockedAtTheTopTheLayoutIsOneRowAndComputedOnce) {
