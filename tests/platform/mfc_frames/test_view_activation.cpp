@@ -48,9 +48,10 @@ RecordingView* MakeView(CFrameWnd* pFrame, char name, std::vector<std::string>* 
 
 TEST(ViewActivation, TheFrameTellsTheViewsItActivatesAndDeactivates) {
     FrameTestApp app;
+    // Before the frame: its views write to the log when the frame takes them down.
+    std::vector<std::string> log;
     ScopedFrame<CFrameWnd> frame;
     ASSERT_TRUE(frame.Create());
-    std::vector<std::string> log;
     RecordingView* pA = MakeView(frame.get(), 'A', &log, AFX_IDW_PANE_FIRST);
     RecordingView* pB = MakeView(frame.get(), 'B', &log, AFX_IDW_PANE_FIRST + 1);
     ASSERT_TRUE(pA && pB);
@@ -74,9 +75,10 @@ TEST(ViewActivation, TheFrameTellsTheViewsItActivatesAndDeactivates) {
 
 TEST(ViewActivation, TheActiveViewHearsOfItsFramesActivation) {
     FrameTestApp app;
+    // Before the frame: its views write to the log when the frame takes them down.
+    std::vector<std::string> log;
     ScopedFrame<CFrameWnd> frame;
     ASSERT_TRUE(frame.Create());
-    std::vector<std::string> log;
     RecordingView* pA = MakeView(frame.get(), 'A', &log, AFX_IDW_PANE_FIRST);
     ASSERT_TRUE(pA);
     CWnd other;
@@ -102,9 +104,10 @@ TEST(ViewActivation, TheActiveViewHearsOfItsFramesActivation) {
 
 TEST(ViewActivation, AViewThatGoesLeavesTheFrameWithoutAnActiveView) {
     FrameTestApp app;
+    // Before the frame: its views write to the log when the frame takes them down.
+    std::vector<std::string> log;
     ScopedFrame<CFrameWnd> frame;
     ASSERT_TRUE(frame.Create());
-    std::vector<std::string> log;
     RecordingView* pA = MakeView(frame.get(), 'A', &log, AFX_IDW_PANE_FIRST);
     ASSERT_TRUE(pA);
     frame->SetActiveView(pA);
@@ -118,9 +121,10 @@ TEST(ViewActivation, AViewThatGoesLeavesTheFrameWithoutAnActiveView) {
 
 TEST(ViewActivation, AnActivatedViewTakesTheFocusOnlyInTheActiveWindow) {
     FrameTestApp app;
+    // Before the frame: its views write to the log when the frame takes them down.
+    std::vector<std::string> log;
     ScopedFrame<CFrameWnd> frame;
     ASSERT_TRUE(frame.Create());
-    std::vector<std::string> log;
     RecordingView* pA = MakeView(frame.get(), 'A', &log, AFX_IDW_PANE_FIRST);
     RecordingView* pB = MakeView(frame.get(), 'B', &log, AFX_IDW_PANE_FIRST + 1);
     ASSERT_TRUE(pA && pB);
