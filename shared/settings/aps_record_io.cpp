@@ -11,12 +11,7 @@ bool Aps_ReadKnownVersion(std::istream& is, int known, const char* recordClass) 
     int version = known;
     is >> Stm_InVersion(version);
     if (!is) return false;
-    if (version != known) {
-        CString native;
-        native.Format("%s version %d", recordClass, version);
-        EXC_THROW(new Exc_Database(Exc_Db_Unsupported_Schema, Exc_Database::GetErrorText(Exc_Db_Unsupported_Schema),
-                                   native));
-    }
+    if (version != known) Aps_ThrowUnknownVersion(recordClass, version);
     return true;
 }
 
@@ -25,6 +20,13 @@ bool Aps_ReadVersionOrFail(std::istream& is, int known) {
     is >> Stm_InVersion(version);
     if (is && version != known) is.setstate(std::ios_base::failbit);
     return static_cast<bool>(is);
+}
+
+void Aps_ThrowUnknownVersion(const char* recordClass, int version) {
+    CString native;
+    native.Format("%s version %d", recordClass, version);
+    EXC_THROW(new Exc_Database(Exc_Db_Unsupported_Schema, Exc_Database::GetErrorText(Exc_Db_Unsupported_Schema),
+                               native));
 }
 
 std::istream& Aps_ReadFlag(std::istream& is, bool& value) {

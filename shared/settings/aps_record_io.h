@@ -13,6 +13,9 @@
 // assumed). True when the stream is good and the version is the known one; a version that is
 // read whole and differs throws Exc_Database code 10 naming the record class.
 bool Aps_ReadKnownVersion(std::istream& is, int known, const char* recordClass);
+// Throws the refusal of a version this program does not know: Exc_Database code 10 whose
+// native text is "<record class> version <n>".
+[[noreturn]] void Aps_ThrowUnknownVersion(const char* recordClass, int version);
 
 // Reads the version mark as above, for the records whose readers fail the stream on another
 // version instead of throwing. True when the stream is good and the version is the known one.
