@@ -228,7 +228,10 @@ void DTKControlBar::OnLButtonDown(UINT nFlags, CPoint point) {
 }
 
 void DTKControlBar::OnLButtonUp(UINT, CPoint point) {
-    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+    // Only a pressed gripper button holds the mouse for the bar. A capture that the window's
+    // own control took (a toolbar pressing one of its buttons) is the control's to end: taken
+    // away here, the control would lose the click.
+    if ((m_bHidePressed || m_bExpandPressed) && ::GetCapture() == m_hWnd) ::ReleaseCapture();
     if (m_bHidePressed && m_rectHideButton.PtInRect(point)) {
         ReleasePressedButtons();
         dtk_site::ShowControlBar(GetParentFrame(), this, FALSE, FALSE);

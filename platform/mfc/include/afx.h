@@ -4,6 +4,7 @@
 
 #include "afx_object.h"
 #include "afx_exception.h"
+#include "afx_invalid_arg_exception.h"
 #include "afx_string.h"
 #include "afx_time.h"
 #include "afx_file.h"

@@ -67,6 +67,20 @@ struct CPrintPreviewState {
     std::vector<CControlBar*> hiddenBars;
 };
 
+// What a frame tells the window it holds as its active view when that window is a view of
+// the library (CView implements it; a view is above the frames, so the frames know only this).
+// Any other window standing as the active view just gets the focus.
+class KvViewActivation {
+public:
+    // The frame made pActivateView its active view (bActivate) or took pDeactiveView away.
+    virtual void KvViewActivated(BOOL bActivate, CWnd* pActivateView, CWnd* pDeactiveView) = 0;
+    // The frame holding the view was activated or deactivated (nState as WM_ACTIVATE's).
+    virtual void KvFrameActivated(UINT nState, CFrameWnd* pFrameWnd) = 0;
+
+protected:
+    ~KvViewActivation() = default;
+};
+
 class CFrameWnd : public CWnd {
     DECLARE_DYNCREATE(CFrameWnd)
 public:
@@ -93,6 +107,8 @@ public:
     // ---- View and title ---------------------------------------------------------------------
     // The view that gets commands first (any window; the pane AFX_IDW_PANE_FIRST by default).
     CWnd* GetActiveView() const;
+    // With bNotify, a view of the library hears that it goes (the old one) and comes (the
+    // new one, which then takes the focus as it sees fit); any other window gets the focus.
     void SetActiveView(CWnd* pViewNew, BOOL bNotify = TRUE);
     virtual CFrameWnd* GetActiveFrame();
     CString GetTitle() const { return m_strTitle; }

@@ -52,6 +52,7 @@ public:
     explicit KvStatusPanes(CControlBar* pBar) : m_pBar(pBar) {}
 
     int GetCount() const { return m_pBar->m_nCount; }
+    // Throws CInvalidArgException for an index outside the table.
     AFX_STATUSPANE* GetPane(int nIndex) const;
     // Makes the table nCount empty panes (destroying the texts of the old ones); FALSE when
     // out of memory (the table is then empty).

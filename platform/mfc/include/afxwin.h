@@ -7,6 +7,7 @@
 #include "afx_msgmap.h"
 #include "afx_cmdtarget.h"
 #include "afx_gdi.h"
+#include "afx_dib.h"
 #include "afx_dc.h"
 #include "afx_menu.h"
 #include "afx_wnd.h"

@@ -214,7 +214,9 @@ void CControlBar::OnLButtonDown(UINT nFlags, CPoint point) {
 }
 
 void CControlBar::OnLButtonDblClk(UINT nFlags, CPoint point) {
-    if (m_pDockContext) {
+    // A double click on the bar itself docks or floats it; one on a tool (two quick clicks
+    // on a toolbar button) is the tool's.
+    if (m_pDockContext && OnToolHitTest(point, nullptr) == -1) {
         m_pDockContext->ToggleDocking();
         return;
     }

@@ -6,6 +6,9 @@
 #include "afxext.h"
 
 AFX_STATUSPANE* KvStatusPanes::GetPane(int nIndex) const {
+    // Indices come from callers (GetPaneInfo(5) on a bar of three panes): refused, never read
+    // past the table.
+    if (nIndex < 0 || nIndex >= GetCount()) AfxThrowInvalidArgException();
     return static_cast<AFX_STATUSPANE*>(m_pBar->m_pData) + nIndex;
 }
 

@@ -154,9 +154,19 @@ CWnd* CFrameWnd::GetActiveView() const {
 }
 
 void CFrameWnd::SetActiveView(CWnd* pViewNew, BOOL bNotify) {
+    CWnd* pViewOld = GetActiveView();
+    auto* pNotifyOld = dynamic_cast<KvViewActivation*>(pViewOld);
+    auto* pNotifyNew = dynamic_cast<KvViewActivation*>(pViewNew);
+    if (pViewOld == pViewNew && pNotifyNew) return;  // a view is not activated twice
+    m_pViewActive = nullptr;
+    if (bNotify && pNotifyOld && pViewOld != pViewNew) pNotifyOld->KvViewActivated(FALSE, pViewNew, pViewOld);
     m_pViewActive = pViewNew;
-    if (bNotify && pViewNew && pViewNew->m_hWnd && ::GetFocus() != pViewNew->m_hWnd && IsWindowVisible())
+    if (!bNotify || !pViewNew) return;
+    if (pNotifyNew) {
+        pNotifyNew->KvViewActivated(TRUE, pViewNew, pViewOld);
+    } else if (pViewNew->m_hWnd && ::GetFocus() != pViewNew->m_hWnd && IsWindowVisible()) {
         pViewNew->SetFocus();
+    }
 }
 
 CFrameWnd* CFrameWnd::GetActiveFrame() { return this; }
@@ -212,6 +222,13 @@ void CFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
         NotifyFloatingWindows(FS_ACTIVATE);
     else if (!bToOwnFloating)
         NotifyFloatingWindows(FS_DEACTIVATE);
+    // The active view hears of it, and comes back active with its frame.
+    CFrameWnd* pActiveFrame = GetActiveFrame();
+    CWnd* pView = pActiveFrame ? pActiveFrame->GetActiveView() : nullptr;
+    if (auto* pNotify = dynamic_cast<KvViewActivation*>(pView)) {
+        if (nState != WA_INACTIVE && !bMinimized) pNotify->KvViewActivated(TRUE, pView, pView);
+        pNotify->KvFrameActivated(nState, this);
+    }
 }
 
 void CFrameWnd::OnEnable(BOOL bEnable) {

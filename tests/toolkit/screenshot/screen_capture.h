@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace kv_test {
 
@@ -79,6 +80,49 @@ inline void ReportFailure(const char* pszPicture, const std::string& reason) {
         std::fprintf(file, "%s\n", reason.c_str());
         std::fclose(file);
     }
+}
+
+// The screen under rect as pixels (0x00RRGGBB), rows from the top; empty when it cannot be
+// read. For pictures that check what they show.
+inline std::vector<DWORD> ReadScreen(const CRect& rect) {
+    std::vector<DWORD> pixels;
+    HDC hdcScreen = ::GetDC(nullptr);
+    HDC hdcMem = ::CreateCompatibleDC(hdcScreen);
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
+    bmi.bmiHeader.biWidth = rect.Width();
+    bmi.bmiHeader.biHeight = -rect.Height();
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    void* pBits = nullptr;
+    HBITMAP hbm = ::CreateDIBSection(hdcScreen, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    if (hbm && pBits) {
+        HGDIOBJ hOld = ::SelectObject(hdcMem, hbm);
+        if (::BitBlt(hdcMem, 0, 0, rect.Width(), rect.Height(), hdcScreen, rect.left, rect.top, SRCCOPY)) {
+            ::GdiFlush();
+            const DWORD* p = static_cast<const DWORD*>(pBits);
+            pixels.assign(p, p + static_cast<size_t>(rect.Width()) * rect.Height());
+            for (DWORD& v : pixels) v &= 0xFFFFFF;
+        }
+        ::SelectObject(hdcMem, hOld);
+    }
+    if (hbm) ::DeleteObject(hbm);
+    ::DeleteDC(hdcMem);
+    ::ReleaseDC(nullptr, hdcScreen);
+    return pixels;
+}
+
+// How many pixels of area (screen coordinates, inside rectShot) have the colour.
+inline int CountColour(const std::vector<DWORD>& pixels, const CRect& rectShot, const CRect& area, COLORREF clr) {
+    const DWORD v = static_cast<DWORD>(GetRValue(clr)) << 16 | static_cast<DWORD>(GetGValue(clr)) << 8 | GetBValue(clr);
+    CRect inside;
+    if (pixels.empty() || !inside.IntersectRect(&area, &rectShot)) return 0;
+    int n = 0;
+    for (int y = inside.top; y < inside.bottom; ++y)
+        for (int x = inside.left; x < inside.right; ++x)
+            if (pixels[static_cast<size_t>(y - rectShot.top) * rectShot.Width() + (x - rectShot.left)] == v) ++n;
+    return n;
 }
 
 }  // namespace kv_test

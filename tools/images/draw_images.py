@@ -1,0 +1,435 @@
+#!/usr/bin/env python3
+"""Draws the program's images and the test images, and writes them as .bmp and .ico files.
+
+    draw_images.py OUTPUT_FOLDER [NAME ...]
+
+Without names every image is written. The build runs this (the images are drawn, never kept
+as binary files): change a drawing here and build again. Each image is an entry of IMAGES
+below: a file name and the function that draws it. Standard library only.
+
+Bitmaps are written the way resource scripts want them: 1-, 4- and 8-bit images with a colour
+table, 16-bit (5-5-5) and 24-bit images without one. Toolbar images are 16 x 15 pixels side
+by side, drawn on the button face colour (light grey 192,192,192); black, dark grey, light
+grey and white are turned into the user's button colours when a toolbar loads them.
+"""
+
+import os
+import struct
+import sys
+
+# ---- Colours ---------------------------------------------------------------------------------
+
+# The 16 colours of a 4-bit image, in the order every 16-colour image here uses.
+VGA16 = [
+    (0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0),
+    (0, 0, 128), (128, 0, 128), (0, 128, 128), (192, 192, 192),
+    (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0),
+    (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255),
+]
+BLACK, MAROON, GREEN, OLIVE, NAVY, PURPLE, TEAL, SILVER = range(8)
+GREY, RED, LIME, YELLOW, BLUE, FUCHSIA, AQUA, WHITE = range(8, 16)
+
+
+class Canvas:
+    """A picture of palette indices (or RGB tuples), rows from the top."""
+
+    def __init__(self, width, height, fill):
+        self.width = width
+        self.height = height
+        self.rows = [[fill] * width for _ in range(height)]
+
+    def pixel(self, x, y, colour):
+        if 0 <= x < self.width and 0 <= y < self.height:
+            self.rows[y][x] = colour
+
+    def rect(self, x0, y0, x1, y1, colour):
+        """Fills x0..x1, y0..y1 (inclusive)."""
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                self.pixel(x, y, colour)
+
+    def frame(self, x0, y0, x1, y1, colour):
+        for x in range(x0, x1 + 1):
+            self.pixel(x, y0, colour)
+            self.pixel(x, y1, colour)
+        for y in range(y0, y1 + 1):
+            self.pixel(x0, y, colour)
+            self.pixel(x1, y, colour)
+
+    def line(self, x0, y0, x1, y1, colour):
+        steps = max(abs(x1 - x0), abs(y1 - y0), 1)
+        for i in range(steps + 1):
+            self.pixel(x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps, colour)
+
+    def paste(self, other, x0, y0):
+        for y, row in enumerate(other.rows):
+            for x, colour in enumerate(row):
+                self.pixel(x0 + x, y0 + y, colour)
+
+
+# ---- A small block font (5 x 7) for titles ------------------------------------------------------------
+
+FONT = {
+    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
+    "K": ["10001", "10010", "10100", "11000", "10100", "10010", "10001"],
+    "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
+    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
+    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
+    "V": ["10001", "10001", "10001", "10001", "10001", "01010", "00100"],
+    "+": ["00000", "00100", "00100", "11111", "00100", "00100", "00000"],
+    "?": ["01110", "10001", "00001", "00110", "00100", "00000", "00100"],
+    " ": ["00000"] * 7,
+}
+
+
+def text(canvas, x, y, string, colour, scale):
+    for ch in string:
+        glyph = FONT[ch]
+        for gy, row in enumerate(glyph):
+            for gx, bit in enumerate(row):
+                if bit == "1":
+                    canvas.rect(x + gx * scale, y + gy * scale, x + gx * scale + scale - 1,
+                                y + gy * scale + scale - 1, colour)
+        x += 6 * scale
+    return x
+
+
+def text_width(string, scale):
+    return len(string) * 6 * scale - scale
+
+
+# ---- Toolbar images (16 x 15 each) ----------------------------------------------------------------------
+
+def glyph_new(c):
+    c.rect(3, 1, 10, 13, WHITE)
+    c.frame(3, 1, 12, 13, BLACK)
+    c.rect(11, 1, 12, 2, SILVER)
+    c.line(10, 1, 12, 3, BLACK)
+    c.rect(11, 3, 11, 12, WHITE)
+    c.pixel(12, 1, SILVER)
+
+
+def glyph_open(c):
+    c.rect(1, 4, 13, 12, YELLOW)
+    c.frame(1, 4, 13, 12, OLIVE)
+    c.rect(2, 2, 6, 3, YELLOW)
+    c.frame(1, 2, 6, 4, OLIVE)
+    c.line(4, 7, 14, 7, OLIVE)
+
+
+def glyph_save(c):
+    c.rect(1, 1, 13, 13, NAVY)
+    c.rect(3, 2, 11, 7, WHITE)
+    c.rect(4, 9, 10, 13, SILVER)
+    c.rect(8, 10, 9, 12, NAVY)
+
+
+def glyph_send(c):
+    c.rect(1, 5, 7, 9, GREEN)
+    for i in range(7):
+        c.line(14 - i, 7 - i, 14 - i, 7 + i, GREEN)
+    c.line(1, 4, 8, 4, BLACK)
+    c.line(1, 10, 8, 10, BLACK)
+
+
+def glyph_chat(c):
+    c.rect(1, 2, 13, 9, WHITE)
+    c.frame(1, 2, 13, 9, BLACK)
+    c.line(4, 10, 4, 12, BLACK)
+    c.line(4, 12, 7, 10, BLACK)
+    for x in (4, 7, 10):
+        c.pixel(x, 6, BLACK)
+
+
+def glyph_connect(c):
+    c.rect(1, 3, 5, 8, TEAL)
+    c.frame(1, 3, 5, 8, BLACK)
+    c.rect(9, 6, 13, 11, TEAL)
+    c.frame(9, 6, 13, 11, BLACK)
+    c.line(5, 5, 9, 9, RED)
+    c.line(5, 6, 9, 10, RED)
+
+
+def glyph_disconnect(c):
+    for d in range(2):
+        c.line(2 + d, 2, 12 + d, 12, RED)
+        c.line(12 + d, 2, 2 + d, 12, RED)
+
+
+def glyph_properties(c):
+    c.rect(2, 1, 12, 13, WHITE)
+    c.frame(2, 1, 12, 13, BLACK)
+    for y in (4, 7, 10):
+        c.line(4, y, 10, y, GREY)
+    c.rect(4, 3, 5, 4, BLUE)
+
+
+def glyph_help(c):
+    text(c, 3, 0, "?", BLUE, 2)
+
+
+TOOLBAR_GLYPHS = [glyph_new, glyph_open, glyph_save, glyph_send, glyph_chat, glyph_connect,
+                  glyph_disconnect, glyph_properties, glyph_help]
+
+
+def toolbar_strip(glyphs):
+    strip = Canvas(16 * len(glyphs), 15, SILVER)
+    for i, draw in enumerate(glyphs):
+        cell = Canvas(16, 15, SILVER)
+        draw(cell)
+        strip.paste(cell, 16 * i, 0)
+    return strip
+
+
+# ---- Splash pictures -----------------------------------------------------------------------------------
+
+def splash_palette():
+    """256 colours: a ramp from deep blue to teal, then white and the 16 standard colours."""
+    palette = []
+    for i in range(224):
+        palette.append((0, 40 + i * 60 // 223, 80 + i * 100 // 223))
+    palette += VGA16
+    while len(palette) < 256:
+        palette.append((255, 255, 255))
+    return palette
+
+
+def splash_picture(width, height):
+    palette = splash_palette()
+    canvas = Canvas(width, height, 0)
+    for y in range(height):
+        for x in range(width):
+            canvas.rows[y][x] = min(223, (x + y) * 223 // (width + height - 2))
+    title = "KESTRAVON+"
+    scale = max(1, width // 90)
+    tx = (width - text_width(title, scale)) // 2
+    ty = (height - 7 * scale) // 2
+    white = 224 + WHITE
+    text(canvas, tx + scale // 2 + 1, ty + scale // 2 + 1, title, 224 + NAVY, scale)  # shadow
+    text(canvas, tx, ty, title, white, scale)
+    canvas.frame(0, 0, width - 1, height - 1, 224 + WHITE)
+    return canvas, palette
+
+
+def to_rgb(canvas, palette):
+    rgb = Canvas(canvas.width, canvas.height, (0, 0, 0))
+    rgb.rows = [[palette[i] for i in row] for row in canvas.rows]
+    return rgb
+
+
+def test_splash(width, height):
+    """Four coloured quarters, so that a test can check where each lies."""
+    canvas = Canvas(width, height, RED)
+    canvas.rect(width // 2, 0, width - 1, height // 2 - 1, LIME)
+    canvas.rect(0, height // 2, width // 2 - 1, height - 1, BLUE)
+    canvas.rect(width // 2, height // 2, width - 1, height - 1, YELLOW)
+    return canvas
+
+
+# ---- The program's icon ------------------------------------------------------------------------------
+
+def program_icon(size):
+    c = Canvas(size, size, None)  # None: transparent
+    s = size / 32
+    def sc(v):
+        return int(round(v * s))
+    c.rect(sc(2), sc(6), sc(29), sc(25), TEAL)
+    c.frame(sc(2), sc(6), sc(29), sc(25), NAVY)
+    c.line(sc(2), sc(6), sc(15), sc(17), WHITE)
+    c.line(sc(29), sc(6), sc(16), sc(17), WHITE)
+    c.rect(sc(20), sc(18), sc(29), sc(29), YELLOW)
+    c.frame(sc(20), sc(18), sc(29), sc(29), OLIVE)
+    c.rect(sc(24), sc(20), sc(25), sc(27), RED)
+    c.rect(sc(21), sc(23), sc(28), sc(24), RED)
+    return c
+
+
+def overlay_icon(size):
+    """A small arrow in the bottom-left corner, the rest transparent (an overlay image)."""
+    c = Canvas(size, size, None)
+    n = size // 2
+    c.rect(0, size - n, n - 1, size - 1, WHITE)
+    c.frame(0, size - n, n - 1, size - 1, BLACK)
+    c.line(2, size - 3, n - 3, size - n + 2, BLUE)
+    c.line(n - 3, size - n + 2, n - 3, size - n + 5, BLUE)
+    c.line(n - 3, size - n + 2, n - 6, size - n + 2, BLUE)
+    return c
+
+
+# ---- File writers -----------------------------------------------------------------------------------
+
+def dib_bytes(canvas, bits, palette=None, clr_used=None, height_field=None):
+    """A packed bitmap (header, colour table, rows from the bottom). clr_used and
+    height_field put other values into those header fields (for damaged test images)."""
+    width, height = canvas.width, canvas.height
+    stride = (width * bits + 31) // 32 * 4
+    rows = bytearray()
+    for row in reversed(canvas.rows):
+        out = bytearray()
+        if bits == 24:
+            for r, g, b in row:
+                out += bytes((b, g, r))
+        elif bits == 16:
+            for r, g, b in row:
+                out += struct.pack("<H", (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3))
+        elif bits == 8:
+            out += bytes(row)
+        elif bits == 4:
+            for x in range(0, width, 2):
+                hi = row[x]
+                lo = row[x + 1] if x + 1 < width else 0
+                out.append(hi << 4 | lo)
+        elif bits == 1:
+            for x in range(0, width, 8):
+                byte = 0
+                for i in range(8):
+                    if x + i < width and row[x + i]:
+                        byte |= 0x80 >> i
+                out.append(byte)
+        out += bytes(stride - len(out))
+        rows += out
+    table = bytearray()
+    if palette is not None:
+        for r, g, b in palette:
+            table += bytes((b, g, r, 0))
+    if clr_used is None:
+        # A full table is said with 0; a shorter one with its length.
+        clr_used = len(palette) if palette is not None and len(palette) < (1 << bits) else 0
+    if height_field is None:
+        height_field = height
+    header = struct.pack("<IiiHHIIiiII", 40, width, height_field, 1, bits, 0, len(rows), 2835, 2835, clr_used, 0)
+    return header + table + rows
+
+
+def write_bmp(path, dib):
+    header_size = struct.unpack_from("<I", dib, 0)[0]
+    bits = struct.unpack_from("<H", dib, 14)[0]
+    clr_used = struct.unpack_from("<I", dib, 32)[0]
+    table = clr_used if clr_used else (1 << bits if bits <= 8 else 0)
+    offset = 14 + header_size + 4 * min(table, 256)
+    with open(path, "wb") as f:
+        f.write(struct.pack("<2sIHHI", b"BM", 14 + len(dib), 0, 0, offset))
+        f.write(dib)
+
+
+def write_ico(path, canvases):
+    """An icon of 4-bit images with their transparency masks (None pixels are transparent)."""
+    images = []
+    for c in canvases:
+        colours = Canvas(c.width, c.height, 0)
+        mask = Canvas(c.width, c.height, 0)
+        for y in range(c.height):
+            for x in range(c.width):
+                if c.rows[y][x] is None:
+                    mask.rows[y][x] = 1
+                else:
+                    colours.rows[y][x] = c.rows[y][x]
+        xor = dib_bytes(colours, 4, VGA16)
+        header = bytearray(xor[:40])
+        struct.pack_into("<i", header, 8, c.height * 2)  # the colour rows and the mask rows
+        struct.pack_into("<I", header, 32, 0)
+        body = bytes(header) + xor[40:] + dib_bytes(mask, 1, [(0, 0, 0), (255, 255, 255)])[40 + 8:]
+        images.append((c.width, c.height, body))
+    with open(path, "wb") as f:
+        f.write(struct.pack("<HHH", 0, 1, len(images)))
+        offset = 6 + 16 * len(images)
+        for width, height, body in images:
+            f.write(struct.pack("<BBBBHHII", width % 256, height % 256, 16, 0, 1, 4, len(body), offset))
+            offset += len(body)
+        for _, _, body in images:
+            f.write(body)
+
+
+# ---- What is drawn -------------------------------------------------------------------------------------
+
+def draw_splash(path):
+    canvas, palette = splash_picture(360, 220)
+    write_bmp(path, dib_bytes(canvas, 8, palette))
+
+
+def draw_toolbar(path):
+    write_bmp(path, dib_bytes(toolbar_strip(TOOLBAR_GLYPHS), 4, VGA16))
+
+
+def draw_program_icon(path):
+    write_ico(path, [program_icon(32), program_icon(16)])
+
+
+def draw_overlay_icon(path):
+    write_ico(path, [overlay_icon(32)])
+
+
+def test_splash_4(path):
+    write_bmp(path, dib_bytes(test_splash(41, 31), 4, VGA16))
+
+
+def test_splash_8(path):
+    write_bmp(path, dib_bytes(test_splash(40, 30), 8, VGA16 + [(0, 0, 0)] * 240))
+
+
+def test_splash_16(path):
+    write_bmp(path, dib_bytes(to_rgb(test_splash(40, 30), VGA16), 16))
+
+
+def test_splash_24(path):
+    write_bmp(path, dib_bytes(to_rgb(test_splash(40, 30), VGA16), 24))
+
+
+def test_splash_4_with_20_colours(path):
+    # A 4-bit picture with a colour table of 20 entries (colours used 20): its palette holds
+    # the 16 a 4-bit picture can use.
+    write_bmp(path, dib_bytes(test_splash(40, 30), 4, VGA16 + [(1, 2, 3)] * 4, clr_used=20))
+
+
+def test_splash_colours_used_too_large(path):
+    # A 4-bit picture whose header claims 1000 colours: the table the bitmap format reads
+    # holds 256 entries, more than the file has.
+    write_bmp(path, dib_bytes(test_splash(40, 30), 4, VGA16, clr_used=1000))
+
+
+def test_splash_height_overrun(path):
+    # The header says 300 rows; the file holds 30.
+    write_bmp(path, dib_bytes(test_splash(40, 30), 8, VGA16 + [(0, 0, 0)] * 240, height_field=300))
+
+
+IMAGES = {
+    # The program's.
+    "splash.bmp": draw_splash,                 # 256 colours, shown at start-up
+    "toolbar_standard.bmp": draw_toolbar,      # 16 colours: new, open, save, send, chat,
+                                               # connect, disconnect, properties, help
+    "kestravon.ico": draw_program_icon,
+    "overlay_arrow.ico": draw_overlay_icon,    # the overlay of shortcuts in image lists
+    # The tests'.
+    "test_splash_4bit.bmp": test_splash_4,
+    "test_splash_8bit.bmp": test_splash_8,
+    "test_splash_16bit.bmp": test_splash_16,
+    "test_splash_24bit.bmp": test_splash_24,
+    "test_splash_4bit_20_colours.bmp": test_splash_4_with_20_colours,
+    "test_splash_colours_used_too_large.bmp": test_splash_colours_used_too_large,
+    "test_splash_height_overrun.bmp": test_splash_height_overrun,
+}
+
+
+def main(argv):
+    if len(argv) < 2:
+        sys.stderr.write(__doc__)
+        return 2
+    folder = argv[1]
+    names = argv[2:] or sorted(IMAGES)
+    os.makedirs(folder, exist_ok=True)
+    for name in names:
+        if name not in IMAGES:
+            sys.stderr.write("unknown image: %s\n" % name)
+            return 2
+        path = os.path.join(folder, name)
+        temporary = path + ".new"
+        IMAGES[name](temporary)
+        os.replace(temporary, path)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
