@@ -1,5 +1,6 @@
-// Dialogs of the class-library layer: CDialog with its data exchange.
+// Dialogs of the class-library layer: CDialog with its data exchange, property sheets.
 #pragma once
 
 #include "afxwin.h"
 #include "afx_dialog.h"
+#include "afx_propsheet.h"

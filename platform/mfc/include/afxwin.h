@@ -14,6 +14,7 @@
 #include "afx_winthread.h"
 #include "afx_winapp.h"
 #include "afx_wait_cursor.h"
+#include "afx_help.h"
 #include "afx_controls.h"
 #include "afx_user_exception.h"
 #include "afxpriv.h"

@@ -1,5 +1,6 @@
 // CDialog: modeless and modal dialogs from templates, OK and Cancel, keyboard navigation.
 #include "afxdlgs.h"
+#include "dlg_modal_owner.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
@@ -68,27 +69,11 @@ BOOL CDialog::InitModalIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWn
     return lpDialogTemplate != nullptr;
 }
 
-namespace {
-
-// The window a modal dialog belongs to: its parent, else the thread's main window; the
-// top-level window above it is the one disabled while the dialog runs.
-HWND ModalOwner(CWnd* pParentWnd) {
-    HWND hWnd = pParentWnd->GetSafeHwnd();
-    if (!hWnd) hWnd = AfxGetMainWnd()->GetSafeHwnd();
-    if (!hWnd || !::IsWindow(hWnd)) return nullptr;
-    // A window of another thread cannot own the dialog's loop.
-    if (::GetWindowThreadProcessId(hWnd, nullptr) != ::GetCurrentThreadId()) return nullptr;
-    HWND hWndTop = ::GetAncestor(hWnd, GA_ROOT);
-    return hWndTop ? hWndTop : hWnd;
-}
-
-}  // namespace
-
 INT_PTR CDialog::DoModal() {
     LPCDLGTEMPLATE lpTemplate = FindTemplate();
     if (!lpTemplate) return -1;
 
-    HWND hWndOwner = ModalOwner(m_pParentWnd);
+    HWND hWndOwner = KvModalOwner(m_pParentWnd);
     const bool bDisabledOwner = hWndOwner && ::IsWindowEnabled(hWndOwner);
     if (bDisabledOwner) ::EnableWindow(hWndOwner, FALSE);
 
