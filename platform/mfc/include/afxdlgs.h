@@ -1,6 +1,7 @@
-// Dialogs of the class-library layer: CDialog with its data exchange, property sheets.
+// Dialogs of the class-library layer: CDialog with its data exchange.
 #pragma once
 
 #include "afxwin.h"
 #include "afx_dialog.h"
 #include "afx_propsheet.h"
+#include "afx_file_dialog.h"

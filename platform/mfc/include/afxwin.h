@@ -16,6 +16,7 @@
 #include "afx_wait_cursor.h"
 #include "afx_help.h"
 #include "afx_controls.h"
+#include "afx_check_list_box.h"
 #include "afx_user_exception.h"
 #include "afxpriv.h"
 #include "afx_ole_init.h"
