@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <afxdlgs.h>
 
+#include "support/wait.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -62,9 +64,21 @@ protected:
         }
         return FALSE;
     }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        // A dialog that did not take the names is cancelled after the patience.
+        if (message == WM_TIMER && wParam == kPatienceTimer) {
+            KillTimer(kPatienceTimer);
+            ::PostMessageA(::GetParent(m_hWnd), WM_COMMAND, IDCANCEL, 0);
+            return 0;
+        }
+        return CFileDialog::WindowProc(message, wParam, lParam);
+    }
 
 private:
+    static constexpr UINT_PTR kPatienceTimer = 0x5C2;
+
     void PostChoice() {
+        SetTimer(kPatienceTimer, kv_test::kPatienceMs, nullptr);
         HWND hWndDialog = ::GetParent(m_hWnd);
         // The file-name field (cmb13) and the Open button, as the user would use them.
         ::SendMessageA(hWndDialog, CDM_SETCONTROLTEXT, 0x047C, reinterpret_cast<LPARAM>(m_typed));
