@@ -17,10 +17,10 @@
 #include <thread>
 #include <vector>
 
-#include "classes/exceptions.h"
-#include "classes/win32/cnt.h"
-#include "classes/win32/cntsock.h"
-#include "classes/win32/comm.h"
+#include "classes/base/exceptions.h"
+#include "classes/win32/transport/device/cnt.h"
+#include "classes/win32/transport/device/cntsock.h"
+#include "classes/win32/transport/device/comm.h"
 #include "support/loopback_peer.h"
 
 using namespace kv_bench;

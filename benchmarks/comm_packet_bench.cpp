@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "classes/exceptions.h"
-#include "classes/win32/comm.h"
-#include "classes/win32/commserl.h"
+#include "classes/base/exceptions.h"
+#include "classes/win32/transport/device/comm.h"
+#include "classes/win32/transport/device/commserl.h"
 #include "support/comm_fake_line.h"
 #include "support/comm_transfer.h"
 #include "support/serial_pair.h"

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "classes/exceptions.h"
-#include "classes/win32/filfixco.h"
-#include "classes/filfixif.h"
-#include "classes/gfccast.h"
-#include "classes/stm_manip.h"
+#include "classes/base/exceptions.h"
+#include "classes/win32/records/filfixco.h"
+#include "classes/records/filfixif.h"
+#include "classes/base/gfccast.h"
+#include "classes/base/stm_manip.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <iterator>
 #include <string>
 
-#include "classes/utl_lzw.h"
+#include "classes/transport/datapath/utl_lzw.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "classes/utl_wildcard_search.h"
+#include "classes/transport/datapath/utl_wildcard_search.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "classes/exceptions.h"
-#include "classes/win32/ftr_virus_filter.h"
+#include "classes/base/exceptions.h"
+#include "classes/win32/transport/datapath/ftr_virus_filter.h"
 #include "tools/sigfile/sig_list.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <random>
 #include <string>
 
-#include "classes/win32/thd_request_reader.h"
+#include "classes/win32/transport/link/thd_request_reader.h"
 #include "support/link_bench_sides.h"
 #include "support/loopback_peer.h"
 #include "xfr_test_sides.h"

@@ -6,8 +6,8 @@
 #include <random>
 #include <thread>
 
-#include "classes/exceptions.h"
-#include "classes/win32/crypt_key_set.h"
+#include "classes/base/exceptions.h"
+#include "classes/win32/transport/crypt/crypt_key_set.h"
 #include "support/loopback_peer.h"
 
 namespace kv_bench {

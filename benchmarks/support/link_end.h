@@ -9,9 +9,9 @@
 #include <functional>
 #include <vector>
 
-#include "classes/win32/comm.h"
-#include "classes/win32/link.h"
-#include "classes/win32/stm_communicator.h"
+#include "classes/win32/transport/device/comm.h"
+#include "classes/win32/transport/link/link.h"
+#include "classes/win32/transport/link/stm_communicator.h"
 
 namespace kv_bench {
 

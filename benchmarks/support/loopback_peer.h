@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "classes/win32/cnt.h"
+#include "classes/win32/transport/device/cnt.h"
 
 namespace kv_bench {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <type_traits>
 
-#include "classes/exceptions.h"
+#include "classes/base/exceptions.h"
 
 namespace kv_test {
 

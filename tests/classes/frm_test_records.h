@@ -14,8 +14,8 @@
 #include <ostream>
 #include <string>
 
-#include "classes/gfccast.h"
-#include "classes/gfccont.h"
+#include "classes/base/gfccast.h"
+#include "classes/records/gfccont.h"
 
 namespace kv_test {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "classes/exc_logic.h"
+#include "classes/base/exc_logic.h"
 #include "support/throws_own.h"
 
 namespace kv_test {

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "classes/exc_base.h"
-#include "classes/link_multiplexer.h"
+#include "classes/base/exc_base.h"
+#include "classes/transport/link/link_multiplexer.h"
 
 namespace kv_test {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "classes/utl_lzw.h"
+#include "classes/transport/datapath/utl_lzw.h"
 #include "lzw_reference_vectors.h"
 
 namespace kv_test {

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "classes/request_link_channel.h"
-#include "classes/request_link_fail.h"
-#include "classes/request_stream.h"
-#include "classes/stm_ios_list.h"
-#include "classes/stm_manip.h"
-#include "classes/win32/thd_mngr.h"
+#include "classes/transport/link/request_link_channel.h"
+#include "classes/transport/link/request_link_fail.h"
+#include "classes/transport/link/request_stream.h"
+#include "classes/base/stm_ios_list.h"
+#include "classes/base/stm_manip.h"
+#include "classes/win32/base/thd_mngr.h"
 #include "support/wait.h"
 
 namespace kv_test {

@@ -3,8 +3,8 @@
 
 #include <ios>
 
-#include "classes/stm_flags.h"
-#include "classes/stm_ios_list.h"
+#include "classes/base/stm_flags.h"
+#include "classes/base/stm_ios_list.h"
 
 namespace kv_test {
 

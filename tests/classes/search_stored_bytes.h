@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "classes/utl_pattern_search.h"
+#include "classes/transport/datapath/utl_pattern_search.h"
 
 namespace kv_test {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "classes/scoped_stream_mode.h"
-#include "classes/stm_flags.h"
+#include "classes/base/stm_flags.h"
 
 namespace kv_test {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "classes/exceptions.h"
+#include "classes/base/exceptions.h"
 #include "classes/gfc_test_support.h"
-#include "classes/win32/osc_mapi.h"
+#include "classes/win32/services/osc_mapi.h"
 #include "mail_service_file.h"
 #include "standin_libraries.h"
 

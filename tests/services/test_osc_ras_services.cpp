@@ -2,8 +2,8 @@
 // connections each test sets up, and with no library at all.
 #include <gtest/gtest.h>
 
-#include "classes/win32/osc_network.h"
-#include "classes/win32/osc_ras.h"
+#include "classes/win32/services/osc_network.h"
+#include "classes/win32/services/osc_ras.h"
 #include "standin_libraries.h"
 
 using kv_test::RasStandin;

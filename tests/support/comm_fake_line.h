@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "classes/comm_base.h"
+#include "classes/transport/device/comm_base.h"
 
 namespace kv_test {
 

@@ -4,8 +4,8 @@
 #include <random>
 #include <thread>
 
-#include "classes/exceptions.h"
-#include "classes/win32/comm.h"
+#include "classes/base/exceptions.h"
+#include "classes/win32/transport/device/comm.h"
 
 namespace kv_test {
 

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "classes/comm_packet_timing.h"
+#include "classes/transport/device/comm_packet_timing.h"
 
 class Comm;
 

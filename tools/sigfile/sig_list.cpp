@@ -7,8 +7,8 @@
 #include <sstream>
 #include <vector>
 
-#include "classes/exceptions.h"
-#include "classes/win32/stm_compression_buffer.h"
+#include "classes/base/exceptions.h"
+#include "classes/win32/transport/datapath/stm_compression_buffer.h"
 
 namespace {
 

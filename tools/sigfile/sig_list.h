@@ -20,7 +20,7 @@
 #include <istream>
 #include <string>
 
-#include "classes/ftr_virus_scan.h"
+#include "classes/transport/datapath/ftr_virus_scan.h"
 
 // Adds every signature of the list to the scan and builds it. False, with the line and what is
 // wrong in error, when a line cannot be read, two signatures would find the same thing, or the

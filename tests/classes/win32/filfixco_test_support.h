@@ -11,12 +11,12 @@
 #include <iterator>
 #include <string>
 
-#include "classes/exc_database.h"
-#include "classes/win32/filfixco.h"
-#include "classes/filfixif.h"
-#include "classes/gfccast.h"
-#include "classes/gfccont.h"
-#include "classes/stm_manip.h"
+#include "classes/base/exc_database.h"
+#include "classes/win32/records/filfixco.h"
+#include "classes/records/filfixif.h"
+#include "classes/base/gfccast.h"
+#include "classes/records/gfccont.h"
+#include "classes/base/stm_manip.h"
 #include "support/throws_own.h"
 
 namespace kv_test {

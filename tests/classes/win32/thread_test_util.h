@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "classes/exceptions.h"
+#include "classes/base/exceptions.h"
 #include "classes/scoped_stream_mode.h"
-#include "classes/win32/thd_mngr.h"
-#include "classes/win32/thd_work.h"
+#include "classes/win32/base/thd_mngr.h"
+#include "classes/win32/base/thd_work.h"
 #include "support/message_box_recorder.h"
 #include "support/wait.h"
 

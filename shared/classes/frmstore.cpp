@@ -1,5 +1,0 @@
-#include "classes/frmstore.h"
-
-bool Frm_StoreHasQualifier(int storageKind) {
-    return storageKind == Frm_Storage_Registry || storageKind == Frm_Storage_Fixed_Len_File;
-}

@@ -1,5 +1,0 @@
-#include "classes/gfc_commandline_info.h"
-
-void Gfc_CommandLine_Info::ParseParam(const char* pszParam, BOOL bFlag, BOOL bLast) {
-    CCommandLineInfo::ParseParam(pszParam, bFlag, bLast);
-}

@@ -1,0 +1,124 @@
+#include "classes/win32/transport/crypt/crypt_key.h"
+
+#include "classes/base/exc_logic.h"
+#include "classes/win32/transport/crypt/crypt_api.h"
+#include "classes/win32/transport/crypt/exc_crypt.h"
+
+namespace {
+
+const Crypt_Api::Table& Api() { return Crypt_Api::Functions(); }
+
+[[noreturn]] void ThrowCryptError(const char* method, DWORD error, int line) {
+    Exc_Throw(new Exc_Crypt_Error(method, error), __FILE__, line);
+}
+
+// Encrypt and decrypt work in place; the data pointer is never null, even for no data.
+BYTE* Bytes(Gfc_Buffer& data, int capacity) { return data.GetBuffer(capacity > 0 ? capacity : 1); }
+
+}  // namespace
+
+// ---- Crypt_Key ----------------------------------------------------------------------------
+
+const Crypt_Key& Crypt_Key::Empty() {
+    static const Crypt_Key empty;
+    return empty;
+}
+
+void Crypt_Key::CheckHandle() const {
+    if (m_handle == 0) EXC_THROW(new Exc_Invalid_State("m_hKey", "Invalid handle state"));
+}
+
+void Crypt_Key::Encrypt(Gfc_Buffer& data, BOOL final, const Crypt_Hash& hash) {
+    CheckHandle();
+    const DWORD inputLength = static_cast<DWORD>(data.GetLength());
+    DWORD length = inputLength;
+    if (Api().Encrypt(m_handle, hash.GetHash(), final, 0, Bytes(data, data.GetLength()), &length, inputLength)) {
+        data.SetLength(static_cast<int>(length));
+        return;
+    }
+    DWORD error = ::GetLastError();
+    if (error != ERROR_MORE_DATA) ThrowCryptError("Encrypt", error, __LINE__);
+    // The output is longer than the input: the system said how much room it needs.
+    const DWORD needed = length;
+    length = inputLength;
+    if (!Api().Encrypt(m_handle, hash.GetHash(), final, 0, Bytes(data, static_cast<int>(needed)), &length, needed))
+        ThrowCryptError("Encrypt", ::GetLastError(), __LINE__);
+    data.SetLength(static_cast<int>(length));
+}
+
+void Crypt_Key::Decrypt(Gfc_Buffer& data, BOOL final, const Crypt_Hash& hash) {
+    CheckHandle();
+    DWORD length = static_cast<DWORD>(data.GetLength());
+    if (!Api().Decrypt(m_handle, hash.GetHash(), final, 0, Bytes(data, data.GetLength()), &length))
+        ThrowCryptError("Decrypt", ::GetLastError(), __LINE__);
+    data.SetLength(static_cast<int>(length));
+}
+
+Gfc_Buffer Crypt_Key::Export(const Crypt_Key& exportKey, DWORD blobType, DWORD flags) const {
+    CheckHandle();
+    DWORD size = 0;
+    if (!Api().ExportKey(m_handle, exportKey.GetKey(), blobType, flags, nullptr, &size))
+        ThrowCryptError("Export", ::GetLastError(), __LINE__);
+    Gfc_Buffer blob;
+    if (!Api().ExportKey(m_handle, exportKey.GetKey(), blobType, flags, Bytes(blob, static_cast<int>(size)), &size))
+        ThrowCryptError("Export", ::GetLastError(), __LINE__);
+    blob.SetLength(static_cast<int>(size));
+    return blob;
+}
+
+void Crypt_Key::Release() {
+    if (m_handle != 0 && Crypt_Api::IsLoaded()) Api().DestroyKey(m_handle);
+    m_handle = 0;
+}
+
+// ---- Crypt_Hash ---------------------------------------------------------------------------
+
+Crypt_Hash::~Crypt_Hash() {
+    try {
+        Release();
+    } catch (CException* e) {
+        EXC_END(e);
+    }
+}
+
+const Crypt_Hash& Crypt_Hash::Empty() {
+    static const Crypt_Hash empty;
+    return empty;
+}
+
+void Crypt_Hash::CheckHandle() const {
+    if (m_handle == 0) EXC_THROW(new Exc_Invalid_State("m_hHash", "Invalid handle state"));
+}
+
+void Crypt_Hash::HashData(const Gfc_Buffer& data, DWORD flags) {
+    CheckHandle();
+    static const BYTE none = 0;
+    if (!Api().HashData(m_handle, data.GetData() ? data.GetData() : &none, static_cast<DWORD>(data.GetLength()), flags))
+        ThrowCryptError("HashData", ::GetLastError(), __LINE__);
+}
+
+void Crypt_Hash::HashSessionKey(const Crypt_Key& key, DWORD flags) {
+    CheckHandle();
+    if (!Api().HashSessionKey(m_handle, key.GetKey(), flags))
+        ThrowCryptError("HashSessionKey", ::GetLastError(), __LINE__);
+}
+
+Gfc_Buffer Crypt_Hash::GetValue() const {
+    CheckHandle();
+    DWORD size = 0;
+    if (!Api().GetHashParam(m_handle, HP_HASHVAL, nullptr, &size, 0))
+        ThrowCryptError("Crypt_Hash::GetValue", ::GetLastError(), __LINE__);
+    Gfc_Buffer value;
+    if (!Api().GetHashParam(m_handle, HP_HASHVAL, Bytes(value, static_cast<int>(size)), &size, 0))
+        ThrowCryptError("Crypt_Hash::GetValue", ::GetLastError(), __LINE__);
+    value.SetLength(static_cast<int>(size));
+    return value;
+}
+
+void Crypt_Hash::Release() {
+    if (m_handle == 0) return;
+    const HCRYPTHASH hash = m_handle;
+    m_handle = 0;
+    if (Crypt_Api::IsLoaded() && !Api().DestroyHash(hash))
+        ThrowCryptError("Crypt_Hash::Release", ::GetLastError(), __LINE__);
+}

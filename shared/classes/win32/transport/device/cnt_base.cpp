@@ -1,0 +1,36 @@
+#include "classes/win32/transport/device/cnt_base.h"
+
+#include "classes/win32/transport/device/cnt.h"
+
+CntBase::~CntBase() { SetOwner(nullptr); }
+
+int CntBase::GetStatus() {
+    Osc_SingleLock lock(&m_lock, TRUE);
+    return m_status;
+}
+
+void CntBase::SetStatus(int status, int reason) {
+    Osc_SingleLock lock(&m_lock, TRUE);
+    if (status == m_status) return;
+    m_status = status;
+    if (m_pOwner) m_pOwner->Notify(status, reason);
+}
+
+bool CntBase::SelectNextDevice() { return false; }
+
+bool CntBase::SelectDevice(const CString&) { return false; }
+
+void CntBase::PostProgress(int code) {
+    Osc_SingleLock lock(&m_lock, TRUE);
+    if (m_pOwner) m_pOwner->PostCommand(code);
+}
+
+void CntBase::SetOwner(Cnt* pOwner) {
+    Osc_SingleLock lock(&m_lock, TRUE);
+    m_pOwner = pOwner;
+}
+
+Cnt* CntBase::GetOwner() {
+    Osc_SingleLock lock(&m_lock, TRUE);
+    return m_pOwner;
+}

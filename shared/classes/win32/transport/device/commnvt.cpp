@@ -1,0 +1,96 @@
+#include "classes/win32/transport/device/commnvt.h"
+
+#include "classes/base/exc_logic.h"
+#include "classes/win32/base/utl_interval.h"
+
+namespace {
+
+// The wire lock, taken when it is free at once (the reader) or waited for (the writer).
+class Wire_Lock {
+public:
+    Wire_Lock(Osc_CriticalSection& lock, bool wait) : m_lock(lock) {
+        m_held = wait ? (::EnterCriticalSection(lock), true) : ::TryEnterCriticalSection(lock) != FALSE;
+    }
+    ~Wire_Lock() {
+        if (m_held) ::LeaveCriticalSection(m_lock);
+    }
+    Wire_Lock(const Wire_Lock&) = delete;
+    Wire_Lock& operator=(const Wire_Lock&) = delete;
+    bool Held() const { return m_held; }
+
+private:
+    Osc_CriticalSection& m_lock;
+    bool m_held;
+};
+
+}  // namespace
+
+Comm_Sock_Nvt::Comm_Sock_Nvt(SOCKET hSocket) : Comm_Sock(hSocket) {}
+
+Comm_Sock_Nvt::~Comm_Sock_Nvt() = default;
+
+int Comm_Sock_Nvt::WriteWire(const BYTE* data, int length, DWORD timeout) {
+    return Comm_Sock::Write(data, length, timeout);
+}
+
+bool Comm_Sock_Nvt::WriteOwed(DWORD timeout) {
+    if (m_owedIac) {
+        const BYTE copy = Comm_Telnet::kIac;
+        if (WriteWire(&copy, 1, timeout) != 1) return false;
+        m_owedIac = false;
+    }
+    Gfc_Buffer replies;
+    {
+        Osc_SingleLock lock(&m_replyLock, TRUE);
+        if (m_replies.GetLength() == 0) return true;
+        replies = m_replies;
+    }
+    const int written = WriteWire(replies.GetData(), replies.GetLength(), timeout);
+    Osc_SingleLock lock(&m_replyLock, TRUE);
+    if (written > 0) m_replies.Remove(0, written);
+    return m_replies.GetLength() == 0;
+}
+
+int Comm_Sock_Nvt::Read(BYTE* buffer, int length, DWORD timeout, DWORD interval) {
+    const Utl_Interval start;
+    for (;;) {
+        const int read = Comm_Sock::Read(buffer, length, start.Remaining(timeout), interval);
+        m_newAnswers.Empty();
+        const int kept = m_input.Filter(buffer, read, m_newAnswers);
+        if (m_newAnswers.GetLength() > 0) {
+            {
+                Osc_SingleLock lock(&m_replyLock, TRUE);
+                m_replies.Append(m_newAnswers.GetData(), m_newAnswers.GetLength());
+            }
+            // What the socket takes without waiting goes out now.
+            Wire_Lock wire(m_wireLock, false);
+            if (wire.Held()) WriteOwed(0);
+        }
+        // Commands alone are no data: the read goes on while its time lasts.
+        if (kept > 0 || read == 0 || length <= 0 || start.Remaining(timeout) < 1) {
+            Wire_Lock wire(m_wireLock, false);
+            if (wire.Held()) WriteOwed(start.Remaining(timeout));
+            return kept;
+        }
+    }
+}
+
+int Comm_Sock_Nvt::Write(const BYTE* data, int length, DWORD timeout) {
+    if (!data) EXC_THROW(new Exc_Bad_Parameter);
+    const Utl_Interval start;
+    Wire_Lock wire(m_wireLock, true);
+    if (!WriteOwed(timeout) || length <= 0) return 0;
+    m_wire.Empty();
+    Comm_Telnet_Output::Encode(data, length, m_wire);
+    DWORD left = start.Remaining(timeout);
+    if (left < 1) left = 1;
+    const int sent = WriteWire(m_wire.GetData(), m_wire.GetLength(), left);
+    const int wireLength = m_wire.GetLength();
+    // A one-off large write does not keep its encoding for the connection's life.
+    if (m_wire.GetCapacity() > kKeptEncoding) m_wire.Empty(true);
+    if (sent == wireLength) return length;
+    bool owed = false;
+    const int delivered = Comm_Telnet_Output::DataBytesCarried(data, length, sent, owed);
+    m_owedIac = owed;
+    return delivered;
+}

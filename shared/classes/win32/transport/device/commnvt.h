@@ -1,0 +1,62 @@
+// The socket device with the telnet network-virtual-terminal rules (commnvt_protocol.h):
+// reads lose the telnet commands and answer the peer's option requests; writes double every
+// 0xFF. Every TCP/IP connection of the system is used through it, so two peers exchange a
+// byte-transparent stream even through telnet-aware equipment.
+//
+// On the wire, nothing may come between the two copies of a 0xFF nor inside an answer:
+// whatever went out in part (the second copy of a 0xFF, the rest of an answer) goes out
+// first, before any other byte, by whichever of the reader and the writer writes next. The
+// wire lock serialises them; the reader never waits for it (a writer may hold it for its
+// whole time-out): answers it cannot write stay queued for the next write or read.
+//
+// Threads: as Comm_Sock (one reader and one writer, on any threads).
+#pragma once
+
+#include "classes/transport/device/commnvt_protocol.h"
+#include "classes/win32/transport/device/commsock.h"
+
+class Comm_Sock_Nvt : public Comm_Sock {
+public:
+    explicit Comm_Sock_Nvt(SOCKET hSocket);
+    ~Comm_Sock_Nvt() override;
+
+    // Reads with Comm_Sock::Read and removes the telnet commands; the answers go out before
+    // the read returns (with what is left of its time-out) or with the next write. Returns the
+    // data bytes, 0 only when the time ran out (or the read was aborted) without any.
+    int Read(BYTE* buffer, int length, DWORD timeout, DWORD interval) override;
+    // Writes what is owed first (see above), then the data with every 0xFF doubled. Returns
+    // the data bytes delivered; a 0xFF of which only the first copy went out counts as
+    // delivered (its second copy goes out first with the next write or read). 0 when what was
+    // owed could not go out. A null data pointer throws Exc_Bad_Parameter.
+    int Write(const BYTE* data, int length, DWORD timeout) override;
+
+    // What the peer asked for so far.
+    bool IsBinaryAccepted() const { return m_input.IsBinaryAccepted(); }
+    bool IsSuppressGoAheadAccepted() const { return m_input.IsSuppressGoAheadAccepted(); }
+    // A 0xFF whose second copy has not gone out yet.
+    bool IsCopyOwed() const { return m_owedIac; }
+
+protected:
+    // Every byte this device puts on the wire goes through here (Comm_Sock::Write).
+    virtual int WriteWire(const BYTE* data, int length, DWORD timeout);
+
+private:
+    static constexpr int kKeptEncoding = 1 << 20;
+
+    // Under the wire lock: the owed second copy, then the queued answers. True when nothing
+    // is owed afterwards.
+    bool WriteOwed(DWORD timeout);
+
+    // Reader only.
+    Comm_Telnet_Input m_input;
+    Gfc_Buffer m_newAnswers;
+
+    // The wire lock: held by whoever writes to the socket. Guards everything below.
+    Osc_CriticalSection m_wireLock;
+    bool m_owedIac = false;
+    Gfc_Buffer m_replies;  // answers not yet written, also guarded by m_replyLock
+    Gfc_Buffer m_wire;     // the writer's encoding buffer, kept between writes
+
+    // Guards m_replies only: the reader adds answers to it without the wire lock.
+    Osc_CriticalSection m_replyLock;
+};

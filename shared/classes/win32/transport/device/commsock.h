@@ -1,0 +1,112 @@
+// The byte device over a connected TCP socket: non-blocking sends and receives, woken by the
+// socket's events. Reliable: the communications object passes bytes straight through.
+//
+// Threads: the device belongs to the thread that attached it (the constructor or Attach).
+// That thread receives the socket's events and must pump messages while the device is in use;
+// the events only set the device's two wake-up events, and a read or write waits at most
+// kLongestWait between two looks at the socket, so it also works, more slowly, while the
+// owner does not pump. One reader and one writer at a time, on any threads; AbortRead and
+// AbortWrite from any thread. Detach on any thread (the socket area forgets the handle on the
+// owner's next pump).
+#pragma once
+
+#include <afxsock.h>
+
+#include <atomic>
+
+#include "classes/transport/device/comm_base.h"
+#include "classes/transport/device/commsock_error.h"
+#include "classes/base/osc_sync.h"
+
+class Comm_Sock;
+
+// The connection that lent its socket to a device learns through this what becomes of it.
+class Comm_Sock_Owner {
+public:
+    // The peer closed the connection (error 0: cleanly). On the device's owning thread.
+    virtual void OnPeerClosed(int nErrorCode) = 0;
+    // The device let go of the socket (Detach or destruction). On the detaching thread.
+    virtual void OnDeviceReleased(Comm_Sock* pDevice) = 0;
+
+protected:
+    virtual ~Comm_Sock_Owner() = default;
+};
+
+// The device's socket object: its events set the wake-up events. An event that carries an
+// error (and the peer's close) is recorded for the reader and the writer and wakes both;
+// nothing is thrown on the socket window's thread.
+class Comm_Sock_Socket : public CAsyncSocket {
+public:
+    Comm_Sock_Socket();
+
+    Osc_Event m_writable;  // auto-reset, set by the write event
+    Osc_Event m_readable;  // auto-reset, set by the read event
+
+    // The first error an event carried (0: none).
+    int GetNotifiedError() const { return m_notifiedError; }
+    bool HasPeerClosed() const { return m_peerClosed; }
+    void ForgetEvents();
+
+    // The connection told about the peer's close, or null. Any thread.
+    void SetOwner(Comm_Sock_Owner* pOwner);
+    Comm_Sock_Owner* GetOwner();
+
+protected:
+    void OnReceive(int nErrorCode) override;
+    void OnSend(int nErrorCode) override;
+    void OnClose(int nErrorCode) override;
+
+private:
+    void RecordError(int nErrorCode);
+
+    std::atomic<int> m_notifiedError{0};
+    std::atomic<bool> m_peerClosed{false};
+    Osc_CriticalSection m_ownerLock;  // guards m_pOwner: set by the connection, read by the events
+    Comm_Sock_Owner* m_pOwner = nullptr;
+};
+
+class Comm_Sock : public Comm_Base {
+public:
+    // Longest single wait of a read or a write between two looks at the socket, so that an
+    // abort is seen.
+    static constexpr DWORD kLongestWait = 100;
+
+    // Attaches at once (see Attach).
+    explicit Comm_Sock(SOCKET hSocket);
+    // Detaches; the socket stays open.
+    ~Comm_Sock() override;
+
+    // Throws Comm_Sock_Error kAlreadyAttached when a socket is held, kBadSocketHandle for 0
+    // or INVALID_SOCKET, kAttachFailed when its events cannot be asked for.
+    void Attach(SOCKET hSocket);
+    // Lets go of the socket without closing it (the connection owns it) and tells the owner.
+    void Detach() override;
+    bool AbortRead() override;
+    // Reads until length bytes came, or the time-out passed, or (once a byte came) no byte
+    // came for the interval. The peer's close or a socket failure throws Comm_Sock_Error
+    // kUnclassified; bytes that came before it are returned first and the next read throws.
+    int Read(BYTE* buffer, int length, DWORD timeout, DWORD interval) override;
+    bool AbortWrite() override;
+    bool WaitForSendComplete(DWORD) override { return true; }
+    // Writes until every byte is taken or the time-out passed; a failure of the socket throws
+    // Comm_Sock_Error kUnclassified.
+    int Write(const BYTE* data, int length, DWORD timeout) override;
+    bool IsAttached() override { return m_socket.m_hSocket != INVALID_SOCKET; }
+    bool IsReliable() override { return true; }
+    bool HasLineError() override { return false; }
+
+    SOCKET GetSocket() const { return m_socket.m_hSocket; }
+    // The connection whose socket this is; told about the peer's close and the detach.
+    void SetOwner(Comm_Sock_Owner* pOwner) { m_socket.SetOwner(pOwner); }
+    // The owner goes (it closes the socket): it is told nothing more.
+    void ReleaseOwner() { m_socket.SetOwner(nullptr); }
+
+protected:
+    Comm_Sock_Socket m_socket;
+    std::atomic<bool> m_abortWrite{false};
+    std::atomic<bool> m_abortRead{false};
+
+private:
+    // A failure that ended a read after some bytes had come: thrown by the next read.
+    std::atomic<int> m_pendingReadError{-1};  // -1: none; 0: the peer closed; else the socket error
+};

@@ -1,0 +1,79 @@
+// Ftr_Communicator: the end stage of a connection's chain, over its communications object.
+// Writes gather in a send buffer and go to the connection in blocks of at least 5121 bytes,
+// or when the chain is flushed; reads take what the connection delivers within the receive
+// time-out, and once data has come they wait at most the partial-read wait for more.
+//
+// A flush that the connection takes only in part (its time-out ran out, or the write was
+// aborted) keeps the bytes not sent and fails, as does one the device refuses: the stream
+// above then fails instead of losing data silently, and a later flush sends the rest first.
+//
+// The communications object is not owned. A bypassed stage does nothing of its own: writes
+// go on to the push next, reads come from the pull next. Owned by the thread that drives the
+// stream on top; the abort operations may come from any thread.
+#pragma once
+
+#include <afx.h>
+
+#include <atomic>
+
+#include "classes/base/ftr_filter.h"
+#include "classes/base/gfcbuffr.h"
+
+class Comm;
+
+class Ftr_Communicator : public Ftr_Filter {
+public:
+    static constexpr DWORD DefaultSendTimeoutMs = 45000;
+    static constexpr DWORD DefaultReceiveTimeoutMs = 45000;
+    static constexpr DWORD DefaultPartialReadWaitMs = 10;
+    // The send buffer goes to the connection once it holds this many bytes (unless the
+    // owner chose another block; attaching brings this one back).
+    static constexpr int SendBlock = 5121;
+
+    Ftr_Communicator();
+    ~Ftr_Communicator() override;
+
+    // Forgets any previous object and its unsent bytes, restores the default time-outs and
+    // uses this one.
+    void Attach(Comm* comm);
+    // Forgets the object and whatever was not sent to it.
+    void Detach();
+    Comm* GetComm() const { return m_comm.load(); }
+
+    // Without an object Write, Read and Flush throw Exc_Null_Ptr; the device's failures
+    // (Exc_Communication_Error and its kin) pass through.
+    int Write(const void* data, int length) override;
+    int Read(void* buffer, int maximum) override;
+    // Sends the buffered bytes; bytes the connection did not take stay buffered and the flush
+    // throws Exc_Communication_Error.
+    void Flush(const int& commit, const int& propagate) override;
+
+    // Forwarded to the object; true when none is attached.
+    bool AbortRead();
+    bool AbortWrite();
+
+    // A writer that flushes by itself whenever it pauses (the link's send thread) gathers
+    // larger blocks: every send to the connection has a cost of its own.
+    void SetSendBlock(int bytes) { m_sendBlock = bytes < 1 ? SendBlock : bytes; }
+    int GetSendBlock() const { return m_sendBlock; }
+    void SetSendTimeout(DWORD ms) { m_sendTimeout = ms; }
+    void SetReceiveTimeout(DWORD ms) { m_receiveTimeout = ms; }
+    void SetPartialReadWait(DWORD ms) { m_partialReadWait = ms; }
+    DWORD GetSendTimeout() const { return m_sendTimeout; }
+    DWORD GetReceiveTimeout() const { return m_receiveTimeout; }
+    DWORD GetPartialReadWait() const { return m_partialReadWait; }
+
+    // Bytes written but not yet taken by the connection.
+    int GetPendingLength() const { return m_sendBuffer.GetLength(); }
+
+private:
+    Comm& RequireComm(int line) const;
+
+    // Read by the aborting thread, changed by the owner while nothing is read or written.
+    std::atomic<Comm*> m_comm;
+    Gfc_Buffer m_sendBuffer;
+    int m_sendBlock;
+    DWORD m_sendTimeout;
+    DWORD m_receiveTimeout;
+    DWORD m_partialReadWait;
+};

@@ -1,0 +1,117 @@
+// Link: the multiplexed link over one connection's stream (normally a Stm_Communicator): the
+// channel table, control protocol and send schedule of LinkMultiplexer, driven by two worker
+// threads. LinkSendThread writes the packets the schedule hands out; LinkReceiveThread reads
+// packets and hands them to their channels. The connection manager starts the link once the
+// connection is up and stops it before it hangs up.
+//
+// A failure of the stream on either thread (the peer hung up, the connection broke, a damaged
+// packet header) makes the link unusable: every channel is closed (readers drain what they
+// have, then fail; writers fail), the failure is logged to the process exception log, and
+// both threads end. The link does not restart by itself; Stop and Start again on a new
+// stream.
+//
+// Threads: Start and Stop from the owner's thread (not from a channel's user while it waits
+// on the link); OpenChannel and channel use from any thread.
+#pragma once
+
+#include <afxmt.h>
+
+#include <atomic>
+#include <iosfwd>
+
+#include "classes/transport/link/link_multiplexer.h"
+#include "classes/win32/base/thd_work.h"
+
+class Link;
+
+// What both link threads share: the link, the stream, the stop flag and the stop request.
+class Link_Thread : public Thd_Worker {
+public:
+    Link_Thread();
+    void Prepare(Link* link, std::iostream* stream);
+    // Sets the stop flag and makes a blocked read or write on the connection return.
+    void Stop() override;
+    bool IsStopping() const { return m_stop.load(); }
+
+protected:
+    // Ends the thread's work after a failure of the stream: quietly while stopping, else the
+    // link loses its connection and the failure is logged.
+    void EndAfter(CException* e, int line);
+    virtual void AbortTransfer() = 0;
+
+    Link* m_link;
+    std::iostream* m_stream;
+
+private:
+    std::atomic<bool> m_stop;
+};
+
+class LinkSendThread : public Link_Thread {
+public:
+    LinkSendThread();
+    // Until stopped: the next packet of the schedule (waiting 250 ms at most), written.
+    int Run() override;
+
+protected:
+    void AbortTransfer() override;
+};
+
+class LinkReceiveThread : public Link_Thread {
+public:
+    LinkReceiveThread();
+    // Until stopped: a packet read and handed to its channel, retried every 250 ms while the
+    // channel has no room.
+    int Run() override;
+
+protected:
+    void AbortTransfer() override;
+};
+
+class Link : public LinkMultiplexer {
+public:
+    // The connection's time-outs while the link runs: practically none, as the threads wait
+    // for data for as long as the connection lasts.
+    static constexpr DWORD StreamTimeoutMs = 0x7FFFFFFE;
+    static constexpr DWORD PartialReadWaitMs = 10;
+    // Each thread looks at its stop flag at least this often.
+    static constexpr DWORD ThreadWaitMs = 250;
+    // The connection stream's read buffer while the link runs: several packets.
+    static constexpr int ReadBufferSize = 65536;
+    // How much the send thread gathers at most before the connection takes it.
+    static constexpr int SendBlockSize = 65536;
+    // How long Stop waits for each thread.
+    static constexpr DWORD StopWaitMs = 3000;
+
+    Link();
+    // Stops the link when it runs.
+    ~Link() override;
+
+    // Opens a session over the stream (not owned; it outlives the link's use of it): sets
+    // its time-outs, makes the control channel, queues the bid and starts both threads (each
+    // under the calling thread's family when that is one of ours). Does nothing when started.
+    // A thread that cannot start: the session ends and Exc_Communication_Error is thrown.
+    void Start(std::iostream& stream);
+    // Stops both threads (waiting up to 3000 ms for each), then drops the schedule and
+    // closes every channel. Does nothing when not started.
+    void Stop();
+    bool IsStarted() const { return m_started.load(); }
+    // True once both threads have ended (after a failure or Stop), waiting up to timeoutMs.
+    bool WaitForThreadsToEnd(DWORD timeoutMs);
+
+    // From a link thread whose stream failed: closes every channel and asks the other
+    // thread to end.
+    void ConnectionLost();
+
+    std::iostream* GetStream() const { return m_stream; }
+
+protected:
+    DWORD ReadTickCounter() override;
+
+private:
+    // Guards Start and Stop.
+    CCriticalSection m_runLock;
+    std::atomic<bool> m_started;
+    std::iostream* m_stream;
+    LinkReceiveThread m_receiveThread;
+    LinkSendThread m_sendThread;
+};

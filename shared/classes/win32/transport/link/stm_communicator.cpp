@@ -1,0 +1,54 @@
+#include "classes/win32/transport/link/stm_communicator.h"
+
+#include "classes/base/stm_ios_list.h"
+
+Stm_Communicator::Stm_Communicator(int openMode) : Stm_IOFilter(openMode), m_crypt(&m_communicator) {
+    SetFilter(&m_crypt);
+    Stm_Ios_List::Add(*this, Stm_Flag_Comm | Stm_Flag_Versioned | Stm_Flag_Delimiters);
+}
+
+Stm_Communicator::~Stm_Communicator() {
+    Stm_Ios_List::Remove(*this);
+    SetFilter(nullptr);
+}
+
+void Stm_Communicator::Open(Comm* comm) {
+    m_crypt.ClearKeys();
+    GetStreambuf().ResetBuffer();
+    clear();
+    if (GetStreambuf().InitBuffer() < 0) setstate(std::ios_base::badbit);
+    m_communicator.Attach(comm);
+}
+
+void Stm_Communicator::Close() {
+    GetStreambuf().ResetBuffer();
+    setstate(std::ios_base::badbit);
+    m_communicator.Detach();
+    m_crypt.ClearKeys();
+}
+
+namespace {
+
+// The connection stage of a communications stream, or null for any other stream.
+Ftr_Communicator* CommunicatorOf(std::ios_base& stream) {
+    if ((Stm_Ios_List::GetFlags(stream) & Stm_Flag_Comm) == 0) return nullptr;
+    Stm_Communicator* communicator = dynamic_cast<Stm_Communicator*>(&stream);
+    return communicator ? &communicator->GetCommunicator() : nullptr;
+}
+
+}  // namespace
+
+std::ios_base& Stm_Communicator_Detail::SendTimeout(std::ios_base& stream, DWORD ms) {
+    if (Ftr_Communicator* communicator = CommunicatorOf(stream)) communicator->SetSendTimeout(ms);
+    return stream;
+}
+
+std::ios_base& Stm_Communicator_Detail::ReceiveTimeout(std::ios_base& stream, DWORD ms) {
+    if (Ftr_Communicator* communicator = CommunicatorOf(stream)) communicator->SetReceiveTimeout(ms);
+    return stream;
+}
+
+std::ios_base& Stm_Communicator_Detail::PartialReadWait(std::ios_base& stream, DWORD ms) {
+    if (Ftr_Communicator* communicator = CommunicatorOf(stream)) communicator->SetPartialReadWait(ms);
+    return stream;
+}

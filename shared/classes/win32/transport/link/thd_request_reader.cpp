@@ -1,0 +1,28 @@
+#include "classes/win32/transport/link/thd_request_reader.h"
+
+Thd_Request_Reader::Thd_Request_Reader(Request_Channel& channel)
+    : m_channel(channel), m_end(Request_Read_End::Stopped) {
+    SetName("Thd_Request_Reader");
+    m_bAutoDelete = FALSE;
+}
+
+Thd_Request_Reader::~Thd_Request_Reader() { StopAndWait(INFINITE); }
+
+int Thd_Request_Reader::Run() {
+    m_end = m_channel.ReadRequests();
+    return 0;
+}
+
+void Thd_Request_Reader::Stop() { m_channel.StopReading(); }
+
+bool Thd_Request_Reader::StopAndWait(DWORD timeoutMs) {
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        Stop();
+        const DWORD elapsed = ::GetTickCount() - start;
+        const DWORD left = elapsed >= timeoutMs ? 0 : timeoutMs - elapsed;
+        const DWORD wait = left < 50 ? left : 50;
+        if (WaitForDeath(wait) == Thd_Wait_Ended) return true;
+        if (left == 0) return false;
+    }
+}

@@ -1,0 +1,309 @@
+#include "classes/win32/transport/transfer/xfr_file_sender.h"
+
+#include "classes/base/exc_base.h"
+#include "classes/base/exc_runtime.h"
+#include "classes/transport/datapath/ftr_compression_filter.h"
+#include "classes/transport/link/link_channel.h"
+#include "classes/transport/link/request_channel.h"
+#include "classes/transport/transfer/request_fileexchange_data.h"
+#include "classes/transport/transfer/request_fileexchange_status.h"
+#include "classes/win32/files/fil_file.h"
+#include "classes/win32/files/ftr_file_storage.h"
+#include "classes/transport/transfer/xfr_status.h"
+
+namespace {
+
+const char kObject[] = "Deploy_FileSend";
+
+// Read, while others may read too.
+const UINT kOpenForReading = CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary;
+
+// The name as announced: without its folders unless they are sent.
+CString AnnouncedName(const Xfr_Send_Item& item, bool withFolders) {
+    if (withFolders) return item.name;
+    int last = -1;
+    for (int i = 0; i < item.name.GetLength(); ++i)
+        if (item.name[i] == '\\' || item.name[i] == '/') last = i;
+    return item.name.Mid(last + 1);
+}
+
+}  // namespace
+
+Xfr_File_Sender::Xfr_File_Sender(const Xfr_GeneralParameters& settings, Request_Channel& channel)
+    : m_settings(settings), m_channel(channel), m_wake(FALSE, FALSE) {}
+
+Request_FileExchange_File Xfr_File_Sender::MakeAnnouncement(Fil_File& file, const Fil_File_Status& status,
+                                                            bool withFolders, bool compress) {
+    const bool replyWanted = status.m_size > ReplyThreshold;
+    Request_FileExchange_File announcement(status, replyWanted, withFolders, compress ? 1 : 0);
+    announcement.SetResume(file, replyWanted ? Gfc_uInt64(ResumeCheckBytes) : status.m_size);
+    return announcement;
+}
+
+void Xfr_File_Sender::BeforeAnnouncing(Request_FileExchange_File&) {}
+
+int Xfr_File_Sender::Send(Xfr_Send_List& list) {
+    {
+        CSingleLock hold(&m_lock, TRUE);
+        m_state = Xfr_Status::Sending;
+        m_receiverState = Xfr_Status::Receiving;
+    }
+    File_Result current;
+    bool inFile = false;
+    int state = Xfr_Status::Complete;
+    try {
+        list.GetTotals(m_reportedFileCount, m_reportedTotalBytes);
+        m_channel.SendRequest(Request_FileExchange_Status(Request_FileExchange_Status::Start, 0, m_reportedFileCount,
+                                                          m_reportedTotalBytes));
+        Xfr_Send_Item item;
+        while (HaltStatus() == 0 && list.Next(item)) {
+            current = File_Result();
+            current.name = AnnouncedName(item, m_settings.m_sendFolders);
+            inFile = true;
+            SendOne(item, list, current);
+            inFile = false;
+            Record(current);
+        }
+        if (const int halt = HaltStatus()) state = halt;
+    } catch (CException* e) {
+        if (e->IsKindOf(RUNTIME_CLASS(ExcThreadShutdown))) throw;
+        const bool lost = e->IsKindOf(RUNTIME_CLASS(Exc_Communication_Error));
+        state = lost ? Xfr_Status::LostConnection : Xfr_Status::SenderError;
+        if (lost) {
+            CSingleLock hold(&m_lock, TRUE);
+            m_lost = true;
+        }
+        if (inFile) {
+            current.status = state;
+            Record(current);
+        }
+        Exc_EndException(e, __FILE__, __LINE__);
+    }
+    SendFinalStatus(state);
+    CSingleLock hold(&m_lock, TRUE);
+    if (m_lost) state = Xfr_Status::LostConnection;
+    m_state = state;
+    return state;
+}
+
+void Xfr_File_Sender::SendFinalStatus(int state) {
+    {
+        CSingleLock hold(&m_lock, TRUE);
+        if (m_receiverEnded || m_lost) return;
+        m_finishing = true;
+    }
+    if (!IsLinkAlive()) return;
+    try {
+        m_channel.SendRequest(Request_FileExchange_Status(Request_FileExchange_Status::Stop, state, 0, 0));
+        // The receiver's answer is awaited even when this side was cancelled: it must not be
+        // left on the channel for whatever reads it next.
+        WaitFor([this] { return m_receiverEnded; }, FinalStatusWaitMs, false);
+    } catch (CException* e) {
+        if (e->IsKindOf(RUNTIME_CLASS(ExcThreadShutdown))) throw;
+        CSingleLock hold(&m_lock, TRUE);
+        m_lost = true;
+        Exc_EndException(e, __FILE__, __LINE__);
+    }
+}
+
+void Xfr_File_Sender::SendOne(const Xfr_Send_Item& item, Xfr_Send_List& list, File_Result& result) {
+    Ftr_File_Storage_Filter storage(Ftr_File_Storage_Filter::Mapping::Plain,
+                                    Ftr_File_Storage_Filter::Buffering::Unbuffered);
+    storage.Open(item.path, kOpenForReading);
+    Fil_File_Status status;
+    if (!storage.GetFile().GetStatus(status))
+        EXC_THROW(new Exc_File_Error(CFileException::generic, item.path, static_cast<long>(GetLastError())));
+    status.m_fullName = result.name;
+    Request_FileExchange_File announcement =
+        MakeAnnouncement(storage.GetFile(), status, m_settings.m_sendFolders, m_settings.m_compress);
+    BeforeAnnouncing(announcement);
+    {
+        CSingleLock hold(&m_lock, TRUE);
+        m_reply.reset();
+    }
+    m_channel.SendRequest(announcement);
+
+    Gfc_uInt64 offset;
+    if (announcement.IsReplyWanted()) {
+        if (WaitFor([this] { return m_reply != nullptr; }, INFINITE) != Wait_End::Arrived) {
+            result.status = HaltStatus();
+            return;
+        }
+        Request_FileExchange_File reply;
+        {
+            CSingleLock hold(&m_lock, TRUE);
+            reply = *m_reply;
+        }
+        result.reply = reply.GetKind();
+        if (reply.GetKind() == Xfr_Status::Resumed) {
+            Request_FileExchange_File again(announcement);
+            again.SetReplyWanted(false);
+            if (reply.VerifyResume(storage.GetFile())) {
+                const bool whole = reply.GetResumeOffset() == status.m_size;
+                offset = whole ? Gfc_uInt64(0) : reply.GetResumeOffset();
+                again.SetKind(Xfr_Status::Resumed);
+                again.SetResumeFields(reply.GetResumeCheck(), offset);
+                m_channel.SendRequest(again);
+                if (whole) {
+                    // The receiver holds all of it: no data follow.
+                    result.status = Xfr_Status::Complete;
+                    return;
+                }
+            } else {
+                // Its copy differs from this file after all: the whole file follows.
+                m_channel.SendRequest(again);
+            }
+        } else if (reply.GetKind() != Xfr_Status::Receiving) {
+            result.status = Xfr_Status::FromOtherSide(reply.GetKind());
+            return;
+        }
+    }
+
+    result.startOffset = offset;
+    storage.Seek(offset, CFile::begin);
+    std::unique_ptr<Ftr_Compression_Filter> compressor;
+    Ftr_PullFilter* source = &storage;
+    if (announcement.GetCompression() == 1) {
+        compressor.reset(
+            new Ftr_Compression_Filter(Ftr_Compression_Filter::eCompress, static_cast<Ftr_PullFilter*>(&storage)));
+        source = compressor.get();
+    }
+    const int outcome = SendData(*source, list, result);
+    if (outcome == Xfr_Status::LostConnection) {
+        result.status = outcome;
+        return;
+    }
+    {
+        CSingleLock hold(&m_lock, TRUE);
+        m_confirmation.reset();
+    }
+    m_channel.SendRequest(Request_FileExchange_Data(outcome));
+    if (outcome != Xfr_Status::Complete) {
+        result.status = outcome;
+        return;
+    }
+    if (WaitFor([this] { return m_confirmation != nullptr; }, INFINITE) != Wait_End::Arrived) {
+        result.status = HaltStatus();
+        return;
+    }
+    CSingleLock hold(&m_lock, TRUE);
+    result.status = Xfr_Status::FromOtherSide(m_confirmation->GetStatus());
+    result.detail = m_confirmation->GetDetail();
+}
+
+int Xfr_File_Sender::SendData(Ftr_PullFilter& source, Xfr_Send_List& list, File_Result& result) {
+    for (;;) {
+        Request_FileExchange_Data block(Request_FileExchange_Data::DataBlock);
+        const int count = block.FillFrom(source);
+        if (count == 0) return Xfr_Status::Complete;
+        m_channel.SendRequest(block);
+        result.bytesSent += static_cast<unsigned long long>(count);
+        if (const int halt = HaltStatus()) return halt;
+        if (!IsLinkAlive()) {
+            CSingleLock hold(&m_lock, TRUE);
+            m_lost = true;
+            return Xfr_Status::LostConnection;
+        }
+        int fileCount = 0;
+        Gfc_uInt64 totalBytes;
+        list.GetTotals(fileCount, totalBytes);
+        if (fileCount != m_reportedFileCount || totalBytes != m_reportedTotalBytes) {
+            m_reportedFileCount = fileCount;
+            m_reportedTotalBytes = totalBytes;
+            m_channel.SendRequest(
+                Request_FileExchange_Status(Request_FileExchange_Status::NewTotals, 0, fileCount, totalBytes));
+        }
+    }
+}
+
+Xfr_File_Sender::Wait_End Xfr_File_Sender::WaitFor(const std::function<bool()>& arrived, DWORD limitMs,
+                                                    bool haltable) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        {
+            CSingleLock hold(&m_lock, TRUE);
+            if (arrived()) return Wait_End::Arrived;
+        }
+        if (haltable && HaltStatus() != 0) return Wait_End::Stopped;
+        if (!IsLinkAlive()) {
+            CSingleLock hold(&m_lock, TRUE);
+            m_lost = true;
+            return Wait_End::Lost;
+        }
+        const DWORD elapsed = GetTickCount() - start;
+        if (limitMs != INFINITE && elapsed >= limitMs) return Wait_End::TimedOut;
+        const DWORD left = limitMs == INFINITE ? PollMs : limitMs - elapsed;
+        WaitForSingleObject(m_wake.m_hObject, left < PollMs ? left : PollMs);
+    }
+}
+
+int Xfr_File_Sender::HaltStatus() {
+    CSingleLock hold(&m_lock, TRUE);
+    if (m_lost) return Xfr_Status::LostConnection;
+    if (m_cancelled) return Xfr_Status::YouCanceled;
+    if (m_receiverEnded && !m_finishing) return Xfr_Status::FromOtherSide(m_receiverState);
+    if (m_stopped) return Xfr_Status::YouCanceled;
+    return 0;
+}
+
+bool Xfr_File_Sender::IsLinkAlive() const {
+    LinkChannel* channel = m_channel.GetChannel();
+    return channel && channel->IsOpen();
+}
+
+void Xfr_File_Sender::Record(const File_Result& result) {
+    CSingleLock hold(&m_lock, TRUE);
+    m_results.push_back(result);
+}
+
+void Xfr_File_Sender::OnFile(const Request_FileExchange_File& request) {
+    CSingleLock hold(&m_lock, TRUE);
+    m_reply.reset(new Request_FileExchange_File(request));
+    m_wake.SetEvent();
+}
+
+void Xfr_File_Sender::OnStatus(const Request_FileExchange_Status& request) {
+    if (request.GetPhase() != Request_FileExchange_Status::Stop)
+        EXC_THROW(new Exc_Bad_Data(kObject, "Request_FX_Status received with status != eSTOP"));
+    CSingleLock hold(&m_lock, TRUE);
+    m_receiverState = request.GetStatus();
+    m_receiverEnded = true;
+    m_wake.SetEvent();
+}
+
+void Xfr_File_Sender::OnData(const Request_FileExchange_Data&) {
+    EXC_THROW(new Exc_Bad_Data(kObject, "Request_FX_Data received by Sender"));
+}
+
+void Xfr_File_Sender::OnConfirmation(const Request_FileExchange_Confirmation& request) {
+    CSingleLock hold(&m_lock, TRUE);
+    m_confirmation.reset(new Request_FileExchange_Confirmation(request));
+    m_wake.SetEvent();
+}
+
+void Xfr_File_Sender::Stop() {
+    CSingleLock hold(&m_lock, TRUE);
+    m_stopped = true;
+    m_wake.SetEvent();
+}
+
+void Xfr_File_Sender::Cancel() {
+    CSingleLock hold(&m_lock, TRUE);
+    m_cancelled = true;
+    m_wake.SetEvent();
+}
+
+int Xfr_File_Sender::GetState() const {
+    CSingleLock hold(&m_lock, TRUE);
+    return m_state;
+}
+
+int Xfr_File_Sender::GetReceiverState() const {
+    CSingleLock hold(&m_lock, TRUE);
+    return m_receiverState;
+}
+
+std::vector<Xfr_File_Sender::File_Result> Xfr_File_Sender::GetResults() const {
+    CSingleLock hold(&m_lock, TRUE);
+    return m_results;
+}

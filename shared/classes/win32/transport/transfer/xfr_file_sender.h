@@ -1,0 +1,142 @@
+// Xfr_File_Sender: the sending side of a file transfer. Send runs the whole dialogue on the
+// calling thread: the start status, then for each file of the list its announcement, the
+// receiver's reply when one was asked for (files above 4000 bytes), the resume decided from
+// it, the data blocks (compressed when the settings say so), the end block and the receiver's
+// confirmation, and at the end the final status exchange. The answers of the receiver arrive
+// on the channel's reading thread through the four request handlers.
+//
+// Every wait for the receiver lasts until the answer comes, the sender is stopped (by Stop or
+// by the receiver's phase 3), its user cancels, or the link is lost (the channel closed):
+// then the file, and the transfer, end with 7. The wait for the receiver's final status lasts
+// at most 10000 ms. A file's outcome and the sender's state are those of Xfr_Status; a 5 from
+// the receiver is recorded as 6. A failed channel ends the transfer with 7, any other failure
+// (a file that cannot be read) with 9; the failure is logged.
+//
+// The names announced are relative: the list gives each file's name with the folders under
+// what the user chose, and only the file name is announced unless the settings send folders.
+#pragma once
+
+#include <afxmt.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "classes/base/gfc_uint64.h"
+#include "classes/transport/transfer/request_fileexchange.h"
+#include "classes/transport/transfer/request_fileexchange_confirmation.h"
+#include "classes/transport/transfer/request_fileexchange_file.h"
+#include "classes/transport/transfer/xfr_general_parameters.h"
+
+class Fil_File;
+class Ftr_PullFilter;
+class Request_Channel;
+
+// One file to send: where it is here, and its name relative to what the user chose (for
+// example "docs\report.txt").
+struct Xfr_Send_Item {
+    CString path;
+    CString name;
+};
+
+// Where the sender takes its files from, and the totals it reports: the delivery task's list.
+class Xfr_Send_List {
+public:
+    virtual ~Xfr_Send_List() = default;
+    // The next file; false when the list is exhausted.
+    virtual bool Next(Xfr_Send_Item& item) = 0;
+    // The files and bytes of the whole transfer as known now (asked again after every block).
+    virtual void GetTotals(int& fileCount, Gfc_uInt64& totalBytes) = 0;
+};
+
+class Xfr_File_Sender : public Deploy_FileExchange_Interface {
+public:
+    // A file above this size is announced with a reply wanted and a check of its first
+    // ResumeCheckBytes; a file of this size or less with the check of all of it.
+    static constexpr unsigned long long ReplyThreshold = 4000;
+    static constexpr unsigned long ResumeCheckBytes = 1024;
+    // How often a wait looks at the stop flags and the link.
+    static constexpr DWORD PollMs = 250;
+    static constexpr DWORD FinalStatusWaitMs = 10000;
+
+    // What became of one file.
+    struct File_Result {
+        CString name;        // as announced
+        int status = 0;
+        CString detail;
+        int reply = -1;      // the receiver's reply (its decision), -1 when none was asked for
+        Gfc_uInt64 startOffset;  // where its data started (a resume starts further on)
+        Gfc_uInt64 bytesSent;    // data bytes sent (compressed bytes when compressing)
+    };
+
+    // Requests go out on the channel; the channel's link tells whether the peer can still answer.
+    Xfr_File_Sender(const Xfr_GeneralParameters& settings, Request_Channel& channel);
+
+    // Runs the transfer; returns the final state: 3 when the list was exhausted, 5 when the
+    // user cancelled or the sender was stopped, 7, 9, or the receiver's status that stopped it.
+    int Send(Xfr_Send_List& list);
+
+    // A reply to an announcement.
+    void OnFile(const Request_FileExchange_File& request) override;
+    // Phase 3 only: the receiver's state, which stops the sender. Other phases throw
+    // Exc_Bad_Data.
+    void OnStatus(const Request_FileExchange_Status& request) override;
+    // Throws Exc_Bad_Data: a sender takes no data.
+    void OnData(const Request_FileExchange_Data& request) override;
+    void OnConfirmation(const Request_FileExchange_Confirmation& request) override;
+
+    // From any thread: the transfer ends at the next block or wait.
+    void Stop();
+    void Cancel();
+
+    int GetState() const;
+    // 2 until the receiver reports its end.
+    int GetReceiverState() const;
+    std::vector<File_Result> GetResults() const;
+
+    // The announcement of a file (kind 1) by its status, whose full name is the name to
+    // announce: a reply wanted above ReplyThreshold bytes, the resume check over
+    // ResumeCheckBytes or the whole file.
+    static Request_FileExchange_File MakeAnnouncement(Fil_File& file, const Fil_File_Status& status,
+                                                      bool withFolders, bool compress);
+
+protected:
+    // Called with each announcement before it is sent (a seam for tests that need a sender
+    // saying what this one never says).
+    virtual void BeforeAnnouncing(Request_FileExchange_File& announcement);
+
+private:
+    enum class Wait_End { Arrived, Stopped, Lost, TimedOut };
+
+    void SendOne(const Xfr_Send_Item& item, Xfr_Send_List& list, File_Result& result);
+    // The outcome of the file's data: 3 when all were sent, else why they stopped.
+    int SendData(Ftr_PullFilter& source, Xfr_Send_List& list, File_Result& result);
+    void SendFinalStatus(int state);
+    void Record(const File_Result& result);
+    // Waits until arrived() holds (asked under the lock), the link is lost, the limit passes
+    // or, when haltable, the sender is halted (HaltStatus).
+    Wait_End WaitFor(const std::function<bool()>& arrived, DWORD limitMs, bool haltable = true);
+    // The status of a file or a transfer that a halt ended, 0 while nothing halted it.
+    int HaltStatus();
+    bool IsLinkAlive() const;
+
+    const Xfr_GeneralParameters m_settings;
+    Request_Channel& m_channel;
+    CEvent m_wake;  // auto-reset: an answer, a stop or a cancel
+
+    mutable CCriticalSection m_lock;  // guards everything below
+    bool m_stopped = false;
+    bool m_cancelled = false;
+    bool m_lost = false;
+    bool m_finishing = false;  // the final phase 3 is sent: the receiver's is its answer
+    bool m_receiverEnded = false;
+    int m_state = 0;
+    int m_receiverState = 0;
+    std::unique_ptr<Request_FileExchange_File> m_reply;
+    std::unique_ptr<Request_FileExchange_Confirmation> m_confirmation;
+    std::vector<File_Result> m_results;
+
+    // The totals last reported to the receiver (the sending thread's own).
+    int m_reportedFileCount = 0;
+    Gfc_uInt64 m_reportedTotalBytes;
+};

@@ -1,0 +1,85 @@
+// Xfr_Received_File: one file while the receiving side writes it. The data go to a temporary
+// file beside the file's final place ("kvr<n>.tmp" in the same folder) and move to the final
+// name only when the file closes with a status that keeps it, so an interrupted transfer
+// never leaves a file under the final name that looks whole. Received blocks pass the push
+// chain: decompression when the announcement said so, the virus stage when one is given, then
+// the file.
+//
+// Closing with status s: when s is 13, or s is not 3 and partial files are not kept, the data
+// are deleted. Otherwise the file gets the announced modification time (or, for a complete
+// file when the settings say so, the time it was completed) and takes its place as the
+// placement says. A kept partial file so carries the sender's time, which a later resume
+// requires.
+//
+// Owned by the thread that receives; destroyed while open, it closes as interrupted (7).
+#pragma once
+
+#include <afxdisp.h>
+
+#include <memory>
+
+#include "classes/base/gfc_uint64.h"
+#include "classes/win32/files/ftr_file_storage.h"
+
+class Ftr_Compression_Filter;
+class Ftr_PushFilter;
+class Request_FileExchange_Data;
+class Xfr_GeneralParameters;
+
+class Xfr_Received_File {
+public:
+    // How a kept file takes its place when a file of its final name exists.
+    enum class Placement {
+        Replace,              // it replaces the existing file
+        MoveExistingAside,    // the existing file moves to name<n>.ext
+        MoveExistingDated,    // the existing file moves to name<MMDDnnn>.ext
+        StoreAside,           // it is stored as name<n>.ext instead
+        StoreAsideDated,      // it is stored as name<MMDDnnn>.ext instead
+    };
+
+    Xfr_Received_File(const CString& finalPath, Placement placement, const COleDateTime& announcedTime,
+                      const Xfr_GeneralParameters& settings);
+    ~Xfr_Received_File();
+    Xfr_Received_File(const Xfr_Received_File&) = delete;
+    Xfr_Received_File& operator=(const Xfr_Received_File&) = delete;
+
+    // A new, empty temporary file.
+    void Create();
+    // The existing file at the final path, moved to the temporary name and continued at the
+    // offset (its length is cut there).
+    void Continue(const Gfc_uInt64& offset);
+    // The push chain over the open file: decompression in front when compressed, the virus
+    // stage (not owned; its push next is set to the file and it is reset) when given.
+    void BuildChain(bool compressed, Ftr_PushFilter* virusStage);
+
+    void Write(const Request_FileExchange_Data& block);
+    // Flushes the chain (only when the file is kept), closes and keeps or deletes the file.
+    // Returns where the file is now, empty when it was deleted. A failure of the flush or of
+    // the move propagates; the temporary file is then left for Abandon.
+    CString Close(int status);
+    // Closes without flushing (after a failure) and keeps or deletes as Close does (an empty
+    // file is never kept), never throwing; returns where the file is now, empty when it was
+    // deleted.
+    CString Abandon(int status);
+
+    const CString& GetFinalPath() const { return m_finalPath; }
+    const CString& GetTemporaryPath() const { return m_temporaryPath; }
+    bool IsOpen() const { return m_storage.IsOpen(); }
+
+private:
+    bool Keeps(int status) const;
+    void OpenTemporary(const Gfc_uInt64& offset);
+    // Moves the closed temporary file to its place; returns the path it took.
+    CString TakePlace();
+    void DeleteTemporary();
+
+    const CString m_finalPath;
+    const Placement m_placement;
+    const COleDateTime m_announcedTime;
+    const bool m_keepPartial;
+    const bool m_useReceivedTime;
+    CString m_temporaryPath;
+    Ftr_File_Storage_Filter m_storage;
+    std::unique_ptr<Ftr_Compression_Filter> m_decompression;
+    Ftr_PushFilter* m_head;  // where received blocks are written
+};

@@ -1,0 +1,152 @@
+// A request channel whose reader started requests on threads of their own: the channel object
+// outlives every one of them, also when the link channel closes under the reader while one
+// still runs and the owner deletes the channel object as soon as its reader has ended.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <functional>
+
+#include "classes/transport/link/link_packet.h"
+#include "classes/transport/link/request_channel.h"
+#include "classes/win32/transport/link/thd_request_reader.h"
+#include "classes/win32/base/thd_work.h"
+#include "link_channel_test_support.h"
+#include "link_mux_test_support.h"
+#include "request_test_support.h"
+
+using namespace kv_test;
+
+namespace {
+
+// The request channels of these tests that exist, so that a request can tell a live target
+// from a gone one without touching it. Guards the set and, while a request reports, the
+// channel's deletion.
+std::mutex g_liveLock;
+std::set<const Request_Target*> g_live;
+
+class Watched_Request_Channel : public Request_Channel, public Test_Request_Sink {
+public:
+    Watched_Request_Channel() {
+        std::lock_guard<std::mutex> hold(g_liveLock);
+        g_live.insert(this);
+    }
+    ~Watched_Request_Channel() override {
+        std::lock_guard<std::mutex> hold(g_liveLock);
+        g_live.erase(this);
+    }
+    void Ran(const Test_Number_Request& request) override { ran = request.m_number; }
+
+    std::atomic<int> ran{0};
+};
+
+enum class GatedOutcome { NotRun, RanAgainstLiveTarget, TargetWasGone };
+
+// A request on a thread of its own that waits for the test to open its gate, then reports to
+// the channel that read it, if that channel still exists.
+class Gated_Request : public Test_Number_Request {
+public:
+    explicit Gated_Request(int number = 0) : Test_Number_Request(number, "gated", false, true) {}
+    Request_Base* Clone(bool copy) const override { return copy ? new Gated_Request(*this) : new Gated_Request; }
+    factoryId GetFactoryId() const override { return 9004; }
+    bool Run() override {
+        running = true;
+        ::WaitForSingleObject(gate, kPatienceMs);
+        std::lock_guard<std::mutex> hold(g_liveLock);
+        if (g_live.count(GetTarget()) == 0) {
+            outcome = GatedOutcome::TargetWasGone;
+            return false;
+        }
+        Test_Number_Request::Run();
+        outcome = GatedOutcome::RanAgainstLiveTarget;
+        return true;
+    }
+
+    static HANDLE gate;  // manual reset, made by the test
+    static std::atomic<bool> running;
+    static std::atomic<GatedOutcome> outcome;
+};
+HANDLE Gated_Request::gate = nullptr;
+std::atomic<bool> Gated_Request::running{false};
+std::atomic<GatedOutcome> Gated_Request::outcome{GatedOutcome::NotRun};
+
+const bool kGatedRegistered = (Request_Link_Channel::RegisterLinkRequest(9004, new Gated_Request), true);
+
+// A delivery task's thread: the reader it starts joins its family, so the end of the reader
+// waits for no thread of the family.
+class Task_Thread : public Thd_Worker {
+public:
+    explicit Task_Thread(std::function<void()> job) : m_job(std::move(job)) { m_bAutoDelete = FALSE; }
+    int Run() override {
+        m_job();
+        return 0;
+    }
+    void Stop() override {}
+
+private:
+    std::function<void()> m_job;
+};
+
+void DeliverText(LinkChannel* channel, const std::string& text) {
+    LinkPacket* packet = new LinkPacket(1);
+    packet->Append(text.data(), static_cast<int>(text.size()));
+    if (!channel->Deliver(packet, 0)) delete packet;
+}
+
+}  // namespace
+
+TEST(RequestChannelThreads, ARequestStillRunningWhenTheLinkClosesFinishesAgainstALiveChannel) {
+    // The request's gate opens well after the link closed; the report wait is either longer
+    // (nothing to report) or shorter (the overdue thread is reported and still awaited).
+    const struct {
+        const char* name;
+        DWORD reportWaitMs;
+        bool reported;
+    } cases[] = {
+        {"ends within the report wait", Request_Channel::kRequestThreadReportMs, false},
+        {"outlasts the report wait", 20, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CapturedLog log;
+        const DWORD previousWait = Request_Channel::SetRequestThreadReportWait(c.reportWaitMs);
+        Gated_Request::gate = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        ASSERT_NE(nullptr, Gated_Request::gate);
+        Gated_Request::running = false;
+        Gated_Request::outcome = GatedOutcome::NotRun;
+
+        NotingOwner owner;
+        ChannelHandle link(&owner);
+        std::atomic<bool> deleted{false};
+        Task_Thread task([&] {
+            auto* requests = new Watched_Request_Channel;
+            requests->Open(link.channel);
+            DeliverText(link.channel, Framed(Gated_Request(7)));
+            auto reader = std::make_unique<Thd_Request_Reader>(*requests);
+            ASSERT_TRUE(reader->CreateThreadUnderCaller());
+            ASSERT_TRUE(WaitUntil([] { return Gated_Request::running.load(); }));
+            // The link stops under the reader; the task waits for its reader, then deletes
+            // the channel object.
+            link->SetOpen(false);
+            reader.reset();
+            delete requests;
+            deleted = true;
+        });
+        ASSERT_TRUE(task.CreateThread(true));
+        EXPECT_FALSE(WaitUntil([&] { return deleted.load(); }, 300)) << "the channel went while its request ran";
+        ::SetEvent(Gated_Request::gate);
+        EXPECT_EQ(Thd_Base::Thd_Wait_Ended, task.WaitForDeath(kPatienceMs));
+        EXPECT_TRUE(deleted.load());
+        EXPECT_EQ(GatedOutcome::RanAgainstLiveTarget, Gated_Request::outcome.load());
+        EXPECT_TRUE(WaitUntil([] { return Thd_Manager::Instance().FindByName("Thd_Request") == nullptr; }));
+        const bool reported = log.Text().find("still run after the channel's reading ended") != std::string::npos;
+        EXPECT_EQ(c.reported, reported) << log.Text();
+
+        Request_Channel::SetRequestThreadReportWait(previousWait);
+        ::CloseHandle(Gated_Request::gate);
+        Gated_Request::gate = nullptr;
+    }
+}

@@ -1,0 +1,147 @@
+// What both sides of a transfer share without a file: the transfer settings block and its
+// text form, the texts of the status codes, the resume check, and which announced names a
+// receiver takes and what it keeps of them.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "classes/base/exc_database.h"
+#include "classes/transport/transfer/xfr_check.h"
+#include "classes/transport/transfer/xfr_general_parameters.h"
+#include "classes/transport/transfer/xfr_received_name.h"
+#include "classes/transport/transfer/xfr_status.h"
+#include "gfc_test_support.h"
+#include "value_streams.h"
+
+using namespace kv_test;
+
+namespace {
+
+// The check bit by bit, as the algorithm's usual description gives it: a second
+// implementation to compare the nibble-wise one with.
+WORD BitwiseCheck(const std::string& bytes) {
+    unsigned crc = 0xFFFF;
+    for (unsigned char b : bytes) {
+        crc ^= b;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0x8408 : crc >> 1;
+    }
+    return static_cast<WORD>(crc);
+}
+
+WORD Check(const std::string& bytes) { return Xfr_CheckUpdate(Xfr_CheckStart, bytes.data(), bytes.size()); }
+
+std::string Written(Stm_Flags flags, const Xfr_GeneralParameters& settings) {
+    std::ostringstream os;
+    ScopedStreamMode mode(os, flags);
+    settings.Write(os);
+    return os.str();
+}
+
+bool Read(Stm_Flags flags, const std::string& text, Xfr_GeneralParameters& settings) {
+    std::istringstream is(text);
+    ScopedStreamMode mode(is, flags);
+    settings.Read(is);
+    return !is.fail();
+}
+
+}  // namespace
+
+TEST(XfrSettings, TheSettingsBlockIsVersionedWithItsSixteenFieldsInOrder) {
+    Xfr_GeneralParameters defaults;
+    EXPECT_EQ("< 1 >(1 ,1 ,1 ,0 ,0 ,1 ,4 ,2 ,(0 ,0 ,) ,0 ,0 ,1 ,2 ,(0 ,0 ,) ,0 ,1)", Written(kVersioned, defaults));
+    EXPECT_EQ("< 1 >(1 ,1 ,1 ,0 ,0 ,1 ,4 ,2 ,(0 ,0 ,) ,0 ,0 ,1 ,2 ,(0 ,0 ,) ,0 ,1)\n",
+              Written(kVersioned | Stm_Flag_Lines, defaults));
+
+    Xfr_GeneralParameters changed;
+    changed.m_option1 = false;
+    changed.m_useReceivedFileTime = false;
+    changed.m_virusFilter = true;
+    changed.m_keepPartialFile = false;
+    changed.m_existingFile = Xfr_GeneralParameters::Refuse;
+    changed.m_receiveFolder = "C:\\In box";
+    changed.m_sendFolders = true;
+    changed.m_compress = false;
+    changed.m_text2 = "x";
+    changed.m_number4 = 9;
+    const std::string text = Written(kVersioned, changed);
+    EXPECT_EQ("< 1 >(0 ,0 ,1 ,1 ,0 ,0 ,1 ,2 ,(9 ,0 ,C:\\In box) ,0 ,1 ,0 ,2 ,(1 ,0 ,x) ,0 ,9)", text);
+    Xfr_GeneralParameters read;
+    ASSERT_TRUE(Read(kVersioned, text, read));
+    EXPECT_EQ(text, Written(kVersioned, read));
+}
+
+TEST(XfrSettings, AnotherVersionThrowsUnsupportedAndADamagedBlockFailsWithoutChangingTheSettings) {
+    Xfr_GeneralParameters settings;
+    settings.m_receiveFolder = "C:\\Keep";
+    const std::string before = Written(kVersioned, settings);
+    EXPECT_TRUE(ThrowsOwn<Exc_Database>(
+        [&] { Read(kVersioned, "< 2 >(1 ,1 ,1 ,0 ,0 ,1 ,4 ,2 ,(0 ,0 ,) ,0 ,0 ,1 ,2 ,(0 ,0 ,) ,0 ,1)", settings); },
+        [](Exc_Database& e) {
+            EXPECT_EQ(0, e.GetErrorCode());
+            EXPECT_EQ(CString("Unsupported version."), e.GetError());
+        }));
+    for (const char* damaged : {"< 1 >(1 ,1 ,1 ,0 ,0 ,1 ,4 ,2 ,(0 ,0 ,) ,0 ,0 ,1 ,2 ,(0 ,0 ,) ,0)",
+                                "< 1 >(1 ,1 ,2 ,0 ,0 ,1 ,4 ,2 ,(0 ,0 ,) ,0 ,0 ,1 ,2 ,(0 ,0 ,) ,0 ,1)",
+                                "< 1 >(1 ,1 ,1 ,0 ,0 ,1 ,4 ,2 ,(5 ,0 ,ab) ,0 ,0 ,1 ,2 ,(0 ,0 ,) ,0 ,1)"}) {
+        SCOPED_TRACE(damaged);
+        EXPECT_FALSE(Read(kVersioned, damaged, settings));
+        EXPECT_EQ(before, Written(kVersioned, settings));
+    }
+}
+
+TEST(XfrSettings, EachStatusCodeHasItsTextAndCodesOutsideTheTableShowTheFirst) {
+    const char* expected[] = {"general error", "sending", "receiving", "complete", "resumed", "you canceled",
+                              "they canceled", "lost connection", "file error", "sender error", "receiver error",
+                              "file already exists", "not newer than existing file"};
+    for (int code = 0; code < 13; ++code) EXPECT_EQ(CString(expected[code]), Xfr_FormatStatusMessage(code, "x"));
+    EXPECT_EQ(CString("detected Cascia virus"), Xfr_FormatStatusMessage(Xfr_Status::VirusDetected, "Cascia"));
+    EXPECT_EQ(CString("general error"), Xfr_FormatStatusMessage(14, ""));
+    EXPECT_EQ(CString("general error"), Xfr_FormatStatusMessage(-1, ""));
+    EXPECT_EQ(Xfr_Status::TheyCanceled, Xfr_Status::FromOtherSide(Xfr_Status::YouCanceled));
+    EXPECT_EQ(Xfr_Status::AlreadyExists, Xfr_Status::FromOtherSide(Xfr_Status::AlreadyExists));
+}
+
+TEST(XfrSettings, TheResumeCheckIsCrc16Mcrf4xxFedInAnyPieces) {
+    EXPECT_EQ(0xFFFF, Check(""));
+    EXPECT_EQ(0x61DA, Check("abc"));
+    EXPECT_EQ(0x6F91, Check("123456789"));
+    std::mt19937 random(19);
+    std::string bytes(10000, '\0');
+    for (char& c : bytes) c = static_cast<char>(random());
+    EXPECT_EQ(BitwiseCheck(bytes), Check(bytes));
+    WORD pieces = Xfr_CheckStart;
+    for (size_t at = 0; at < bytes.size(); at += 4096)
+        pieces = Xfr_CheckUpdate(pieces, bytes.data() + at, std::min<size_t>(4096, bytes.size() - at));
+    EXPECT_EQ(Check(bytes), pieces);
+}
+
+TEST(XfrSettings, AnAcceptedNameKeepsItsFoldersOnlyWhenAskedWithForwardSlashesMadeBackslashes) {
+    struct Case {
+        const char* announced;
+        bool keepFolders;
+        const char* relative;
+    } cases[] = {
+        {"report.txt", false, "report.txt"},
+        {"report.txt", true, "report.txt"},
+        {"docs\\2001\\report.txt", true, "docs\\2001\\report.txt"},
+        {"docs\\2001\\report.txt", false, "report.txt"},
+        {"docs/2001/report.txt", true, "docs\\2001\\report.txt"},
+        {".profile", true, ".profile"},
+        {"a..b", false, "a..b"},
+        {"console.txt", false, "console.txt"},
+        {"COM10", false, "COM10"},
+        {"lpt", false, "lpt"},
+        {"Stra\xDF" "e.txt", false, "Stra\xDF" "e.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.announced);
+        CString relative = "untouched";
+        ASSERT_TRUE(Xfr_RelativeReceiveName(c.announced, c.keepFolders, relative));
+        EXPECT_EQ(CString(c.relative), relative);
+    }
+    // A refused name leaves the result alone, also when only its last part would be kept.
+    CString relative = "untouched";
+    EXPECT_FALSE(Xfr_RelativeReceiveName("..\\report.txt", false, relative));
+    EXPECT_EQ(CString("untouched"), relative);
+}

@@ -1,0 +1,136 @@
+// The telnet device on a loopback connection whose other end is a plain socket: what goes on
+// the wire both ways, answers to the peer's requests, and a write cut between the two copies
+// of a 0xFF.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+#include "classes/base/exceptions.h"
+#include "classes/gfc_test_support.h"
+#include "classes/win32/transport/device/commnvt.h"
+#include "comm_test_support.h"
+
+using namespace kv_test;
+
+namespace {
+
+const BYTE IAC = 0xFF, DONT = 0xFE, DO = 0xFD, WONT = 0xFC, WILL = 0xFB;
+
+// The device with a seam on the wire: at most `budget` more bytes go out (-1: no limit),
+// as if the socket had taken no more before the time-out.
+class Budgeted_Nvt : public Comm_Sock_Nvt {
+public:
+    explicit Budgeted_Nvt(SOCKET s) : Comm_Sock_Nvt(s) {}
+    std::atomic<int> budget{-1};
+
+protected:
+    int WriteWire(const BYTE* data, int length, DWORD timeout) override {
+        int allowed = length;
+        if (budget >= 0) {
+            allowed = std::min(length, budget.load());
+            budget -= allowed;
+        }
+        return allowed > 0 ? Comm_Sock_Nvt::WriteWire(data, allowed, timeout) : 0;
+    }
+};
+
+class NvtDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const SOCKET own = pair.TakeA();
+        pump.Run([&] { device.reset(new Budgeted_Nvt(own)); });
+        ownSocket = own;
+    }
+    void TearDown() override {
+        pump.Run([&] { device.reset(); });
+        ::closesocket(ownSocket);
+    }
+    int Write(const Bytes& data, DWORD timeout = 1000) {
+        return device->Write(data.data(), static_cast<int>(data.size()), timeout);
+    }
+    Bytes Read(int length, DWORD timeout = 1000, DWORD interval = 100) {
+        Bytes buffer(static_cast<size_t>(length));
+        const int n = device->Read(buffer.data(), length, timeout, interval);
+        buffer.resize(static_cast<size_t>(n));
+        return buffer;
+    }
+
+    Loopback_Pair pair;
+    Pump_Thread pump;
+    std::unique_ptr<Budgeted_Nvt> device;
+    SOCKET ownSocket = INVALID_SOCKET;
+};
+
+}  // namespace
+
+TEST_F(NvtDeviceTest, FFIsDoubledOnTheWireBothWays) {
+    EXPECT_EQ(3, Write({'A', 0xFF, 'B'}));
+    EXPECT_EQ((Bytes{'A', 0xFF, 0xFF, 'B'}), ReceiveExactly(pair.b, 4));
+    EXPECT_EQ(1, Write({0xFF}));
+    EXPECT_EQ((Bytes{0xFF, 0xFF}), ReceiveExactly(pair.b, 2));
+    SendAll(pair.b, {'x', 0xFF, 0xFF, 'y', IAC, 0xF1, 'z'});
+    EXPECT_EQ((Bytes{'x', 0xFF, 'y', 'z'}), Read(16));
+    EXPECT_TRUE(ThrowsOwn<Exc_Bad_Parameter>([&] { device->Write(nullptr, 1, 0); }));
+}
+
+TEST_F(NvtDeviceTest, OptionRequestsAreAnsweredOnTheWireAsTheyArrive) {
+    SendAll(pair.b, {IAC, WILL, 1, IAC, DO, 0, 'd', IAC, DO, 0, IAC, DO, 1, IAC, WILL, 24, IAC, DONT, 3});
+    EXPECT_EQ(B("d"), Read(16));
+    EXPECT_EQ((Bytes{IAC, DO, 1, IAC, WILL, 0, IAC, WONT, 1, IAC, DONT, 24}), ReceiveFor(pair.b, 300));
+    EXPECT_TRUE(device->IsBinaryAccepted());
+    EXPECT_FALSE(device->IsSuppressGoAheadAccepted());
+}
+
+TEST_F(NvtDeviceTest, CommandsAloneAreNoDataTheReadWaitsOnAndTimesOutWithZero) {
+    SendAll(pair.b, {IAC, DO, 3});
+    EXPECT_EQ(Bytes{}, Read(16, 300));
+    EXPECT_EQ((Bytes{IAC, WILL, 3}), ReceiveFor(pair.b, 200));
+    // A command cut by the end of what came is finished by the next read.
+    SendAll(pair.b, {'a', IAC, WILL});
+    EXPECT_EQ(B("a"), Read(16));
+    SendAll(pair.b, {24, 'b'});
+    EXPECT_EQ(B("b"), Read(16));
+    EXPECT_EQ((Bytes{IAC, DONT, 24}), ReceiveFor(pair.b, 200));
+}
+
+TEST_F(NvtDeviceTest, AWriteCutAfterTheFirstCopyOfAnFFLosesNothing) {
+    // "A FF" of A FF FF B goes out: A and the FF are delivered, the FF's copy is owed.
+    device->budget = 2;
+    EXPECT_EQ(2, Write({'A', 0xFF, 'B'}));
+    EXPECT_TRUE(device->IsCopyOwed());
+    device->budget = -1;
+    // The next write starts with a 0xFF of its own: the owed copy goes first.
+    EXPECT_EQ(2, Write({0xFF, 'C'}));
+    EXPECT_FALSE(device->IsCopyOwed());
+    EXPECT_EQ((Bytes{'A', 0xFF, 0xFF, 0xFF, 0xFF, 'C'}), ReceiveExactly(pair.b, 6));
+
+    // Cut again; this time the next write starts with plain data.
+    device->budget = 1;
+    EXPECT_EQ(1, Write({0xFF, 'D'}));
+    device->budget = -1;
+    EXPECT_EQ(1, Write({'E'}));
+    EXPECT_EQ((Bytes{0xFF, 0xFF, 'E'}), ReceiveExactly(pair.b, 3))
+        << "D was not delivered: the caller sends it again";
+}
+
+TEST_F(NvtDeviceTest, AnAnswerNeverSplitsAnOwedPair) {
+    device->budget = 1;
+    EXPECT_EQ(1, Write({0xFF}));
+    device->budget = -1;
+    SendAll(pair.b, {IAC, DO, 0});
+    EXPECT_EQ(Bytes{}, Read(16, 200));
+    EXPECT_EQ((Bytes{0xFF, 0xFF, IAC, WILL, 0}), ReceiveFor(pair.b, 300));
+}
+
+TEST_F(NvtDeviceTest, AnAnswerThatCannotGoOutBlocksDataUntilItDoes) {
+    device->budget = 0;
+    SendAll(pair.b, {IAC, WILL, 1});
+    EXPECT_EQ(Bytes{}, Read(16, 200));
+    EXPECT_EQ(0, Write(B("data"), 50)) << "nothing may pass the unwritten answer";
+    device->budget = 1;  // one byte of the answer goes out
+    EXPECT_EQ(0, Write(B("data"), 50));
+    device->budget = -1;
+    EXPECT_EQ(4, Write(B("data")));
+    EXPECT_EQ((Bytes{IAC, DO, 1, 'd', 'a', 't', 'a'}), ReceiveExactly(pair.b, 7));
+}

@@ -1,0 +1,148 @@
+// The socket device over a loopback connection whose other end is a plain socket: time-outs,
+// the peer's close, aborts, and failures reported to the reader instead of being thrown on
+// the socket window's thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+#include "classes/base/exceptions.h"
+#include "classes/gfc_test_support.h"
+#include "classes/win32/transport/device/commsock.h"
+#include "comm_test_support.h"
+
+using namespace kv_test;
+
+namespace {
+
+// A device attached on a pumping thread, over one end of a loopback pair.
+class SocketDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const SOCKET own = pair.TakeA();
+        pump.Run([&] { device.reset(new Comm_Sock(own)); });
+        ASSERT_TRUE(device && device->IsAttached());
+        ownSocket = own;
+    }
+    void TearDown() override {
+        pump.Run([&] { device.reset(); });
+        if (ownSocket != INVALID_SOCKET) ::closesocket(ownSocket);
+    }
+
+    Loopback_Pair pair;
+    Pump_Thread pump;
+    std::unique_ptr<Comm_Sock> device;
+    SOCKET ownSocket = INVALID_SOCKET;
+};
+
+class Recording_Owner : public Comm_Sock_Owner {
+public:
+    std::atomic<int> closes{0};
+    std::atomic<int> lastError{-1};
+    std::atomic<int> releases{0};
+    void OnPeerClosed(int nErrorCode) override {
+        lastError = nErrorCode;
+        ++closes;
+    }
+    void OnDeviceReleased(Comm_Sock*) override { ++releases; }
+};
+
+}  // namespace
+
+TEST_F(SocketDeviceTest, ReadsWhatCameAndTimesOutWithZeroBytes) {
+    EXPECT_TRUE(device->IsReliable());
+    EXPECT_FALSE(device->HasLineError());
+    EXPECT_TRUE(device->WaitForSendComplete(0));
+    BYTE buffer[64];
+    EXPECT_EQ(0, device->Read(buffer, sizeof buffer, 50, 10));
+    EXPECT_EQ(0, device->Read(buffer, 0, 1000, 10));
+    SendAll(pair.b, B("hello"));
+    EXPECT_EQ(5, device->Read(buffer, sizeof buffer, 2000, 50)) << "returns once no byte came for the interval";
+    EXPECT_EQ(B("hello"), Bytes(buffer, buffer + 5));
+    EXPECT_EQ(4, device->Write(B("back").data(), 4, 1000));
+    EXPECT_EQ(B("back"), ReceiveExactly(pair.b, 4));
+}
+
+TEST_F(SocketDeviceTest, ThePeersCloseIsReportedAfterTheBytesBeforeIt) {
+    Recording_Owner owner;
+    device->SetOwner(&owner);
+    SendAll(pair.b, B("last words"));
+    ::closesocket(pair.b);
+    pair.b = INVALID_SOCKET;
+    BYTE buffer[64];
+    EXPECT_EQ(10, device->Read(buffer, sizeof buffer, 2000, 500)) << "the bytes before the close come first";
+    EXPECT_TRUE(ThrowsOwn<Comm_Sock_Error>([&] { device->Read(buffer, sizeof buffer, 2000, 10); },
+                                           [](Comm_Sock_Error& e) {
+                                               EXPECT_EQ(3, e.GetErrorCode());
+                                               EXPECT_EQ(CString("Unclassified error"), e.GetErrorText());
+                                           }));
+    EXPECT_TRUE(PumpUntil([&] { return owner.closes > 0; }));
+    EXPECT_EQ(0, owner.lastError) << "a clean close";
+    device->ReleaseOwner();
+}
+
+TEST_F(SocketDeviceTest, AResetConnectionFailsTheReaderInsteadOfTheSocketWindow) {
+    Recording_Owner owner;
+    device->SetOwner(&owner);
+    linger abort = {1, 0};
+    ::setsockopt(pair.b, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort), sizeof abort);
+    ::closesocket(pair.b);
+    pair.b = INVALID_SOCKET;
+    BYTE buffer[8];
+    EXPECT_TRUE(ThrowsOwn<Comm_Sock_Error>([&] { device->Read(buffer, sizeof buffer, 5000, 10); }));
+    EXPECT_TRUE(PumpUntil([&] { return owner.closes > 0; }));
+    device->ReleaseOwner();
+}
+
+TEST_F(SocketDeviceTest, AttachRefusesBadHandlesAndASecondSocket) {
+    const struct {
+        SOCKET handle;
+        long code;
+    } cases[] = {{0, Comm_Sock_Error::kBadSocketHandle}, {INVALID_SOCKET, Comm_Sock_Error::kBadSocketHandle}};
+    for (const auto& c : cases)
+        EXPECT_TRUE(ThrowsOwn<Comm_Sock_Error>([&] { Comm_Sock unattached(c.handle); },
+                                               [&](Comm_Sock_Error& e) { EXPECT_EQ(c.code, e.GetErrorCode()); }));
+    EXPECT_TRUE(ThrowsOwn<Comm_Sock_Error>([&] { device->Attach(pair.b); }, [](Comm_Sock_Error& e) {
+        EXPECT_EQ(Comm_Sock_Error::kAlreadyAttached, e.GetErrorCode());
+        EXPECT_EQ(CString("Already attached"), e.GetErrorText());
+    }));
+}
+
+TEST_F(SocketDeviceTest, DetachLeavesTheSocketOpenAndTellsTheOwner) {
+    Recording_Owner owner;
+    device->SetOwner(&owner);
+    pump.Run([&] { device->Detach(); });
+    EXPECT_FALSE(device->IsAttached());
+    EXPECT_EQ(1, owner.releases);
+    EXPECT_EQ(4, ::send(ownSocket, "open", 4, 0)) << "the connection still owns a working socket";
+    EXPECT_EQ(B("open"), ReceiveExactly(pair.b, 4));
+}
+
+TEST_F(SocketDeviceTest, AbortsEndAReadAndAWriteThatWaitALongTime) {
+    std::atomic<int> read{-1};
+    std::thread reader([&] {
+        BYTE buffer[8];
+        read = device->Read(buffer, sizeof buffer, 60000, 10);
+    });
+    ::Sleep(100);
+    device->AbortRead();
+    reader.join();
+    EXPECT_EQ(0, read);
+
+    // A peer that never reads: the write fills the socket's buffers, then waits.
+    Bytes big(8 << 20, 'x');
+    std::atomic<int> written{-1};
+    std::thread writer([&] { written = device->Write(big.data(), static_cast<int>(big.size()), 0x7FFFFFFE); });
+    ::Sleep(300);
+    device->AbortWrite();
+    writer.join();
+    EXPECT_GT(written, 0);
+    EXPECT_LT(written, static_cast<int>(big.size()));
+}
+
+TEST_F(SocketDeviceTest, AWriteToAPeerThatStopsReadingReturnsAShortCountAfterItsTimeOut) {
+    Bytes big(8 << 20, 'y');
+    const int written = device->Write(big.data(), static_cast<int>(big.size()), 300);
+    EXPECT_GT(written, 0);
+    EXPECT_LT(written, static_cast<int>(big.size()));
+}

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "classes/base/gfcbuffr.h"
+#include "classes/base/stm_ios_list.h"
+#include "classes/base/stm_manip.h"
+#include "classes/win32/transport/device/comm.h"
+#include "classes/win32/transport/link/stm_communicator.h"
+#include "classes/win32/files/stm_file.h"
+#include "crypt_test_support.h"
+#include "pipe_device.h"
+
+using kv_test::KeySet;
+using kv_test::PipeConnection;
+
+namespace {
+
+void WriteRecord(std::ostream& os, int feature, int id, const char* text) {
+    os << Stm_OutVersion(1) << Stm_OutOpen << feature << Stm_OutSeparator << id << Stm_OutSeparator
+       << Gfc_Buffer(text) << Stm_OutClose << Stm_OutResync << std::flush;
+}
+
+struct Record {
+    int version = 0, feature = 0, id = 0;
+    Gfc_Buffer text;
+};
+
+Record ReadRecord(std::istream& is) {
+    Record r;
+    is >> Stm_InVersion(r.version) >> Stm_InOpen >> r.feature >> Stm_InSeparator >> r.id >> Stm_InSeparator >> r.text >>
+        Stm_InClose >> Stm_InResync;
+    return r;
+}
+
+const std::string kMarker(reinterpret_cast<const char*>(Stm_Resync_Marker), sizeof Stm_Resync_Marker);
+
+}  // namespace
+
+TEST(StmCommunicator, TwoEndsExchangeTheTextFormsInClearThenEncrypted) {
+    PipeConnection connection;
+    Stm_Communicator a, b;
+    EXPECT_EQ(Stm_Flag_Comm | Stm_Flag_Versioned | Stm_Flag_Delimiters, Stm_Ios_List::GetFlags(a));
+    a.Open(&connection.a);
+    b.Open(&connection.b);
+    b << Stm_CommReceiveTimeout(5000);
+
+    WriteRecord(a, 7, 77, "hi");
+    // In clear, the wire holds the text form itself.
+    EXPECT_EQ("< 1 >(7 ,77 ,(2 ,hi))" + kMarker, connection.InFlightToB());
+    Record first = ReadRecord(b);
+    EXPECT_TRUE(b.good());
+    EXPECT_EQ(7, first.feature);
+    EXPECT_EQ(77, first.id);
+
+    Crypt_Key_Set keysA = KeySet("a to b", "b to a"), keysB = KeySet("b to a", "a to b");
+    a.SetKeys(keysA);
+    b.SetKeys(keysB);
+    EXPECT_TRUE(a.IsEncrypting());
+    WriteRecord(a, 8, 88, "secret");
+    EXPECT_EQ(std::string::npos, connection.InFlightToB().find("secret"));
+    Record second = ReadRecord(b);
+    EXPECT_TRUE(b.good());
+    EXPECT_EQ(88, second.id);
+    EXPECT_EQ(0, second.text.Compare("secret", 6));
+
+    // And the other way.
+    WriteRecord(b, 9, 99, "reply");
+    a << Stm_CommReceiveTimeout(5000);
+    Record third = ReadRecord(a);
+    EXPECT_TRUE(a.good());
+    EXPECT_EQ(99, third.id);
+}
+
+TEST(StmCommunicator, AFlushTheConnectionTakesInPartFailsTheStreamAndKeepsTheBytes) {
+    PipeConnection connection;
+    Stm_Communicator a;
+    a.Open(&connection.a);
+    connection.deviceA->allowance = 10;
+    a << "0123456789abcdefghij" << std::flush;
+    EXPECT_TRUE(a.bad());
+    EXPECT_EQ("0123456789", connection.InFlightToB());
+    EXPECT_EQ(10, a.GetCommunicator().GetPendingLength());
+
+    connection.deviceA->allowance = INT_MAX;
+    a.clear();
+    a << std::flush;
+    EXPECT_TRUE(a.good());
+    EXPECT_EQ("0123456789abcdefghij", connection.InFlightToB());
+}
+
+TEST(StmCommunicator, ManipulatorsSetTheTimeOutsOfCommunicationsStreamsOnly) {
+    PipeConnection connection;
+    Stm_Communicator stream;
+    stream.Open(&connection.a);
+    stream << Stm_CommSendTimeout(0x7FFFFFFE) << Stm_CommReceiveTimeout(300) << Stm_CommPartialReadWait(20);
+    EXPECT_EQ(0x7FFFFFFEu, stream.GetCommunicator().GetSendTimeout());
+    EXPECT_EQ(300u, stream.GetCommunicator().GetReceiveTimeout());
+    EXPECT_EQ(20u, stream.GetCommunicator().GetPartialReadWait());
+    // The file stream's seek does nothing here, and these do nothing on other streams.
+    stream << Stm_SeekOutBegin(Gfc_uInt64(5ULL));
+    EXPECT_TRUE(stream.good());
+    std::stringstream other;
+    other << Stm_CommSendTimeout(1);
+    EXPECT_TRUE(other.good());
+    EXPECT_EQ("", other.str());
+}
+
+TEST(StmCommunicator, CloseEndsTheStreamAndGoesBackToClearData) {
+    PipeConnection connection;
+    Stm_Communicator stream;
+    stream.Open(&connection.a);
+    Crypt_Key_Set keys = KeySet("x", "y");
+    stream.SetKeys(keys);
+    stream << "unsent";
+    stream.Close();
+    EXPECT_TRUE(stream.bad());
+    EXPECT_FALSE(stream.IsEncrypting());
+    EXPECT_EQ(nullptr, stream.GetComm());
+    EXPECT_TRUE(stream.AbortRead());
+
+    // Opened again: a good stream in clear, with nothing left from before.
+    stream.Open(&connection.a);
+    EXPECT_TRUE(stream.good());
+    stream << "fresh" << std::flush;
+    EXPECT_EQ("fresh", connection.InFlightToB());
+}
