@@ -12,8 +12,7 @@ Utl_Contained_File_Drop_Worker::~Utl_Contained_File_Drop_Worker() = default;
 void Utl_Contained_File_Drop_Worker::Setup(Utl_Ole_Data_Object* data, Frm_Container_Base& table,
                                            const Gfc_Contained& record, Duplicate_Handler* duplicateHandler) {
     m_data = data;
-    Gfc_Obj_Ptr<Frm_Container_Base> tableCopy(table.Clone(true));
-    m_table = tableCopy;
+    m_table = &table;
     Gfc_Obj_Ptr<Gfc_Contained> recordCopy(record.Clone(true));
     m_record = recordCopy;
     m_duplicateHandler = duplicateHandler;

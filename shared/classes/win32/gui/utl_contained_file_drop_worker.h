@@ -7,6 +7,10 @@
 // A file whose record the table holds already is a duplicate: with a duplicate handler, its
 // answer decides (Duplicate_Answer); without one, every duplicate is inserted (the table's
 // own rule for a key it holds applies).
+//
+// The records go into the table the files were dropped on, never into a copy of it: a copy of
+// a table held in memory starts empty, so records inserted there would be lost with the worker
+// and no duplicate would ever be found.
 #pragma once
 
 #include "classes/files/fil_name.h"
@@ -34,8 +38,9 @@ public:
     Utl_Contained_File_Drop_Worker();
     ~Utl_Contained_File_Drop_Worker() override;
 
-    // The drop (not owned), copies of the table and of the record to fill, and the duplicate
-    // handler (not owned, may be null). Call Execute afterwards.
+    // The drop (not owned), the table to fill (not owned: it must outlive Execute), a copy of
+    // the record to fill, and the duplicate handler (not owned, may be null). Call Execute
+    // afterwards.
     void Setup(Utl_Ole_Data_Object* data, Frm_Container_Base& table, const Gfc_Contained& record,
                Duplicate_Handler* duplicateHandler);
     int GetAddedCount() const { return m_added; }
@@ -55,7 +60,7 @@ protected:
 
 private:
     Gfc_Obj_Ptr<Fil_FileSystem_List> m_files;
-    Gfc_Obj_Ptr<Frm_Container_Base> m_table;
+    Frm_Container_Base* m_table = nullptr;
     Gfc_Obj_Ptr<Gfc_Contained> m_record;
     Utl_Ole_Data_Object* m_data = nullptr;
     Gui_Edit_Interface* m_edit = nullptr;

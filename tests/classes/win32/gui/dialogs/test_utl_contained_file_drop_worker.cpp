@@ -49,7 +49,7 @@ public:
 };
 
 // A table that keeps the names inserted, duplicates too, in one list that its copies share
-// (the worker works on a copy of the table it is given).
+// (so that what a copy is given shows as well).
 class Shared_Table : public Frm_Container<Drop_Record> {
 public:
     Shared_Table() : Frm_Container<Drop_Record>(Frm_Storage_Memory), names(std::make_shared<std::vector<std::string>>()) {}
@@ -179,6 +179,57 @@ TEST_F(FileDropWorker, DuplicatesAreHandledAsTheHandlerAnswers) {
         EXPECT_EQ(5, worker.GetDroppedCount());
         EXPECT_EQ(c.asked, answers.asked);
     }
+}
+
+// The names a table holds, in its order.
+std::vector<std::string> Names(Frm_Container<Drop_Record>& table) {
+    std::vector<std::string> names;
+    for (int index = 0; index < table.GetCount(); ++index)
+        names.push_back(static_cast<const char*>(table.GetAt(index)->name));
+    return names;
+}
+
+TEST_F(FileDropWorker, RecordsOfFilesDroppedOnATableInMemoryStayInThatTable) {
+    // A table in memory has no store its copies share: the records must go into the table the
+    // files were dropped on, and its records are the ones a duplicate is found among.
+    struct Case {
+        const char* name;
+        int answer;  // -1: no handler
+        bool completed;
+        std::vector<std::string> held;
+        std::vector<std::string> asked;
+    };
+    const Case cases[] = {
+        {"0: the drop stops", 0, false, {"b.txt", "a.txt"}, {"b.txt"}},
+        {"1: the duplicate is skipped", 1, true, {"b.txt", "a.txt", "c.txt"}, {"b.txt"}},
+        {"3: every duplicate is skipped", 3, true, {"b.txt", "a.txt", "c.txt"}, {"b.txt"}},
+    };
+    DropFolder folder({"a.txt", "b.txt", "c.txt"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kv_test::DroppedData drop({folder.Path("a.txt"), folder.Path("b.txt"), folder.Path("c.txt")});
+        Frm_Container<Drop_Record> table(Frm_Storage_Memory);
+        Drop_Record held;
+        held.name = "b.txt";
+        table.Insert(&held);
+        Duplicate_Answers answers(c.answer);
+        Drop_Record record;
+        Utl_Contained_File_Drop_Worker worker;
+        worker.Setup(&drop.Object(), table, record, c.answer < 0 ? nullptr : &answers);
+
+        EXPECT_EQ(c.completed, worker.Execute());
+        EXPECT_EQ(c.held, Names(table));
+        EXPECT_EQ(static_cast<int>(c.held.size()) - 1, worker.GetAddedCount());
+        EXPECT_EQ(c.asked, answers.asked);
+    }
+    // Without duplicates, every file dropped is a record of the table.
+    kv_test::DroppedData drop({folder.Path("a.txt"), folder.Path("b.txt"), folder.Path("c.txt")});
+    Frm_Container<Drop_Record> table(Frm_Storage_Memory);
+    Drop_Record record;
+    Utl_Contained_File_Drop_Worker worker;
+    worker.Setup(&drop.Object(), table, record, nullptr);
+    EXPECT_TRUE(worker.Execute());
+    EXPECT_EQ((std::vector<std::string>{"a.txt", "b.txt", "c.txt"}), Names(table));
 }
 
 TEST_F(FileDropWorker, TwoOrMoreFilesShowTheirProgressOneFileTheWaitCursor) {
