@@ -1,4 +1,4 @@
-// Dialogs of the class-library layer: CDialog with its data exchange.
+// Dialogs of the class-library layer: CDialog with its data exchange, and the common dialogs.
 #pragma once
 
 #include "afxwin.h"

@@ -1,5 +1,6 @@
 // CDialog: modeless and modal dialogs from templates, OK and Cancel, keyboard navigation.
 #include "afxdlgs.h"
+
 #include "dlg_modal_owner.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
@@ -73,7 +74,7 @@ INT_PTR CDialog::DoModal() {
     LPCDLGTEMPLATE lpTemplate = FindTemplate();
     if (!lpTemplate) return -1;
 
-    HWND hWndOwner = KvModalOwner(m_pParentWnd);
+    HWND hWndOwner = kv_dialog::ModalOwner(m_pParentWnd);
     const bool bDisabledOwner = hWndOwner && ::IsWindowEnabled(hWndOwner);
     if (bDisabledOwner) ::EnableWindow(hWndOwner, FALSE);
 

@@ -53,7 +53,7 @@ INT_PTR CFileDialog::DoModal() {
     m_ofn.lpfnHook = &KvFileDialogHookProc;
     m_ofn.lCustData = reinterpret_cast<LPARAM>(this);
     m_ofn.hInstance = AfxGetResourceHandle();
-    m_ofn.hwndOwner = KvModalOwner(m_pParentWnd);
+    m_ofn.hwndOwner = kv_dialog::ModalOwner(m_pParentWnd);
     // A file buffer that is full would leave its last name without an end.
     if (m_ofn.lpstrFile && m_ofn.nMaxFile > 0) m_ofn.lpstrFile[m_ofn.nMaxFile - 1] = '\0';
     const BOOL bChosen = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);

@@ -256,7 +256,7 @@ BOOL CPropertySheet::OnInitDialog() {
 // ---- Modal and modeless --------------------------------------------------------------------------
 
 INT_PTR CPropertySheet::DoModal() {
-    HWND hWndOwner = KvModalOwner(m_pParentWnd);
+    HWND hWndOwner = kv_dialog::ModalOwner(m_pParentWnd);
     const bool bDisabledOwner = hWndOwner && ::IsWindowEnabled(hWndOwner);
     if (bDisabledOwner) ::EnableWindow(hWndOwner, FALSE);
 
