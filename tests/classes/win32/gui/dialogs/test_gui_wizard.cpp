@@ -78,18 +78,22 @@ TEST_F(GuiWizard, TheButtonsFollowThePagesAndFinishTakesTheEdits) {
     EXPECT_EQ(nullptr, record.getContained());
 }
 
-TEST_F(GuiWizard, APageTheRecordLeavesOutIsPassedOverBothWays) {
+TEST_F(GuiWizard, APageTheRecordLeavesOutIsPassedOverBothWaysAndCancelUndoesTheEdits) {
     record.excludedPages = {IDD_GT_PAGE_COUNT};
     ScriptedWizard wizard(&record, IDS_GT_TITLE, nullptr, 0);
     ButtonLog buttons;
     buttons.Watch(wizard);
+    const std::string before = record.Contents();
+    std::string whileOpen;
     wizard.steps = {
         [&](ScriptedWizard& w) {
             buttons.Note(w);
+            ::SetDlgItemTextA(w.GetActivePage()->m_hWnd, IDC_GT_NAME, "Bob");
             w.Click(ID_WIZNEXT);
         },
         [&](ScriptedWizard& w) {
             buttons.Note(w);
+            whileOpen = record.Contents();
             w.Click(ID_WIZBACK);
         },
         [&](ScriptedWizard& w) {
@@ -101,6 +105,9 @@ TEST_F(GuiWizard, APageTheRecordLeavesOutIsPassedOverBothWays) {
     const std::vector<std::pair<int, LPARAM>> expected = {
         {0, PSWIZB_NEXT}, {2, PSWIZB_BACK | PSWIZB_FINISH}, {0, PSWIZB_NEXT}};
     EXPECT_EQ(expected, buttons.perStep);
+    // Next took the edit into the record; Cancel gave the record back what it had.
+    EXPECT_EQ("Bob/7/0/", whileOpen);
+    EXPECT_EQ(before, record.Contents());
     // The left-out page was asked and refused: the record was told of three pages shown.
     EXPECT_EQ(3, std::count(journal.begin(), journal.end(), "shown"));
 }
