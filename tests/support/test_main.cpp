@@ -1,11 +1,12 @@
-// Entry point of every test program: no test may ever block on a message box, and a
-// temporary object kept past its time fails loudly.
+// Entry point of every test program: no test may ever block on a message box or start the
+// help engine, and a temporary object kept past its time fails loudly.
 #include <gtest/gtest.h>
 #include <afxwin.h>
 #include <stdlib.h>
 
 #include <string>
 
+#include "support/help_recorder.h"
 #include "support/message_box_recorder.h"
 
 namespace {
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new ShardOfThisRunOnly);
     kv_test::InstallMessageBoxRecorder();
+    kv_test::InstallHelpRecorder();
     KvPoisonFreedTemporaries(TRUE);
     return RUN_ALL_TESTS();
 }

@@ -4,3 +4,4 @@
 #include "afxwin.h"
 #include "afx_common_controls.h"
 #include "afx_imagelist.h"
+#include "afx_spin_button.h"

@@ -3,6 +3,7 @@
 #include "classes/base/exc_base.h"
 #include "classes/base/exc_window_failure.h"
 #include "classes/files/fil_name.h"
+#include "classes/win32/gui/gui_worker_dialog.h"
 #include "classes/win32/services/osc_sys.h"
 
 namespace {
@@ -32,6 +33,8 @@ App_GUI::~App_GUI() = default;
 App_GUI* App_GUI::Current() { return dynamic_cast<App_GUI*>(AfxGetApp()); }
 
 BOOL App_GUI::InitInstance() {
+    // Long work of the program shows the progress dialog.
+    Gui_Worker_Dialog::Register();
     CString program;
     Osc_GetModuleFileName(program);
     try {

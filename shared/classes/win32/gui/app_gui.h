@@ -38,8 +38,8 @@ public:
     // The application object of the process when it is an App_GUI, else null.
     static App_GUI* Current();
 
-    // Registers the program under "App Paths" (failures are not reported), then the
-    // exception log.
+    // Makes long work show the progress dialog (Gui_Worker_Dialog), registers the program
+    // under "App Paths" (failures are not reported), then the exception log.
     BOOL InitInstance() override;
     // An Exc_Application is shown through its own text; any other of ours in a stop box
     // headed "Unhandled Exception Encountered"; both are logged. Other failures get the
