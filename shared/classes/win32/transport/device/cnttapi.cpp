@@ -1,5 +1,6 @@
 #include "classes/win32/transport/device/cnttapi.h"
 
+#include <afx_entry_guard.h>
 #include <cstring>
 #include <set>
 
@@ -26,8 +27,7 @@ Live_Objects& Live() {
 
 }  // namespace
 
-CntTapi::CntTapi() {
-    m_dropDone = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+CntTapi::CntTapi() : m_dropDone(::CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
     Osc_SingleLock hold(&Live().lock, TRUE);
     Live().objects.insert(this);
 }
@@ -37,10 +37,9 @@ CntTapi::~CntTapi() {
         Osc_SingleLock hold(&Live().lock, TRUE);
         Live().objects.erase(this);
     }
-    if (m_commHandle != INVALID_HANDLE_VALUE) ::CloseHandle(m_commHandle);
+    m_commHandle.Reset();
     // Closes the lines and drops the calls still held.
     if (m_app) Shutdown(m_app);
-    if (m_dropDone) ::CloseHandle(m_dropDone);
 }
 
 bool CntTapi::Initialize() {
@@ -82,7 +81,7 @@ void CntTapi::GetDeviceName(CString& name) { name = m_deviceName; }
 
 HANDLE CntTapi::GetCommHandle() {
     Osc_SingleLock hold(&m_lock, TRUE);
-    return m_commHandle;
+    return m_commHandle.IsValid() ? m_commHandle.Get() : INVALID_HANDLE_VALUE;
 }
 
 bool CntTapi::IsLineOpen() {
@@ -187,15 +186,14 @@ bool CntTapi::HangUp() {
     HCALL call;
     {
         Osc_SingleLock hold(&m_lock, TRUE);
-        if (m_commHandle != INVALID_HANDLE_VALUE) ::CloseHandle(m_commHandle);
-        m_commHandle = INVALID_HANDLE_VALUE;
+        m_commHandle.Reset();
         call = m_call;
         m_pendingRequest = 0;
         m_answering = false;
         if (call) {
             const LONG drop = Drop(call, nullptr, 0);
             m_dropRequest = drop > 0 ? drop : 0;
-            ::ResetEvent(m_dropDone);
+            ::ResetEvent(m_dropDone.Get());
         }
     }
     // The call is deallocated only once the drop is over, so that the line is free for the
@@ -206,7 +204,7 @@ bool CntTapi::HangUp() {
             Osc_SingleLock hold(&m_lock, TRUE);
             dropping = m_dropRequest != 0;
         }
-        if (dropping) ::WaitForSingleObject(m_dropDone, kDropReplyWaitMs);
+        if (dropping) ::WaitForSingleObject(m_dropDone.Get(), kDropReplyWaitMs);
         Osc_SingleLock hold(&m_lock, TRUE);
         m_dropRequest = 0;
         if (m_call == call) {
@@ -227,8 +225,9 @@ bool CntTapi::IsRequestOf(LONG request) {
 
 void CALLBACK CntTapi::LineCallback(DWORD device, DWORD message, DWORD_PTR instance, DWORD_PTR param1,
                                     DWORD_PTR param2, DWORD_PTR param3) {
-    // Called by the telephony: nothing may escape into it.
-    try {
+    // Called by the telephony: nothing may escape into it. A failure loses that one message
+    // and is reported once.
+    KvGuardNotifyCallback([&] {
         Live_Objects& live = Live();
         Osc_SingleLock hold(&live.lock, TRUE);
         CntTapi* target = nullptr;
@@ -239,10 +238,7 @@ void CALLBACK CntTapi::LineCallback(DWORD device, DWORD message, DWORD_PTR insta
             for (CntTapi* object : live.objects)
                 if (object->IsRequestOf(static_cast<LONG>(param1))) target = object;
         if (target) target->OnLineMessage(device, message, param1, param2, param3);
-    } catch (CException* e) {
-        e->Delete();
-    } catch (...) {
-    }
+    });
 }
 
 void CntTapi::OnLineMessage(DWORD device, DWORD message, DWORD_PTR param1, DWORD_PTR param2, DWORD_PTR param3) {
@@ -278,7 +274,7 @@ void CntTapi::OnLineMessage(DWORD device, DWORD message, DWORD_PTR param1, DWORD
             Osc_SingleLock hold(&m_lock, TRUE);
             if (request != 0 && request == m_dropRequest) {
                 m_dropRequest = 0;
-                ::SetEvent(m_dropDone);
+                ::SetEvent(m_dropDone.Get());
             }
             if (request == 0 || request != m_pendingRequest) break;
             m_pendingRequest = 0;
@@ -366,7 +362,7 @@ void CntTapi::OnConnected(HCALL call) {
             Osc_SingleLock hold(&m_lock, TRUE);
             const LONG drop = Drop(call, nullptr, 0);
             m_dropRequest = drop > 0 ? drop : 0;
-            ::ResetEvent(m_dropDone);
+            ::ResetEvent(m_dropDone.Get());
         }
         PostProgress(kProgressCallEnded);
         SetStatus(kDisconnected, kReasonDeviceError);
@@ -374,8 +370,7 @@ void CntTapi::OnConnected(HCALL call) {
     }
     {
         Osc_SingleLock hold(&m_lock, TRUE);
-        if (m_commHandle != INVALID_HANDLE_VALUE) ::CloseHandle(m_commHandle);
-        m_commHandle = handle;
+        m_commHandle.Reset(handle);
     }
     PostProgress(kProgressConnected);
     SetStatus(kConnected, kReasonNormal);

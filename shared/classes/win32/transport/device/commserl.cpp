@@ -57,9 +57,11 @@ void Comm_Serial::Attach(HANDLE hComm) {
         DWORD status = 0;
         m_carrierCheck = (capabilities & PCF_RTSCTS) && QueryModemStatus(&status);
 
-        m_read.hEvent = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
-        m_write.hEvent = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
-        if (!m_read.hEvent || !m_write.hEvent)
+        m_readEvent.Reset(::CreateEventA(nullptr, FALSE, FALSE, nullptr));
+        m_writeEvent.Reset(::CreateEventA(nullptr, FALSE, FALSE, nullptr));
+        m_read.hEvent = m_readEvent.Get();
+        m_write.hEvent = m_writeEvent.Get();
+        if (!m_readEvent || !m_writeEvent)
             EXC_THROW(new Comm_Serial_Error(Comm_Serial_Error::kUnclassified, static_cast<long>(::GetLastError())));
         Osc_SingleLock lock(&m_timeoutLock, TRUE);
         PushTimeouts();
@@ -79,10 +81,10 @@ void Comm_Serial::Detach() {
 }
 
 void Comm_Serial::CloseEvents() {
-    for (OVERLAPPED* overlapped : {&m_read, &m_write}) {
-        if (overlapped->hEvent) ::CloseHandle(overlapped->hEvent);
-        *overlapped = OVERLAPPED();
-    }
+    m_read = OVERLAPPED();
+    m_write = OVERLAPPED();
+    m_readEvent.Reset();
+    m_writeEvent.Reset();
 }
 
 void Comm_Serial::PushTimeouts() {
@@ -217,9 +219,10 @@ bool Comm_Serial::WaitForSendComplete(DWORD timeout) {
     if (!IsAttached() || !SetEventMask(EV_TXEMPTY)) return false;
     bool done = false;
     OVERLAPPED overlapped = {};
-    overlapped.hEvent = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    const KvScopedHandle event(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    overlapped.hEvent = event.Get();
     DWORD mask = 0;
-    if (overlapped.hEvent) {
+    if (event) {
         if (::WaitCommEvent(m_hComm, &mask, &overlapped)) {
             done = true;
         } else if (::GetLastError() == ERROR_IO_PENDING) {
@@ -235,7 +238,6 @@ bool Comm_Serial::WaitForSendComplete(DWORD timeout) {
             ::CancelIoEx(m_hComm, &overlapped);
             ::GetOverlappedResult(m_hComm, &overlapped, &count, TRUE);
         }
-        ::CloseHandle(overlapped.hEvent);
     }
     SetEventMask(0);
     return done;

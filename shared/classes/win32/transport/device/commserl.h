@@ -27,6 +27,7 @@
 #include "classes/transport/device/comm_base.h"
 #include "classes/transport/device/commserl_error.h"
 #include "classes/base/osc_sync.h"
+#include "kv_scoped_handle.h"
 
 class Comm_Serial : public Comm_Base {
 public:
@@ -88,4 +89,5 @@ private:
     bool m_carrierCheck = false;
     OVERLAPPED m_write = {};  // the writer's; its event auto-reset, made at attach
     OVERLAPPED m_read = {};   // the reader's; its event auto-reset, made at attach
+    KvScopedHandle m_writeEvent, m_readEvent;  // the two events, owned
 };
