@@ -16,7 +16,7 @@ const char kApplicationName[] = "Kestravon";
 // delivers, so an object is never destroyed under a running callback.
 struct Live_Objects {
     Osc_CriticalSection lock;
-    std::set<CntTapi*> objects;
+    std::set<CntTapi*> objects OSC_GUARDED_BY(lock);
 };
 
 Live_Objects& Live() {
@@ -28,13 +28,13 @@ Live_Objects& Live() {
 
 CntTapi::CntTapi() {
     m_dropDone = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    Osc_SingleLock hold(&Live().lock, TRUE);
+    Osc_Lock hold(Live().lock);
     Live().objects.insert(this);
 }
 
 CntTapi::~CntTapi() {
     {
-        Osc_SingleLock hold(&Live().lock, TRUE);
+        Osc_Lock hold(Live().lock);
         Live().objects.erase(this);
     }
     if (m_commHandle != INVALID_HANDLE_VALUE) ::CloseHandle(m_commHandle);
@@ -81,24 +81,24 @@ void CntTapi::GetAddress(CString& address) { address = m_address; }
 void CntTapi::GetDeviceName(CString& name) { name = m_deviceName; }
 
 HANDLE CntTapi::GetCommHandle() {
-    Osc_SingleLock hold(&m_lock, TRUE);
+    Osc_Lock hold(m_lock);
     return m_commHandle;
 }
 
 bool CntTapi::IsLineOpen() {
-    Osc_SingleLock hold(&m_lock, TRUE);
+    Osc_Lock hold(m_lock);
     return m_line != 0;
 }
 
 bool CntTapi::HasCall() {
-    Osc_SingleLock hold(&m_lock, TRUE);
+    Osc_Lock hold(m_lock);
     return m_call != 0;
 }
 
 void CntTapi::CloseLine() {
     HLINE line;
     {
-        Osc_SingleLock hold(&m_lock, TRUE);
+        Osc_Lock hold(m_lock);
         line = m_line;
         m_line = 0;
         m_pendingRequest = 0;
@@ -135,7 +135,7 @@ bool CntTapi::Dial() {
              nullptr) != 0)
         return FailDial(kReasonDeviceError);
     {
-        Osc_SingleLock hold(&m_lock, TRUE);
+        Osc_Lock hold(m_lock);
         m_line = line;
     }
     SetStatusMessages(line, LINEDEVSTATE_CONNECTED | LINEDEVSTATE_DISCONNECTED, 0);
@@ -146,7 +146,7 @@ bool CntTapi::Dial() {
     if (statusResult != 0 || !(Cnt_Tapi_Query::As<LINEDEVSTATUS>(status).dwDevStatusFlags & LINEDEVSTATUSFLAGS_INSERVICE))
         return FailDial(kReasonDeviceError);
 
-    Osc_SingleLock hold(&m_lock, TRUE);
+    Osc_Lock hold(m_lock);
     HCALL call = 0;
     const LONG result = MakeCall(line, &call, m_dialable, m_countryCode, params);
     if (result > 0) {
@@ -174,7 +174,7 @@ bool CntTapi::Listen() {
         return false;
     }
     {
-        Osc_SingleLock hold(&m_lock, TRUE);
+        Osc_Lock hold(m_lock);
         m_line = line;
         m_answering = false;
     }
@@ -186,7 +186,7 @@ bool CntTapi::Listen() {
 bool CntTapi::HangUp() {
     HCALL call;
     {
-        Osc_SingleLock hold(&m_lock, TRUE);
+        Osc_Lock hold(m_lock);
         if (m_commHandle != INVALID_HANDLE_VALUE) ::CloseHandle(m_commHandle);
         m_commHandle = INVALID_HANDLE_VALUE;
         call = m_call;
@@ -203,11 +203,11 @@ bool CntTapi::HangUp() {
     if (call) {
         bool dropping;
         {
-            Osc_SingleLock hold(&m_lock, TRUE);
+            Osc_Lock hold(m_lock);
             dropping = m_dropRequest != 0;
         }
         if (dropping) ::WaitForSingleObject(m_dropDone, kDropReplyWaitMs);
-        Osc_SingleLock hold(&m_lock, TRUE);
+        Osc_Lock hold(m_lock);
         m_dropRequest = 0;
         if (m_call == call) {
             DeallocateCall(call);
@@ -221,7 +221,7 @@ bool CntTapi::HangUp() {
 }
 
 bool CntTapi::IsRequestOf(LONG request) {
-    Osc_SingleLock hold(&m_lock, TRUE);
+    Osc_Lock hold(m_lock);
     return request != 0 && (request == m_pendingRequest || request == m_dropRequest);
 }
 
@@ -230,7 +230,7 @@ void CALLBACK CntTapi::LineCallback(DWORD device, DWORD message, DWORD_PTR insta
     // Called by the telephony: nothing may escape into it.
     try {
         Live_Objects& live = Live();
-        Osc_SingleLock hold(&live.lock, TRUE);
+        Osc_Lock hold(live.lock);
         CntTapi* target = nullptr;
         auto found = live.objects.find(reinterpret_cast<CntTapi*>(instance));
         if (found != live.objects.end()) target = *found;
@@ -252,7 +252,7 @@ void CntTapi::OnLineMessage(DWORD device, DWORD message, DWORD_PTR param1, DWORD
         break;
     case LINE_CLOSE: {
         {
-            Osc_SingleLock hold(&m_lock, TRUE);
+            Osc_Lock hold(m_lock);
             m_line = 0;
         }
         SetStatus(kDisconnected, kReasonDeviceError);
@@ -263,7 +263,7 @@ void CntTapi::OnLineMessage(DWORD device, DWORD message, DWORD_PTR param1, DWORD
         if (!(param1 & LINEDEVSTATE_RINGING)) break;
         PostProgress(kProgressRinging);
         // Answered at the second ring (the count starts at 0), once.
-        Osc_SingleLock hold(&m_lock, TRUE);
+        Osc_Lock hold(m_lock);
         if (param3 >= 1 && m_call && !m_answering) {
             m_answering = true;
             const LONG request = Answer(m_call, nullptr, 0);
@@ -275,7 +275,7 @@ void CntTapi::OnLineMessage(DWORD device, DWORD message, DWORD_PTR param1, DWORD
         const LONG request = static_cast<LONG>(param1);
         bool failed = false;
         {
-            Osc_SingleLock hold(&m_lock, TRUE);
+            Osc_Lock hold(m_lock);
             if (request != 0 && request == m_dropRequest) {
                 m_dropRequest = 0;
                 ::SetEvent(m_dropDone);
@@ -295,7 +295,7 @@ void CntTapi::OnCallState(HCALL call, DWORD state, DWORD mode) {
     switch (state) {
     case LINECALLSTATE_IDLE: {
         {
-            Osc_SingleLock hold(&m_lock, TRUE);
+            Osc_Lock hold(m_lock);
             if (m_call && m_call == call) {
                 DeallocateCall(call);
                 m_call = 0;
@@ -306,7 +306,7 @@ void CntTapi::OnCallState(HCALL call, DWORD state, DWORD mode) {
     }
     case LINECALLSTATE_OFFERING: {
         {
-            Osc_SingleLock hold(&m_lock, TRUE);
+            Osc_Lock hold(m_lock);
             if (m_call && m_call != call) break;
             m_call = call;
             m_answering = false;
@@ -347,7 +347,7 @@ void CntTapi::OnConnected(HCALL call) {
     std::vector<BYTE> id;
     HLINE line;
     {
-        Osc_SingleLock hold(&m_lock, TRUE);
+        Osc_Lock hold(m_lock);
         line = m_line;
     }
     HANDLE handle = INVALID_HANDLE_VALUE;
@@ -363,7 +363,7 @@ void CntTapi::OnConnected(HCALL call) {
         // A call nobody can talk on: drop it (HangUp or the idle state deallocates it) and
         // say why.
         {
-            Osc_SingleLock hold(&m_lock, TRUE);
+            Osc_Lock hold(m_lock);
             const LONG drop = Drop(call, nullptr, 0);
             m_dropRequest = drop > 0 ? drop : 0;
             ::ResetEvent(m_dropDone);
@@ -373,7 +373,7 @@ void CntTapi::OnConnected(HCALL call) {
         return;
     }
     {
-        Osc_SingleLock hold(&m_lock, TRUE);
+        Osc_Lock hold(m_lock);
         if (m_commHandle != INVALID_HANDLE_VALUE) ::CloseHandle(m_commHandle);
         m_commHandle = handle;
     }

@@ -61,7 +61,7 @@ void Comm_Serial::Attach(HANDLE hComm) {
         m_write.hEvent = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
         if (!m_read.hEvent || !m_write.hEvent)
             EXC_THROW(new Comm_Serial_Error(Comm_Serial_Error::kUnclassified, static_cast<long>(::GetLastError())));
-        Osc_SingleLock lock(&m_timeoutLock, TRUE);
+        Osc_Lock lock(m_timeoutLock);
         PushTimeouts();
     } catch (...) {
         CloseEvents();
@@ -97,7 +97,7 @@ void Comm_Serial::PushTimeouts() {
 }
 
 void Comm_Serial::UseTimeouts(DWORD readTotal, DWORD readInterval, DWORD writeTotal) {
-    Osc_SingleLock lock(&m_timeoutLock, TRUE);
+    Osc_Lock lock(m_timeoutLock);
     if (readTotal == m_readTimeout && readInterval == m_readInterval && writeTotal == m_writeTimeout) return;
     const DWORD before[] = {m_readTimeout, m_readInterval, m_writeTimeout};
     m_readTimeout = readTotal;
@@ -172,7 +172,7 @@ int Comm_Serial::Read(BYTE* buffer, int length, DWORD timeout, DWORD interval) {
     if (length <= 0) return 0;
     DWORD writeTimeout;
     {
-        Osc_SingleLock lock(&m_timeoutLock, TRUE);
+        Osc_Lock lock(m_timeoutLock);
         writeTimeout = m_writeTimeout;
     }
     UseTimeouts(AtLeastOneMs(std::max(timeout, interval)), interval, writeTimeout);
@@ -187,7 +187,7 @@ int Comm_Serial::Write(const BYTE* data, int length, DWORD timeout) {
     if (length <= 0) return 0;
     DWORD readTimeout, readInterval;
     {
-        Osc_SingleLock lock(&m_timeoutLock, TRUE);
+        Osc_Lock lock(m_timeoutLock);
         readTimeout = m_readTimeout;
         readInterval = m_readInterval;
     }

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <memory>
 
-#include "classes/base/exceptions.h"
 #include "classes/gfc_test_support.h"
 #include "classes/win32/transport/device/commsock.h"
 #include "comm_test_support.h"

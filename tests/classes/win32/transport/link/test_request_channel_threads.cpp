@@ -13,6 +13,7 @@
 #include "classes/transport/link/link_packet.h"
 #include "classes/transport/link/request_channel.h"
 #include "classes/win32/transport/link/thd_request_reader.h"
+#include "classes/win32/base/thd_mngr.h"
 #include "classes/win32/base/thd_work.h"
 #include "link_channel_test_support.h"
 #include "link_mux_test_support.h"
