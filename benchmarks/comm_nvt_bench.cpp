@@ -17,7 +17,6 @@
 #include <thread>
 #include <vector>
 
-#include "classes/base/exceptions.h"
 #include "classes/win32/transport/device/cnt.h"
 #include "classes/win32/transport/device/cntsock.h"
 #include "classes/win32/transport/device/comm.h"

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "classes/base/exceptions.h"
 #include "classes/win32/transport/device/comm.h"
 #include "classes/win32/transport/device/commserl.h"
 #include "support/bench_baseline.h"

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "classes/base/exceptions.h"
 #include "classes/win32/records/filfixco.h"
 #include "classes/records/filfixif.h"
 #include "classes/base/gfccast.h"

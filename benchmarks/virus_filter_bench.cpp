@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_runtime.h"
 #include "classes/win32/transport/datapath/ftr_virus_filter.h"
 #include "support/bench_baseline.h"
 #include "support/bench_clock.h"

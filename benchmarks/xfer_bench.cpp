@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "classes/transport/transfer/request_registration.h"
 #include "classes/win32/transport/link/thd_request_reader.h"
 #include "support/bench_baseline.h"
 #include "support/bench_clock.h"
@@ -129,6 +130,8 @@ void Receive(Link_End& end) {
 
 int main(int argc, char** argv) {
     AfxSocketInit();
+    // Both sides read file-exchange requests.
+    Request_RegisterClassLibraryRequests();
     if (IsLinkPeer(argc, argv)) return RunLinkPeer(argv, [](Link_End& end, size_t) { Receive(end); });
     const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 256;
     const bool text = argc <= 2 || std::string(argv[2]) != "random";

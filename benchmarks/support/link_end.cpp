@@ -6,7 +6,6 @@
 #include <random>
 #include <thread>
 
-#include "classes/base/exceptions.h"
 #include "classes/win32/transport/crypt/crypt_key_set.h"
 #include "support/bench_clock.h"
 #include "support/loopback_peer.h"

@@ -200,7 +200,7 @@ void Aps_Entry_Icon::drawIcon(HICON& large, HICON& small, int stateMask) const {
         small = plainSmall.Release();
         return;
     }
-    Osc_SingleLock lock(&Marks::Get().Lock(), TRUE);
+    Osc_Lock lock(Marks::Get().Lock());
     Icon_Handle markedLarge(Marked(plainLarge.Get(), stateMask, false));
     Icon_Handle markedSmall(Marked(plainSmall.Get(), stateMask, true));
     if (!markedLarge.Get() || !markedSmall.Get()) ThrowIconLoading("Cannot draw the state marks");

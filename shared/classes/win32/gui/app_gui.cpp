@@ -53,7 +53,7 @@ LRESULT App_GUI::ProcessWndProcException(CException* e, const MSG* pMsg) {
 
 bool App_GUI::RegisterWindowClass(const char* className, HICON icon) {
     {
-        Osc_SingleLock lock(&m_classLock, TRUE);
+        Osc_Lock lock(m_classLock);
         m_classNames[::GetCurrentThreadId()] = className;
     }
     WNDCLASSA wc = {};
@@ -73,7 +73,7 @@ bool App_GUI::RegisterWindowClass(const char* className, UINT iconResourceId) {
 }
 
 CString App_GUI::GetWindowClassName() const {
-    Osc_SingleLock lock(&m_classLock, TRUE);
+    Osc_Lock lock(m_classLock);
     const auto found = m_classNames.find(::GetCurrentThreadId());
     return found == m_classNames.end() ? CString() : found->second;
 }

@@ -85,10 +85,10 @@ public:
 
 private:
     // The lines taken from WM_COPYDATA and not yet carried out, by ticket; at most a few.
-    Osc_CriticalSection m_forwardLock;  // guards m_forwardedLines and m_nextTicket
-    std::map<LPARAM, CString> m_forwardedLines;
-    LPARAM m_nextTicket = 1;
+    Osc_CriticalSection m_forwardLock;
+    std::map<LPARAM, CString> m_forwardedLines OSC_GUARDED_BY(m_forwardLock);
+    LPARAM m_nextTicket OSC_GUARDED_BY(m_forwardLock) = 1;
 
-    mutable Osc_CriticalSection m_classLock;  // guards m_classNames
-    std::map<DWORD, CString> m_classNames;    // by thread id
+    mutable Osc_CriticalSection m_classLock;
+    std::map<DWORD, CString> m_classNames OSC_GUARDED_BY(m_classLock);  // by thread id
 };

@@ -63,7 +63,7 @@ int PositionOfKey(const Gfc_Contained& key) {
 // operation ends, lets go of the header area of the file.
 class Fil_Fixed_Len_Container::Operation {
 public:
-    explicit Operation(Fil_Fixed_Len_Container& store) : m_store(store), m_lock(&StoresLock(), TRUE) {
+    explicit Operation(Fil_Fixed_Len_Container& store) : m_store(store), m_lock(StoresLock()) {
         ++m_store.m_operationDepth;
     }
     ~Operation() {
@@ -74,7 +74,7 @@ public:
 
 private:
     Fil_Fixed_Len_Container& m_store;
-    Osc_SingleLock m_lock;
+    Osc_Lock m_lock;
 };
 
 // Where a new record goes, worked out by reading only, so that a record that does not fit can

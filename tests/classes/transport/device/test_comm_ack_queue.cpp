@@ -5,7 +5,7 @@
 #include <string>
 
 #include "classes/transport/device/comm_ack_queue.h"
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_runtime.h"
 #include "classes/gfc_test_support.h"
 #include "comm_test_clock.h"
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "classes/base/exc_logic.h"
 #include "classes/base/exc_runtime.h"
 #include "gfc_test_support.h"
 #include "link_mux_test_support.h"

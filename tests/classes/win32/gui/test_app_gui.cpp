@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "app_test_support.h"
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_application.h"
+#include "classes/base/exc_runtime.h"
+#include "classes/base/exc_base.h"
 #include "classes/win32/gui/app_gui.h"
 #include "classes/win32/gui/app_messages.h"
 #include "classes/win32/gui/gui_worker_dialog.h"

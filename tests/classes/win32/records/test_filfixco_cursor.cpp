@@ -5,6 +5,7 @@
 #include <memory>
 #include <sstream>
 
+#include "classes/base/exc_runtime.h"
 #include "classes/records/frmcont.h"
 #include "classes/gfc_test_support.h"
 #include "filfixco_test_support.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "classes/base/exc_runtime.h"
 #include "classes/scoped_stream_mode.h"
 #include "registry_scratch.h"
 #include "registry_table_test.h"

@@ -8,6 +8,8 @@
 #include "registry_scratch.h"
 #include "registry_table_test.h"
 
+#include "classes/base/exc_runtime.h"
+
 using kv_test::HasNullAccessList;
 using kv_test::KeyExists;
 using kv_test::Named_Reg_Record;

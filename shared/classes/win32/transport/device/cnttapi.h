@@ -129,18 +129,20 @@ private:
     DWORD m_permanentLineId = 0;
     bool m_useDialingRules = true;
 
-    // Guards the handles below, which the telephony's thread changes too.
-    Osc_CriticalSection m_lock;
-    KvScopedHandle m_commHandle;
+    // The owner's thread's: the telephony binding, the line device and the number dialled.
+    HLINEAPP m_app = 0;
+    DWORD m_deviceCount = 0;
     DWORD m_device = 0;
     DWORD m_version = 0;
     CString m_dialable, m_canonical;
-    HLINE m_line = 0;
-    HCALL m_call = 0;
-    LONG m_pendingRequest = 0;   // lineMakeCall or lineAnswer awaiting its reply
-    LONG m_dropRequest = 0;      // lineDrop awaiting its reply
-    bool m_answering = false;    // lineAnswer given for the offered call
-    KvScopedHandle m_dropDone;   // set when the drop's reply came
-    HLINEAPP m_app = 0;
-    DWORD m_deviceCount = 0;
+    KvScopedHandle m_dropDone;  // set when the drop's reply came; made with the object
+
+    // The line and the call, which the telephony's thread changes too.
+    Osc_CriticalSection m_lock;
+    KvScopedHandle m_commHandle OSC_GUARDED_BY(m_lock);
+    HLINE m_line OSC_GUARDED_BY(m_lock) = 0;
+    HCALL m_call OSC_GUARDED_BY(m_lock) = 0;
+    LONG m_pendingRequest OSC_GUARDED_BY(m_lock) = 0;  // lineMakeCall or lineAnswer awaiting its reply
+    LONG m_dropRequest OSC_GUARDED_BY(m_lock) = 0;     // lineDrop awaiting its reply
+    bool m_answering OSC_GUARDED_BY(m_lock) = false;   // lineAnswer given for the offered call
 };

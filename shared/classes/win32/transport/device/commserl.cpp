@@ -63,7 +63,7 @@ void Comm_Serial::Attach(HANDLE hComm) {
         m_write.hEvent = m_writeEvent.Get();
         if (!m_readEvent || !m_writeEvent)
             EXC_THROW(new Comm_Serial_Error(Comm_Serial_Error::kUnclassified, static_cast<long>(::GetLastError())));
-        Osc_SingleLock lock(&m_timeoutLock, TRUE);
+        Osc_Lock lock(m_timeoutLock);
         PushTimeouts();
     } catch (...) {
         CloseEvents();
@@ -99,7 +99,7 @@ void Comm_Serial::PushTimeouts() {
 }
 
 void Comm_Serial::UseTimeouts(DWORD readTotal, DWORD readInterval, DWORD writeTotal) {
-    Osc_SingleLock lock(&m_timeoutLock, TRUE);
+    Osc_Lock lock(m_timeoutLock);
     if (readTotal == m_readTimeout && readInterval == m_readInterval && writeTotal == m_writeTimeout) return;
     const DWORD before[] = {m_readTimeout, m_readInterval, m_writeTimeout};
     m_readTimeout = readTotal;
@@ -174,7 +174,7 @@ int Comm_Serial::Read(BYTE* buffer, int length, DWORD timeout, DWORD interval) {
     if (length <= 0) return 0;
     DWORD writeTimeout;
     {
-        Osc_SingleLock lock(&m_timeoutLock, TRUE);
+        Osc_Lock lock(m_timeoutLock);
         writeTimeout = m_writeTimeout;
     }
     UseTimeouts(AtLeastOneMs(std::max(timeout, interval)), interval, writeTimeout);
@@ -189,7 +189,7 @@ int Comm_Serial::Write(const BYTE* data, int length, DWORD timeout) {
     if (length <= 0) return 0;
     DWORD readTimeout, readInterval;
     {
-        Osc_SingleLock lock(&m_timeoutLock, TRUE);
+        Osc_Lock lock(m_timeoutLock);
         readTimeout = m_readTimeout;
         readInterval = m_readInterval;
     }

@@ -74,8 +74,9 @@ protected:
 
 private:
     // Stores the read and write time-outs and pushes them when they differ from the pushed.
-    void UseTimeouts(DWORD readTotal, DWORD readInterval, DWORD writeTotal);
-    void PushTimeouts();
+    void UseTimeouts(DWORD readTotal, DWORD readInterval, DWORD writeTotal) OSC_EXCLUDES(m_timeoutLock);
+    // Hands the stored time-outs to the port.
+    void PushTimeouts() OSC_REQUIRES(m_timeoutLock);
     void CheckCarrier();
     // Waits for an overlapped transfer; returns its count or throws. A time-out is no error.
     DWORD FinishTransfer(BOOL started, OVERLAPPED& overlapped);

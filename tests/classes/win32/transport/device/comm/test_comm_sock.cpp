@@ -7,7 +7,6 @@
 #include <memory>
 #include <thread>
 
-#include "classes/base/exceptions.h"
 #include "classes/gfc_test_support.h"
 #include "classes/win32/transport/device/commsock.h"
 #include "comm_test_support.h"

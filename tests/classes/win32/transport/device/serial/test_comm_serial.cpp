@@ -8,7 +8,6 @@
 #include <cstring>
 #include <thread>
 
-#include "classes/base/exceptions.h"
 #include "classes/gfc_test_support.h"
 #include "classes/win32/transport/device/commserl.h"
 #include "support/serial_pair.h"

@@ -7,7 +7,6 @@
 #include <string>
 #include <thread>
 
-#include "classes/base/exceptions.h"
 #include "classes/win32/transport/device/comm.h"
 #include "support/comm_transfer.h"
 #include "support/peer_process.h"
