@@ -1,4 +1,6 @@
 // How the system reads a file name given in the ANSI code page.
+#include <windows.h>
+
 #include "classes/base/osc_platform.h"
 
 std::wstring Osc_AnsiNameAsSystemReadsIt(const char* name, int length) {
