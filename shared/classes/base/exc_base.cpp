@@ -113,6 +113,8 @@ void Exc_Exception::LogCatch(const char* file, int line) {
     m_catchFile = file;
     m_catchLine = line;
     WriteTo(*Globals().log);
+    // Each record reaches the file whole, and a log of bounded size ends a record here.
+    Globals().log->flush();
 }
 
 const char* Exc_Exception::GetClassName() const { return "Exc_Exception"; }

@@ -1,7 +1,9 @@
 #include "classes/base/gfc_span_stream.h"
 
+#include <cstdint>
 #include <cstdio>
 
+#include "classes/base/gfc_counted_io.h"
 #include "classes/base/stm_flags.h"
 #include "classes/base/stm_ios_list.h"
 #include "classes/base/stm_manip.h"
@@ -28,6 +30,14 @@ std::ostream& operator<<(std::ostream& os, const COleDateTimeSpan& span) {
                       static_cast<long>(span.GetSeconds()), static_cast<int>(span.GetStatus()));
         return os << text;
     }
+    if (Stm_Ios_List::GetFlags(os) & Stm_Flag_Raw) {
+        // Without marks the decimals would run together: each part goes as a 4-byte number.
+        for (long part : {static_cast<long>(span.GetDays()), static_cast<long>(span.GetHours()),
+                          static_cast<long>(span.GetMinutes()), static_cast<long>(span.GetSeconds()),
+                          static_cast<long>(span.GetStatus())})
+            Gfc_WriteInt32(os, static_cast<std::int32_t>(part));
+        return os;
+    }
     return os << Stm_OutVersion(Gfc_SpanStreamVersion) << Stm_OutOpen << static_cast<long>(span.GetDays())
               << Stm_OutSeparator << static_cast<long>(span.GetHours()) << Stm_OutSeparator
               << static_cast<long>(span.GetMinutes()) << Stm_OutSeparator << static_cast<long>(span.GetSeconds())
@@ -45,9 +55,21 @@ std::istream& operator>>(std::istream& is, COleDateTimeSpan& span) {
     }
     long days = 0, hours = 0, minutes = 0, seconds = 0;
     int status = 0;
-    is >> Stm_InOpen >> Stm_InNumber(days) >> Stm_InSeparator >> Stm_InNumber(hours) >> Stm_InSeparator >>
-        Stm_InNumber(minutes) >> Stm_InSeparator >> Stm_InNumber(seconds) >> Stm_InSeparator >>
-        Stm_InNumber(status) >> Stm_InClose;
+    const Stm_Flags flags = Stm_Ios_List::GetFlags(is);
+    if ((flags & Stm_Flag_Delimiters) && (flags & Stm_Flag_Raw)) {
+        std::int32_t parts[5] = {};
+        for (std::int32_t& part : parts)
+            if (!Gfc_ReadInt32(is, part)) return is;
+        days = parts[0];
+        hours = parts[1];
+        minutes = parts[2];
+        seconds = parts[3];
+        status = parts[4];
+    } else {
+        is >> Stm_InOpen >> Stm_InNumber(days) >> Stm_InSeparator >> Stm_InNumber(hours) >> Stm_InSeparator >>
+            Stm_InNumber(minutes) >> Stm_InSeparator >> Stm_InNumber(seconds) >> Stm_InSeparator >>
+            Stm_InNumber(status) >> Stm_InClose;
+    }
     if (!is) return is;
     COleDateTimeSpan read;
     if (status < COleDateTimeSpan::valid || status > COleDateTimeSpan::null ||

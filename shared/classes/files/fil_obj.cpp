@@ -130,6 +130,10 @@ Fil_FileSystem_Object& Fil_FileSystem_Object::operator=(const Fil_FileSystem_Obj
 Fil_FileSystem_Object::~Fil_FileSystem_Object() = default;
 
 void Fil_FileSystem_Object::Parse(const CString& text) {
+    // No name holds a NUL: the parts after one would be lost to every call that takes the
+    // path as a C string (a UNC volume so became "\\").
+    for (int i = 0; i < text.GetLength(); ++i)
+        if (text[i] == '\0') ThrowBadData("Invalid character in path");
     CString uncVolume;
     CString rest = text;
     if (text.GetLength() >= 2 && Fil_IsSeparator(text[0]) && text[1] == text[0]) {

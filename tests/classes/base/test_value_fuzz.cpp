@@ -132,7 +132,9 @@ TEST(ValueFuzz, ValueReadersFailCleanlyOrReadBackWhatTheyRead) {
         ReaderOf("COleDateTime plain", kPlain, dates, COleDateTime(1999, 12, 31, 23, 59, 58)),
         ReaderOf("COleDateTimeSpan framed", kFramed, spans, COleDateTimeSpan(5, 6, 7, 8), sameSpan),
         ReaderOf("COleDateTimeSpan versioned", kVersioned, spans, COleDateTimeSpan(5, 6, 7, 8), sameSpan),
+        ReaderOf("COleDateTimeSpan binary", kBinary, spans, COleDateTimeSpan(5, 6, 7, 8), sameSpan),
         ReaderOf("Gfc_uInt64 framed", kFramed, values, Gfc_uInt64(123, 456), sameValue),
+        ReaderOf("Gfc_uInt64 binary", kBinary, values, Gfc_uInt64(123, 456), sameValue),
         ReaderOf("Fil_Fixed_Len_Header", kFramed, headers, Header(9, 8, 7, 10), sameHeader),
     });
 }

@@ -39,12 +39,13 @@ TEST(ValueTextForms, BytesUnderEachFlagCombination) {
         // The binary flag only drops the date's framing: its numbers stay text.
         {"COleDateTime", Writer(kDate), "03/05/2001 09:07:03", "(03/05/2001 09:07:03)", "(03/05/2001 09:07:03)",
          "03/05/2001 09:07:03"},
-        // Plain: a text for people. Binary: the framed form with every mark switched off.
+        // Plain: a text for people. Binary: each part a 4-byte number, least significant byte
+        // first (decimals without their marks would run together).
         {"COleDateTimeSpan", Writer(kSpan), "01d 02h 03m 04s 0", "(1 ,2 ,3 ,4 ,0)", "< 1 >(1 ,2 ,3 ,4 ,0)",
-         "12340"},
-        {"Gfc_uInt64", Writer(Gfc_uInt64(0, 1)), "10", "(1 ,0)", "(1 ,0)", "10"},
+         Bytes("\x01\0\0\0\x02\0\0\0\x03\0\0\0\x04\0\0\0\0\0\0\0")},
+        {"Gfc_uInt64", Writer(Gfc_uInt64(0, 1)), "10", "(1 ,0)", "(1 ,0)", Bytes("\x01\0\0\0\0\0\0\0")},
         {"Gfc_uInt64 high bits", Writer(Gfc_uInt64(4294967295u, 4294967295u)), "42949672954294967295",
-         "(4294967295 ,4294967295)", "(4294967295 ,4294967295)", "42949672954294967295"},
+         "(4294967295 ,4294967295)", "(4294967295 ,4294967295)", "\xff\xff\xff\xff\xff\xff\xff\xff"},
         {"Gfc_Buffer", Writer(Gfc_Buffer("abc")), "abc", "(3 ,abc)", "(3 ,abc)", Bytes("\x03\0\0\0abc")},
         {"empty Gfc_Buffer", Writer(Gfc_Buffer()), "", "(0 ,)", "(0 ,)", Bytes("\0\0\0\0")},
     };
@@ -90,7 +91,7 @@ TEST(ValueTextForms, RoundTrips) {
         EXPECT_TRUE(ReadWith(flags, WrittenWith(flags, kDate), date));
         EXPECT_EQ(kDate, date);
     }
-    for (Stm_Flags flags : {kFramed, kVersioned}) {
+    for (Stm_Flags flags : {kFramed, kVersioned, kBinary}) {
         SCOPED_TRACE(testing::Message() << "flags 0x" << std::hex << flags);
         COleDateTimeSpan span;
         EXPECT_TRUE(ReadWith(flags, WrittenWith(flags, kSpan), span));
@@ -98,14 +99,39 @@ TEST(ValueTextForms, RoundTrips) {
         COleDateTimeSpan negative(-3, -4, -5, -6);
         EXPECT_TRUE(ReadWith(flags, WrittenWith(flags, negative), span));
         EXPECT_EQ(negative, span);
-        Gfc_uInt64 value;
-        EXPECT_TRUE(ReadWith(flags, WrittenWith(flags, Gfc_uInt64(4294967295u, 7)), value));
-        EXPECT_EQ(Gfc_uInt64(4294967295u, 7), value);
+        // High 1, low 23 once read back as high 12, low 3 in the binary form.
+        for (const Gfc_uInt64& written : {Gfc_uInt64(4294967295u, 7), Gfc_uInt64(23, 1), Gfc_uInt64(0, 0)}) {
+            Gfc_uInt64 value(5, 5);
+            std::string rest;
+            EXPECT_TRUE(ReadWith(flags, WrittenWith(flags, written) + "next", value, &rest));
+            EXPECT_EQ(written, value);
+            EXPECT_EQ("next", rest);
+        }
+        for (const COleDateTimeSpan& written : {COleDateTimeSpan(12, 3, 4, 5), COleDateTimeSpan(0, 0, 0, 0)}) {
+            std::string rest;
+            EXPECT_TRUE(ReadWith(flags, WrittenWith(flags, written) + "next", span, &rest));
+            EXPECT_EQ(written, span);
+            EXPECT_EQ("next", rest);
+        }
     }
     // The plain date form is readable too.
     COleDateTime date;
     EXPECT_TRUE(ReadWith(kPlain, WrittenWith(kPlain, kDate), date));
     EXPECT_EQ(kDate, date);
+}
+
+TEST(ValueTextForms, AWideStringKeepsANulInsideItsCount) {
+    // A name a peer sends in wide characters: a NUL inside must stay, so that whoever checks
+    // the name sees it, rather than the part before it alone.
+    for (Stm_Flags flags : {kFramed, kBinary}) {
+        SCOPED_TRACE(testing::Message() << "flags 0x" << std::hex << flags);
+        const std::string wide = Bytes("o\0k\0\0\0x\0");
+        const std::string stored = flags == kBinary ? Bytes("\x04\0\0\0\x01\0\0\0") + wide : "(4 ,1 ," + wide + ")";
+        CString read;
+        ASSERT_TRUE(ReadWith(flags, stored, read));
+        ASSERT_EQ(4, read.GetLength());
+        EXPECT_EQ(0, std::memcmp(static_cast<LPCTSTR>(read), Bytes("ok\0x").data(), 4));
+    }
 }
 
 TEST(ValueTextForms, PlainStringReadsOneWordOrAQuotedText) {

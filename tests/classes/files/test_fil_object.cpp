@@ -84,6 +84,21 @@ TEST(FileSystemNameSplit, MalformedUncVolumesAreRefusedAndLeaveTheObjectAlone) {
     EXPECT_STREQ("C:\\keep\\me.txt", o.GetFullPath());
 }
 
+TEST(FileSystemNameSplit, ANulAnywhereInTheTextIsRefusedAndLeavesTheObjectAlone) {
+    // A UNC path with a NUL once parsed as the volume "\\\\".
+    Fil_FileSystem_Object o("C:\\keep\\me.txt");
+    const std::string texts[] = {std::string("\\\\\0srv\\share\\x", 14), std::string("\\\\srv\0\\share", 12),
+                                 std::string("C:\\a\0b\\c.txt", 12), std::string("\0", 1)};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.size());
+        const CString parsed(text.data(), static_cast<int>(text.size()));
+        ASSERT_EQ(static_cast<int>(text.size()), parsed.GetLength());
+        EXPECT_EQ("Invalid character in path", BadDataDescription([&] { o.Parse(parsed); }));
+        EXPECT_EQ("Invalid character in path", BadDataDescription([&] { Fil_FileSystem_Object made(parsed); }));
+    }
+    EXPECT_STREQ("C:\\keep\\me.txt", o.GetFullPath());
+}
+
 TEST(FileSystemNameSplit, LongPartsAreKeptWhole) {
     // A directory part longer than 255 characters, cut short, would name another folder.
     const std::string folder(200, 'd');

@@ -62,6 +62,7 @@ bool Ftr_Virus_Scan::Read(std::istream& is) {
     Utl_Search_Reader in(is, error);
     std::uint32_t count = 0;
     std::vector<Ftr_Virus_Signature> signatures;
+    std::uint64_t built = 0;
     bool read = is ? in.Count(count, kLargestSignatureCount, "signature count")
                    : in.Refuse("the stream had failed before the signatures were read");
     for (std::uint32_t index = 0; read && index < count; ++index) {
@@ -71,6 +72,11 @@ bool Ftr_Virus_Scan::Read(std::istream& is) {
         // The table grows as signatures arrive: a damaged count costs no more than the data.
         signatures.emplace_back();
         read = signatures.back().Read(is, in);
+        if (read) {
+            built += kSignatureOverhead + static_cast<std::uint64_t>(signatures.back().pattern.GetLength()) +
+                     static_cast<std::uint64_t>(signatures.back().name.GetLength());
+            if (built > kLargestSignatureBytes) read = in.Refuse("the signatures would take more than 16 MB");
+        }
         if (read && index % kSignaturesPerProgressStep == 0 && Cancelled(index, count)) read = in.Cancel();
     }
     in.At("");

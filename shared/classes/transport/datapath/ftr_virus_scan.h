@@ -7,7 +7,8 @@
 // A hit names its signature by the match's result buffer, which equals the signature's
 // pattern. Stored form (the decompressed content of the signature file; integers
 // little-endian):
-//   u32 signature count N (at most kLargestSignatureCount),
+//   u32 signature count N (at most kLargestSignatureCount; together at most
+//     kLargestSignatureBytes),
 //   N signatures in the form of Ftr_Virus_Signature,
 //   the wild-card search in the stored form of Utl_WildCard_Search.
 // The signatures are sorted by pattern after loading. A stored form that cannot be loaded
@@ -25,7 +26,11 @@
 
 class Ftr_Virus_Scan : public Utl_WildCard_Search {
 public:
-    static constexpr std::uint32_t kLargestSignatureCount = 1u << 20;
+    static constexpr std::uint32_t kLargestSignatureCount = 1u << 16;
+    // What the loaded signatures may take at most: their patterns and names, and
+    // kSignatureOverhead for each; a file that would build more is refused as it is read.
+    static constexpr std::uint64_t kLargestSignatureBytes = 16u << 20;
+    static constexpr std::uint64_t kSignatureOverhead = 64;
     // Signatures loaded between two calls of the progress callback.
     static constexpr unsigned long kSignaturesPerProgressStep = 400;
     // The name a hit reports when the signature file has no signature for what was found.

@@ -28,6 +28,8 @@ void Comm_Ack_Queue::Clear() {
     m_multiplier = 1;
     m_retransmitMark = 0;
     m_endOfSent = 0;
+    m_duplicateRound = false;
+    m_duplicateRoundFor = 0;
 }
 
 void Comm_Ack_Queue::Add(Comm_Packet* packet) {
@@ -73,9 +75,17 @@ DWORD Comm_Ack_Queue::GetRetransmitTimeout() const {
 
 bool Comm_Ack_Queue::CheckRetransmit(bool duplicateAck, Comm_Resender& resender) {
     if (m_packets.IsEmpty()) return false;
+    // One round per acknowledgement number: the peer repeats the number for every frame that
+    // came after a lost one, and a round for each would end a live link with the back-off.
+    const DWORD oldest = m_packets.GetFirst()->GetSequence();
+    if (duplicateAck && m_duplicateRound && m_duplicateRoundFor == oldest) duplicateAck = false;
     if (!duplicateAck && m_clock.Now() - m_packets.GetFirst()->GetSentTick() < GetRetransmitTimeout()) return false;
     if (m_multiplier > kBackOffLimit) EXC_THROW(new Exc_Communication_Error);
     ++m_multiplier;
+    if (duplicateAck) {
+        m_duplicateRound = true;
+        m_duplicateRoundFor = oldest;
+    }
     for (int i = 0, count = m_packets.GetCount(); i < count; ++i) {
         if (resender.ResendInterrupted()) break;
         Comm_Packet* packet = m_packets.GetAt(i);

@@ -11,7 +11,8 @@
 //   below the retransmit mark); the deviation learns from every sample; the retransmission
 //   time-out (RTO) is the smoothed time plus four deviations.
 // - Back-off: a retransmission round comes when the oldest packet has waited
-//   min(multiplier x RTO, 60 s), or at once after a duplicate acknowledgement. Each round
+//   min(multiplier x RTO, 60 s), or at once after a duplicate acknowledgement (once for
+//   each oldest packet: more duplicates of the same number wait for the timer). Each round
 //   raises the multiplier by one; an acknowledgement that frees a packet sets it back to 1.
 //   The round after the multiplier passed 10 fails with Exc_Communication_Error: the peer
 //   has not answered through ten back-offs.
@@ -97,4 +98,6 @@ private:
     int m_multiplier = 1;
     DWORD m_retransmitMark = 0;
     DWORD m_endOfSent = 0;
+    bool m_duplicateRound = false;  // a duplicate acknowledgement made a round for...
+    DWORD m_duplicateRoundFor = 0;  // ...the oldest packet of this sequence number
 };

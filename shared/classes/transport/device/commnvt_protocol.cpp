@@ -60,17 +60,25 @@ int Comm_Telnet_Input::Filter(BYTE* bytes, int length, Gfc_Buffer& replies) {
             }
             break;
         case kAfterWill:
-            AppendAnswer(replies, AnswerWill(b), b);
+            if (!m_peerWill[b]) AppendAnswer(replies, AnswerWill(b), b);
+            m_peerWill[b] = true;
             m_state = kData;
             break;
         case kAfterDo: {
-            const BYTE verb = AnswerDo(b);
+            const BYTE verb = m_peerDo[b] ? 0 : AnswerDo(b);
             if (verb) AppendAnswer(replies, verb, b);
+            m_peerDo[b] = true;
             m_state = kData;
             break;
         }
         case kAfterWont:
-        case kAfterDont: m_state = kData; break;
+            m_peerWill[b] = false;
+            m_state = kData;
+            break;
+        case kAfterDont:
+            m_peerDo[b] = false;
+            m_state = kData;
+            break;
         default: EXC_THROW(new Exc_Invalid_State("Comm_Sock_Nvt", "Illegal m_State"));
         }
     }

@@ -30,6 +30,10 @@ constexpr BYTE kOptionSuppressGoAhead = 3;
 //   IAC DO SGA         the same, with its own flag
 //   IAC DO x           answered WONT x for any other option
 //   IAC WONT x, IAC DONT x   removed, no answer
+//
+// An option is answered once per change of its state: a WILL x (or DO x) repeated without a
+// WONT x (DONT x) between is not answered again, so a peer repeating requests cannot make the
+// answers owed to it grow with what it sends.
 class Comm_Telnet_Input {
 public:
     enum State { kData = 0, kAfterIac = 1, kAfterWill = 2, kAfterWont = 3, kAfterDo = 4, kAfterDont = 5 };
@@ -48,6 +52,10 @@ private:
     BYTE AnswerDo(BYTE option);
 
     State m_state = kData;
+    // Per option, whether the peer's last word on it was WILL (DO): set by WILL (DO), cleared
+    // by WONT (DONT).
+    bool m_peerWill[256] = {};
+    bool m_peerDo[256] = {};
     bool m_binaryAccepted = false;           // WILL BINARY was sent
     bool m_suppressGoAheadAccepted = false;  // WILL SUPPRESS-GO-AHEAD was sent
 };

@@ -11,14 +11,15 @@ namespace {
 
 const char kControlName[] = "Control";
 
-// Writes what the peer sent and what became of it to the process exception log.
-void LogDropped(const CString& description, int line) {
+}  // namespace
+
+void LinkMultiplexer::LogDropped(const char* kind, const CString& description, int line) {
+    // The first of a kind in a session is logged; the rest are counted, logged at its end.
+    if (!m_faults.Count(kind)) return;
     Exc_Bad_Data* record = new Exc_Bad_Data("Link", description);
     record->SetThrowPlace(__FILE__, line, Exc_CurrentThreadName());
     Exc_EndException(record, __FILE__, line);
 }
-
-}  // namespace
 
 LinkMultiplexer::LinkMultiplexer()
     : m_lastNumber(LinkControl::LastNumber),
@@ -172,6 +173,7 @@ void LinkMultiplexer::EndSession() {
     // Tickets that writers added while the channels closed.
     ReleaseTickets();
     m_remembered.clear();
+    m_faults.Flush("Link", __FILE__, __LINE__);
 }
 
 void LinkMultiplexer::CloseAllChannels() {
@@ -246,7 +248,7 @@ void LinkMultiplexer::OnControlMessage(const LinkPacket& packet) {
     LinkControl::Message message;
     CString reason;
     if (!LinkControl::Parse(packet.GetPayload().GetData(), packet.GetLength(), message, reason)) {
-        LogDropped(reason, __LINE__);
+        LogDropped("Malformed control message", reason, __LINE__);
         return;
     }
     switch (message.kind) {
@@ -265,7 +267,7 @@ void LinkMultiplexer::OnControlMessage(const LinkPacket& packet) {
 void LinkMultiplexer::OnBid(DWORD peerTick) {
     if (m_bidSettled) {
         // Both ends compare the same two ticks, so no bid follows the one that settled it.
-        LogDropped("A bid after the arbitration was settled", __LINE__);
+        LogDropped("Bid after the arbitration", "A bid after the arbitration was settled", __LINE__);
         return;
     }
     const DWORD own = m_startTick;
@@ -283,7 +285,7 @@ void LinkMultiplexer::OnBid(DWORD peerTick) {
             continue;
         }
         if (!NumberEntry(i)) {
-            LogDropped("All channel numbers are in use: channel " + m_table.GetAt(i).key->GetName() + " closed",
+            LogDropped("No channel number free", "All channel numbers are in use: channel " + m_table.GetAt(i).key->GetName() + " closed",
                        __LINE__);
             RemoveAt(i);
             continue;
@@ -295,17 +297,17 @@ void LinkMultiplexer::OnBid(DWORD peerTick) {
 
 void LinkMultiplexer::OnAssign(int number, const CString& name) {
     if (IsAssigner()) {
-        LogDropped("Channel number " + name + " announced to the assigner", __LINE__);
+        LogDropped("Number announced to the assigner", "Channel number " + name + " announced to the assigner", __LINE__);
         return;
     }
     if (name == kControlName) {
-        LogDropped("The control channel announced with another number", __LINE__);
+        LogDropped("Control channel renumbered", "The control channel announced with another number", __LINE__);
         return;
     }
     const int holder = IndexOfNumber(number);
     if (holder >= 0 && m_table.GetAt(holder).key->GetName() != name) {
         // The assigner numbers a channel only after its own channel of that number was gone.
-        LogDropped("Channel " + m_table.GetAt(holder).key->GetName() + " closed: the peer gave its number to " + name,
+        LogDropped("Channel number given to another", "Channel " + m_table.GetAt(holder).key->GetName() + " closed: the peer gave its number to " + name,
                    __LINE__);
         RemoveAt(holder);
     }
@@ -325,14 +327,14 @@ void LinkMultiplexer::OnAssign(int number, const CString& name) {
 
 void LinkMultiplexer::OnAcknowledge(int number, const CString& name) {
     if (!IsAssigner()) {
-        LogDropped("Acknowledgement of channel " + name + " reached the end that does not number channels", __LINE__);
+        LogDropped("Acknowledgement to the end that does not number", "Acknowledgement of channel " + name + " reached the end that does not number channels", __LINE__);
         return;
     }
     const int index = IndexOfNumber(number);
     if (index < 0 || m_table.GetAt(index).key->GetName() != name) {
         CString description;
         description.Format("Acknowledgement for unknown channel %d %s", number, static_cast<const char*>(name));
-        LogDropped(description, __LINE__);
+        LogDropped("Acknowledgement for an unknown channel", description, __LINE__);
         return;
     }
     m_table.GetAt(index).key->SetHold(false);

@@ -37,6 +37,7 @@
 #include <utility>
 #include <vector>
 
+#include "classes/base/exc_fault_tally.h"
 #include "classes/base/osc_sync.h"
 #include "classes/base/gfcdict.h"
 #include "classes/transport/link/link_channel.h"
@@ -115,6 +116,10 @@ private:
     };
     using Table = Gfc_Dictionary<Entry, LinkChannel*>;
 
+    // Writes what the peer sent and what became of it to the process exception log: the
+    // first fault of its kind in a session at once, the count of the rest at its end.
+    void LogDropped(const char* kind, const CString& description, int line);
+
     // Table operations.
     int IndexOf(LinkChannel* channel) const OSC_REQUIRES(m_lock);
     int IndexOfName(const CString& name) const OSC_REQUIRES(m_lock);
@@ -159,6 +164,7 @@ private:
     std::atomic<DWORD> m_packetCounter;
     std::atomic<int> m_bidCount;
     bool m_bidSettled OSC_GUARDED_BY(m_lock);  // the ticks differed once
+    Exc_Fault_Tally m_faults;                   // the peer's faults in this session
 
     // Woken (under m_lock) when the first ticket comes; the send thread sleeps on it while
     // the schedule is empty.

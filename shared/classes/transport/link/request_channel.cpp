@@ -53,6 +53,7 @@ Request_Read_End Request_Channel::ReadRequests(const Request_Thread_Starter& sta
         Exc_EndException(e, __FILE__, __LINE__);
     }
     WaitForRequestThreads();
+    m_peerFaults.Flush("Request_Channel", __FILE__, __LINE__);
     return end;
 }
 

@@ -48,6 +48,8 @@ public:
     // Framed, under the send lock. Exc_Communication_Error when the stream fails (the
     // channel closed); later sends fail too.
     void SendRequest(const Request_Base& request) override;
+    // Counted while the reading loop runs; logged when it ends.
+    Exc_Fault_Tally* GetPeerFaults() override { return &m_peerFaults; }
 
     // The reading loop (request_stream.h) until StopReading, the channel's close or a lost
     // marker, then the wait for the request threads it started with startThread (see above).
@@ -68,4 +70,5 @@ private:
     Stm_Link_Channel m_out OSC_GUARDED_BY(m_sendLock);
     Stm_Link_Channel m_in;   // the reader's
     std::atomic<bool> m_reading;
+    Exc_Fault_Tally m_peerFaults;
 };

@@ -7,6 +7,7 @@
 // expects an entry's task thread run on a channel's reader.
 #pragma once
 
+#include "classes/base/exc_fault_tally.h"
 #include "classes/transport/link/request_base.h"
 
 // What a request that arrived on a link channel may ask of the deployer that read it.
@@ -15,6 +16,9 @@ public:
     // Writes a request to the peer on the deployer's channel (any thread). A failed stream:
     // Exc_Communication_Error.
     virtual void SendRequest(const Request_Base& request) = 0;
+    // The faults the peer caused on this connection so far, counted so that one repeated
+    // fault is logged once (exc_fault_tally.h); null when the deployer counts none.
+    virtual Exc_Fault_Tally* GetPeerFaults() { return nullptr; }
 };
 
 class Request_Link_Channel : public Request_Base {

@@ -3,6 +3,7 @@
 #include "classes/base/exc_base.h"
 #include "classes/base/exc_logic.h"
 #include "classes/transport/link/request_ids.h"
+#include "classes/transport/link/request_link_channel.h"
 #include "classes/base/stm_manip.h"
 
 Request_Base* Request_Link_Fail::Clone(bool copy) const { return copy ? new Request_Link_Fail(*this) : new Request_Link_Fail; }
@@ -35,6 +36,11 @@ CString Request_Link_Fail::GetText() const {
 
 bool Request_Link_Fail::Run() {
     if (!Exc_Exception::IsLogging()) return true;
+    // A peer that sends this again and again is logged once a connection; the deployer logs
+    // the count when its reading ends.
+    auto* deployer = dynamic_cast<Deploy_Link_Channel_Interface*>(GetTarget());
+    Exc_Fault_Tally* faults = deployer ? deployer->GetPeerFaults() : nullptr;
+    if (faults && !faults->Count("Feature not supported by the other PC")) return true;
     Exc_Invalid_State* record = new Exc_Invalid_State("Request_Link_Fail::Execute", GetText());
     record->SetThrowPlace(__FILE__, __LINE__, Exc_CurrentThreadName());
     Exc_EndException(record, __FILE__, __LINE__);

@@ -32,8 +32,7 @@ CString App_Base::GetExceptionLogPath() const {
 BOOL App_Base::InitInstance() {
     // The program's record tables keep their records in the registry and in ".Dat" files.
     Frm_RegisterSystemStores();
-    m_log.open(GetExceptionLogPath(), std::ios::out | std::ios::trunc);
-    if (!m_log.is_open()) m_log.setstate(std::ios::failbit);
+    m_log.Open(GetExceptionLogPath());
     Exc_Exception::SetProcessName(AfxGetAppName());
     if (m_log.good()) {
         Stm_Ios_List::Add(m_log, kExceptionLogFlags);
@@ -86,7 +85,7 @@ void App_Base::CloseExceptionLog() {
         Stm_Ios_List::Remove(m_log);
         m_logInstalled = false;
     }
-    if (m_log.is_open()) m_log.close();
+    if (m_log.IsOpen()) m_log.Close();
 }
 
 int App_Base::ExitInstance() {

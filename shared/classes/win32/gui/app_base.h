@@ -4,12 +4,13 @@
 // command-line splitter, the build code and the help file's name.
 //
 // The exception log is "<application name>.exc" in the program's folder, emptied at every
-// start: it holds the failures of the current run only, one labelled record each.
+// start: it holds the failures of the current run only, one labelled record each. It never
+// grows past 1 MB: the oldest records give way to the newest (exc_log_file.h).
 #pragma once
 
 #include <afxwin.h>
 
-#include <fstream>
+#include "classes/base/exc_log_file.h"
 
 class Gfc_Contained;
 
@@ -77,7 +78,7 @@ private:
 
     CString m_unknownText;  // "Unknown"
     // The exception log, written by every thread through the log lock of Exc_Exception.
-    std::fstream m_log;
+    Exc_Log_File m_log;
     bool m_logInstalled = false;   // m_log is the process's log and in the stream list
     bool m_cryptUserAdded = false;
 };

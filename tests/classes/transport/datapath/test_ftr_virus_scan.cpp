@@ -140,6 +140,20 @@ TEST(FtrVirusScan, AWideNameIsReadAsText) {
     EXPECT_EQ("Wide", VirusIn(read, "w", true));
 }
 
+namespace {
+
+// The stored signatures part of count signatures with patterns of the given length each
+// (and one-letter names), no search after them.
+std::string LargeSignatures(int count, int patternLength) {
+    std::string bytes = U32(static_cast<std::uint32_t>(count));
+    for (int i = 0; i < count; ++i)
+        bytes += U32(static_cast<std::uint32_t>(patternLength)) + std::string(static_cast<size_t>(patternLength), 'p') +
+                 U32(1) + U32(0) + "n" + U16(0);
+    return bytes;
+}
+
+}  // namespace
+
 TEST(FtrVirusScan, DamagedContentIsRefusedWithItsReasonAndLeavesTheScanAsItWas) {
     Ftr_Virus_Scan sample;
     HandMade(sample);
@@ -152,7 +166,10 @@ TEST(FtrVirusScan, DamagedContentIsRefusedWithItsReasonAndLeavesTheScanAsItWas) 
         const char* reason;
     } cases[] = {
         {"empty", "", "the data end inside signature count"},
-        {"count above the limit", U32(Ftr_Virus_Scan::kLargestSignatureCount + 1), "signature count 1048577 is more than 1048576"},
+        {"count above the limit", U32(Ftr_Virus_Scan::kLargestSignatureCount + 1), "signature count 65537 is more than 65536"},
+        // A million signatures once drove memory past a gigabyte before anything refused them.
+        {"a count of 2^20", U32(1u << 20) + signaturePart.substr(4), "signature count 1048576 is more than 65536"},
+        {"signatures larger than the loader builds", LargeSignatures(300, 65536), "would take more than 16 MB"},
         {"count beyond the data", U32(1000) + signaturePart.substr(4), "signature 3: the data end inside pattern"},
         {"pattern length above the limit", U32(1) + U32(0x10001), "signature 0: pattern length 65537 is more than 65536"},
         {"name length above the limit", U32(1) + Counted("p") + U32(1025) + U32(0), "signature 0: name length 1025 is more than 1024"},

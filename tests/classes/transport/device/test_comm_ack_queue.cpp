@@ -178,12 +178,33 @@ TEST_F(CommAckQueueTest, ARoundResendsEachPacketOnceOldestFirst) {
     // A round cut short by the sender (a stop, a fresh duplicate acknowledgement).
     resender.resent.clear();
     resender.interruptAfter = 2;
-    EXPECT_TRUE(queue.CheckRetransmit(true, resender));
+    clock.Advance(queue.GetRetransmitTimeout());
+    EXPECT_TRUE(queue.CheckRetransmit(false, resender));
     EXPECT_EQ((std::vector<DWORD>{0, 100}), resender.resent);
     EXPECT_EQ(100u, queue.GetRetransmitMark());
 
     Comm_Ack_Queue empty(clock);
     EXPECT_FALSE(empty.CheckRetransmit(true, resender));
+}
+
+TEST_F(CommAckQueueTest, DuplicatesOfOneAcknowledgementMakeOneRoundAndNeverEndALiveLink) {
+    // Twenty frames after a lost one each bring the same acknowledgement back: one round, not
+    // twenty (which would pass the back-off limit and end the link).
+    SendPackets(5);
+    EXPECT_TRUE(queue.CheckRetransmit(true, resender));
+    for (int duplicate = 0; duplicate < 20; ++duplicate) EXPECT_FALSE(queue.CheckRetransmit(true, resender));
+    EXPECT_EQ(5u, resender.resent.size());
+    EXPECT_EQ(2, queue.GetMultiplier());
+    // The timer still resends what stays unacknowledged.
+    clock.Advance(queue.GetRetransmitTimeout());
+    EXPECT_TRUE(queue.CheckRetransmit(true, resender));
+    EXPECT_EQ(10u, resender.resent.size());
+    // Once the peer acknowledges some, a duplicate of the new number makes a round again.
+    EXPECT_EQ(2, queue.ProcessAck(200));
+    resender.resent.clear();
+    EXPECT_TRUE(queue.CheckRetransmit(true, resender));
+    EXPECT_EQ((std::vector<DWORD>{200, 300, 400}), resender.resent);
+    EXPECT_FALSE(queue.CheckRetransmit(true, resender));
 }
 
 TEST_F(CommAckQueueTest, SequenceNumbersWrapAfterFourGigabytes) {

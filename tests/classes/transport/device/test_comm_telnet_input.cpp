@@ -1,4 +1,4 @@
-// The telnet input filter: every command form, answers sent once or every time, commands cut
+// The telnet input filter: every command form, answers sent once per change of an option, commands cut
 // across reads, and mutated input that must never break the filter's promises.
 #include <gtest/gtest.h>
 
@@ -68,7 +68,7 @@ TEST(CommTelnetInput, EveryCommandFormIsRemovedAndAnsweredAsTheTableSays) {
     }
 }
 
-TEST(CommTelnetInput, BinaryAndSuppressGoAheadAreAcceptedOnceEverythingElseEveryTime) {
+TEST(CommTelnetInput, BinaryAndSuppressGoAheadAreAcceptedOnceOtherOptionsOncePerChange) {
     Comm_Telnet_Input input;
     const Filtered first =
         FilterInReads(input, {{IAC, DO, 0, IAC, DO, 3, IAC, WILL, 1, IAC, DO, 1}});
@@ -77,7 +77,25 @@ TEST(CommTelnetInput, BinaryAndSuppressGoAheadAreAcceptedOnceEverythingElseEvery
     EXPECT_TRUE(input.IsSuppressGoAheadAccepted());
     const Filtered again =
         FilterInReads(input, {{IAC, DO, 0, IAC, DO, 3, IAC, WILL, 1, IAC, DO, 1}});
-    EXPECT_EQ((Bytes{IAC, DO, 1, IAC, WONT, 1}), again.answers) << "BINARY and SGA are not answered again";
+    EXPECT_EQ(Bytes{}, again.answers) << "a request repeated without a change is not answered again";
+    const Filtered changed = FilterInReads(
+        input, {{IAC, WONT, 1, IAC, WILL, 1, IAC, DONT, 1, IAC, DO, 1, IAC, DONT, 0, IAC, DO, 0, IAC, WILL, 24}});
+    EXPECT_EQ((Bytes{IAC, DO, 1, IAC, WONT, 1, IAC, DONT, 24}), changed.answers)
+        << "after WONT (DONT) the option is answered again; BINARY never twice";
+}
+
+TEST(CommTelnetInput, AFloodOfRepeatedRequestsOwesAnswersBoundedByTheOptionsNotTheBytes) {
+    // A peer repeating option requests without end: each option is answered once, so a
+    // megabyte of requests owes at most one answer per option and verb.
+    Comm_Telnet_Input input;
+    Bytes flood;
+    for (int i = 0; flood.size() < (1u << 20); ++i) {
+        flood.insert(flood.end(), {IAC, WILL, static_cast<BYTE>(i)});
+        flood.insert(flood.end(), {IAC, DO, static_cast<BYTE>(i * 7)});
+    }
+    const Filtered out = FilterInReads(input, {flood});
+    EXPECT_TRUE(out.data.empty());
+    EXPECT_LE(out.answers.size(), 2u * 256u * 3u);
 }
 
 TEST(CommTelnetInput, CommandsCutAcrossReadsGiveTheSameResult) {

@@ -285,10 +285,11 @@ TEST(LinkMultiplexer, ControlMessagesAPeerMustNotSendAreDroppedAndLogged) {
         {false, "Z 1 1", "Unknown control message"},
         {false, "C 2 a\x01", "control character"},
     };
-    SettledPair pair;
-    BothEnds files(pair, "Files");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
+        // A session each: the first fault of a kind in a session is the one logged.
+        SettledPair pair;
+        BothEnds files(pair, "Files");
         CapturedLog log;
         LinkMultiplexer& end = c.toAssigner ? static_cast<LinkMultiplexer&>(pair.a) : pair.b;
         DeliverControl(end, c.text);
@@ -298,10 +299,36 @@ TEST(LinkMultiplexer, ControlMessagesAPeerMustNotSendAreDroppedAndLogged) {
         EXPECT_TRUE(pair.a.IsAssigner());
         EXPECT_FALSE(pair.b.IsAssigner());
         EXPECT_EQ("", Carry(pair.a, pair.b) + Carry(pair.b, pair.a)) << "nothing answered";
+        Write(files.a, "still");
+        Carry(pair.a, pair.b);
+        EXPECT_EQ("still", Read(files.b, 10));
     }
-    Write(files.a, "still");
-    Carry(pair.a, pair.b);
-    EXPECT_EQ("still", Read(files.b, 10));
+}
+
+TEST(LinkMultiplexer, AFloodOfFaultyControlMessagesLogsOneRecordPerKindAndTheirCountAtTheEnd) {
+    // A peer repeating faults at its own pace: each kind is logged once while the session
+    // lasts, and its end adds one record per kind with how many more came.
+    SettledPair pair;
+    CapturedLog log;
+    const int kFlood = 5000;
+    for (int i = 0; i < kFlood; ++i) {
+        DeliverControl(pair.b, "Z 1 1");                                    // malformed
+        DeliverControl(pair.b, "C 2 " + std::string(97 + i % 50, 'x'));    // malformed, another reason
+        DeliverControl(pair.a, "c " + std::to_string(10 + i % 80) + " N");  // unknown channel
+    }
+    const std::string during = log.Text();
+    EXPECT_LT(during.size(), 4000u) << "the log grew with the flood";
+    EXPECT_NE(std::string::npos, during.find("Unknown control message"));
+    EXPECT_NE(std::string::npos, during.find("unknown channel 10 N"));
+    log.Clear();
+    pair.a.EndSession();
+    pair.b.EndSession();
+    const std::string summary = log.Text();
+    EXPECT_NE(std::string::npos, summary.find("Malformed control message: " + std::to_string(2 * kFlood - 1) + " more"))
+        << summary.substr(0, 600);
+    EXPECT_NE(std::string::npos, summary.find("Acknowledgement for an unknown channel: " + std::to_string(kFlood - 1) + " more"))
+        << summary.substr(0, 600);
+    EXPECT_LT(summary.size(), 4000u);
 }
 
 TEST(LinkMultiplexer, DataForNoOpenChannelIsDropped) {

@@ -1,6 +1,7 @@
 #include "classes/win32/transport/device/commnvt.h"
 
 #include "classes/base/exc_logic.h"
+#include "classes/transport/device/commsock_error.h"
 #include "classes/win32/base/utl_interval.h"
 
 Comm_Sock_Nvt::Comm_Sock_Nvt(SOCKET hSocket) : Comm_Sock(hSocket) {}
@@ -10,6 +11,11 @@ Comm_Sock_Nvt::~Comm_Sock_Nvt() = default;
 bool Comm_Sock_Nvt::IsCopyOwed() const {
     Osc_Lock wire(m_wireLock);
     return m_owedIac;
+}
+
+int Comm_Sock_Nvt::GetOwedAnswerLength() {
+    Osc_Lock lock(m_replyLock);
+    return m_replies.GetLength();
 }
 
 int Comm_Sock_Nvt::WriteWire(const BYTE* data, int length, DWORD timeout) {
@@ -41,10 +47,14 @@ int Comm_Sock_Nvt::Read(BYTE* buffer, int length, DWORD timeout, DWORD interval)
         m_newAnswers.Empty();
         const int kept = m_input.Filter(buffer, read, m_newAnswers);
         if (m_newAnswers.GetLength() > 0) {
+            bool overrun = false;
             {
                 Osc_Lock lock(m_replyLock);
-                m_replies.Append(m_newAnswers.GetData(), m_newAnswers.GetLength());
+                overrun = m_replies.GetLength() + m_newAnswers.GetLength() > kLongestOwedAnswers;
+                if (!overrun) m_replies.Append(m_newAnswers.GetData(), m_newAnswers.GetLength());
             }
+            // A peer that keeps asking but never reads the answers: the connection is lost.
+            if (overrun) EXC_THROW(new Comm_Sock_Error(Comm_Sock_Error::kUnclassified, WSAECONNABORTED));
             // What the socket takes without waiting goes out now, unless a writer is at it.
             if (m_wireLock.TryLock()) {
                 Osc_Lock wire(m_wireLock, Osc_Lock::kAlreadyHeld);
@@ -52,7 +62,8 @@ int Comm_Sock_Nvt::Read(BYTE* buffer, int length, DWORD timeout, DWORD interval)
             }
         }
         // Commands alone are no data: the read goes on while its time lasts.
-        if (kept > 0 || read == 0 || length <= 0 || start.Remaining(timeout) < 1) {
+        // An abort ends it too, also while the peer sends nothing but commands.
+        if (kept > 0 || read == 0 || length <= 0 || m_readAborted || start.Remaining(timeout) < 1) {
             if (m_wireLock.TryLock()) {
                 Osc_Lock wire(m_wireLock, Osc_Lock::kAlreadyHeld);
                 WriteOwed(start.Remaining(timeout));

@@ -44,6 +44,16 @@ protected:
 private:
     static constexpr int kKeptEncoding = 1 << 20;
 
+public:
+    // Answers owed to a peer that does not read them at most; beyond, the read throws
+    // Comm_Sock_Error kUnclassified (WSAECONNABORTED), as for a lost connection. Each option
+    // is answered once per change of its state, so a peer that reads never comes near it.
+    static constexpr int kLongestOwedAnswers = 64 * 1024;
+    // The answers not yet written.
+    int GetOwedAnswerLength();
+
+private:
+
     // Under the wire lock: the owed second copy, then the queued answers. True when nothing
     // is owed afterwards.
     bool WriteOwed(DWORD timeout) OSC_REQUIRES(m_wireLock);

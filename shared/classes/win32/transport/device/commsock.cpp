@@ -93,9 +93,10 @@ bool Comm_Sock::AbortWrite() {
 
 int Comm_Sock::Read(BYTE* buffer, int length, DWORD timeout, DWORD interval) {
     if (length <= 0) {
-        m_abortRead = false;
+        m_readAborted = m_abortRead.exchange(false);
         return 0;
     }
+    m_readAborted = false;
     const int pending = m_pendingReadError.exchange(-1);
     if (pending >= 0) EXC_THROW(new Comm_Sock_Error(Comm_Sock_Error::kUnclassified, pending));
 
@@ -104,6 +105,9 @@ int Comm_Sock::Read(BYTE* buffer, int length, DWORD timeout, DWORD interval) {
     int count = 0;
     int wanted = length;
     while (count < wanted) {
+        // An abort ends the read whatever the peer sends: a peer that never pauses must not
+        // keep the reader from seeing it.
+        if (m_abortRead) break;
         const int received = m_socket.Receive(buffer + count, wanted - count);
         int failure = -1;  // -1: none; 0: the peer closed; else the socket error
         if (received > 0) {
@@ -130,9 +134,8 @@ int Comm_Sock::Read(BYTE* buffer, int length, DWORD timeout, DWORD interval) {
         if (count > 0) left = std::min(left, sinceLastByte.Remaining(interval));
         if (left < 1) break;
         ::WaitForSingleObject(m_socket.m_readable.m_hObject, std::min(left, kLongestWait));
-        if (m_abortRead) wanted = 0;
     }
-    m_abortRead = false;
+    m_readAborted = m_abortRead.exchange(false);
     return count;
 }
 

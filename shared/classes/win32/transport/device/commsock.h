@@ -84,7 +84,7 @@ public:
     void Detach() override;
     bool AbortRead() override;
     // Reads until length bytes came, or the time-out passed, or (once a byte came) no byte
-    // came for the interval. The peer's close or a socket failure throws Comm_Sock_Error
+    // came for the interval, or an abort came (also while the peer keeps sending). The peer's close or a socket failure throws Comm_Sock_Error
     // kUnclassified; bytes that came before it are returned first and the next read throws.
     int Read(BYTE* buffer, int length, DWORD timeout, DWORD interval) override;
     bool AbortWrite() override;
@@ -106,6 +106,9 @@ protected:
     Comm_Sock_Socket m_socket;
     std::atomic<bool> m_abortWrite{false};
     std::atomic<bool> m_abortRead{false};
+    // The last read ended by an abort (reader only): a device that reads again on its own
+    // behalf (telnet commands without data) stops there.
+    bool m_readAborted = false;
 
 private:
     // A failure that ended a read after some bytes had come: thrown by the next read.

@@ -31,6 +31,8 @@ void Link_Thread::Stop() {
     AbortTransfer();
 }
 
+void Link_Thread::AbortAgain() { AbortTransfer(); }
+
 void Link_Thread::EndAfter(CException* e, int line) {
     if (e->IsKindOf(RUNTIME_CLASS(ExcThreadShutdown)) || IsStopping()) {
         e->Delete();
@@ -133,8 +135,11 @@ void Link::Stop() {
     if (!m_started) return;
     m_receiveThread.Stop();
     m_sendThread.Stop();
-    m_receiveThread.WaitForDeath(StopWaitMs);
-    m_sendThread.WaitForDeath(StopWaitMs);
+    // The session and the stream go only once both threads have ended: a thread that did not
+    // end within the wait is asked again (its transfer aborted anew) until it ends.
+    for (Link_Thread* thread : {static_cast<Link_Thread*>(&m_receiveThread), static_cast<Link_Thread*>(&m_sendThread)}) {
+        while (thread->WaitForDeath(StopWaitMs) == Thd_Base::Thd_Wait_Timeout) thread->AbortAgain();
+    }
     EndSession();
     m_stream = nullptr;
     m_started = false;

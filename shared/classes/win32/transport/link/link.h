@@ -31,6 +31,9 @@ public:
     // Sets the stop flag and makes a blocked read or write on the connection return.
     void Stop() override;
     bool IsStopping() const { return m_stop.load(); }
+    // Makes a blocked read or write on the connection return once more (a stopping thread
+    // that has not ended yet).
+    void AbortAgain();
 
 protected:
     // Ends the thread's work after a failure of the stream: quietly while stopping, else the
@@ -90,8 +93,9 @@ public:
     // under the calling thread's family when that is one of ours). Does nothing when started.
     // A thread that cannot start: the session ends and Exc_Communication_Error is thrown.
     void Start(std::iostream& stream);
-    // Stops both threads (waiting up to 3000 ms for each), then drops the schedule and
-    // closes every channel. Does nothing when not started.
+    // Stops both threads, then drops the schedule and closes every channel. It waits until
+    // both have ended (aborting their transfers again every 3000 ms): nothing is torn down
+    // under a running thread. Does nothing when not started.
     void Stop();
     bool IsStarted() const { return m_started.load(); }
     // True once both threads have ended (after a failure or Stop), waiting up to timeoutMs.

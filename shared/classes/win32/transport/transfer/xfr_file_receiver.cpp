@@ -1,5 +1,6 @@
 #include "classes/win32/transport/transfer/xfr_file_receiver.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "classes/base/exc_base.h"
@@ -19,6 +20,10 @@ namespace {
 using Placement = Xfr_Received_File::Placement;
 
 const char kObject[] = "Deploy_FileRcv";
+
+// The largest total a sender may announce (2^53 bytes: what a progress figure still shows
+// exactly); more is taken as this much.
+constexpr unsigned long long kLargestTotalBytes = 1ull << 53;
 
 // Read, while others may read too.
 const UINT kOpenForReading = CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary;
@@ -83,6 +88,9 @@ void Xfr_File_Receiver::OnFile(const Request_FileExchange_File& request) {
 }
 
 void Xfr_File_Receiver::Announced(const Request_FileExchange_File& request) {
+    if (m_state == State::AwaitingResume && request.GetFileStatus().m_fullName != m_announcedName)
+        // Only the file the resume reply was about may follow it; the copy here stays as it is.
+        EXC_THROW(new Exc_Bad_Data(kObject, "Another file announced while a resume reply is pending"));
     m_announcedName = request.GetFileStatus().m_fullName;
     if (m_state == State::AwaitingResume) {
         // The sender found that this side's copy differs from its file after all: the whole
@@ -128,6 +136,8 @@ void Xfr_File_Receiver::Announced(const Request_FileExchange_File& request) {
 void Xfr_File_Receiver::Reannounced(const Request_FileExchange_File& request) {
     if (m_state != State::AwaitingResume)
         EXC_THROW(new Exc_Bad_Data(kObject, "Resumed file announced without a resume reply"));
+    if (request.GetFileStatus().m_fullName != m_announcedName)
+        EXC_THROW(new Exc_Bad_Data(kObject, "Another file resumed than the one the reply was about"));
     const Gfc_uInt64 offset = request.GetResumeOffset();
     if (offset == 0) {
         // The copy here is the whole file.
@@ -165,7 +175,10 @@ Xfr_File_Receiver::Decision Xfr_File_Receiver::Decide(const Request_FileExchange
         decision.kind = Xfr_Status::Receiving;
         return decision;
     }
-    if (held.m_size <= announced.m_size && SameSecond(held.m_modified, announced.m_modified)) {
+    // Only a plain file of its own is resumed: one with other links, or that is a link, would
+    // make the peer's data land elsewhere or disclose what it points to.
+    if (held.m_size <= announced.m_size && SameSecond(held.m_modified, announced.m_modified) &&
+        Xfr_IsPlainFile(decision.path)) {
         Fil_File local;
         Exc_File_Error failure;
         if (!local.Open(decision.path, kOpenForReading, &failure)) EXC_THROW(new Exc_File_Error(failure));
@@ -208,6 +221,9 @@ Xfr_File_Receiver::Decision Xfr_File_Receiver::ByRule(Decision decision, const F
         decision.placement = Placement::MoveExistingAside;
         break;
     }
+    // A renamed name is checked as the announced one was: it must fit the longest path.
+    if (decision.kind == Xfr_Status::Receiving && !Xfr_RenamedNameFits(decision.path, decision.placement))
+        decision.kind = Xfr_Status::SenderError;
     return decision;
 }
 
@@ -218,7 +234,8 @@ void Xfr_File_Receiver::StartFile(const Decision& where, const Request_FileExcha
             EXC_THROW(new Exc_Invalid_State("Xfr_File_Receiver", "The virus filter is armed but none is loaded"));
         virusStage = m_virusStage;
     }
-    m_file.reset(new Xfr_Received_File(where.path, where.placement, request.GetFileStatus().m_modified, m_settings));
+    m_file.reset(new Xfr_Received_File(where.path, where.placement, request.GetFileStatus().m_modified, m_settings,
+                                       request.GetFileStatus().m_size));
     m_state = State::Receiving;
     if (offset < 0) {
         Xfr_CreateReceiveFolders(m_folder, where.relative);
@@ -266,8 +283,10 @@ void Xfr_File_Receiver::OnStatus(const Request_FileExchange_Status& request) {
         switch (request.GetPhase()) {
         case Request_FileExchange_Status::Start:
         case Request_FileExchange_Status::NewTotals:
-            m_fileCount = request.GetFileCount();
-            m_totalBytes = request.GetTotalBytes();
+            // Only for the progress shown: bounded, never refused.
+            m_fileCount = std::max(0, request.GetFileCount());
+            m_totalBytes = request.GetTotalBytes().GetValue() > kLargestTotalBytes ? Gfc_uInt64(kLargestTotalBytes)
+                                                                                    : request.GetTotalBytes();
             break;
         case Request_FileExchange_Status::Stop:
             EndSide(request.GetStatus(), CString(), false);

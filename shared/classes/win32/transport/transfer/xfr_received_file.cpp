@@ -1,7 +1,16 @@
 #include "classes/win32/transport/transfer/xfr_received_file.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "kv_scoped_handle.h"
+
+#include "classes/base/exc_base.h"
+#include "classes/base/exc_runtime.h"
 #include "classes/transport/datapath/ftr_compression_filter.h"
 #include "classes/transport/transfer/request_fileexchange_data.h"
+#include "classes/files/fil_obj.h"
+#include "classes/win32/base/gfc_time.h"
 #include "classes/win32/files/osc_file.h"
 #include "classes/win32/platform/osc_last_error.h"
 #include "classes/transport/transfer/xfr_general_parameters.h"
@@ -11,6 +20,8 @@ namespace {
 
 // Written, not truncated (the temporary file exists already), others may read.
 const UINT kOpenForWriting = CFile::modeWrite | CFile::shareDenyWrite | CFile::typeBinary;
+// Read, while others may read too.
+const UINT kOpenForReading = CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary;
 
 CString FolderOf(const CString& path) { return path.Left(path.ReverseFind('\\')); }
 
@@ -23,11 +34,54 @@ void Move(const CString& from, const CString& to, DWORD flags) {
     if (!MoveFileExA(from, to, flags)) OSC_THROW_LAST_ERROR();
 }
 
+// Copies of a resumed file's first bytes move in pieces of this size.
+constexpr size_t kCopyChunk = 64 * 1024;
+
+// A time a file can carry; any other (before 1601, say) becomes now, as an unusable one does.
+COleDateTime UsableTime(const COleDateTime& time) {
+    if (time.GetStatus() == COleDateTime::valid && time.GetYear() >= 1601) {
+        try {
+            const FILETIME local = Gfc_DateToFileTime(time);
+            FILETIME universal;
+            if (::LocalFileTimeToFileTime(&local, &universal)) return time;
+        } catch (CException* e) {
+            e->Delete();
+        }
+    }
+    return COleDateTime::GetCurrentTime();
+}
+
 }  // namespace
 
+// Passes on the received bytes while they stay within the announced length; one byte beyond
+// ends the file as a receiver error (Exc_Bad_Data), before it is written.
+class Xfr_Length_Limit : public Ftr_PushFilter {
+public:
+    Xfr_Length_Limit(Ftr_PushFilter* next, unsigned long long limit, unsigned long long written)
+        : Ftr_PushFilter(next), m_limit(limit), m_written(written) {}
+    int Write(const void* data, int length) override {
+        if (length <= 0) return 0;
+        if (m_written > m_limit || static_cast<unsigned long long>(length) > m_limit - m_written)
+            EXC_THROW(new Exc_Bad_Data("Xfr_Received_File", "More data than the announced length"));
+        m_written += static_cast<unsigned long long>(length);
+        return GetPushNext()->Write(data, length);
+    }
+    void Reset(const int& propagate) override {
+        if (propagate) GetPushNext()->Reset(propagate);
+    }
+    void Flush(const int& commit, const int& propagate) override {
+        if (propagate) GetPushNext()->Flush(commit, propagate);
+    }
+
+private:
+    const unsigned long long m_limit;
+    unsigned long long m_written;
+};
+
 Xfr_Received_File::Xfr_Received_File(const CString& finalPath, Placement placement, const COleDateTime& announcedTime,
-                                     const Xfr_GeneralParameters& settings)
-    : m_finalPath(finalPath), m_placement(placement), m_announcedTime(announcedTime),
+                                     const Xfr_GeneralParameters& settings, const Gfc_uInt64& announcedLength)
+    : m_finalPath(finalPath), m_placement(placement), m_announcedTime(UsableTime(announcedTime)),
+      m_announcedLength(announcedLength.GetValue()),
       m_keepPartial(settings.m_keepPartialFile), m_useReceivedTime(settings.m_useReceivedFileTime),
       m_storage(Ftr_File_Storage_Filter::Mapping::Plain, Ftr_File_Storage_Filter::Buffering::Unbuffered),
       m_head(&m_storage) {}
@@ -42,16 +96,29 @@ void Xfr_Received_File::Create() {
 }
 
 void Xfr_Received_File::Continue(const Gfc_uInt64& offset) {
-    CString temporary;
-    Osc_GetTempFileName(FolderOf(m_finalPath), "kvr", 0, temporary);
+    // The copy here is only ever read: its first bytes go into a new temporary file, which
+    // the rest then follows, and the kept file later takes the name's place. Whatever the
+    // name stands for (a link to a file elsewhere, say), nothing is written through it.
+    Fil_File local;
+    Exc_File_Error failure;
+    if (!local.Open(m_finalPath, kOpenForReading, &failure)) EXC_THROW(new Exc_File_Error(failure));
+    if (local.GetLength64() < offset) EXC_THROW(new Exc_Bad_Data("Xfr_Received_File", "The copy to resume is shorter than the offset"));
+    Create();
     try {
-        Move(m_finalPath, temporary, MOVEFILE_REPLACE_EXISTING);
+        std::vector<BYTE> chunk(kCopyChunk);
+        for (unsigned long long left = offset.GetValue(); left > 0;) {
+            const UINT wanted = static_cast<UINT>(std::min<unsigned long long>(left, chunk.size()));
+            const UINT read = local.Read(chunk.data(), wanted);
+            if (read != wanted) EXC_THROW(new Exc_Bad_Data("Xfr_Received_File", "The copy to resume ended early"));
+            m_storage.Write(chunk.data(), static_cast<int>(read));
+            left -= read;
+        }
     } catch (CException*) {
-        DeleteFileA(temporary);
+        m_storage.Close();
+        DeleteTemporary();
         throw;
     }
-    m_temporaryPath = temporary;
-    OpenTemporary(offset);
+    m_written = offset.GetValue();
 }
 
 void Xfr_Received_File::OpenTemporary(const Gfc_uInt64& offset) {
@@ -66,6 +133,9 @@ void Xfr_Received_File::BuildChain(bool compressed, Ftr_PushFilter* virusStage) 
         virusStage->Reset(0);
         m_head = virusStage;
     }
+    // The announced length bounds what is written, counted after decompression.
+    m_limit.reset(new Xfr_Length_Limit(m_head, m_announcedLength, m_written));
+    m_head = m_limit.get();
     m_decompression.reset();
     if (compressed) {
         m_decompression.reset(new Ftr_Compression_Filter(Ftr_Compression_Filter::eDecompress, m_head));
@@ -127,11 +197,13 @@ CString Xfr_Received_File::TakePlace() {
         break;
     case Placement::MoveExistingAside:
     case Placement::MoveExistingDated:
-        if (Exists(m_finalPath))
-            Move(m_finalPath,
-                 m_placement == Placement::MoveExistingAside ? Osc_MakeUniqueFileName(m_finalPath)
-                                                             : Osc_MakeDatedUniqueFileName(m_finalPath),
-                 0);
+        if (Exists(m_finalPath)) {
+            const CString aside = m_placement == Placement::MoveExistingAside ? Osc_MakeUniqueFileName(m_finalPath)
+                                                                              : Osc_MakeDatedUniqueFileName(m_finalPath);
+            if (aside.GetLength() >= Fil_MaxPathLength)
+                EXC_THROW(new Exc_Bad_Data("Xfr_Received_File", "The renamed name is longer than the longest path"));
+            Move(m_finalPath, aside, 0);
+        }
         break;
     case Placement::StoreAside:
         target = Osc_MakeUniqueFileName(m_finalPath);
@@ -142,6 +214,10 @@ CString Xfr_Received_File::TakePlace() {
         replace = 0;
         break;
     }
+    // The renamings add to a name: what they made is checked again (the folder may have
+    // changed since the decision).
+    if (target.GetLength() >= Fil_MaxPathLength)
+        EXC_THROW(new Exc_Bad_Data("Xfr_Received_File", "The renamed name is longer than the longest path"));
     Move(m_temporaryPath, target, replace);
     m_temporaryPath.Empty();
     return target;
@@ -150,4 +226,33 @@ CString Xfr_Received_File::TakePlace() {
 void Xfr_Received_File::DeleteTemporary() {
     DeleteFileA(m_temporaryPath);
     m_temporaryPath.Empty();
+}
+
+bool Xfr_IsPlainFile(const CString& path) {
+    DWORD attributes = 0;
+    if (!Osc_GetFileAttributes(path, attributes) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+    KvScopedHandle file(::CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file) return false;
+    BY_HANDLE_FILE_INFORMATION information = {};
+    if (!::GetFileInformationByHandle(file.Get(), &information)) return false;
+    return information.nNumberOfLinks == 1 && (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+}
+
+bool Xfr_RenamedNameFits(const CString& finalPath, Xfr_Received_File::Placement placement) {
+    using Placement = Xfr_Received_File::Placement;
+    CString renamed;
+    switch (placement) {
+    case Placement::Replace:
+        return true;
+    case Placement::MoveExistingAside:
+    case Placement::StoreAside:
+        renamed = Osc_MakeUniqueFileName(finalPath);
+        break;
+    case Placement::MoveExistingDated:
+    case Placement::StoreAsideDated:
+        renamed = Osc_MakeDatedUniqueFileName(finalPath);
+        break;
+    }
+    return renamed.GetLength() < Fil_MaxPathLength;
 }

@@ -1,5 +1,5 @@
 // Xfr_Received_File: one file while the receiving side writes it. The data go to a temporary
-// file beside the file's final place ("kvr<n>.tmp" in the same folder) and move to the final
+// file beside the file's final place ("kvr<n>.tmp" in the same folder, always made new) and move to the final
 // name only when the file closes with a status that keeps it, so an interrupted transfer
 // never leaves a file under the final name that looks whole. Received blocks pass the push
 // chain: decompression when the announcement said so, the virus stage when one is given, then
@@ -25,6 +25,7 @@ class Ftr_Compression_Filter;
 class Ftr_PushFilter;
 class Request_FileExchange_Data;
 class Xfr_GeneralParameters;
+class Xfr_Length_Limit;
 
 class Xfr_Received_File {
 public:
@@ -37,19 +38,24 @@ public:
         StoreAsideDated,      // it is stored as name<MMDDnnn>.ext instead
     };
 
+    // The announced time becomes now when no file could carry it; the announced length
+    // bounds the data written (see BuildChain).
     Xfr_Received_File(const CString& finalPath, Placement placement, const COleDateTime& announcedTime,
-                      const Xfr_GeneralParameters& settings);
+                      const Xfr_GeneralParameters& settings, const Gfc_uInt64& announcedLength);
     ~Xfr_Received_File();
     Xfr_Received_File(const Xfr_Received_File&) = delete;
     Xfr_Received_File& operator=(const Xfr_Received_File&) = delete;
 
     // A new, empty temporary file.
     void Create();
-    // The existing file at the final path, moved to the temporary name and continued at the
-    // offset (its length is cut there).
+    // A new temporary file holding the first offset bytes of the existing file at the final
+    // path, continued from there. The existing file is only read (never written through,
+    // whatever it links to); it is replaced when the file takes its place.
     void Continue(const Gfc_uInt64& offset);
-    // The push chain over the open file: decompression in front when compressed, the virus
-    // stage (not owned; its push next is set to the file and it is reset) when given.
+    // The push chain over the open file: decompression in front when compressed, then the
+    // announced-length limit (data beyond it throw Exc_Bad_Data before they are written),
+    // the virus stage (not owned; its push next is set to the file and it is reset) when
+    // given.
     void BuildChain(bool compressed, Ftr_PushFilter* virusStage);
 
     void Write(const Request_FileExchange_Data& block);
@@ -76,10 +82,20 @@ private:
     const CString m_finalPath;
     const Placement m_placement;
     const COleDateTime m_announcedTime;
+    const unsigned long long m_announcedLength;
+    unsigned long long m_written = 0;  // the bytes a resumed file starts with
     const bool m_keepPartial;
     const bool m_useReceivedTime;
     CString m_temporaryPath;
     Ftr_File_Storage_Filter m_storage;
     std::unique_ptr<Ftr_Compression_Filter> m_decompression;
+    std::unique_ptr<Xfr_Length_Limit> m_limit;
     Ftr_PushFilter* m_head;  // where received blocks are written
 };
+
+// A file that is only itself: one link, not a reparse point (a link under Windows). False
+// when it cannot be looked at.
+bool Xfr_IsPlainFile(const CString& path);
+// The name a file would be stored under (or the existing file moved to) with a renaming
+// placement fits the longest path; true for the other placements.
+bool Xfr_RenamedNameFits(const CString& finalPath, Xfr_Received_File::Placement placement);

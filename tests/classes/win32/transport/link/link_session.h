@@ -42,6 +42,8 @@ public:
 
     Test_Link link;
     Recording_Cnt cnt;
+    // The communications object under the link (its device is the telnet device).
+    Comm& GetComm() { return m_comm; }
 
 private:
     ::testing::AssertionResult Connect(bool answering, UINT port, const std::function<void()>& whenWaiting);

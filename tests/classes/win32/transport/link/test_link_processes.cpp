@@ -294,11 +294,15 @@ TEST(LinkProcesses, RequestsAreRebuiltByIdAndRunAndBadOnesAreAnsweredWithLinkFai
     // come before the second echo on the same channel.
     EXPECT_TRUE(PumpUntil([&] { return requests.RanSoFar().size() >= 2; }, 30000));
     EXPECT_EQ((std::vector<int>{1001, 1002}), requests.RanSoFar());
-    const std::string text = log.Text();
-    for (const char* report : {"Feature Id 9999 not", "Feature Id 9001 not", "Feature Id 1 not", "Feature Id -1 not"})
-        EXPECT_NE(std::string::npos, text.find(report)) << report;
+    // The first failure report of the connection is logged; the other three are counted and
+    // logged as one record when the reading ends.
+    EXPECT_NE(std::string::npos, log.Text().find("Feature Id 9999 not")) << log.Text();
     EXPECT_TRUE(requests.Failed().empty()) << "the peer sent nothing bad";
     EXPECT_TRUE(reader->StopAndWait(10000));
+    const std::string text = log.Text();
+    for (const char* report : {"Feature Id 9001 not", "Feature Id 1 not", "Feature Id -1 not"})
+        EXPECT_EQ(std::string::npos, text.find(report)) << report;
+    EXPECT_NE(std::string::npos, text.find("Feature not supported by the other PC: 3 more after the first")) << text;
     requests.Close();
     answered.session.End();
     EXPECT_TRUE(answered.PeerPassed());

@@ -186,3 +186,38 @@ TEST(RequestChannelThreads, ARequestStillRunningWhenTheLinkClosesFinishesAgainst
         Gated_Request::gate = nullptr;
     }
 }
+
+TEST(RequestChannelThreads, AFloodOfFailureReportsFromThePeerIsLoggedOnceAndCountedWhenReadingEnds) {
+    // The peer answers everything with a failure report, at its own pace: the log gets the
+    // first, and one record with the count when the channel's reading ends.
+    SharedLog log;
+    NotingOwner owner;
+    ChannelHandle link(&owner);
+    Watched_Request_Channel requests;
+    requests.Open(link.channel);
+    auto reader = std::make_unique<Thd_Request_Reader>(requests);
+    ASSERT_TRUE(reader->CreateThreadUnderCaller());
+    const int kBatch = 20, kBatches = 150;
+    std::string batch;
+    for (int i = 0; i < kBatch; ++i) batch += Framed(Request_Link_Fail(42 + i % 3));
+    for (int i = 0; i < kBatches; ++i) {
+        LinkPacket* packet = new LinkPacket(1);
+        packet->Append(batch.data(), static_cast<int>(batch.size()));
+        ASSERT_TRUE(WaitUntil([&] { return link.channel->Deliver(packet, 100); })) << "the reader stopped reading";
+    }
+    ASSERT_TRUE(WaitUntil([&] { return log.Text().find("not supported by other PC") != std::string::npos; }));
+    // A closed channel is read to its end: every report is read before the reading ends.
+    link->SetOpen(false);
+    ASSERT_EQ(Thd_Base::Thd_Wait_Ended, reader->WaitForDeath(kPatienceMs));
+    reader.reset();
+    const std::string text = log.Text();
+    size_t records = 0;
+    for (size_t at = text.find("not supported by other PC"); at != std::string::npos;
+         at = text.find("not supported by other PC", at + 1))
+        ++records;
+    EXPECT_EQ(1u, records) << "one record of the reports themselves";
+    EXPECT_NE(std::string::npos,
+              text.find("Feature not supported by the other PC: " + std::to_string(kBatch * kBatches - 1) + " more"))
+        << text.substr(0, 600);
+    EXPECT_LT(text.size(), 4000u);
+}

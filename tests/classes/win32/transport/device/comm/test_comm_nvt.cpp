@@ -3,13 +3,18 @@
 // of a 0xFF.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <thread>
+#include <utility>
 
 #include "classes/base/exc_logic.h"
 #include "classes/gfc_test_support.h"
+#include "classes/transport/device/commsock_error.h"
 #include "classes/win32/transport/device/commnvt.h"
 #include "comm_test_support.h"
+#include "support/wait.h"
 
 using namespace kv_test;
 
@@ -133,4 +138,96 @@ TEST_F(NvtDeviceTest, AnAnswerThatCannotGoOutBlocksDataUntilItDoes) {
     device->budget = -1;
     EXPECT_EQ(4, Write(B("data")));
     EXPECT_EQ((Bytes{IAC, DO, 1, 'd', 'a', 't', 'a'}), ReceiveExactly(pair.b, 7));
+}
+
+namespace {
+
+// Sends the pattern again and again from the plain end until stopped or the connection
+// breaks; what it sent, in bytes.
+class Flooding_Peer {
+public:
+    Flooding_Peer(SOCKET s, Bytes pattern) : m_socket(s), m_pattern(std::move(pattern)) {
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                // Never blocked in a send: a stop is seen even when the device reads no more.
+                fd_set writable;
+                FD_ZERO(&writable);
+                FD_SET(m_socket, &writable);
+                timeval wait = {0, 50000};
+                if (::select(0, nullptr, &writable, nullptr, &wait) <= 0) continue;
+                u_long nonBlocking = 1;
+                ::ioctlsocket(m_socket, FIONBIO, &nonBlocking);
+                const int sent = ::send(m_socket, reinterpret_cast<const char*>(m_pattern.data()),
+                                        static_cast<int>(m_pattern.size()), 0);
+                if (sent == SOCKET_ERROR && ::WSAGetLastError() == WSAEWOULDBLOCK) continue;
+                if (sent <= 0) break;
+                m_sent += sent;
+            }
+        });
+    }
+    ~Flooding_Peer() { Stop(); }
+    void Stop() {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+    }
+    long long Sent() const { return m_sent.load(); }
+
+private:
+    SOCKET m_socket;
+    Bytes m_pattern;
+    std::atomic<bool> m_stop{false};
+    std::atomic<long long> m_sent{0};
+    std::thread m_thread;
+};
+
+}  // namespace
+
+TEST_F(NvtDeviceTest, AnAbortEndsAReadWhileThePeerSendsNothingButCommands) {
+    // The peer never pauses and never sends a data byte: a read of a minute must still end at
+    // the abort, with nothing.
+    Bytes commands;
+    for (int i = 0; i < 200; ++i) commands.insert(commands.end(), {IAC, 0xF1, IAC, WONT, 5, IAC, DONT, 7});
+    Flooding_Peer peer(pair.b, commands);
+    std::atomic<bool> done{false};
+    std::atomic<int> read{-1};
+    std::thread reader([&] {
+        BYTE buffer[4096];
+        read = device->Read(buffer, sizeof buffer, 60000, 10);
+        done = true;
+    });
+    ASSERT_TRUE(WaitUntil([&] { return peer.Sent() > 100000; })) << "the peer floods";
+    device->AbortRead();
+    const bool ended = WaitUntil([&] { return done.load(); }, 20000);
+    peer.Stop();
+    reader.join();
+    EXPECT_TRUE(ended) << "the read went on past the abort";
+    EXPECT_EQ(0, read);
+}
+
+TEST_F(NvtDeviceTest, AnswersOwedToAPeerThatNeverReadsAreBoundedAndLoseTheConnection) {
+    // The wire takes nothing (the peer does not read); the peer keeps changing its options, so
+    // every request is owed an answer. The queue stops at its bound and the read fails as for
+    // a lost connection.
+    device->budget = 0;
+    Bytes changes;
+    for (int option = 0; option < 256; ++option)
+        changes.insert(changes.end(), {IAC, WILL, static_cast<BYTE>(option), IAC, WONT, static_cast<BYTE>(option),
+                                       IAC, DO, static_cast<BYTE>(option), IAC, DONT, static_cast<BYTE>(option)});
+    Flooding_Peer peer(pair.b, changes);
+    int largest = 0;
+    long failure = -1;
+    for (int round = 0; round < 100000 && failure < 0; ++round) {
+        try {
+            BYTE buffer[4096];
+            device->Read(buffer, sizeof buffer, 100, 10);
+        } catch (Comm_Sock_Error* e) {
+            failure = e->GetErrorCode();
+            e->Delete();
+        }
+        largest = std::max(largest, device->GetOwedAnswerLength());
+    }
+    peer.Stop();
+    EXPECT_EQ(Comm_Sock_Error::kUnclassified, failure) << "the peer is dropped";
+    EXPECT_LE(largest, Comm_Sock_Nvt::kLongestOwedAnswers);
+    EXPECT_GT(largest, Comm_Sock_Nvt::kLongestOwedAnswers / 2) << "the answers were owed, not lost";
 }

@@ -43,10 +43,12 @@ bool Contains(const Bytes& haystack, const Bytes& needle) {
 // What a program keeping the telnet table answers to the client's requests, worked out here
 // from the client's bytes alone: WILL x is answered DO x for BINARY, ECHO and SGA, DONT x
 // otherwise; DO BINARY and DO SGA are answered WILL once; any other DO x, WONT x; WONT and
-// DONT get nothing. Sub-negotiations never start, since no request for one is accepted.
+// DONT get nothing. A WILL x (DO x) repeated without a WONT x (DONT x) between is not
+// answered again. Sub-negotiations never start, since no request for one is accepted.
 Bytes ExpectedAnswers(const Bytes& fromClient) {
     Bytes answers;
     bool binary = false, sga = false;
+    bool peerWill[256] = {}, peerDo[256] = {};
     for (size_t i = 0; i + 1 < fromClient.size(); ++i) {
         if (fromClient[i] != IAC) continue;
         const BYTE verb = fromClient[i + 1];
@@ -60,8 +62,14 @@ Bytes ExpectedAnswers(const Bytes& fromClient) {
         }
         const BYTE option = fromClient[i + 2];
         i += 2;
-        if (verb == WILL) answers.insert(answers.end(), {IAC, option <= 1 || option == 3 ? DO : DONT, option});
-        if (verb == DO) {
+        if (verb == WONT) peerWill[option] = false;
+        if (verb == DONT) peerDo[option] = false;
+        if (verb == WILL && !peerWill[option]) {
+            peerWill[option] = true;
+            answers.insert(answers.end(), {IAC, option <= 1 || option == 3 ? DO : DONT, option});
+        }
+        if (verb == DO && !peerDo[option]) {
+            peerDo[option] = true;
             bool* once = option == 0 ? &binary : option == 3 ? &sga : nullptr;
             if (!once) answers.insert(answers.end(), {IAC, WONT, option});
             else if (!*once) {
