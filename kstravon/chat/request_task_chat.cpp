@@ -1,12 +1,13 @@
 #include "chat/request_task_chat.h"
 
 #include <map>
-#include <mutex>
+
+#include "classes/base/osc_sync.h"
 
 #include "classes/transport/link/request_ids.h"
 
 namespace {
-std::mutex g_barsLock;
+Osc_CriticalSection g_barsLock;
 std::map<Deploy_Task_Interface*, Chat_Bar_Interface*>& Bars() {
     static std::map<Deploy_Task_Interface*, Chat_Bar_Interface*> bars;
     return bars;
@@ -14,7 +15,7 @@ std::map<Deploy_Task_Interface*, Chat_Bar_Interface*>& Bars() {
 }  // namespace
 
 void Chat_SetBarForTask(Deploy_Task_Interface* task, Chat_Bar_Interface* bar) {
-    std::lock_guard<std::mutex> hold(g_barsLock);
+    Osc_Lock hold(g_barsLock);
     if (bar)
         Bars()[task] = bar;
     else
@@ -22,7 +23,7 @@ void Chat_SetBarForTask(Deploy_Task_Interface* task, Chat_Bar_Interface* bar) {
 }
 
 Chat_Bar_Interface* Chat_GetBarForTask(Deploy_Task_Interface* task) {
-    std::lock_guard<std::mutex> hold(g_barsLock);
+    Osc_Lock hold(g_barsLock);
     auto found = Bars().find(task);
     return found == Bars().end() ? nullptr : found->second;
 }

@@ -1,11 +1,11 @@
 #include "events/aps_event_container.h"
 
-#include <mutex>
+#include "classes/base/osc_sync.h"
 
 namespace {
 
 // The process's one deliveries-log table, for the events its threads raise.
-std::mutex g_logLock;
+Osc_CriticalSection g_logLock;
 Aps_Event_Container& ProcessLog() {
     static Aps_Event_Container log;
     return log;
@@ -19,7 +19,7 @@ Aps_Event* Aps_Event_Container::Insert(Aps_Event* event) {
 }
 
 void Aps_Event::AddToLog() {
-    std::lock_guard<std::mutex> hold(g_logLock);
+    Osc_Lock hold(g_logLock);
     Aps_Event copy(*this);
     ProcessLog().Insert(&copy);
 }

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "classes/base/exc_logic.h"
 #include "classes/base/exc_runtime.h"
@@ -249,4 +251,47 @@ TEST(SendEntryList, SortingComparesByColumnAndRefusesAForeignRow) {
     } other;
     EXPECT_TRUE(ThrowsOwn<Exc_Bad_Cast>([&] { a.compare(&other, 0); }));
     EXPECT_STREQ("File Send Entry List Control Settings", a.getSettingsName());
+}
+
+namespace {
+
+// Top-level windows that record the commands posted to them.
+std::vector<std::pair<std::string, WPARAM>> g_commands;
+
+LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND) {
+        char title[64] = {};
+        ::GetWindowTextA(window, title, sizeof title);
+        g_commands.emplace_back(title, wParam);
+        return 0;
+    }
+    return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+HWND MakeTitledWindow(const char* title) {
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = RecordingProc;
+    windowClass.hInstance = ::GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "KvSendQueueTestWindow";
+    ::RegisterClassA(&windowClass);
+    return ::CreateWindowA("KvSendQueueTestWindow", title, WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                           ::GetModuleHandleA(nullptr), nullptr);
+}
+
+}  // namespace
+
+TEST(SendQueueViews, TheEntrysWindowAndTheDeliveryWindowAreToldThatTheQueueChanged) {
+    g_commands.clear();
+    Aps_Send_Entry_Container queue;
+    queue.SetQualifier("Ann");
+    queue.NotifyViews(TRUE, nullptr);  // no window open: nothing to tell, nothing fails
+    HWND entryWindow = MakeTitledWindow("Kestravon+ to Ann");
+    HWND otherEntry = MakeTitledWindow("Kestravon+ to Bob");
+    HWND delivery = MakeTitledWindow("Kestravon Delivery");
+    queue.NotifyViews(TRUE, nullptr);
+    MSG message;
+    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&message);
+    const std::vector<std::pair<std::string, WPARAM>> expected = {{"Kestravon+ to Ann", 574}, {"Kestravon Delivery", 40090}};
+    EXPECT_EQ(expected, g_commands);
+    for (HWND window : {entryWindow, otherEntry, delivery}) ::DestroyWindow(window);
 }

@@ -40,7 +40,7 @@ void Deploy_Base::Erase(std::list<Entry>::iterator entry) {
     std::unique_ptr<Request_Base> request = std::move(entry->request);
     const bool flushed = entry->flushed;
     m_queue.erase(entry);
-    const bool wasFlushing = m_flushing;
+    const bool wasFlushing = m_flushing.load();
     m_flushing = flushed || wasFlushing;
     OnRequestRemoved(request.get());
     m_flushing = wasFlushing;
@@ -150,4 +150,4 @@ void Deploy_Base::Stop() { m_stopEvent.SetEvent(); }
 
 void Deploy_Base::Signal() { m_requestEvent.SetEvent(); }
 
-void Deploy_Base::OnRequestRemoved(Request_Base* request) { request->SetDeployFlag(m_flushing); }
+void Deploy_Base::OnRequestRemoved(Request_Base* request) { request->SetDeployFlag(m_flushing.load()); }

@@ -12,6 +12,7 @@
 
 #include <afx.h>
 
+#include <atomic>
 #include <functional>
 #include <list>
 #include <memory>
@@ -98,5 +99,6 @@ private:
     DWORD m_waitMs;
     Osc_CriticalSection m_queueLock;
     std::list<Entry> m_queue OSC_GUARDED_BY(m_queueLock);
-    bool m_flushing OSC_GUARDED_BY(m_queueLock);
+    // Written under the queue lock; read by OnRequestRemoved, which Erase calls under it.
+    std::atomic<bool> m_flushing;
 };

@@ -77,8 +77,8 @@ private:
     int ConnectionStatus();
     Cnt* RequireConnection(const char* place);
     // Under the store lock.
-    void StoreRequest(const Request_Task& request);
-    void DeleteStoredRequest(DWORD requestId);
+    void StoreRequest(const Request_Task& request) OSC_REQUIRES(m_storeLock);
+    void DeleteStoredRequest(DWORD requestId) OSC_REQUIRES(m_storeLock);
 
     Cnt* m_pCnt;  // not owned; fixed before the thread starts
     std::atomic<bool> m_linkReady;

@@ -243,8 +243,9 @@ TEST_F(DeployTask, AStoredValueThatIsNoTaskRequestIsRefused) {
 
 // A request may work for long; posting from a window's thread must not wait for it.
 TEST_F(DeployTask, SubmittingWhileARequestRunsDoesNotWaitForIt) {
-    std::unique_ptr<Deploy_Task> task = MakeTask();
+    // The event outlives the task: the slow request waits on it at every pass until the end.
     Osc_Event release(FALSE, TRUE);
+    std::unique_ptr<Deploy_Task> task = MakeTask();
     auto slow = std::make_shared<Task_Probe>();
     slow->holdRun = &release;
     ASSERT_TRUE(task->Submit(Test_Task(false, false, false, slow)));
@@ -261,8 +262,9 @@ TEST_F(DeployTask, SubmittingWhileARequestRunsDoesNotWaitForIt) {
 }
 
 TEST_F(DeployTask, ARequestRemovedFromAnotherThreadWhileItRunsGoesWhenItsRunReturns) {
-    std::unique_ptr<Deploy_Task> task = MakeTask();
+    // The event outlives the task: the slow request waits on it at every pass until the end.
     Osc_Event release(FALSE, TRUE);
+    std::unique_ptr<Deploy_Task> task = MakeTask();
     auto slow = std::make_shared<Task_Probe>();
     slow->holdRun = &release;
     Test_Task request(false, false, false, slow);
