@@ -1,5 +1,7 @@
 #include "classes/win32/base/oscmbxsv.h"
 
+#include <vector>
+
 #include "classes/base/exc_runtime.h"
 
 static DWORD StoredTimeout(DWORD readTimeout) {
@@ -63,6 +65,17 @@ DWORD Osc_Mail_Box_Server::Read(void* buffer, DWORD size) {
     }
     EndRead();
     return bytes;
+}
+
+bool Osc_Mail_Box_Server::DiscardWaitingMessage() {
+    DWORD nextSize = MAILSLOT_NO_MESSAGE;
+    if (!::GetMailslotInfo(m_handle, nullptr, &nextSize, nullptr, nullptr))
+        EXC_THROW(new Exc_Communication_Error(static_cast<long>(::GetLastError())));
+    if (nextSize == MAILSLOT_NO_MESSAGE || nextSize > kLargestDiscard) return false;
+    std::vector<BYTE> message(nextSize + 1);
+    bool taken = false;
+    ReadWaitingMessage(message.data(), static_cast<DWORD>(message.size()), taken);
+    return taken;
 }
 
 DWORD Osc_Mail_Box_Server::ReadWaitingMessage(void* buffer, DWORD size, bool& taken) {

@@ -33,6 +33,12 @@ public:
     // be read (ERROR_INVALID_HANDLE while nothing is open), or with ERROR_INSUFFICIENT_BUFFER (the message stays waiting) when the next
     // message is longer than the buffer.
     DWORD Read(void* buffer, DWORD size);
+    // Takes the message waiting in the slot, whatever its length, and drops it: how a reader
+    // gets past a message too long for its buffer (Read leaves it waiting). The message is
+    // taken into a buffer of its own length, at most kLargestDiscard bytes (a longer one stays).
+    // True when a message was taken. Throws Exc_Communication_Error as Read does.
+    static constexpr DWORD kLargestDiscard = 1024 * 1024;
+    bool DiscardWaitingMessage();
     // Ends a Read in progress in another thread; it returns 0, or the message it has already
     // taken. Does nothing while no Read is in progress.
     void AbortRead();

@@ -1,0 +1,11 @@
+#include "registration/kv_registration.h"
+
+#include "chat/chat_registration.h"
+#include "events/aps_event_container.h"
+#include "tasks/tasks_registration.h"
+
+void Kv_RegisterProgramPrototypes() {
+    Tasks_RegisterRequests();
+    Chat_RegisterRequests();
+    Events_RegisterRecordMaker();
+}

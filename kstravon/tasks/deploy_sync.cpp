@@ -1,0 +1,14 @@
+#include "tasks/deploy_sync.h"
+
+#include "classes/win32/transport/device/cnt.h"
+#include "classes/win32/transport/device/cnt_base.h"
+
+Deploy_Sync::Deploy_Sync(Cnt* connection) : Deploy_Link_Channel(kChannelName), m_connection(connection) {}
+
+Deploy_Sync::~Deploy_Sync() { Close(); }
+
+void Deploy_Sync::OnReceiverEnded() {
+    if (!IsReceiverRunning() || !m_connection) return;
+    if (CntBase* device = m_connection->GetDevice())
+        device->SetStatus(CntBase::kDisconnected, CntBase::kReasonRemoteHangUp);
+}

@@ -1,0 +1,40 @@
+#include "task_test_requests.h"
+
+#include <windows.h>
+
+namespace kv_test {
+
+namespace {
+std::shared_ptr<Task_Probe> g_restoredProbe;
+}
+
+void Test_Task::SetRestoredProbe(std::shared_ptr<Task_Probe> probe) { g_restoredProbe = std::move(probe); }
+
+std::shared_ptr<Task_Probe> Test_Task::Probe() const { return m_probe ? m_probe : g_restoredProbe; }
+
+bool Test_Task::Run() {
+    std::shared_ptr<Task_Probe> probe = Probe();
+    if (!probe) return true;
+    probe->running = true;
+    probe->runPriority = ::GetThreadPriority(::GetCurrentThread());
+    if (probe->holdRun) probe->holdRun->Lock(20000);
+    ++probe->runs;
+    probe->running = false;
+    if (probe->removeItselfWhenRun) GetTask()->RemoveRequest(GetId());
+    return true;
+}
+
+void Test_Task::SetDeployFlag(bool flushed) {
+    std::shared_ptr<Task_Probe> probe = Probe();
+    if (!probe) return;
+    ++(flushed ? probe->flushedNotices : probe->removedNotices);
+}
+
+void RegisterTestTask() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    Request_Base::Register(Test_Task::kFactoryId, new Test_Task);
+}
+
+}  // namespace kv_test

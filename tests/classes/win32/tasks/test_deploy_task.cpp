@@ -1,0 +1,304 @@
+// The entry's task thread: requests run by the state of the connection, requests that are
+// kept across a restart in the entry's task key (and the RunOnce start that goes with them),
+// and posting that never waits for a running request.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <memory>
+#include <string>
+
+#include "classes/win32/tasks/deploy_task.h"
+#include "classes/win32/transport/device/cnt.h"
+#include "registry_scratch.h"
+#include "support/wait.h"
+#include "task_test_requests.h"
+
+using namespace kv_test;
+
+namespace {
+
+// A connection manager whose status the test sets; dials are counted, never made.
+class Test_Cnt : public Cnt {
+public:
+    std::atomic<int> status{0};
+    std::atomic<int> dials{0};
+    int GetStatus() override { return status; }
+    bool Dial() override {
+        ++dials;
+        return true;
+    }
+};
+
+const char* const kRunOnceKey = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+
+class DeployTask : public RegistryScratchTest {
+protected:
+    void SetUp() override {
+        RegistryScratchTest::SetUp();
+        RegisterTestTask();
+        m_runOnceName = "KvTaskTest " + std::to_string(::GetCurrentProcessId());
+        ::RegDeleteKeyValueA(HKEY_CURRENT_USER, kRunOnceKey, m_runOnceName.c_str());
+    }
+    void TearDown() override {
+        ::RegDeleteKeyValueA(HKEY_CURRENT_USER, kRunOnceKey, m_runOnceName.c_str());
+        Test_Task::SetRestoredProbe(nullptr);
+        RegistryScratchTest::TearDown();
+    }
+    // A task over the test's connection, its store in the scratch key, started.
+    std::unique_ptr<Deploy_Task> MakeTask(DWORD waitMs = Deploy_Base::kDefaultWaitMs) {
+        std::unique_ptr<Deploy_Task> task(new Deploy_Task);
+        task->SetWaitTimeout(waitMs);
+        EXPECT_TRUE(task->SetConnection(&cnt));
+        task->OpenTaskStore(Path("Tasks\\Ann"));
+        task->SetRestartValueName(m_runOnceName.c_str());
+        task->SetRestartCommand(Deploy_Task::RestartCommand("C:\\Kv\\kvplus.exe", "Ann"));
+        return task;
+    }
+    RawValue RunOnce() { return ReadRawValue(kRunOnceKey, m_runOnceName.c_str()); }
+
+    Test_Cnt cnt;
+    std::string m_runOnceName;
+};
+
+CString IdText(DWORD id) {
+    CString text;
+    text.Format("%u", static_cast<unsigned>(id));
+    return text;
+}
+
+}  // namespace
+
+TEST(DeployTaskNames, TheStoreKeyAndTheRestartCommandHaveTheirForms) {
+    EXPECT_STREQ("Software\\Morvenhal\\Kestravon\\Tasks\\Ann B",
+                 Deploy_Task::TaskStoreKey("Software\\Morvenhal\\Kestravon", "Ann B"));
+    EXPECT_STREQ("\"C:\\Program Files\\Kv\\kvplus.exe\" \"/eAnn B\"",
+                 Deploy_Task::RestartCommand("C:\\Program Files\\Kv\\kvplus.exe", "Ann B"));
+}
+
+TEST_F(DeployTask, ARequestThatDeclinesIsNotQueuedAndTheCallersCopyIsUntouched) {
+    std::unique_ptr<Deploy_Task> task = MakeTask();
+    auto probe = std::make_shared<Task_Probe>();
+    probe->declinePrepare = true;
+    Test_Task request(false, false, false, probe);
+    EXPECT_FALSE(task->Submit(request));
+    EXPECT_EQ(0, task->GetQueuedCount());
+    EXPECT_EQ(nullptr, request.GetTarget());
+    task->RemoveRequest(request.GetId() + 1);  // not queued: nothing happens
+    EXPECT_EQ(0, probe->removedNotices.load());
+}
+
+// Which requests run, by the connection's status and whether the link is ready.
+TEST_F(DeployTask, RequestsRunByTheStateOfTheConnection) {
+    struct Case {
+        const char* name;
+        bool needsConnection;
+        int status;
+        bool linkReady;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"no connection needed, disconnected", false, 0, false, true},
+        {"no connection needed, connected", false, 1, true, true},
+        {"needs it, disconnected", true, 0, false, false},
+        {"needs it, connecting", true, 2, false, false},
+        {"needs it, connected but the conversation goes on", true, 1, false, false},
+        {"needs it, connected and the link is ready", true, 1, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cnt.status = c.status;
+        std::unique_ptr<Deploy_Task> task = MakeTask();
+        if (c.linkReady) task->SetLinkReady();
+        auto probe = std::make_shared<Task_Probe>();
+        auto marker = std::make_shared<Task_Probe>();
+        ASSERT_TRUE(task->Submit(Test_Task(c.needsConnection, false, false, probe)));
+        // A request that needs no connection runs on every pass: once it ran, the pass that
+        // would have run the first one is over.
+        ASSERT_TRUE(task->Submit(Test_Task(false, false, false, marker)));
+        ASSERT_TRUE(WaitUntil([&] { return marker->runs > 0; }));
+        task->Signal();
+        ASSERT_TRUE(WaitUntil([&] { return marker->runs > 1; }));
+        EXPECT_EQ(c.runs, probe->runs > 0);
+        EXPECT_EQ(2, task->GetQueuedCount()) << "requests leave the queue only by removing themselves";
+    }
+}
+
+TEST_F(DeployTask, ALostConnectionClearsTheLinkReadyFlagAndBoundRequestsWaitForTheNextOne) {
+    cnt.status = 1;
+    std::unique_ptr<Deploy_Task> task = MakeTask();
+    task->SetLinkReady();
+    auto probe = std::make_shared<Task_Probe>();
+    ASSERT_TRUE(task->Submit(Test_Task(true, false, false, probe)));
+    ASSERT_TRUE(WaitUntil([&] { return probe->runs > 0; }));
+    cnt.status = 0;
+    task->Signal();
+    ASSERT_TRUE(WaitUntil([&] { return !task->IsLinkReady(); }));
+    const int runs = probe->runs;
+    cnt.status = 1;  // connected again, but the conversation has not finished yet
+    task->Signal();
+    auto marker = std::make_shared<Task_Probe>();
+    ASSERT_TRUE(task->Submit(Test_Task(false, false, false, marker)));
+    ASSERT_TRUE(WaitUntil([&] { return marker->runs > 1 || (task->Signal(), false); }));
+    EXPECT_EQ(runs, probe->runs.load());
+}
+
+TEST_F(DeployTask, SubmittingDialsOnlyForARequestThatNeedsTheConnectionNowWhileDisconnected) {
+    struct Case {
+        bool needsConnection;
+        bool connectNow;
+        int status;
+        int dials;
+    };
+    const Case cases[] = {
+        {true, true, 0, 1}, {true, false, 0, 0}, {false, true, 0, 0}, {true, true, 1, 0}, {true, true, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.needsConnection << c.connectNow << " status " << c.status);
+        cnt.status = c.status;
+        cnt.dials = 0;
+        std::unique_ptr<Deploy_Task> task = MakeTask();
+        ASSERT_TRUE(task->Submit(Test_Task(c.needsConnection, c.connectNow, false, nullptr)));
+        EXPECT_EQ(c.dials, cnt.dials.load());
+        EXPECT_EQ(0, cnt.GetConnectRefCount()) << "submitting never takes a connection reference";
+    }
+}
+
+TEST_F(DeployTask, APersistentRequestIsStoredSurvivesTheTaskAndGoesWithTheRunOnceValueWhenItRemovesItself) {
+    auto probe = std::make_shared<Task_Probe>();
+    Test_Task request(true, false, true, probe);
+    const CString name = IdText(request.GetId());
+    {
+        std::unique_ptr<Deploy_Task> task = MakeTask();
+        ASSERT_TRUE(task->Submit(request));
+        EXPECT_TRUE(task->HasPersistentRequest());
+        // "<factory id> ,<the request's form>" and the NUL the registry stream ends values with.
+        const std::string expected = "9001 ,< 1 >(1 ,0 ,1 ,0)" + std::string(name) + ")" + std::string(1, '\0');
+        EXPECT_EQ(expected, ReadRawValue(Path("Tasks\\Ann"), name).bytes);
+        const RawValue runOnce = RunOnce();
+        ASSERT_TRUE(runOnce.exists);
+        EXPECT_EQ(std::string("\"C:\\Kv\\kvplus.exe\" \"/eAnn\"") + '\0', runOnce.bytes);
+    }  // the entry's window closes: the request is flushed, not forgotten
+    EXPECT_TRUE(ReadRawValue(Path("Tasks\\Ann"), name).exists);
+    EXPECT_TRUE(RunOnce().exists);
+    EXPECT_EQ(1, probe->flushedNotices.load());
+
+    // The next start: the request comes back under its id and runs once connected.
+    auto restored = std::make_shared<Task_Probe>();
+    restored->removeItselfWhenRun = true;
+    Test_Task::SetRestoredProbe(restored);
+    cnt.status = 1;
+    std::unique_ptr<Deploy_Task> task = MakeTask();
+    task->RestoreTasks();
+    EXPECT_EQ(1, task->GetQueuedCount());
+    task->SetLinkReady();
+    task->Signal();
+    ASSERT_TRUE(WaitUntil([&] { return task->GetQueuedCount() == 0; }));
+    EXPECT_EQ(1, restored->runs.load());
+    EXPECT_EQ(1, restored->removedNotices.load());
+    EXPECT_FALSE(ReadRawValue(Path("Tasks\\Ann"), name).exists);
+    EXPECT_FALSE(RunOnce().exists) << "the RunOnce value goes with the last stored request";
+}
+
+TEST_F(DeployTask, TheRunOnceValueStaysWhileAnotherStoredRequestWaits) {
+    std::unique_ptr<Deploy_Task> task = MakeTask();
+    Test_Task first(true, false, true, nullptr);
+    Test_Task second(true, false, true, nullptr);
+    ::Sleep(20);  // ids come from the tick counter
+    Test_Task third(true, false, true, nullptr);
+    ASSERT_NE(first.GetId(), third.GetId());
+    ASSERT_TRUE(task->Submit(first));
+    ASSERT_TRUE(task->Submit(third));
+    task->RemoveRequest(first.GetId());
+    EXPECT_TRUE(RunOnce().exists);
+    task->RemoveRequest(third.GetId());
+    EXPECT_FALSE(RunOnce().exists);
+    EXPECT_EQ(0u, ValueCount(Path("Tasks\\Ann")));
+}
+
+TEST_F(DeployTask, AStoredValueThatIsNoTaskRequestIsRefused) {
+    struct Case {
+        const char* text;
+        const char* exception;
+    };
+    const Case cases[] = {
+        {"garbage", "Exc_Database"},
+        {"100 ,< 1 >7 ,4660)", "Exc_Logic_Error"},  // a request that travels on a link
+        {"9001 ,< 2 >(1 ,0 ,1 ,0)77)", "Exc_Database"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(WriteRawValue(Path("Tasks\\Ann"), "77", REG_SZ, std::string(c.text) + '\0'));
+        std::unique_ptr<Deploy_Task> task = MakeTask();
+        try {
+            task->RestoreTasks();
+            ADD_FAILURE() << "restored";
+        } catch (CException* e) {
+            EXPECT_STREQ(c.exception, e->GetRuntimeClass()->m_lpszClassName);
+            e->Delete();
+        }
+        EXPECT_EQ(0, task->GetQueuedCount());
+    }
+}
+
+// A request may work for long; posting from a window's thread must not wait for it.
+TEST_F(DeployTask, SubmittingWhileARequestRunsDoesNotWaitForIt) {
+    // The event outlives the task: the slow request waits on it at every pass until the end.
+    Osc_Event release(FALSE, TRUE);
+    std::unique_ptr<Deploy_Task> task = MakeTask();
+    auto slow = std::make_shared<Task_Probe>();
+    slow->holdRun = &release;
+    ASSERT_TRUE(task->Submit(Test_Task(false, false, false, slow)));
+    ASSERT_TRUE(WaitUntil([&] { return slow->running.load(); }));
+    auto submitted = std::async(std::launch::async, [&] {
+        task->Submit(Test_Task(false, false, false, nullptr));
+        task->RemoveRequest(12345);
+        return task->GetQueuedCount();
+    });
+    const bool returned = submitted.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    release.SetEvent();
+    EXPECT_TRUE(returned) << "Submit waited for the running request";
+    EXPECT_EQ(2, submitted.get());
+}
+
+TEST_F(DeployTask, ARequestRemovedFromAnotherThreadWhileItRunsGoesWhenItsRunReturns) {
+    // The event outlives the task: the slow request waits on it at every pass until the end.
+    Osc_Event release(FALSE, TRUE);
+    std::unique_ptr<Deploy_Task> task = MakeTask();
+    auto slow = std::make_shared<Task_Probe>();
+    slow->holdRun = &release;
+    Test_Task request(false, false, false, slow);
+    ASSERT_TRUE(task->Submit(request));
+    ASSERT_TRUE(WaitUntil([&] { return slow->running.load(); }));
+    task->RemoveRequest(request.GetId());
+    EXPECT_EQ(0, task->GetQueuedCount());
+    EXPECT_EQ(0, slow->removedNotices.load()) << "deleted under its own Run";
+    release.SetEvent();
+    EXPECT_TRUE(WaitUntil([&] { return slow->removedNotices == 1; }));
+    EXPECT_EQ(1, slow->runs.load());
+}
+
+TEST_F(DeployTask, WithoutASignalRequestsRunWhenTheWaitExpires) {
+    std::unique_ptr<Deploy_Task> task = MakeTask(50);
+    auto probe = std::make_shared<Task_Probe>();
+    ASSERT_TRUE(task->Submit(Test_Task(false, false, false, probe)));
+    EXPECT_TRUE(WaitUntil([&] { return probe->runs >= 3; })) << "the time-out passes do not run it";
+}
+
+TEST(DeployTaskWithoutConnection, TheConnectionOperationsSayThatThereIsNone) {
+    Deploy_Task task;
+    try {
+        task.StayConnected(true);
+        ADD_FAILURE() << "no exception";
+    } catch (CException* e) {
+        EXPECT_STREQ("Exc_Invalid_State", e->GetRuntimeClass()->m_lpszClassName);
+        e->Delete();
+    }
+    try {
+        task.SetConnection(nullptr);
+        ADD_FAILURE() << "no exception";
+    } catch (CException* e) {
+        EXPECT_STREQ("Exc_Bad_Parameter", e->GetRuntimeClass()->m_lpszClassName);
+        e->Delete();
+    }
+}

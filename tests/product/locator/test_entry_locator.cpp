@@ -1,0 +1,123 @@
+// The entry locator against the test directory server: an entry's address is filled from the
+// directory and written again only when it changed; offline, every address is emptied; the
+// refresh comes every 60 seconds (by the locator's clock, which the test sets); stopping
+// leaves no address behind.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "directory_environment.h"
+#include "entries/aps_kestravon_entry_container.h"
+#include "entries/entry_test_support.h"
+#include "locator/aps_entry_locator.h"
+#include "osc_ils_fixture.h"
+#include "support/wait.h"
+
+using namespace kv_test;
+
+namespace {
+
+class EntryLocatorTest : public EntryScratchTest {
+protected:
+    void SetUp() override {
+        EntryScratchTest::SetUp();
+        m_server = SharedDirectoryServer().ServerName().c_str();
+    }
+    // Stores an entry that finds its peer through the directory under the unique name.
+    void AddDirectoryEntry(const char* name, const char* uniqueName, const char* address = "") {
+        Aps_Kestravon_Entry entry(name, "", 0);
+        entry.getConnectSettings().setConnectType(Aps_Connect_Settings::DynamicAddress);
+        entry.getConnectSettings().setUniqueName(uniqueName);
+        entry.getConnectSettings().getSocketSettings().m_directoryServer = m_server;
+        entry.getConnectSettings().setAddress(address);
+        Aps_Kestravon_Entry_Container().Insert(&entry);
+    }
+    static CString AddressOf(const char* name) {
+        Aps_Kestravon_Entry_Container table;
+        return table.findByName(name)->getConnectSettings().getAddress();
+    }
+    static void SetAddress(const char* name, const char* address) {
+        Aps_Kestravon_Entry_Container table;
+        Aps_Kestravon_Entry entry(*table.findByName(name));
+        entry.getConnectSettings().setAddress(address);
+        table.findByName(name);
+        table.Update(&entry);
+    }
+    // Registers the name on the directory (kept while the test runs).
+    void Register(const char* name) {
+        m_registered.emplace_back(new Recording_Ils_Services);
+        Recording_Ils_Services& client = *m_registered.back();
+        client.SetTimeout(10);
+        ASSERT_NE(0u, client.Register(name, m_server));
+        ASSERT_TRUE(WaitForResults(client, 1));
+        ASSERT_EQ(S_OK, client.results[0].result);
+    }
+    // Waits until the locator has refreshed at least `refreshes` times and no look-up waits.
+    static bool Settled(Thd_Entry_Locator& locator, long refreshes) {
+        return WaitUntil([&] { return locator.GetRefreshCount() >= refreshes && locator.GetPendingLookups() == 0; },
+                         60000);
+    }
+
+    CString m_server;
+    std::vector<std::unique_ptr<Recording_Ils_Services>> m_registered;
+    std::atomic<DWORD> m_now{1000};
+    std::atomic<bool> m_online{true};
+    Thd_Entry_Locator::Online_Source Online() { return [this] { return m_online.load(); }; }
+    Thd_Entry_Locator::Clock Clock() { return [this] { return m_now.load(); }; }
+};
+
+}  // namespace
+
+TEST_F(EntryLocatorTest, AddressesComeFromTheDirectoryAreWrittenOnlyWhenChangedAndRefreshEveryMinute) {
+    ASSERT_NO_FATAL_FAILURE(Register("Locator Alice"));
+    AddDirectoryEntry("Ann", "Locator Alice", "10.0.0.9");    // stale address
+    AddDirectoryEntry("Bob", "", "10.0.0.8");                 // no unique name
+    AddDirectoryEntry("Cy", "Locator Nobody", "10.0.0.7");    // not registered
+    Thd_Entry_Locator locator(Online(), Clock());
+    ASSERT_TRUE(locator.StartLocator());
+    ASSERT_TRUE(Settled(locator, 1));
+    EXPECT_EQ(CString("127.0.0.1"), AddressOf("Ann"));
+    EXPECT_EQ(CString(), AddressOf("Bob"));
+    EXPECT_EQ(CString(), AddressOf("Cy"));
+
+    // No refresh before a minute has passed on the locator's clock.
+    m_now += 59000;
+    SetAddress("Ann", "10.0.0.1");
+    ::Sleep(300);  // rounds of the locator's loop that must not refresh
+    EXPECT_EQ(1, locator.GetRefreshCount());
+    EXPECT_EQ(CString("10.0.0.1"), AddressOf("Ann"));
+
+    // After the minute: the changed address is written back, the unchanged ones are not.
+    m_now += 1001;
+    const long writes = Aps_Entry_Locator::GetAddressWrites();
+    ASSERT_TRUE(Settled(locator, 2));
+    EXPECT_EQ(CString("127.0.0.1"), AddressOf("Ann"));
+    EXPECT_EQ(writes + 1, Aps_Entry_Locator::GetAddressWrites()) << "only Ann's address changed";
+}
+
+TEST_F(EntryLocatorTest, OfflineEveryAddressIsEmptiedAtTheNextRefresh) {
+    ASSERT_NO_FATAL_FAILURE(Register("Locator Alice"));
+    AddDirectoryEntry("Ann", "Locator Alice");
+    Thd_Entry_Locator locator(Online(), Clock());
+    ASSERT_TRUE(locator.StartLocator());
+    ASSERT_TRUE(Settled(locator, 1));
+    EXPECT_EQ(CString("127.0.0.1"), AddressOf("Ann"));
+    m_online = false;
+    m_now += Thd_Entry_Locator::kRefreshMs + 1;
+    ASSERT_TRUE(Settled(locator, 2));
+    EXPECT_EQ(CString(), AddressOf("Ann"));
+}
+
+TEST_F(EntryLocatorTest, StoppingLeavesNoEntryWithADirectoryAddress) {
+    ASSERT_NO_FATAL_FAILURE(Register("Locator Alice"));
+    AddDirectoryEntry("Ann", "Locator Alice");
+    {
+        Thd_Entry_Locator locator(Online(), Clock());
+        ASSERT_TRUE(locator.StartLocator());
+        ASSERT_TRUE(Settled(locator, 1));
+        EXPECT_EQ(CString("127.0.0.1"), AddressOf("Ann"));
+    }
+    EXPECT_EQ(CString(), AddressOf("Ann"));
+}
