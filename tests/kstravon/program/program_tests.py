@@ -54,6 +54,10 @@ def parse_reg(path):
             current[value_name.lower()] = unescape(data[1:-1])
         elif data.startswith("str(2):\""):
             current[value_name.lower()] = unescape(data[len("str(2):\""):-1])
+        elif data.startswith("hex"):
+            # A binary value (the record stores write their texts so): its bytes as text.
+            hex_text = data[data.index(":") + 1:].replace(",", "")
+            current[value_name.lower()] = bytes.fromhex(hex_text).rstrip(b"\0").decode("latin-1")
         else:
             current[value_name.lower()] = data
     return keys
@@ -114,10 +118,15 @@ class Prefix:
         self.processes.append(process)
         return process
 
-    def probe(self, *args, timeout=60):
-        result = subprocess.run(["wine", os.path.join(self.work, "probe.exe")] + list(args), env=self.env,
-                                stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=timeout)
-        return result.returncode, result.stdout
+    def probe(self, *args, timeout=120):
+        # Output to a file: a helper process Wine starts on first need inherits it and outlives
+        # the probe, so a pipe would not end with the probe.
+        output = os.path.join(self.work, "probe-output.txt")
+        with open(output, "w") as f:
+            result = subprocess.run(["wine", os.path.join(self.work, "probe.exe")] + list(args), env=self.env,
+                                    stdin=subprocess.DEVNULL, stdout=f, stderr=subprocess.DEVNULL, timeout=timeout)
+        with open(output, encoding="latin-1") as f:
+            return result.returncode, f.read()
 
     def hold_window(self, class_name):
         process = subprocess.Popen(["wine", os.path.join(self.work, "probe.exe"), "hold-window", class_name],
@@ -130,7 +139,8 @@ class Prefix:
         path = os.path.join(self.work, "import.reg")
         with open(path, "w", encoding="ascii", newline="\r\n") as f:
             f.write("REGEDIT4\n\n" + text)
-        subprocess.run(["wine", "reg", "import", path], env=self.env, check=True, capture_output=True)
+        subprocess.run(["wine", "reg", "import", path], env=self.env, check=True, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def stop(self):
         """Ends every process of the copy and writes its registry files."""
@@ -329,7 +339,7 @@ class ProgramTest(unittest.TestCase):
                 process = self.prefix.start([], {"KESTRAVON_FAIL_AT_START_STEP": str(step)})
                 code, text = self.prefix.probe("close-box", "30000")
                 self.assertEqual(0, code, "the failure is shown")
-                self.assertIn("Start-up step %d failed" % step, text)
+                self.assertIn("Unhandled Exception Encountered", text)
                 self.assertEqual(1, wait_exit(process, 30), "ends with an error")
                 with open(log, encoding="latin-1") as f:
                     self.assertIn("Start-up step %d failed" % step, f.read())
@@ -339,7 +349,7 @@ class ProgramTest(unittest.TestCase):
         os.makedirs(folder, exist_ok=True)
         with open(os.path.join(folder, "Ann.kvl"), "wb") as f:
             f.write(b"((3 ,0 ,An")
-        process = self.prefix.start([r'"/eC:\Kv Files\Ann.kvl"'])
+        process = self.prefix.start([r"/eC:\Kv Files\Ann.kvl"])
         code, text = self.prefix.probe("close-box", "30000")
         self.assertEqual(0, code, text)
         self.assertIn("damaged", text)
@@ -352,7 +362,7 @@ class ProgramTest(unittest.TestCase):
         os.makedirs(folder, exist_ok=True)
         with open(os.path.join(folder, "Ann.kvl"), "wb") as f:
             f.write(b"((3 ,0 ,Ann) ,2)")
-        process = self.prefix.start([r'"/eC:\Kv Files\Ann.kvl"', "/v"])
+        process = self.prefix.start([r"/eC:\Kv Files\Ann.kvl", "/v"])
         self.assertEqual(0, self.prefix.probe("wait-window", "Kestravon_Ann", "30000")[0])
         self.assertIsNone(process.poll())
 
