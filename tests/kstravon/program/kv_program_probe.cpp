@@ -4,6 +4,9 @@
 //   kv_program_probe no-window CLASS MS       exit 0 when no such window appears within MS
 //   kv_program_probe close-box MS             waits for a message box, prints its texts,
 //                                             presses its first button; exit 1 when none came
+//   kv_program_probe close-window CLASS       asks the window of the class to close (WM_CLOSE);
+//                                             exit 1 when there is none
+//   kv_program_probe post CLASS MESSAGE       posts the message (a decimal number) to it
 //   kv_program_probe hold-window CLASS        makes a window of the class (in this process)
 //                                             and keeps it until the process is ended
 //   kv_program_probe echo                     started by the program under test: appends its
@@ -121,6 +124,14 @@ int main(int argc, char** argv) {
         return WaitUntil(static_cast<DWORD>(std::atol(argv[3])), WindowExists, argv[2]) ? 1 : 0;
     if (argc >= 3 && std::strcmp(argv[1], "close-box") == 0) return CloseBox(static_cast<DWORD>(std::atol(argv[2])));
     if (argc >= 3 && std::strcmp(argv[1], "hold-window") == 0) return HoldWindow(argv[2]);
+    if (argc >= 4 && std::strcmp(argv[1], "post") == 0) {
+        HWND window = ::FindWindowA(argv[2], nullptr);
+        return window && ::PostMessageA(window, static_cast<UINT>(std::atol(argv[3])), 0, 0) ? 0 : 1;
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "close-window") == 0) {
+        HWND window = ::FindWindowA(argv[2], nullptr);
+        return window && ::PostMessageA(window, WM_CLOSE, 0, 0) ? 0 : 1;
+    }
     if (argc >= 2 && std::strcmp(argv[1], "echo") == 0) {
         // Started by the program under test: tells who it is and what it was given.
         char path[MAX_PATH] = "";

@@ -328,6 +328,22 @@ class ProgramTest(unittest.TestCase):
                          "the start was not handed to a foreign window: it opened Ann itself")
         self.assertIsNone(process.poll())
 
+    def test_the_program_ends_with_its_last_window(self):
+        self.write_entries_txt("1 Ann 0 notes\n")
+        process = self.prefix.start(["/eAnn"])
+        self.assertEqual(0, self.prefix.probe("wait-window", "Kestravon_Ann", "30000")[0])
+        self.assertEqual(0, self.prefix.probe("wait-window", "Kestravon_Doorman", "30000")[0])
+        self.assertIsNone(process.poll(), "the entry's window keeps the program")
+        self.assertEqual(0, self.prefix.probe("close-window", "Kestravon_Ann")[0])
+        self.assertEqual(0, wait_exit(process, 30), "answer mode, not in the tray, goes with the last window")
+
+    def test_answer_mode_keeps_the_program_while_it_listens(self):
+        process = self.prefix.start(["/a"])
+        self.assertEqual(0, self.prefix.probe("wait-window", "Kestravon_Doorman", "30000")[0])
+        self.assertIsNone(wait_exit(process, 3), "listening keeps the program")
+        self.assertEqual(0, self.prefix.probe("post", "Kestravon_Doorman", str(0x501))[0])
+        self.assertEqual(0, wait_exit(process, 30), "told to stop listening, with no window left, it ends")
+
     # ---- Failures ------------------------------------------------------------------------------
 
     def test_a_start_up_step_that_fails_ends_the_program_with_an_error(self):
