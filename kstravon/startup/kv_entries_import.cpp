@@ -43,7 +43,8 @@ bool ReadInt(std::istream& in, int& value) {
     CString text;
     if (!ReadText(in, text) || text.IsEmpty()) return false;
     char* end = nullptr;
-    const long number = std::strtol(text, &end, 10);
+    // long is 32 bits here and saturates: the wider type sees a number beyond int.
+    const long long number = std::strtoll(text, &end, 10);
     if (*end != '\0' || number < INT_MIN || number > INT_MAX) return false;
     value = static_cast<int>(number);
     return true;
@@ -66,44 +67,56 @@ bool InsertLogged(Table& table, Record& record) {
 
 }  // namespace
 
-Kv_Entries_Import_Result Kv_ImportEntries(std::istream& in, Aps_Kestravon_Entry_Container& entries,
-                                          Aps_Entry_Icon_Container& icons) {
-    Kv_Entries_Import_Result result;
+int Kv_ReadEntriesFile(std::istream& in, const std::function<void(const Kv_Entries_File_Item&)>& take) {
+    int count = 0;
     for (;;) {
         int kind = 0;
         if (!ReadInt(in, kind)) break;
-        if (kind == 1) {
-            CString name, notes;
-            int iconId = 0;
-            if (!ReadText(in, name) || !ReadInt(in, iconId) || !ReadText(in, notes)) break;
-            Aps_Kestravon_Entry entry(name, notes, iconId);
+        Kv_Entries_File_Item item;
+        if (kind == Kv_Entries_File_Item::Entry) {
+            item.kind = Kv_Entries_File_Item::Entry;
+            if (!ReadText(in, item.name) || !ReadInt(in, item.iconId) || !ReadText(in, item.text)) break;
+        } else if (kind == Kv_Entries_File_Item::BuiltInIcon) {
+            item.kind = Kv_Entries_File_Item::BuiltInIcon;
+            if (!ReadInt(in, item.iconId) || !ReadInt(in, item.iconNumber)) break;
+        } else if (kind == Kv_Entries_File_Item::FileIcon) {
+            item.kind = Kv_Entries_File_Item::FileIcon;
+            if (!ReadInt(in, item.iconId) || !ReadText(in, item.text)) break;
+        } else {
+            SkipLine(in);
+            continue;
+        }
+        take(item);
+        ++count;
+    }
+    return count;
+}
+
+Kv_Entries_Import_Result Kv_ImportEntries(std::istream& in, Aps_Kestravon_Entry_Container& entries,
+                                          Aps_Entry_Icon_Container& icons) {
+    Kv_Entries_Import_Result result;
+    Kv_ReadEntriesFile(in, [&](const Kv_Entries_File_Item& item) {
+        if (item.kind == Kv_Entries_File_Item::Entry) {
+            Aps_Kestravon_Entry entry(item.name, item.text, item.iconId);
             if (InsertLogged(entries, entry))
                 ++result.entries;
             else
                 ++result.refused;
-        } else if (kind == 2 || kind == 3) {
-            int id = 0;
-            if (!ReadInt(in, id)) break;
-            std::unique_ptr<Aps_Entry_Icon> icon;
-            if (kind == 2) {
-                int number = 0;
-                if (!ReadInt(in, number)) break;
-                if (number >= 0 && number < Aps_Entry_Icon::kBuiltInCount)
-                    icon.reset(new Aps_Entry_Icon(id, static_cast<long>(Aps_Entry_Icon::kFirstBuiltInResource + number)));
-            } else {
-                CString file;
-                if (!ReadText(in, file)) break;
-                icon.reset(new Aps_Entry_Icon(id, file));
-            }
-            const int next = icons.nextId();
-            if (icon && id == 0) icon->setId(next);
-            if (icon && InsertLogged(icons, *icon))
-                ++result.icons;
-            else
-                ++result.refused;
-        } else {
-            SkipLine(in);
+            return;
         }
-    }
+        std::unique_ptr<Aps_Entry_Icon> icon;
+        if (item.kind == Kv_Entries_File_Item::FileIcon)
+            icon.reset(new Aps_Entry_Icon(item.iconId, item.text));
+        else if (item.iconNumber >= 0 && item.iconNumber < Aps_Entry_Icon::kBuiltInCount)
+            icon.reset(new Aps_Entry_Icon(
+                item.iconId, static_cast<long>(Aps_Entry_Icon::kFirstBuiltInResource + item.iconNumber)));
+        // The counter advances once for every icon item, taken or not.
+        const int next = icons.nextId();
+        if (icon && item.iconId == 0) icon->setId(next);
+        if (icon && InsertLogged(icons, *icon))
+            ++result.icons;
+        else
+            ++result.refused;
+    });
     return result;
 }

@@ -10,6 +10,9 @@
 // or an icon the table does not take, is left out (and logged); the items after it are read.
 #pragma once
 
+#include <afx.h>
+
+#include <functional>
 #include <istream>
 
 class Aps_Entry_Icon_Container;
@@ -24,5 +27,21 @@ struct Kv_Entries_Import_Result {
     int refused = 0;   // items left out
 };
 
+// One item of the file.
+struct Kv_Entries_File_Item {
+    enum Kind { Entry = 1, BuiltInIcon = 2, FileIcon = 3 };
+    Kind kind = Entry;
+    CString name;         // Entry: the entry's name
+    CString text;         // Entry: its notes; FileIcon: the icon file
+    int iconId = 0;       // the icon id (0 for an icon: the next free id)
+    int iconNumber = 0;   // BuiltInIcon: which built-in icon
+};
+
+// Reads the items in order and hands each to take; items of other kinds are skipped with
+// their line. Ends at the end of the input or at the first item that cannot be read. The
+// number of items handed over.
+int Kv_ReadEntriesFile(std::istream& in, const std::function<void(const Kv_Entries_File_Item&)>& take);
+
+// Reads the file into the tables.
 Kv_Entries_Import_Result Kv_ImportEntries(std::istream& in, Aps_Kestravon_Entry_Container& entries,
                                           Aps_Entry_Icon_Container& icons);
