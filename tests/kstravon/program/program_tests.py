@@ -24,6 +24,7 @@ EXE = INSTALL_DIR + r"\kvplus.exe"
 CLASS_ID = "{6F3A1C52-8B4E-4D7A-9C21-5E0B7A43D915}"
 BASE_KEY = r"Software\Morvenhal\Kestravon"
 SETUP_KEY = BASE_KEY + r"\Setup"
+TEMPLATE_NAME = "{c3c35e60-237d-11d1-b9d6-444553540000}"  # the new-entry template's qualifier
 
 
 def parse_reg(path):
@@ -275,9 +276,12 @@ class ProgramTest(unittest.TestCase):
         user_info = " ".join(user.get(base + "\\user info", {}).values())
         for text in ("Ann Example", "Example Works", "ann.unique"):
             self.assertIn(text, user_info)
-        answer = " ".join(v for k, v in user.items() if k.startswith(base + "\\connect settings table")
-                          for v in v.values())
+        # Connect settings: "< 1 >(calling ,type ,answer via ,network mode ,...".
+        answer = " ".join(user.get(base + "\\connect settings table\\answer settings", {}).values())
         self.assertIn("ils.example.test", answer)
+        self.assertRegex(answer, r"< 1 >\(0 ,\d+ ,1 ,2 ,", "AnswerType B, AnswerHow C: via 1, mode 2")
+        template = " ".join(user.get(base + "\\connect settings table\\" + TEMPLATE_NAME, {}).values())
+        self.assertRegex(template, r"< 1 >\(1 ,1 ,", "the new-entry template calls a permanent address")
 
     def test_a_pending_restart_shows_its_box_and_stops_without_importing(self):
         self.prefix.import_reg("[HKEY_CURRENT_USER\\" + SETUP_KEY + "]\n" '"DataDir"="C:\\\\Kv Data"\n'
