@@ -1,6 +1,6 @@
 #include "startup/kv_first_run.h"
 
-#include <windows.h>
+#include <afxwin.h>
 
 #include <fstream>
 
