@@ -47,20 +47,25 @@ bool SendLine(HWND hWnd, const char* line) {
 BOOL App_GUI::FindPreviousInstance() {
     HWND hWnd = ::FindWindowA(GetWindowClassName(), nullptr);
     if (!hWnd) return FALSE;
+    HandCommandLineTo(hWnd);
+    return TRUE;
+}
 
+bool App_GUI::HandCommandLineTo(HWND hWnd) {
     const char* line = m_lpCmdLine ? m_lpCmdLine : "";
     if (!*line) {
         // The atom table refuses an empty text: no atom stands for the empty line.
-        PostLine(hWnd, 0);
-        return TRUE;
+        return PostLine(hWnd, 0);
     }
     if (const ATOM atom = AddExactAtom(line)) {
-        if (!PostLine(hWnd, atom)) ::GlobalDeleteAtom(atom);
-        return TRUE;
+        if (PostLine(hWnd, atom)) return true;
+        ::GlobalDeleteAtom(atom);
+        return false;
     }
+    if (std::strlen(line) <= static_cast<size_t>(kLongestForwardedLine) && SendLine(hWnd, line)) return true;
     // Lost in the hand-over, the line at least brings the running copy forward.
-    if (std::strlen(line) > static_cast<size_t>(kLongestForwardedLine) || !SendLine(hWnd, line)) PostLine(hWnd, 0);
-    return TRUE;
+    PostLine(hWnd, 0);
+    return false;
 }
 
 BOOL App_GUI::ReceiveForwardedCopyData(CWnd* frame, const COPYDATASTRUCT* data) {

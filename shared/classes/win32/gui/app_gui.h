@@ -63,6 +63,10 @@ public:
     // as the first. Found: this start's command line is handed to that copy's frame, which
     // is brought forward, and the result is TRUE (the caller then ends this start).
     virtual BOOL FindPreviousInstance();
+    // Hands this start's command line to the running copy's window: in an atom when it fits
+    // one unchanged, else in a WM_COPYDATA. False when the line could not be handed over
+    // whole (the window then gets an empty line, which at least brings it forward).
+    bool HandCommandLineTo(HWND window);
 
     // The class the calling thread registered last; its frame is created with it. Kept per
     // thread, so one thread's registration never changes the class another thread's frame

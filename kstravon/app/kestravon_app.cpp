@@ -1,0 +1,218 @@
+#include "app/kestravon_app.h"
+
+#include <cstdlib>
+#include <fstream>
+
+#include "app/kv_program_windows.h"
+#include "classes/base/exc_application.h"
+#include "classes/base/exc_logic.h"
+#include "classes/base/exc_runtime.h"
+#include "classes/base/osc_sync.h"
+#include "classes/win32/base/thd_mngr.h"
+#include "classes/win32/services/osc_sys.h"
+#include "entries/aps_kestravon_entry_container.h"
+#include "startup/aps_kestravon_thread_starter.h"
+#include "startup/kv_command_line_info.h"
+#include "startup/kv_first_run.h"
+#include "startup/kv_foldhook_registration.h"
+#include "threads/thd_kestravon.h"
+
+#include <afxsock.h>
+
+namespace {
+
+// Guards every read and write of an entry thread's entry record.
+Osc_CriticalSection& EntryLock() {
+    static Osc_CriticalSection lock;
+    return lock;
+}
+
+// Held for the whole start-up of one process.
+class Startup_Semaphore {
+public:
+    Startup_Semaphore() : m_handle(::CreateSemaphoreA(nullptr, 1, 1, KestravonApp::kStartupSemaphore)) {
+        if (m_handle) m_held = ::WaitForSingleObject(m_handle, INFINITE) == WAIT_OBJECT_0;
+    }
+    ~Startup_Semaphore() {
+        Release();
+        if (m_handle) ::CloseHandle(m_handle);
+    }
+    void Release() {
+        if (m_held) ::ReleaseSemaphore(m_handle, 1, nullptr);
+        m_held = false;
+    }
+    Startup_Semaphore(const Startup_Semaphore&) = delete;
+    Startup_Semaphore& operator=(const Startup_Semaphore&) = delete;
+
+private:
+    HANDLE m_handle;
+    bool m_held = false;
+};
+
+}  // namespace
+
+KestravonApp::KestravonApp() : App_Kestravon_Base("Kestravon") { EntryLock(); }
+
+KestravonApp::~KestravonApp() = default;
+
+void KestravonApp::FailWhenAsked(int step) {
+    char value[16] = "";
+    const DWORD length = ::GetEnvironmentVariableA(kFailAtStepVariable, value, sizeof value);
+    if (length == 0 || length >= sizeof value || std::atoi(value) != step) return;
+    CString text;
+    text.Format("Start-up step %d failed as the test asked", step);
+    EXC_THROW(new Exc_Invalid_State("KestravonApp::InitInstance()", text));
+}
+
+BOOL KestravonApp::InitInstance() {
+    Startup_Semaphore startup;
+    bool wait = false;
+    try {
+        wait = RunStartSteps();
+    } catch (CException* e) {
+        // A failed start shows its failure once, logs it and ends the program: it must not
+        // wait for threads nobody will close.
+        if (auto* own = dynamic_cast<Exc_Exception*>(e)) LogStartFailure(*own);
+        e->ReportError(MB_ICONSTOP);
+        e->Delete();
+        m_startFailed = true;
+        LetThreadsEnd(kFailedStartWaitMs);
+        return FALSE;
+    }
+    if (!wait) {
+        LetThreadsEnd(kFailedStartWaitMs);
+        return FALSE;
+    }
+    // From now on answer mode lives only as long as a window thread or its listening needs it.
+    m_doorman.Release();
+    startup.Release();
+    Thd_Manager::Instance().WaitUntilNoneLeft();
+    ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_IDLE);
+    ::Sleep(0);
+    return FALSE;
+}
+
+bool KestravonApp::RunStartSteps() {
+    FailWhenAsked(2);
+    if (!RegisterWindowClass(Kv_Frame_Window_Class, Kv_Frame_Icon_Resource)) return false;
+    FailWhenAsked(3);
+    if (FindPreviousInstance()) return false;
+    FailWhenAsked(4);
+    if (!AfxSocketInit()) return false;
+    FailWhenAsked(5);
+    if (!App_GUI::InitInstance()) return false;
+    FailWhenAsked(6);
+    KV_CCommandLineInfo line;
+    ParseProgramCommandLine(line, m_lpCmdLine);
+    FailWhenAsked(7);
+    if (CountProgramWindows() == 0) {
+        if (!FinishSetup()) return false;
+        RegisterFoldhook();
+        if (line.GetRegisterOnly()) return false;
+    }
+    FailWhenAsked(8);
+    SetHelpFileName("kv.hlp");
+    // Three-dimensional controls and the recent-file list are the system's own here.
+    FailWhenAsked(9);
+    FailWhenAsked(10);
+    if (!m_doorman.Start()) EXC_THROW(new Exc_Runtime_Error);
+    m_doormanStarted = true;
+    FailWhenAsked(11);
+    if (!StartFromCommandLine(line)) {
+        m_startFailed = true;
+        return false;
+    }
+    return true;
+}
+
+void KestravonApp::LogStartFailure(Exc_Exception& failure) {
+    if (Exc_Exception::IsLogging()) {
+        failure.LogCatch(__FILE__, __LINE__);
+        return;
+    }
+    // Before the log is opened (a second start that opened it would empty the running copy's
+    // log), the failure is added at its end.
+    std::ofstream log(static_cast<const char*>(GetExceptionLogPath()), std::ios::out | std::ios::app);
+    if (!log.is_open()) return;
+    Exc_Exception::SetProcessName(AfxGetAppName());
+    std::ostream* previous = Exc_Exception::SetLogStream(&log);
+    failure.LogCatch(__FILE__, __LINE__);
+    Exc_Exception::SetLogStream(previous);
+}
+
+void KestravonApp::LetThreadsEnd(DWORD waitMs) {
+    if (!m_doormanStarted) return;
+    m_doormanStarted = false;
+    m_doorman.Release();
+    Thd_Manager::Instance().WaitUntilNoneLeft(waitMs);
+}
+
+int KestravonApp::ExitInstance() {
+    const int result = App_Kestravon_Base::ExitInstance();
+    return m_startFailed ? kFailedRunExitCode : result;
+}
+
+BOOL KestravonApp::FindPreviousInstance() {
+    HWND running = Kv_FindProgramWindow();
+    if (!running) return FALSE;
+    HandCommandLineTo(running);
+    return TRUE;
+}
+
+LRESULT KestravonApp::ActivateWindow(const char* commandLine, CWnd*) {
+    KV_CCommandLineInfo line;
+    if (!ParseProgramCommandLine(line, commandLine)) return 0;
+    StartFromCommandLine(line);
+    return 0;
+}
+
+bool KestravonApp::ParseProgramCommandLine(KV_CCommandLineInfo& line, const char* text) {
+    if (ParseCommandLine(line, text ? text : "")) return true;
+    CString message;
+    message.Format("The command line is longer than %d characters or holds more than %d items, so it was "
+                   "not carried out.",
+                   kLongestCommandLine, kMostCommandLineItems);
+    AfxMessageBox(message, MB_OK | MB_ICONSTOP);
+    return false;
+}
+
+int KestravonApp::StartFromCommandLine(KV_CCommandLineInfo& line) {
+    if (!line.GetRefusedEntryFile().IsEmpty()) {
+        AfxMessageBox("The entry file \"" + line.GetRefusedEntryFile() +
+                          "\" is damaged or is not an entry file, so it was not opened.",
+                      MB_OK | MB_ICONSTOP);
+        return 0;
+    }
+    Aps_Kestravon_Thread_Starter starter;
+    starter.selectMode(line);
+    return starter.start();
+}
+
+Thd_Kestravon* KestravonApp::GetKVThread() {
+    auto* thread = dynamic_cast<Thd_Kestravon*>(Thd_Base::GetCallerTopLevelThread());
+    if (!thread) EXC_THROW(new Exc_Invalid_State("KestravonApp::GetKVThread()", "Called from wrong thread context"));
+    return thread;
+}
+
+CString KestravonApp::GetCurrentEntryKey() {
+    Thd_Kestravon* thread = GetKVThread();
+    Osc_Lock lock(EntryLock());
+    return thread->GetEntryName();
+}
+
+bool KestravonApp::GetCurrentEntry(Aps_Kestravon_Entry& entry) {
+    Thd_Kestravon* thread = GetKVThread();
+    Osc_Lock lock(EntryLock());
+    Aps_Kestravon_Entry_Container table;
+    if (!table.containsName(thread->GetEntryName())) return false;
+    entry = *table.findByName(thread->GetEntryName());
+    return true;
+}
+
+void KestravonApp::SaveCurrentEntry(Aps_Kestravon_Entry& entry) {
+    Thd_Kestravon* thread = GetKVThread();
+    Osc_Lock lock(EntryLock());
+    Aps_Kestravon_Entry_Container table;
+    table.findByName(thread->GetEntryName());
+    table.Update(&entry);
+}

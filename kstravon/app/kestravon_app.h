@@ -1,0 +1,71 @@
+// KestravonApp: the program's application object. Its InitInstance is the whole life of the
+// main thread: one copy per user runs (a second start hands its command line over and ends),
+// a fresh installation is finished and the shell extension registered, answer mode's thread
+// and the thread the command line asks for are started, and then the main thread waits until
+// every window thread has ended. The main thread never runs a message loop of its own.
+//
+// The start-up ends with kFailedRunExitCode when a step fails (the failure is shown once and
+// logged) or when the command line started nothing; the threads already started are let go
+// first, so no process is left behind without a window.
+#pragma once
+
+#include "app/kv_app_kestravon_base.h"
+#include "threads/thd_doorman.h"
+
+class Aps_Kestravon_Entry;
+class Exc_Exception;
+class KV_CCommandLineInfo;
+class Thd_Kestravon;
+
+class KestravonApp : public App_Kestravon_Base {
+public:
+    // Serialises the start-ups of copies started at the same moment.
+    static constexpr const char* kStartupSemaphore = "Kestravon_Startup";
+    // How long a start-up that failed waits for the threads it started to end.
+    static constexpr DWORD kFailedStartWaitMs = 10000;
+    // A test of the start-up names in this environment variable the step (2 to 11) that is to
+    // fail.
+    static constexpr const char* kFailAtStepVariable = "KESTRAVON_FAIL_AT_START_STEP";
+
+    KestravonApp();
+    ~KestravonApp() override;
+
+    // Always FALSE: the process ends through ExitInstance once it returns.
+    BOOL InitInstance() override;
+    // kFailedRunExitCode after a failed start-up, else the base's result.
+    int ExitInstance() override;
+
+    // A running copy's window takes this start's command line; true when one was found.
+    BOOL FindPreviousInstance() override;
+    // A second start handed over its command line: carried out as at start-up.
+    LRESULT ActivateWindow(const char* commandLine, CWnd* frame) override;
+
+    // Starts what the line asks for; non-zero when it was started. A line that named an entry
+    // file that cannot be read is refused with a message (0).
+    static int StartFromCommandLine(KV_CCommandLineInfo& line);
+    // Parses the text as the program's command line; false (and the user told) when it is too
+    // long to be carried out.
+    static bool ParseProgramCommandLine(KV_CCommandLineInfo& line, const char* text);
+
+    // The entry thread the caller belongs to. Throws Exc_Invalid_State on any other thread.
+    static Thd_Kestravon* GetKVThread();
+    // Under the entry lock: the calling entry thread's entry key, its entry (false when the
+    // phonebook no longer has it), and storing it.
+    static CString GetCurrentEntryKey();
+    static bool GetCurrentEntry(Aps_Kestravon_Entry& entry);
+    static void SaveCurrentEntry(Aps_Kestravon_Entry& entry);
+
+private:
+    // Throws the failure a test asked for at this step.
+    static void FailWhenAsked(int step);
+    // Steps 2 to 11; false when the start-up ends here (the process then ends without waiting).
+    bool RunStartSteps();
+    // Writes the failure of a start-up step to the exception log, also before it is opened.
+    void LogStartFailure(Exc_Exception& failure);
+    // Lets go of answer mode's start reference and waits a while for the threads to end.
+    void LetThreadsEnd(DWORD waitMs);
+
+    Thd_Doorman m_doorman;
+    bool m_doormanStarted = false;
+    bool m_startFailed = false;
+};

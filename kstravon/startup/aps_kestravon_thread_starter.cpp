@@ -1,0 +1,182 @@
+#include "startup/aps_kestravon_thread_starter.h"
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include <atomic>
+#include <memory>
+
+#include "app/kv_program_windows.h"
+#include "classes/win32/base/thd_mngr.h"
+#include "entries/aps_entry_windows.h"
+#include "entries/aps_kestravon_entry.h"
+#include "settings/aps_display_settings.h"
+#include "settings/aps_table.h"
+#include "settings/aps_xfer_settings.h"
+#include "threads/thd_deliveries_log.h"
+#include "threads/thd_doorman.h"
+#include "threads/thd_kestravon.h"
+#include "threads/thd_new_entry_wizard.h"
+#include "threads/thd_phonebook.h"
+
+namespace {
+
+void CloseSocketHandOff(const Kv_Start_Hand_Off& handOff) {
+    if (handOff.kind == 2 || handOff.kind == 3) ::closesocket(static_cast<SOCKET>(handOff.object));
+}
+
+std::atomic<Aps_Kestravon_Thread_Starter::Hand_Off_Closer> g_closer{CloseSocketHandOff};
+
+template <class Thread>
+Thread* FindThread(const CString& name) {
+    return dynamic_cast<Thread*>(Thd_Manager::Instance().FindByName(name));
+}
+
+// Brings the frame forward; restores it when it is minimised and restore is asked for.
+void BringForward(HWND frame, bool restore) {
+    if (!frame) return;
+    if (restore && ::IsIconic(frame)) ::ShowWindow(frame, SW_RESTORE);
+    ::SetForegroundWindow(frame);
+}
+
+CString DefaultDeliveriesLogPath() {
+    Aps_Kestravon_Entry entry;
+    entry.loadNewEntryDefaults();
+    CString folder = entry.getXferSettings().m_receiveFolder;
+    if (folder.IsEmpty()) folder = Aps_Xfer_Settings::DefaultReceiveFolder();
+    return folder;
+}
+
+}  // namespace
+
+Aps_Kestravon_Thread_Starter::Hand_Off_Closer Aps_Kestravon_Thread_Starter::SetHandOffCloser(Hand_Off_Closer closer) {
+    return g_closer.exchange(closer ? closer : CloseSocketHandOff);
+}
+
+int Aps_Kestravon_Thread_Starter::ModeOf(const KV_CCommandLineInfo& line) {
+    if (line.GetAnswer()) return AnswerMode;
+    if (line.GetHandOff().IsSet()) return HandOff;
+    if (line.GetNewEntry()) return NewEntry;
+    if (line.GetDeliveriesLog()) return DeliveriesLog;
+    if (line.GetPhonebook()) return Phonebook;
+    if (!line.GetEntry().IsEmpty()) return Entry;
+    return Tray;
+}
+
+void Aps_Kestravon_Thread_Starter::selectMode(const KV_CCommandLineInfo& line) {
+    m_line = line;
+    m_argument = line.GetEntry();
+    m_mode = ModeOf(line);
+}
+
+void Aps_Kestravon_Thread_Starter::setMode(const CString& argument, int mode) {
+    m_argument = argument;
+    m_mode = mode;
+}
+
+int Aps_Kestravon_Thread_Starter::start() {
+    Thd_Doorman* doorman = Thd_Doorman::Instance();
+    if (m_mode != Tray && m_line.GetTray() && doorman) doorman->ShowInTray(m_line.GetTrayMenu());
+    switch (m_mode) {
+    case Tray:
+        if (doorman) doorman->ShowInTray(m_line.GetTrayMenu());
+        return 1;
+    case AnswerMode:
+        if (doorman) doorman->PostListen(false);
+        return 1;
+    case Phonebook: {
+        if (auto* phonebook = FindThread<Thd_Phonebook>(Aps_Phonebook_Window_Class)) {
+            BringForward(phonebook->GetFrameWindow(), true);
+            return 1;
+        }
+        // The thread deletes itself when it ends, also after a failed start.
+        (new Thd_Phonebook)->CreateThread(true);
+        return 1;
+    }
+    case DeliveriesLog: {
+        const CString& path = m_line.GetDeliveriesLogArgument();
+        if (auto* log = FindThread<Thd_Deliveries_Log>(Kv_Deliveries_Log_Window_Class)) {
+            if (!path.IsEmpty()) log->OpenPath(path);
+            BringForward(log->GetFrameWindow(), true);
+            return 1;
+        }
+        (new Thd_Deliveries_Log)->Start(path.IsEmpty() ? DefaultDeliveriesLogPath() : path);
+        return 1;
+    }
+    case NewEntry:
+        (new Thd_New_Entry_Wizard)->CreateThread(true);
+        return 1;
+    case Entry:
+        return StartEntry(false);
+    case HandOff:
+        return StartEntry(true);
+    default:
+        return 0;
+    }
+}
+
+int Aps_Kestravon_Thread_Starter::StartEntry(bool handOff) {
+    bool show = m_line.GetShowWindow();
+    if (handOff) {
+        Aps_Display_Settings display;
+        Aps_Display_Settings_Container table;
+        Aps_LoadFirst(table, display);
+        show = display.showsOnAuthorizedCaller();
+    }
+    HWND frame = nullptr;
+    if (auto* found = FindThread<Thd_Kestravon>(m_argument)) {
+        frame = found->GetFrameWindow();
+        if (frame && show && ::IsIconic(frame)) ::ShowWindow(frame, SW_RESTORE);
+        if (!handOff) BringForward(frame, false);
+    } else {
+        std::unique_ptr<Thd_Kestravon> thread(new Thd_Kestravon(m_argument));
+        bool started = false;
+        try {
+            started = thread->Start(show);
+        } catch (CException*) {
+            // Not started: the object is still ours; the accepted call must not stay open.
+            if (handOff) CloseHandOff();
+            throw;
+        }
+        // Started or not, the thread object now deletes itself when its thread ends.
+        Thd_Kestravon* running = thread.release();
+        if (!started) {
+            if (handOff) CloseHandOff();
+            return 0;
+        }
+        frame = running->GetFrameWindow();
+    }
+    if (!frame) {
+        if (handOff) CloseHandOff();
+        return 0;
+    }
+    if (handOff) {
+        auto* copy = new Kv_Start_Hand_Off(m_line.GetHandOff());
+        if (!::PostMessageA(frame, kConnectionCommand, kTakeOverHandOff, reinterpret_cast<LPARAM>(copy))) {
+            delete copy;
+            CloseHandOff();
+            return 0;
+        }
+        return 1;
+    }
+    PostEntryCommands(frame);
+    return 1;
+}
+
+void Aps_Kestravon_Thread_Starter::PostEntryCommands(HWND frame) {
+    const struct {
+        bool set;
+        UINT command;
+    } commands[] = {
+        {m_line.GetInstantDelivery(), kCmdInstantDelivery}, {m_line.GetChat(), kCmdChat},
+        {m_line.GetSendNote(), kCmdSendNote},               {m_line.GetPickUp(), kCmdPickUp},
+        {m_line.GetDeliverQueued(), kCmdDeliverQueued},
+    };
+    for (const auto& c : commands)
+        if (c.set) ::PostMessageA(frame, WM_COMMAND, c.command, 0);
+}
+
+void Aps_Kestravon_Thread_Starter::CloseHandOff() {
+    if (!m_line.GetHandOff().IsSet()) return;
+    if (Hand_Off_Closer closer = g_closer.load()) closer(m_line.GetHandOff());
+}

@@ -1,0 +1,65 @@
+// Aps_Kestravon_Thread_Starter: turns a parsed command line into one start mode and starts or
+// brings forward the window thread it asks for. Used at start-up, for a line a second start
+// handed over, by the entry frame's window list, and by answer mode, which fills a hand-off
+// so that the entry's window takes over an accepted call.
+#pragma once
+
+#include <afx.h>
+
+#include "startup/kv_command_line_info.h"
+
+class Aps_Kestravon_Thread_Starter {
+public:
+    // The start modes; the first row that applies wins, in the order AnswerMode, HandOff,
+    // NewEntry, DeliveriesLog, Phonebook, Entry, Tray.
+    enum Mode {
+        NotSelected = -1,
+        Phonebook = 0,
+        Tray = 1,
+        DeliveriesLog = 2,
+        AnswerMode = 3,
+        NewEntry = 4,
+        Entry = 5,
+        HandOff = 6,
+    };
+    // Commands posted to an entry's window for the switches of the line, in this order.
+    static constexpr UINT kCmdInstantDelivery = 40050;
+    static constexpr UINT kCmdChat = 33635;
+    static constexpr UINT kCmdSendNote = 33636;
+    static constexpr UINT kCmdPickUp = 33639;
+    static constexpr UINT kCmdDeliverQueued = 33660;
+    // Connection command to the entry's window: wParam kTakeOverHandOff, lParam a heap copy of
+    // the hand-off, which the window then owns.
+    static constexpr UINT kConnectionCommand = 0x502;
+    static constexpr WPARAM kTakeOverHandOff = 3;
+
+    // Closes the connection of a hand-off no entry window took over; installed by whoever
+    // knows the connection objects (answer mode). Without one, the sockets of kinds 2 and 3
+    // are closed.
+    using Hand_Off_Closer = void (*)(const Kv_Start_Hand_Off& handOff);
+    static Hand_Off_Closer SetHandOffCloser(Hand_Off_Closer closer);
+
+    Aps_Kestravon_Thread_Starter() = default;
+    virtual ~Aps_Kestravon_Thread_Starter() = default;
+
+    // Copies the line, takes its entry as the argument and chooses the mode.
+    void selectMode(const KV_CCommandLineInfo& line);
+    void setMode(const CString& argument, int mode);
+    // Starts by the mode; non-zero on success.
+    int start();
+
+    int getMode() const { return m_mode; }
+    const CString& getArgument() const { return m_argument; }
+
+    // The mode a line selects (the table above).
+    static int ModeOf(const KV_CCommandLineInfo& line);
+
+private:
+    int StartEntry(bool handOff);
+    void PostEntryCommands(HWND frame);
+    void CloseHandOff();
+
+    KV_CCommandLineInfo m_line;
+    int m_mode = NotSelected;
+    CString m_argument;
+};

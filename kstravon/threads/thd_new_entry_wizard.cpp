@@ -1,0 +1,23 @@
+#include "threads/thd_new_entry_wizard.h"
+
+#include "threads/thd_doorman.h"
+
+Thd_New_Entry_Wizard::Thd_New_Entry_Wizard() { SetName("Thd_New_Entry_Wizard"); }
+
+BOOL Thd_New_Entry_Wizard::InitInstance() {
+    if (Thd_Doorman* doorman = Thd_Doorman::Instance()) {
+        doorman->AddRef();
+        m_holdsAnswerMode = true;
+    }
+    return Thd_Worker::InitInstance();
+}
+
+int Thd_New_Entry_Wizard::Run() { return 0; }
+
+int Thd_New_Entry_Wizard::ExitInstance() {
+    if (m_holdsAnswerMode) {
+        m_holdsAnswerMode = false;
+        if (Thd_Doorman* doorman = Thd_Doorman::Instance()) doorman->Release();
+    }
+    return Thd_Worker::ExitInstance();
+}

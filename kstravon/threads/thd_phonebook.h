@@ -1,0 +1,10 @@
+// Thd_Phonebook: the phonebook window's thread, named after its frame's class
+// "KestravonPhonebookFrameClass".
+#pragma once
+
+#include "threads/thd_program_window.h"
+
+class Thd_Phonebook : public Thd_Program_Window {
+public:
+    Thd_Phonebook();
+};

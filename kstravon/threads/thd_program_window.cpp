@@ -1,0 +1,29 @@
+#include "threads/thd_program_window.h"
+
+#include "threads/kv_program_frame.h"
+#include "threads/thd_doorman.h"
+
+Thd_Program_Window::Thd_Program_Window(const CString& frameClass) : m_frameClass(frameClass) { SetName(frameClass); }
+
+BOOL Thd_Program_Window::InitInstance() {
+    if (Thd_Doorman* doorman = Thd_Doorman::Instance()) {
+        doorman->AddRef();
+        m_holdsAnswerMode = true;
+    }
+    auto* frame = new Kv_Program_Frame;
+    if (!frame->CreateHidden(m_frameClass, FrameTitle())) {
+        delete frame;
+        return FALSE;
+    }
+    m_frame = frame->GetSafeHwnd();
+    return Thd_GUI::InitInstance();
+}
+
+int Thd_Program_Window::ExitInstance() {
+    m_frame = nullptr;
+    if (m_holdsAnswerMode) {
+        m_holdsAnswerMode = false;
+        if (Thd_Doorman* doorman = Thd_Doorman::Instance()) doorman->Release();
+    }
+    return Thd_GUI::ExitInstance();
+}

@@ -1,0 +1,391 @@
+#!/usr/bin/env python3
+"""End-to-end tests of kvplus.exe under Wine, each in a private copy of the build's prefix.
+
+    program_tests.py PREFIX WINE_ENV_SH KVPLUS_EXE PROBE_EXE [unittest arguments]
+
+The program is installed into "C:\\Program Files\\Kestravon Plus" of the copy (a folder with
+blanks), started there, and what it leaves in the registry is read back from the prefix's
+registry files once the copy's Wine server has ended. kv_program_probe.exe waits for windows,
+answers message boxes (printing their texts) and holds foreign windows.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+TEMPLATE, WINE_ENV, KVPLUS, PROBE = sys.argv[1:5]
+INSTALL_DIR = r"C:\Program Files\Kestravon Plus"
+EXE = INSTALL_DIR + r"\kvplus.exe"
+CLASS_ID = "{6F3A1C52-8B4E-4D7A-9C21-5E0B7A43D915}"
+BASE_KEY = r"Software\Morvenhal\Kestravon"
+SETUP_KEY = BASE_KEY + r"\Setup"
+TEMPLATE_NAME = "{c3c35e60-237d-11d1-b9d6-444553540000}"  # the new-entry template's qualifier
+
+
+def parse_reg(path):
+    """Wine's registry file as {key (lower case): {value name (lower case, '' default): text}}."""
+    keys = {}
+    current = None
+    with open(path, encoding="utf-8", errors="replace") as f:
+        lines = f.read().split("\n")
+    i = 0
+    while i < len(lines):
+        line = lines[i]
+        i += 1
+        while line.endswith("\\") and i < len(lines):  # continued lines
+            line = line[:-1] + lines[i].lstrip()
+            i += 1
+        if line.startswith("["):
+            name = line[1:line.rindex("]")]
+            current = keys.setdefault(unescape(name).lower(), {})
+            continue
+        if current is None:
+            continue
+        m = re.match(r'^(@|"((?:[^"\\]|\\.)*)")=(.*)$', line)
+        if not m:
+            continue
+        value_name = "" if m.group(1) == "@" else unescape(m.group(2))
+        data = m.group(3)
+        if data.startswith('"') and data.endswith('"'):
+            current[value_name.lower()] = unescape(data[1:-1])
+        elif data.startswith("str(2):\""):
+            current[value_name.lower()] = unescape(data[len("str(2):\""):-1])
+        elif data.startswith("hex"):
+            # A binary value (the record stores write their texts so): its bytes as text.
+            hex_text = data[data.index(":") + 1:].replace(",", "")
+            current[value_name.lower()] = bytes.fromhex(hex_text).rstrip(b"\0").decode("latin-1")
+        else:
+            current[value_name.lower()] = data
+    return keys
+
+
+def unescape(text):
+    out = []
+    i = 0
+    while i < len(text):
+        c = text[i]
+        if c == "\\" and i + 1 < len(text):
+            n = text[i + 1]
+            if n == "x":
+                m = re.match(r"[0-9a-fA-F]{1,4}", text[i + 2:])
+                out.append(chr(int(m.group(0), 16)))
+                i += 2 + len(m.group(0))
+                continue
+            out.append({"n": "\n", "r": "\r", "t": "\t", "0": "\0"}.get(n, n))
+            i += 2
+            continue
+        out.append(c)
+        i += 1
+    return "".join(out)
+
+
+class Prefix:
+    """A private copy of the ready prefix, with the program installed in it."""
+
+    def __init__(self):
+        self.work = tempfile.mkdtemp(prefix="kv-program-", dir=os.path.dirname(TEMPLATE))
+        self.path = os.path.join(self.work, "prefix")
+        script = ('KV_WINE_PREFIX="$1"; . "$2"; kv_wine_prefix_ready && '
+                  'KV_WINE_PREFIX="$3"; . "$2"; kv_wine_prefix_copy "$1" "$3"')
+        subprocess.run(["sh", "-c", script, "sh", TEMPLATE, WINE_ENV, self.path], check=True)
+        self.env = dict(os.environ)
+        self.env.update({
+            "WINEPREFIX": self.path, "WINEARCH": "win64", "WINEDEBUG": "-all",
+            "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
+            "XDG_DATA_HOME": self.path + ".xdg", "XDG_CONFIG_HOME": self.path + ".xdg/config",
+            "XDG_CACHE_HOME": self.path + ".xdg/cache", "DISPLAY": ""})
+        for name in ("WINESERVER", "WINELOADER"):
+            self.env.pop(name, None)
+        self.install = self.unix(INSTALL_DIR)
+        os.makedirs(self.install, exist_ok=True)
+        shutil.copy(KVPLUS, os.path.join(self.install, "kvplus.exe"))
+        shutil.copy(PROBE, os.path.join(self.work, "probe.exe"))
+        self.processes = []
+
+    def unix(self, windows_path):
+        assert windows_path[1:3] == ":\\"
+        return os.path.join(self.path, "drive_c", *windows_path[3:].split("\\"))
+
+    def start(self, args, extra_env=None):
+        env = dict(self.env)
+        env.update(extra_env or {})
+        process = subprocess.Popen(["wine", self.unix(EXE)] + list(args), env=env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(process)
+        return process
+
+    def probe(self, *args, timeout=120):
+        # Output to a file: a helper process Wine starts on first need inherits it and outlives
+        # the probe, so a pipe would not end with the probe.
+        output = os.path.join(self.work, "probe-output.txt")
+        with open(output, "w") as f:
+            result = subprocess.run(["wine", os.path.join(self.work, "probe.exe")] + list(args), env=self.env,
+                                    stdin=subprocess.DEVNULL, stdout=f, stderr=subprocess.DEVNULL, timeout=timeout)
+        with open(output, encoding="latin-1") as f:
+            return result.returncode, f.read()
+
+    def hold_window(self, class_name):
+        process = subprocess.Popen(["wine", os.path.join(self.work, "probe.exe"), "hold-window", class_name],
+                                   env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, text=True)
+        self.processes.append(process)
+        assert process.stdout.readline().strip() == "ready"
+        return process
+
+    def import_reg(self, text):
+        path = os.path.join(self.work, "import.reg")
+        with open(path, "w", encoding="ascii", newline="\r\n") as f:
+            f.write("REGEDIT4\n\n" + text)
+        subprocess.run(["wine", "reg", "import", path], env=self.env, check=True, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def stop(self):
+        """Ends every process of the copy and writes its registry files."""
+        subprocess.run(["wineserver", "-k"], env=self.env)
+        subprocess.run(["wineserver", "-w"], env=self.env)
+        for process in self.processes:
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+
+    def registry(self):
+        self.stop()
+        machine = parse_reg(os.path.join(self.path, "system.reg"))
+        user = parse_reg(os.path.join(self.path, "user.reg"))
+        return machine, user
+
+    def remove(self):
+        self.stop()
+        shutil.rmtree(self.work, ignore_errors=True)
+        shutil.rmtree(self.path + ".xdg", ignore_errors=True)
+
+
+def wait_exit(process, seconds):
+    try:
+        return process.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        return None
+
+
+class ProgramTest(unittest.TestCase):
+    def setUp(self):
+        self.prefix = Prefix()
+        self.addCleanup(self.prefix.remove)
+
+    def write_entries_txt(self, text):
+        with open(os.path.join(self.prefix.install, "entries.txt"), "w", newline="\r\n") as f:
+            f.write(text)
+
+    def classes(self, machine, key):
+        return machine.get(("software\\classes\\" + key).lower())
+
+    # ---- Registration ------------------------------------------------------------------------
+
+    def expected_rows(self):
+        exe = EXE
+        return [
+            (".kvl", "", "Kestravon"),
+            ("Kestravon", "", "Kestravon+ Entry"),
+            (".kvl\\ShellNew", "Command", None),  # the short path, checked below
+            ("Kestravon\\DefaultIcon", "", "%1"),
+            ("Kestravon\\shell", "", "open"),
+            ("Kestravon\\shell\\open", "", "&Open"),
+            ("Kestravon\\shell\\open\\command", "", '"' + exe + '" "-e%1"'),
+            ("CLSID\\" + CLASS_ID, "", "Kestravon+ Shell Extension"),
+            ("CLSID\\" + CLASS_ID + "\\InProcServer32", "", INSTALL_DIR + "\\kvfoldhk.Dll"),
+            ("CLSID\\" + CLASS_ID + "\\InProcServer32", "ThreadingModel", "Apartment"),
+            ("Kestravon\\shellex\\DropHandler", "", CLASS_ID),
+            ("Kestravon\\shellex\\IconHandler", "", CLASS_ID),
+            ("Kestravon\\shellex\\ContextMenuHandlers", "", "KVLMenu"),
+            ("Kestravon\\shellex\\ContextMenuHandlers\\KVLMenu", "", CLASS_ID),
+            ("directory\\shellex\\CopyHookHandlers\\KVLCopyHook", "", CLASS_ID),
+            ("*\\shellex\\CopyHookHandlers\\KVLCopyHook", "", CLASS_ID),
+        ]
+
+    def check_registration(self, machine):
+        for key, name, data in self.expected_rows():
+            with self.subTest(key=key, value=name):
+                values = self.classes(machine, key)
+                self.assertIsNotNone(values, key)
+                if data is None:
+                    command = values.get(name.lower(), "")
+                    self.assertTrue(command.endswith(" -n"), command)
+                    self.assertNotIn(" ", command[:-3], "the short path holds no blank: " + command)
+                    self.assertTrue(command.upper().endswith("KVPLUS.EXE -N"), command)
+                else:
+                    self.assertEqual(data, values.get(name.lower()))
+        approved = machine.get("software\\microsoft\\windows\\currentversion\\shell extensions\\approved", {})
+        self.assertEqual("Kestravon", approved.get(CLASS_ID.lower()))
+        app_path = machine.get("software\\microsoft\\windows\\currentversion\\app paths\\kvplus.exe", {})
+        self.assertEqual(EXE, app_path.get(""))
+        self.assertEqual(INSTALL_DIR + "\\", app_path.get("path"))
+
+    def test_register_only_writes_the_registration_and_ends(self):
+        process = self.prefix.start(["/r"])
+        self.assertEqual(0, wait_exit(process, 60))
+        machine, user = self.prefix.registry()
+        self.check_registration(machine)
+        self.assertNotIn(SETUP_KEY.lower(), user)
+
+    def test_a_start_without_arguments_registers_and_stays_in_the_tray(self):
+        process = self.prefix.start([])
+        self.assertEqual(0, self.prefix.probe("wait-window", "Kestravon_Doorman", "30000")[0])
+        self.assertIsNone(process.poll(), "the program stays while answer mode is in the tray")
+        machine, _ = self.prefix.registry()
+        self.check_registration(machine)
+
+    # ---- First run -----------------------------------------------------------------------------
+
+    def test_the_first_run_imports_the_installers_answers_and_entries(self):
+        self.prefix.import_reg(
+            "[HKEY_CURRENT_USER\\" + SETUP_KEY + "]\n"
+            '"Name"="Ann Example"\n"Company"="Example Works"\n"UniqueName"="ann.unique"\n'
+            '"AnswerType"="B"\n"AnswerHow"="C"\n"ILS"="ils.example.test"\n"AddNewCallers"="A"\n'
+            '"DataDir"="C:\\\\Kv Data"\n"DeliveryFolder"="C:\\\\Kv Deliveries"\n')
+        os.makedirs(self.prefix.unix(r"C:\Kv Data"), exist_ok=True)
+        self.write_entries_txt(
+            '1 Ann 0 "Ann\'s notes"\n'
+            '1 "Bob Smith" 0 notes\n'
+            '7 1 Mallory 0 skipped-with-its-line\n'
+            '1 CON 0 device\n'
+            '1 Doorman 0 answer-mode\n'
+            '1 "a\\\\b" 0 backslash\n'
+            '1 "NameThatIsFarTooLongForAnEntry" 0 long\n'
+            '1 "{C3C35E60-237D-11d1-B9D6-444553540000}" 0 template\n'
+            '2 0 5\n'
+            '1 Carol 0 after-the-refused\n')
+        process = self.prefix.start(["/r"])
+        self.assertEqual(0, wait_exit(process, 60))
+        _, user = self.prefix.registry()
+        self.assertNotIn(SETUP_KEY.lower(), user, "the answers are imported once")
+        base = BASE_KEY.lower()
+        entries = user.get(base + "\\kestravon entry table", {})
+        for name in ("ann", "bob smith", "carol"):
+            self.assertIn(name, entries, sorted(entries))
+        for refused in ("mallory", "con", "doorman", "a\\b", "namethatisfartoolongforanentry",
+                        "{c3c35e60-237d-11d1-b9d6-444553540000}"):
+            self.assertNotIn(refused, entries)
+        icons = user.get(base + "\\icon table", {})
+        self.assertIn("64", icons, "kind 2 with id 0 takes the next id after the 64 built-in icons")
+        self.assertIn("1620", icons["64"], "built-in icon 5 is resource 1620")
+        user_info = " ".join(user.get(base + "\\user info", {}).values())
+        for text in ("Ann Example", "Example Works", "ann.unique"):
+            self.assertIn(text, user_info)
+        # Connect settings: "< 1 >(calling ,type ,answer via ,network mode ,...".
+        answer = " ".join(user.get(base + "\\connect settings table\\answer settings", {}).values())
+        self.assertIn("ils.example.test", answer)
+        self.assertRegex(answer, r"< 1 >\(0 ,\d+ ,1 ,2 ,", "AnswerType B, AnswerHow C: via 1, mode 2")
+        template = " ".join(user.get(base + "\\connect settings table\\" + TEMPLATE_NAME, {}).values())
+        self.assertRegex(template, r"< 1 >\(1 ,1 ,", "the new-entry template calls a permanent address")
+
+    def test_a_pending_restart_shows_its_box_and_stops_without_importing(self):
+        self.prefix.import_reg("[HKEY_CURRENT_USER\\" + SETUP_KEY + "]\n" '"DataDir"="C:\\\\Kv Data"\n'
+                               '"Name"="Ann Example"\n')
+        os.makedirs(self.prefix.unix(r"C:\Kv Data"), exist_ok=True)
+        open(self.prefix.unix(r"C:\Kv Data\reboot.ini"), "w").close()
+        process = self.prefix.start([])
+        code, text = self.prefix.probe("close-box", "30000")
+        self.assertEqual(0, code, text)
+        self.assertIn("The system must be restarted in order for Kestravon to operate correctly.", text)
+        self.assertIsNotNone(wait_exit(process, 30), "the program ends after the box")
+        _, user = self.prefix.registry()
+        self.assertIn(SETUP_KEY.lower(), user, "the answers wait for the next start")
+        self.assertNotIn("ann example", " ".join(user.get(BASE_KEY.lower() + "\\user info", {}).values()).lower())
+
+    # ---- One copy ------------------------------------------------------------------------------
+
+    def start_first_copy_with_ann(self):
+        self.write_entries_txt("1 Ann 0 notes\n")
+        first = self.prefix.start([])
+        self.assertEqual(0, self.prefix.probe("wait-window", "Kestravon_Doorman", "30000")[0])
+        return first
+
+    def test_a_second_start_hands_its_line_to_the_first_copy(self):
+        first = self.start_first_copy_with_ann()
+        second = self.prefix.start(["/eAnn", "/v"])
+        self.assertEqual(0, wait_exit(second, 30))
+        self.assertEqual(0, self.prefix.probe("wait-window", "Kestravon_Ann", "30000")[0])
+        self.assertIsNone(first.poll())
+
+    def test_a_600_character_line_arrives_whole_and_is_refused_with_a_message(self):
+        first = self.start_first_copy_with_ann()
+        line = ["/eAnn", "/v"] + ["/t"] * 195
+        self.assertGreater(len(" ".join(line)), 590)
+        second = self.prefix.start(line)
+        self.assertEqual(0, wait_exit(second, 30))
+        code, text = self.prefix.probe("close-box", "30000")
+        self.assertEqual(0, code, "the running copy got the line whole and refused it: " + text)
+        self.assertIn("longer than 511 characters", text)
+        self.assertIsNone(first.poll())
+
+    def test_foreign_windows_of_similar_classes_do_not_take_the_line(self):
+        for foreign in ("EventLoggerX", "EventLogger"):
+            self.prefix.hold_window(foreign)
+        self.write_entries_txt("1 Ann 0 notes\n")
+        process = self.prefix.start(["/eAnn"])
+        self.assertEqual(0, self.prefix.probe("wait-window", "Kestravon_Ann", "30000")[0],
+                         "the start was not handed to a foreign window: it opened Ann itself")
+        self.assertIsNone(process.poll())
+
+    def test_the_program_ends_with_its_last_window(self):
+        self.write_entries_txt("1 Ann 0 notes\n")
+        process = self.prefix.start(["/eAnn"])
+        self.assertEqual(0, self.prefix.probe("wait-window", "Kestravon_Ann", "30000")[0])
+        self.assertEqual(0, self.prefix.probe("wait-window", "Kestravon_Doorman", "30000")[0])
+        self.assertIsNone(process.poll(), "the entry's window keeps the program")
+        self.assertEqual(0, self.prefix.probe("close-window", "Kestravon_Ann")[0])
+        self.assertEqual(0, wait_exit(process, 30), "answer mode, not in the tray, goes with the last window")
+
+    def test_answer_mode_keeps_the_program_while_it_listens(self):
+        process = self.prefix.start(["/a"])
+        self.assertEqual(0, self.prefix.probe("wait-window", "Kestravon_Doorman", "30000")[0])
+        self.assertIsNone(wait_exit(process, 3), "listening keeps the program")
+        self.assertEqual(0, self.prefix.probe("post", "Kestravon_Doorman", str(0x501))[0])
+        self.assertEqual(0, wait_exit(process, 30), "told to stop listening, with no window left, it ends")
+
+    # ---- Failures ------------------------------------------------------------------------------
+
+    def test_a_start_up_step_that_fails_ends_the_program_with_an_error(self):
+        for step in range(2, 12):
+            with self.subTest(step=step):
+                log = os.path.join(self.prefix.install, "Kestravon.exc")
+                if os.path.exists(log):
+                    os.remove(log)
+                process = self.prefix.start([], {"KESTRAVON_FAIL_AT_START_STEP": str(step)})
+                code, text = self.prefix.probe("close-box", "30000")
+                self.assertEqual(0, code, "the failure is shown")
+                self.assertIn("Unhandled Exception Encountered", text)
+                self.assertEqual(1, wait_exit(process, 30), "ends with an error")
+                with open(log, encoding="latin-1") as f:
+                    self.assertIn("Start-up step %d failed" % step, f.read())
+
+    def test_a_damaged_entry_file_is_refused_with_a_message(self):
+        folder = self.prefix.unix(r"C:\Kv Files")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "Ann.kvl"), "wb") as f:
+            f.write(b"((3 ,0 ,An")
+        process = self.prefix.start([r"/eC:\Kv Files\Ann.kvl"])
+        code, text = self.prefix.probe("close-box", "30000")
+        self.assertEqual(0, code, text)
+        self.assertIn("damaged", text)
+        self.assertEqual(1, wait_exit(process, 30))
+        self.assertEqual(0, self.prefix.probe("no-window", "Kestravon_An", "1000")[0])
+
+    def test_an_entry_file_names_its_entry(self):
+        self.write_entries_txt("1 Ann 0 notes\n")
+        folder = self.prefix.unix(r"C:\Kv Files")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "Ann.kvl"), "wb") as f:
+            f.write(b"((3 ,0 ,Ann) ,2)")
+        process = self.prefix.start([r"/eC:\Kv Files\Ann.kvl", "/v"])
+        self.assertEqual(0, self.prefix.probe("wait-window", "Kestravon_Ann", "30000")[0])
+        self.assertIsNone(process.poll())
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0]] + sys.argv[5:], verbosity=2)

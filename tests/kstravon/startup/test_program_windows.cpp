@@ -1,0 +1,81 @@
+// Which windows are the program's: the classes by which a second start, the installer and the
+// shell extension find a running program.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "app/kv_program_windows.h"
+
+namespace {
+
+TEST(ProgramWindows, OnlyTheProgramsOwnClassesCount) {
+    struct Case {
+        const char* className;
+        bool program;
+    } cases[] = {
+        {"Kestravon_Ann", true},
+        {"Kestravon_Ann Smith", true},
+        {"Kestravon_Doorman", true},
+        {"KestravonPhonebookFrameClass", true},
+        {"EventLogger", true},
+        {"EventLoggerX", false},                   // another program's class that begins alike
+        {"EventLoggerWindow", false},
+        {"KestravonPhonebookFrameClassX", false},
+        {"KestravonFrameClass", false},            // the start-up's class, never a window's
+        {"kestravon_Ann", false},
+        {"Kestravon_", false},
+        {"Kestravon_a/b", false},
+        {"Kestravon_..", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.className);
+        EXPECT_EQ(c.program, Kv_IsProgramWindowClass(c.className));
+    }
+}
+
+// A window of the program's class counts only in a process of the same program: here, the
+// test program's own windows count, and those of the probe, another program, do not.
+TEST(ProgramWindows, OnlyWindowsOfProcessesOfTheSameProgramCount) {
+    std::string probe = KV_PROGRAM_PROBE;
+    for (char& c : probe)
+        if (c == '/') c = '\\';
+    std::string commandLine = "\"Z:" + probe + "\" hold-window EventLogger";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info = {};
+    ASSERT_TRUE(::CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                 &info));
+    ::CloseHandle(info.hThread);
+    HWND foreign = nullptr;
+    for (int i = 0; i < 600 && !foreign; ++i) {
+        foreign = ::FindWindowA("EventLogger", nullptr);
+        if (!foreign) ::Sleep(50);
+    }
+    ASSERT_NE(nullptr, foreign);
+    EXPECT_FALSE(Kv_IsProgramWindow(foreign));
+    EXPECT_EQ(nullptr, Kv_FindProgramWindow());
+    EXPECT_EQ(0, Kv_CountProgramWindows());
+
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = ::DefWindowProcA;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "Kestravon_Ann";
+    ASSERT_TRUE(::RegisterClassA(&wc));
+    HWND own = ::CreateWindowA("Kestravon_Ann", "Ann", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                               wc.hInstance, nullptr);
+    ASSERT_NE(nullptr, own);
+    EXPECT_TRUE(Kv_IsProgramWindow(own));
+    EXPECT_EQ(own, Kv_FindProgramWindow());
+    EXPECT_EQ(1, Kv_CountProgramWindows());
+    ::DestroyWindow(own);
+    ::UnregisterClassA("Kestravon_Ann", wc.hInstance);
+
+    ::TerminateProcess(info.hProcess, 0);
+    ::WaitForSingleObject(info.hProcess, 10000);
+    ::CloseHandle(info.hProcess);
+}
+
+}  // namespace
