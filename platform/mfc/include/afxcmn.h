@@ -1,6 +1,8 @@
-// Common controls of the class-library layer (progress bar, tooltips, toolbar control, image lists).
+// Common controls of the class-library layer (progress bar, tooltips, toolbar control, image lists,
+// rich edit).
 #pragma once
 
 #include "afxwin.h"
 #include "afx_common_controls.h"
 #include "afx_imagelist.h"
+#include "afx_richedit.h"

@@ -5,3 +5,4 @@
 #include "afx_dialog.h"
 #include "afx_common_dialog.h"
 #include "afx_font_dialog.h"
+#include "afx_print.h"
