@@ -128,6 +128,8 @@ LRESULT Gui_Caption_Bar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
                 position = MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y));
             }
             parent->PostMessage(message, wParam, position);
+            // The system's default would pass the wheel up to the parent a second time.
+            if (message == WM_MOUSEWHEEL) return 0;
         }
     }
     return CWnd::WindowProc(message, wParam, lParam);

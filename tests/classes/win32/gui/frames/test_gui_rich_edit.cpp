@@ -183,8 +183,8 @@ TEST_F(RichEditBox, EachCharacterKeepsItsFormatAndOneFormatCanBeRecolouredThroug
 
 TEST_F(RichEditBox, RtfWrittenOutAndReadBackGivesTheSameTextFormatsAndRtf) {
     const Gfc_CharFormat red = Format(RGB(200, 0, 0)), blue = Format(RGB(0, 0, 200), true);
-    box.appendText("First line", &red, false, false);
-    box.appendText("\r\nsecond, bold", &blue, false, false);
+    box.appendText("First line\r\n", &red, false, false);
+    box.appendText("second, bold", &blue, false, false);
     std::ostringstream out;
     writeRichText(out, box);
     const std::string rtf = out.str();
@@ -242,7 +242,8 @@ TEST_F(RichEditBox, TheEditCommandsAndTheirStates) {
     EXPECT_EQ(" worldhello", TextOf(box));
     box.SendMessage(WM_COMMAND, ID_EDIT_UNDO);
     EXPECT_EQ(" world", TextOf(box));
-    box.selectAll();
+    // The words alone (select-all takes the closing paragraph mark too, which pastes as a line end).
+    box.SetSel(0, 6);
     box.SendMessage(WM_COMMAND, ID_EDIT_COPY);
     box.SetSel(0, 0);
     box.SendMessage(WM_COMMAND, ID_EDIT_PASTE);
@@ -304,7 +305,9 @@ TEST(RichEditView, FillsItselfWithItsBoxAndPassesTheEditCommandsOn) {
     ASSERT_NE(nullptr, box);
     EXPECT_EQ(static_cast<int>(Gui_Rich_Edit_View::kControlId), box->GetDlgCtrlID());
     EXPECT_EQ(0x50201044u, Gui_Rich_Edit_View::kControlStyle);
-    EXPECT_EQ(Gui_Rich_Edit_View::kControlStyle, box->GetStyle() & Gui_Rich_Edit_View::kControlStyle);
+    // The scroll bar shows only while the text overflows the box.
+    EXPECT_EQ(Gui_Rich_Edit_View::kControlStyle & ~WS_VSCROLL,
+              box->GetStyle() & Gui_Rich_Edit_View::kControlStyle & ~WS_VSCROLL);
     frame->MoveWindow(50, 50, 500, 400);
     CRect viewClient, place;
     view->GetClientRect(&viewClient);

@@ -4,6 +4,9 @@
 // anything is made; and a splitter bar holds the frame below its caption row.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
 #include <afxext.h>
 
 #include <algorithm>
@@ -105,7 +108,10 @@ TEST(SplitterFrame, AHostThatIsNoWindowIsRefusedAndNothingIsMade) {
         frame.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), &host, 0, nullptr);
     } catch (Exc_Bad_Cast* e) {
         refused = true;
-        EXPECT_NE(-1, e->GetReportText(0).Find("Gui_Splitter_Parent_Interface *"));
+        // The record of the exception names the interface the host lacks.
+        std::ostringstream record;
+        e->WriteTo(record);
+        EXPECT_NE(std::string::npos, record.str().find("Gui_Splitter_Parent_Interface *")) << record.str();
         e->Delete();
     }
     EXPECT_TRUE(refused);
