@@ -10,6 +10,15 @@ public:
     virtual R operator()(T* record) = 0;
 };
 
+// A function object over two objects (the owner-drawn button drawers take the button and the
+// system's draw-item description).
+template <class T, class U, class R = void>
+class Gfc_Binary_Function {
+public:
+    virtual ~Gfc_Binary_Function() = default;
+    virtual R operator()(T* first, U* second) = 0;
+};
+
 // An iterator over records of type T. The position is -1 when the iterator is done.
 template <class T>
 class Gfc_Iterator {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "classes/base/exceptions.h"
+#include "classes/base/gfcbuffr.h"
+#include "classes/base/gfcdynar.h"
 #include "classes/base/stm_manip.h"
 #include "classes/scoped_stream_mode.h"
 #include "support/message_box_recorder.h"
@@ -156,6 +159,34 @@ TEST_F(ExceptionRecord, ThrowIdiomRecordsThePlaceAndKeepsTheType) {
     } catch (CException* e) {
         EXPECT_TRUE(e->IsKindOf(RUNTIME_CLASS(Exc_Runtime_Error)));
         e->Delete();
+    }
+}
+
+// The record names the file that threw by its path from the repository's top, the same on
+// every build machine and with or without the compiler cache: a test's own source, a library
+// source, and a library header reached through its library's include view.
+TEST(ExceptionThrowPlace, NamesTheFileByItsPathFromTheRepositoryTop) {
+    Gfc_Buffer buffer;
+    Gfc_DynArray<int> array;
+    struct Case {
+        const char* thrower;
+        std::function<void()> run;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"test source", [] { EXC_THROW(new Exc_Out_Of_Range(0, 3, 4)); }, "tests/classes/base/test_exc_base.cpp"},
+        {"library source", [&] { buffer.GetAt(1); }, "shared/classes/base/gfcbuffr.cpp"},
+        {"library header", [&] { array.GetAt(1); }, "shared/classes/base/gfcdynar.h"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.thrower);
+        try {
+            c.run();
+            ADD_FAILURE() << "nothing thrown";
+        } catch (Exc_Out_Of_Range* e) {
+            EXPECT_EQ(CString(c.file), e->GetThrowFile());
+            e->Delete();
+        }
     }
 }
 

@@ -1,7 +1,28 @@
 // Request_Task: a request that an entry's task thread runs on this PC (connect now, send or
-// pick up queued files, chat, a cover note). The task thread reads its flags when the request
-// is submitted: needs-connection takes a connection reference; connect and dial both set
-// while the connection is down make the task dial. A suspended task is not ready to run.
+// pick up queued files, chat, a cover note).
+//
+// Its four flags, by their place in the text form. The transport named them first; the
+// delivery tasks name them by what the task thread does with them. Both names mean the same
+// flag:
+//
+//   place  here (accessor)              delivery tasks        the task thread
+//   1      connect (GetConnectFlag)     needs-connection      runs the request only on a live
+//                                                             link; without one it stays pending
+//   2      dial (GetDialFlag)           connect-now           with needs-connection, submitting
+//                                                             it while disconnected dials
+//   3      needs connection             persistent            stores it in the entry's task key
+//          (NeedsConnection)                                  (and the RunOnce restart) until it
+//                                                             removes itself
+//   4      suspended (!IsReady)         done (!IsPending)     runs it only while pending
+//
+// Defaults 1, 1, 0, 0: a request needs the link and dials, is not kept and is pending.
+//
+// Connection references: submitting a task request never takes one, whatever its flags. The
+// work that keeps the line busy takes and releases its own: a file-exchange display for its
+// whole life, a chat while it stays connected, a cover note from sending until the peer's
+// confirmation, a pickup from asking until the peer's confirmation, and Request_ConnectNow
+// through the task's stay-connected flag. (A reference taken at submission would have no owner
+// to release it, and the entry would never hang up.)
 //
 // Text form (delimited, versioned streams; the line end only where lines are on):
 //     < 1 >(<connect> ,<dial> ,<needs connection> ,<suspended>)<line end><id>)
@@ -37,6 +58,13 @@ public:
     virtual bool GetDialFlag() const { return m_dial; }
     virtual bool NeedsConnection() const { return m_needsConnection; }
     virtual void GetDescription(CString& description) const;
+
+    // ---- The same flags under the delivery tasks' names (the table above) -----------------
+    bool IsPending() { return IsReady(); }
+    void SetPending(bool pending) { SetReady(pending); }
+    bool RequiresConnection() const { return GetConnectFlag(); }
+    bool ConnectsNow() const { return GetDialFlag(); }
+    bool IsPersistent() const { return NeedsConnection(); }
 
     // The target as the task thread; Exc_Bad_Cast when it is of another kind (or there is
     // none).

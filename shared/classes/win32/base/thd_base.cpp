@@ -166,3 +166,8 @@ int Thd_Base::WaitForDeath(DWORD timeoutMs) {
 }
 
 Thd_Base* Thd_Base::GetTopLevelThread() const { return Thd_Manager::Instance().FindByHandle(m_hTopLevelThread); }
+
+Thd_Base* Thd_Base::GetCallerTopLevelThread() {
+    const Thd_Base* caller = dynamic_cast<const Thd_Base*>(AfxGetThread());
+    return caller ? caller->GetTopLevelThread() : nullptr;
+}

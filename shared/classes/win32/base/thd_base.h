@@ -68,6 +68,9 @@ public:
     // The registered thread that heads this thread's family (a top-level thread finds
     // itself), or null.
     Thd_Base* GetTopLevelThread() const;
+    // The same for the calling thread: the thread that heads its family (the entry's window
+    // thread for a worker started under it), or null when the caller runs no Thd_Base.
+    static Thd_Base* GetCallerTopLevelThread();
     HANDLE GetTopLevelHandle() const { return m_hTopLevelThread; }
 
     // The name: set by the owner before creation, or by the thread itself (typically in its

@@ -27,6 +27,8 @@ CString Osc_MakeUniqueFileName(const char* path);
 // least three digits put between name and extension: on 5 March a.txt gives a0305000.txt,
 // then a0305001.txt, ...
 CString Osc_MakeDatedUniqueFileName(const char* path);
+// The same, under the name the program's delivery code uses.
+inline CString Osc_MakeDatedFileName(const char* path) { return Osc_MakeDatedUniqueFileName(path); }
 // drive + directory + name + extension, nothing put between them.
 CString Osc_MakePath(const char* drive, const char* directory, const char* name, const char* extension);
 // Splits as the C run-time does (Fil_SplitPath), without cutting any part short.
@@ -37,6 +39,8 @@ void Osc_SplitPath(const char* path, CString& drive, CString& directory, CString
 // name, whole, and Exc_Bad_System_Call is thrown with the step's error; only when the undoing
 // fails as well does the error carry the undoing's error as secondary error.
 void Osc_MoveFile(const char* source, const char* destination);
+// The same, under the name the program's delivery code uses.
+inline void Osc_RenameFile(const char* source, const char* destination) { Osc_MoveFile(source, destination); }
 
 // 1 no root folder, 2 removable, 3 fixed, 4 remote, 5 CD-ROM, 6 RAM disk, 0 anything else.
 int Osc_GetDriveType(const char* root);

@@ -58,6 +58,12 @@ public:
     static void GetBuildCode(CString& out);
     // The same for a date text as the compiler writes it ("Mmm dd yyyy").
     static void GetBuildCode(CString& out, const char* buildDate);
+    // The build code under the name the about box shows it by ("Lot number: %s").
+    static CString GetLotNumber() {
+        CString code;
+        GetBuildCode(code);
+        return code;
+    }
 
     // Replaces the file-name part of the help file's path, keeping its folder.
     void SetHelpFileName(const char* name);

@@ -4,6 +4,8 @@
 
 #include "classes/win32/services/osc_network.h"
 
+#include <mutex>
+
 bool Osc_HasActiveNetwork(const _IP_ADAPTER_ADDRESSES_LH* adapters) {
     for (const IP_ADAPTER_ADDRESSES_LH* adapter = adapters; adapter; adapter = adapter->Next) {
         if (adapter->OperStatus != IfOperStatusUp) continue;
@@ -40,3 +42,10 @@ const _IP_ADAPTER_ADDRESSES_LH* Osc_Adapter_List::First() const {
 }
 
 bool Osc_HasActiveNetwork() { return Osc_HasActiveNetwork(Osc_Adapter_List().First()); }
+
+CString Osc_GetLocalAddressText() {
+    static std::mutex lock;
+    static const CString text;
+    std::lock_guard<std::mutex> hold(lock);
+    return text;
+}

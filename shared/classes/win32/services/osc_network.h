@@ -2,6 +2,8 @@
 // that does not depend on dial-up networking (LAN and broadband lines).
 #pragma once
 
+#include <afx.h>
+
 #include <vector>
 
 struct _IP_ADAPTER_ADDRESSES_LH;
@@ -24,3 +26,8 @@ private:
 bool Osc_HasActiveNetwork(const _IP_ADAPTER_ADDRESSES_LH* adapters);
 // The same over the PC's own adapter list.
 bool Osc_HasActiveNetwork();
+
+// The text that answer mode's tray menu shows as this PC's own address. The program does not
+// show the user's own address: the text is empty. It is copied under a process-wide lock, as
+// any thread of the program may ask for it.
+CString Osc_GetLocalAddressText();

@@ -2,6 +2,8 @@
 // clock of the test's own, and what connect-now asks of its task.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "classes/base/exc_runtime.h"
@@ -26,6 +28,17 @@ public:
 
 protected:
     DWORD ReadTickCounter() const override { return now; }
+};
+
+// A task request with the flags a test gives it.
+class Shaped_Task : public Request_Task {
+public:
+    Shaped_Task(bool requiresConnection, bool connectNow, bool persistent)
+        : Request_Task(requiresConnection, connectNow, persistent, false) {}
+    Request_Base* Clone(bool) const override { return new Shaped_Task(*this); }
+    bool Prepare() override { return true; }
+    factoryId GetFactoryId() const override { return Request_Id::FilePickupNotify; }
+    bool Run() override { return true; }
 };
 
 class Recording_Task : public Deploy_Task_Interface {
@@ -96,4 +109,38 @@ TEST(RequestTask, ConnectNowKeepsTheConnectionAndTakesItselfOffTheQueue) {
     connect.SetTarget(&notATask);
     EXPECT_TRUE(ThrowsOwn<Exc_Bad_Cast>([&] { connect.Run(); }));
     EXPECT_TRUE(ThrowsOwn<Exc_Null_Ptr>([&] { connect.SetTarget(nullptr); }));
+}
+
+TEST(RequestTask, TheDeliveryTasksNamesReadTheSameFlagsInTheSamePlaces) {
+    // What the delivery tasks build: (needs-connection, connect-now, persistent, own thread).
+    const struct {
+        bool requires, now, persistent;
+        const char* flags;
+    } rows[] = {
+        {true, true, false, "(1 ,1 ,0 ,0)"},   // a chat, a pickup
+        {true, true, true, "(1 ,1 ,1 ,0)"},    // a file batch, a cover note
+        {false, false, true, "(0 ,0 ,1 ,0)"},  // a pickup notice
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.flags);
+        Shaped_Task shaped(row.requires, row.now, row.persistent);
+        EXPECT_EQ(row.requires, shaped.RequiresConnection());
+        EXPECT_EQ(row.now, shaped.ConnectsNow());
+        EXPECT_EQ(row.persistent, shaped.IsPersistent());
+        EXPECT_TRUE(shaped.IsPending());
+        std::ostringstream os;
+        ScopedStreamMode mode(os, Stm_Flag_Versioned | Stm_Flag_Delimiters);
+        shaped.Write(os);
+        EXPECT_EQ(0u, os.str().find(std::string("< 1 >") + row.flags)) << os.str();
+
+        shaped.SetPending(false);
+        EXPECT_FALSE(shaped.IsPending());
+        EXPECT_FALSE(shaped.IsReady());
+        std::ostringstream done;
+        ScopedStreamMode doneMode(done, Stm_Flag_Versioned | Stm_Flag_Delimiters);
+        shaped.Write(done);
+        std::string doneFlags = row.flags;
+        doneFlags[10] = '1';
+        EXPECT_EQ(0u, done.str().find("< 1 >" + doneFlags)) << done.str();
+    }
 }

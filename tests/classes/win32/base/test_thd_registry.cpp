@@ -1,6 +1,7 @@
 // The thread registry: families stopped when their top-level thread ends (newest first,
 // grandchildren included, the deaf terminated after the wait, more members than one system
 // wait takes), searches by name and handle, and the wait until no thread is left.
+#include <atomic>
 #include <memory>
 
 #include "thread_test_util.h"
@@ -229,4 +230,34 @@ TEST_F(ThreadRegistry, WaitingUntilNoThreadIsLeft) {
     worker->finish.SetEvent();
     ASSERT_TRUE(worker->Join());
     EXPECT_TRUE(registry.WaitUntilNoneLeft(0));
+}
+
+TEST_F(ThreadRegistry, TheCallersTopLevelThreadIsItsFamilysHead) {
+    EXPECT_EQ(nullptr, Thd_Base::GetCallerTopLevelThread()) << "the test's own thread runs no Thd_Base";
+    std::atomic<Thd_Base*> seenByChild{nullptr};
+    std::unique_ptr<TestWorker> child = KeptWorker("Child");
+    child->onRun = [&](TestWorker& self) {
+        seenByChild = Thd_Base::GetCallerTopLevelThread();
+        self.WaitForStopOrFinish();
+    };
+    FamilyHead head({child.get()});
+    std::atomic<Thd_Base*> seenByLoner{nullptr};
+    ASSERT_TRUE(head.Start());
+    EXPECT_EQ(&head, seenByChild.load());
+
+    std::unique_ptr<TestWorker> loner = KeptWorker("Loner");
+    loner->onRun = [&](TestWorker& self) {
+        seenByLoner = Thd_Base::GetCallerTopLevelThread();
+        self.WaitForStopOrFinish();
+    };
+    ASSERT_TRUE(loner->CreateThread(true));
+    ASSERT_TRUE(kv_test::WaitUntil([&] { return seenByLoner.load() != nullptr; }));
+    EXPECT_EQ(loner.get(), seenByLoner.load()) << "a top-level thread heads its own family";
+
+    loner->finish.SetEvent();
+    ASSERT_TRUE(loner->Join());
+    head.finish.SetEvent();
+    ASSERT_TRUE(head.Join());
+    EXPECT_TRUE(child->Join());
+    g_journal.Take();
 }

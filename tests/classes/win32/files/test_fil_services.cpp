@@ -50,6 +50,7 @@ TEST(UniqueNames, TheDatedSchemePutsMonthDayAndThreeDigits) {
     EXPECT_STREQ(folder / first, Osc_MakeDatedUniqueFileName(folder / "a.txt"));
     folder.WriteFile(first, "");
     EXPECT_STREQ(folder / Today("a%02d%02d001.txt"), Osc_MakeDatedUniqueFileName(folder / "a.txt"));
+    EXPECT_STREQ(folder / Today("a%02d%02d001.txt"), Osc_MakeDatedFileName(folder / "a.txt"));
 }
 
 TEST(ShellDelete, DeletesFilesAndFoldersWithTheirContents) {

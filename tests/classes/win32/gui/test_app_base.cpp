@@ -332,6 +332,7 @@ TEST(AppBaseBuildCode, TheDateWrittenBackwards) {
     App_Base::GetBuildCode(own);
     ASSERT_EQ(6, own.GetLength());
     EXPECT_EQ(own.GetLength(), static_cast<int>(strspn(own, "0123456789")));
+    EXPECT_STREQ(own, App_Base::GetLotNumber());
 }
 
 TEST(AppBaseHelpFile, TheNameChangesAndTheFolderStays) {

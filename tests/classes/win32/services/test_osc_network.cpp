@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "classes/win32/services/osc_network.h"
@@ -102,4 +104,16 @@ TEST(OscNetwork, ThePCsOwnAdapterListIsReadWhole) {
         loopback = loopback || adapter->IfType == IF_TYPE_SOFTWARE_LOOPBACK;
     EXPECT_TRUE(loopback);
     EXPECT_EQ(Osc_HasActiveNetwork(adapters.First()), Osc_HasActiveNetwork());
+}
+
+TEST(OscNetwork, TheOwnAddressShownIsEmptyForEveryThread) {
+    std::vector<std::thread> threads;
+    std::atomic<int> nonEmpty{0};
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([&] {
+            for (int round = 0; round < 1000; ++round)
+                if (!Osc_GetLocalAddressText().IsEmpty()) ++nonEmpty;
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(0, nonEmpty.load());
 }

@@ -1,0 +1,226 @@
+// Drawing an entry icon, with the marks of an entry's state. Each selected mark is drawn over
+// the icon in turn (marks 1 to 4 for the mask bits 1, 2, 4 and 8), colours and mask alike, so
+// that a mark shows even where the icon itself is transparent. The marks are loaded once for
+// the process, in both sizes, and every thread draws with them under one lock.
+#include "icons/aps_entry_icon.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <afxwin.h>
+
+#include "classes/base/exc_application.h"
+#include "classes/base/exc_base.h"
+#include "classes/base/exc_logic.h"
+#include "classes/base/osc_sync.h"
+#include "icons/aps_entry_icon_container.h"
+
+namespace {
+
+// Owns an icon handle.
+class Icon_Handle {
+public:
+    explicit Icon_Handle(HICON icon = nullptr) : m_icon(icon) {}
+    ~Icon_Handle() { Reset(); }
+    Icon_Handle(const Icon_Handle&) = delete;
+    Icon_Handle& operator=(const Icon_Handle&) = delete;
+    HICON Get() const { return m_icon; }
+    HICON Release() {
+        HICON icon = m_icon;
+        m_icon = nullptr;
+        return icon;
+    }
+    void Reset(HICON icon = nullptr) {
+        if (m_icon) ::DestroyIcon(m_icon);
+        m_icon = icon;
+    }
+
+private:
+    HICON m_icon;
+};
+
+int LargeSize() { return ::GetSystemMetrics(SM_CXICON); }
+int SmallSize() { return ::GetSystemMetrics(SM_CXSMICON); }
+
+HICON LoadIconResource(UINT resourceId, int size) {
+    return static_cast<HICON>(::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(resourceId), IMAGE_ICON, size,
+                                           size, LR_DEFAULTCOLOR));
+}
+
+// The four marks in both sizes, loaded on first use; the lock guards them and every drawing
+// with them.
+class Marks {
+public:
+    static Marks& Get() {
+        static Marks marks;
+        return marks;
+    }
+    Osc_CriticalSection& Lock() { return m_lock; }
+    // Mark n (1-4) in the large or small size; null when it could not be loaded.
+    HICON Mark(int mark, bool small) const { return small ? m_small[mark - 1] : m_large[mark - 1]; }
+
+private:
+    Marks() {
+        for (int mark = 1; mark <= 4; ++mark) {
+            m_large[mark - 1] = LoadIconResource(Aps_Entry_Icon::kMarkResources[mark - 1], LargeSize());
+            m_small[mark - 1] = LoadIconResource(Aps_Entry_Icon::kMarkResources[mark - 1], SmallSize());
+        }
+    }
+    // Lives as long as the process.
+    ~Marks() = default;
+
+    Osc_CriticalSection m_lock;
+    HICON m_large[4] = {};
+    HICON m_small[4] = {};
+};
+
+// A bitmap selected into a memory device context for the life of the object.
+class Drawing_Surface {
+public:
+    Drawing_Surface(HBITMAP bitmap) : m_dc(::CreateCompatibleDC(nullptr)), m_bitmap(bitmap) {
+        m_old = ::SelectObject(m_dc, m_bitmap);
+    }
+    ~Drawing_Surface() {
+        ::SelectObject(m_dc, m_old);
+        ::DeleteDC(m_dc);
+    }
+    Drawing_Surface(const Drawing_Surface&) = delete;
+    Drawing_Surface& operator=(const Drawing_Surface&) = delete;
+    HDC Dc() const { return m_dc; }
+
+private:
+    HDC m_dc;
+    HBITMAP m_bitmap;
+    HGDIOBJ m_old;
+};
+
+// Makes the mask opaque wherever the image's own mask is (mask bits: 1 transparent, 0 opaque).
+bool AddOpaquePart(HDC mask, HICON image, int size) {
+    HBITMAP own = ::CreateBitmap(size, size, 1, 1, nullptr);
+    if (!own) return false;
+    bool drawn;
+    {
+        Drawing_Surface ownSurface(own);
+        drawn = ::DrawIconEx(ownSurface.Dc(), 0, 0, image, size, size, 0, nullptr, DI_MASK) &&
+                ::BitBlt(mask, 0, 0, size, size, ownSurface.Dc(), 0, 0, SRCAND);
+    }
+    ::DeleteObject(own);
+    return drawn;
+}
+
+// Draws the image's colours over the surface and its opaque part into the mask.
+bool DrawOver(HDC colours, HDC mask, HICON image, int size) {
+    return image && ::DrawIconEx(colours, 0, 0, image, size, size, 0, nullptr, DI_NORMAL) &&
+           AddOpaquePart(mask, image, size);
+}
+
+// The icon with the marks of the mask drawn over it, a new icon of the given size, or null.
+HICON Marked(HICON icon, int stateMask, bool small) {
+    const int size = small ? SmallSize() : LargeSize();
+    Marks& marks = Marks::Get();
+    HDC screen = ::GetDC(nullptr);
+    HBITMAP colours = ::CreateCompatibleBitmap(screen, size, size);
+    ::ReleaseDC(nullptr, screen);
+    HBITMAP mask = ::CreateBitmap(size, size, 1, 1, nullptr);
+    HICON result = nullptr;
+    bool drawn = colours && mask;
+    if (drawn) {
+        Drawing_Surface colourSurface(colours);
+        Drawing_Surface maskSurface(mask);
+        // Colours on black, where transparent pixels leave black; the mask all transparent until
+        // each image makes its own pixels opaque.
+        ::PatBlt(colourSurface.Dc(), 0, 0, size, size, BLACKNESS);
+        ::PatBlt(maskSurface.Dc(), 0, 0, size, size, WHITENESS);
+        drawn = DrawOver(colourSurface.Dc(), maskSurface.Dc(), icon, size);
+        for (int mark = 1; mark <= 4 && drawn; ++mark)
+            if (stateMask & (1 << (mark - 1))) drawn = DrawOver(colourSurface.Dc(), maskSurface.Dc(), marks.Mark(mark, small), size);
+    }
+    if (drawn) {
+        ICONINFO info = {};
+        info.fIcon = TRUE;
+        info.hbmMask = mask;
+        info.hbmColor = colours;
+        result = ::CreateIconIndirect(&info);
+    }
+    if (colours) ::DeleteObject(colours);
+    if (mask) ::DeleteObject(mask);
+    return result;
+}
+
+[[noreturn]] void ThrowIconLoading(const CString& description) {
+    EXC_THROW(new Exc_Invalid_State("Icon Loading", description));
+}
+
+}  // namespace
+
+void Aps_Entry_Icon::prepareImageLists(HIMAGELIST large, HIMAGELIST small) {
+    for (int mark = 1; mark <= 4; ++mark) {
+        for (HIMAGELIST list : {large, small}) {
+            if (!list) continue;
+            int width = 0, height = 0;
+            ::ImageList_GetIconSize(list, &width, &height);
+            Icon_Handle icon(LoadIconResource(kMarkResources[mark - 1], width));
+            const int index = icon.Get() ? ::ImageList_AddIcon(list, icon.Get()) : -1;
+            if (index >= 0) ::ImageList_SetOverlayImage(list, index, mark);
+        }
+    }
+}
+
+void Aps_Entry_Icon::drawIcon(HICON& large, HICON& small, int stateMask) const {
+    large = small = nullptr;
+    Icon_Handle plainLarge, plainSmall;
+    if (m_id == kNoId) {
+        plainLarge.Reset(LoadIconResource(kDefaultIconResource, LargeSize()));
+        plainSmall.Reset(LoadIconResource(kDefaultIconResource, SmallSize()));
+        if (!plainLarge.Get() || !plainSmall.Get()) ThrowIconLoading("Cannot load default icon");
+    } else if (!m_fromFile) {
+        const UINT resource = static_cast<UINT>(m_resourceId) & 0xFFFF;
+        plainLarge.Reset(LoadIconResource(resource, LargeSize()));
+        plainSmall.Reset(LoadIconResource(resource, SmallSize()));
+        if (!plainLarge.Get() || !plainSmall.Get()) {
+            CString description;
+            description.Format("Invalid internal icon, %d", static_cast<int>(resource));
+            ThrowIconLoading(description);
+        }
+    } else {
+        HICON fileLarge = nullptr, fileSmall = nullptr;
+        ::ExtractIconExA(m_iconFile, 0, &fileLarge, &fileSmall, 1);
+        plainLarge.Reset(fileLarge);
+        plainSmall.Reset(fileSmall);
+        if (!plainLarge.Get() || !plainSmall.Get()) {
+            // The file is gone or holds no icon: the icon leaves the table, once and for all.
+            Aps_Entry_Icon_Container table;
+            Aps_Entry_Icon key(*this);
+            if (table.Contains(&key)) table.RemoveCurrent();
+            EXC_THROW(new Exc_Application(kMissingIconFileMessage, m_iconFile, CString()));
+        }
+    }
+    if (stateMask == 0) {
+        large = plainLarge.Release();
+        small = plainSmall.Release();
+        return;
+    }
+    Osc_SingleLock lock(&Marks::Get().Lock(), TRUE);
+    Icon_Handle markedLarge(Marked(plainLarge.Get(), stateMask, false));
+    Icon_Handle markedSmall(Marked(plainSmall.Get(), stateMask, true));
+    if (!markedLarge.Get() || !markedSmall.Get()) ThrowIconLoading("Cannot draw the state marks");
+    large = markedLarge.Release();
+    small = markedSmall.Release();
+}
+
+HICON Aps_Entry_Icon::drawIcon() const {
+    HICON large = nullptr, small = nullptr;
+    drawIcon(large, small, 0);
+    if (small) ::DestroyIcon(small);
+    return large;
+}
+
+int Aps_Entry_Icon::addToImageLists(HIMAGELIST large, HIMAGELIST small) {
+    HICON largeIcon = nullptr, smallIcon = nullptr;
+    drawIcon(largeIcon, smallIcon, 0);
+    Icon_Handle ownLarge(largeIcon), ownSmall(smallIcon);
+    const int index = ::ImageList_ReplaceIcon(large, m_listIndex, largeIcon);
+    if (small) ::ImageList_ReplaceIcon(small, m_listIndex < 0 ? -1 : m_listIndex, smallIcon);
+    m_listIndex = index;
+    return index;
+}
