@@ -17,10 +17,11 @@
 #include <thread>
 #include <vector>
 
-#include "classes/base/exceptions.h"
 #include "classes/win32/transport/device/cnt.h"
 #include "classes/win32/transport/device/cntsock.h"
 #include "classes/win32/transport/device/comm.h"
+#include "support/bench_baseline.h"
+#include "support/bench_clock.h"
 #include "support/loopback_peer.h"
 
 using namespace kv_bench;
@@ -40,7 +41,7 @@ Bytes Data(size_t size, unsigned seed) {
 // ---- The plain socket copy ------------------------------------------------------------------
 
 double RawExchange(SOCKET s, const Bytes& out, size_t in) {
-    const DWORD start = ::GetTickCount();
+    const Stopwatch watch;
     std::thread writer([&] {
         size_t sent = 0;
         while (sent < out.size()) {
@@ -58,7 +59,7 @@ double RawExchange(SOCKET s, const Bytes& out, size_t in) {
         received += static_cast<size_t>(n);
     }
     writer.join();
-    return (::GetTickCount() - start) / 1000.0;
+    return watch.Seconds();
 }
 
 // ---- The communications object ----------------------------------------------------------------
@@ -67,7 +68,7 @@ double CommExchange(Cnt& cnt, const Bytes& out, size_t in) {
     Comm comm;
     comm.Attach(&cnt);
     std::atomic<bool> writerDone{false}, readerDone{false};
-    const DWORD start = ::GetTickCount();
+    const Stopwatch watch;
     std::thread writer([&] {
         size_t sent = 0;
         while (sent < out.size()) {
@@ -91,7 +92,7 @@ double CommExchange(Cnt& cnt, const Bytes& out, size_t in) {
     Pump([&] { return writerDone && readerDone; });
     writer.join();
     reader.join();
-    const double seconds = (::GetTickCount() - start) / 1000.0;
+    const double seconds = watch.Seconds();
     comm.Detach();
     return seconds;
 }
@@ -147,6 +148,7 @@ int main(int argc, char** argv) {
     peer.Wait();
 
     std::printf("%zu MB each way, %zu bytes 0xFF in ours\n", megabytes, ffs);
-    PrintRates("plain socket copy", rawSeconds, "Comm over telnet NVT", commSeconds, 2.0 * static_cast<double>(size) / (1 << 20));
+    const Baseline baseline("plain socket copy", rawSeconds, 2.0 * static_cast<double>(size) / (1 << 20), "MB");
+    baseline.PrintBeside("Comm over telnet NVT", commSeconds);
     return 0;
 }

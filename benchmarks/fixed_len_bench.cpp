@@ -1,7 +1,9 @@
 // Throughput of fixed-length record files: inserts, finds by key, updates and removals of
-// 10,000 records in 300-byte slots in one file, and the same in a ring of 1,000 records.
-// Prints operations per second; nothing is asserted. The files go to a scratch folder under
-// the temporary folder, removed at the end.
+// 10,000 records in 300-byte slots in one file, and the same in a ring of 1,000 records,
+// beside a baseline measured in the same run: as many 300-byte slots written and read at
+// their offsets with plain file calls, no store. Prints operations per second and each as a
+// share of the plain slot operations; nothing is asserted. The files go to a scratch folder
+// under the temporary folder, removed at the end.
 //
 //   fixed_len_bench [records] [ring capacity]
 #include <afx.h>
@@ -13,11 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "classes/base/exceptions.h"
 #include "classes/win32/records/filfixco.h"
 #include "classes/records/filfixif.h"
 #include "classes/base/gfccast.h"
 #include "classes/base/stm_manip.h"
+#include "support/bench_baseline.h"
+#include "support/bench_clock.h"
+#include "kv_scoped_handle.h"
+
+using namespace kv_bench;
 
 namespace {
 
@@ -64,30 +70,52 @@ public:
     CString text;
 };
 
-double Seconds(const std::function<void()>& run) {
-    LARGE_INTEGER frequency, start, end;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&start);
-    run();
-    QueryPerformanceCounter(&end);
-    return static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+const int kSlotLength = 300;
 
-void Report(const char* store, const char* what, int operations, double seconds) {
-    std::printf("%-22s %-34s %7d ops %9.3f s %10.0f ops/s\n", store, what, operations, seconds,
-                seconds > 0 ? operations / seconds : 0.0);
+// The baseline: count slots of a scratch file written, then read, each at its offset with
+// plain file calls. Seconds for the 2 * count operations.
+double PlainSlotSeconds(int count) {
+    const CString path = g_folder + "\\PlainSlots.Dat";
+    KvScopedHandle file(
+        CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return 0;
+    std::vector<char> slot(kSlotLength, 'a');
+    const auto seek = [&](int i) {
+        LARGE_INTEGER at;
+        at.QuadPart = 50 + static_cast<LONGLONG>(kSlotLength) * i;
+        SetFilePointerEx(file.Get(), at, nullptr, FILE_BEGIN);
+    };
+    DWORD done = 0;
+    const double seconds = SecondsOf([&] {
+        for (int i = 0; i < count; ++i) {
+            seek(i);
+            WriteFile(file.Get(), slot.data(), kSlotLength, &done, nullptr);
+        }
+        for (int i = 0; i < count; ++i) {
+            seek(i);
+            ReadFile(file.Get(), slot.data(), kSlotLength, &done, nullptr);
+        }
+    });
+    file.Reset();
+    DeleteFileA(path);
+    return seconds;
 }
 
 // Inserts count records and keeps the copies that carry their positions (as records copied
 // out of a store do); then finds, updates and removes the ones still held.
 void Run(const char* name, int count, int ringCapacity) {
+    std::printf("%s:\n", name);
+    const Baseline plain("  plain slot write or read", PlainSlotSeconds(count), 2.0 * count, "ops");
+    const auto Report = [&](const char* what, int operations, double seconds) {
+        plain.PrintBeside((std::string("  ") + what).c_str(), seconds, operations);
+    };
     g_ringCapacity = ringCapacity;
     Bench_Record prototype;
     Fil_Fixed_Len_Container store(&prototype);
     std::vector<Bench_Record> held;
     held.reserve(static_cast<std::size_t>(count));
 
-    Report(name, "insert", count, Seconds([&] {
+    Report("insert", count, SecondsOf([&] {
                for (int key = 0; key < count; ++key) {
                    Bench_Record record(key, 'a');
                    store.Insert(&record);
@@ -100,25 +128,25 @@ void Run(const char* name, int count, int ringCapacity) {
     const int live = static_cast<int>(held.size());
     if (store.GetCount() != live) std::printf("  count %d, expected %d\n", store.GetCount(), live);
 
-    Report(name, "find by key (position known)", live, Seconds([&] {
+    Report("find by key (position known)", live, SecondsOf([&] {
                for (Bench_Record& key : held) store.Find(&key);
            }));
     const int scans = live < 100 ? live : 100;
-    Report(name, "find by key (scan)", scans, Seconds([&] {
+    Report("find by key (scan)", scans, SecondsOf([&] {
                for (int i = 0; i < scans; ++i) {
                    Bench_Record key;
                    key.key = held[static_cast<std::size_t>(live - 1 - i * (live / scans))].key;
                    store.Find(&key);
                }
            }));
-    Report(name, "update (find + update)", live, Seconds([&] {
+    Report("update (find + update)", live, SecondsOf([&] {
                for (Bench_Record& key : held) {
                    store.Find(&key);
                    Bench_Record changed(key.key, 'b');
                    store.Update(&changed);
                }
            }));
-    Report(name, "remove by key", live, Seconds([&] {
+    Report("remove by key", live, SecondsOf([&] {
                for (Bench_Record& key : held) store.Remove(&key);
            }));
     if (store.GetCount() != 0) std::printf("  %d records left\n", store.GetCount());

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/bench_baseline.h"
+#include "support/bench_clock.h"
 #include "support/link_bench_sides.h"
 #include "support/loopback_peer.h"
 
@@ -23,7 +25,7 @@ double LinkSend(Link_End& end, size_t size) {
     WhilePumping([&] {
         LinkChannel* channel = end.Open("Bench");
         const std::vector<char> block = RandomBlock();
-        const DWORD start = ::GetTickCount();
+        const Stopwatch watch;
         for (size_t sent = 0; sent < size;) {
             const int n = channel->Write(block.data(), static_cast<int>(std::min<size_t>(kPiece, size - sent)), 30000);
             if (n <= 0) break;
@@ -31,7 +33,7 @@ double LinkSend(Link_End& end, size_t size) {
         }
         char done[4];
         channel->Read(done, 4, 60000, 0);
-        seconds = (::GetTickCount() - start) / 1000.0;
+        seconds = watch.Seconds();
         channel->Release();
     });
     return seconds;
@@ -65,6 +67,7 @@ int main(int argc, char** argv) {
     if (!RunLinkSide(size, rawSeconds, [&](Link_End& end) { linkSeconds = LinkSend(end, size); })) return 1;
 
     std::printf("%zu MB on one channel\n", megabytes);
-    PrintRates("plain socket copy", rawSeconds, "link over telnet NVT + RC4", linkSeconds, static_cast<double>(size) / (1 << 20));
+    const Baseline baseline("plain socket copy", rawSeconds, static_cast<double>(size) / (1 << 20), "MB");
+    baseline.PrintBeside("link over telnet NVT + RC4", linkSeconds);
     return 0;
 }

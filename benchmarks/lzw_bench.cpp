@@ -5,6 +5,9 @@
 //
 //   file <path> <bytes> <compressed bytes> <compress seconds> <decompress seconds> <ok|MISMATCH>
 //
+// and after it, for a reader without the script, both speeds beside a memory copy of the
+// same bytes in the same run.
+//
 //   lzw_bench [runs] file...
 #include <windows.h>
 
@@ -12,22 +15,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
 
 #include "classes/transport/datapath/utl_lzw.h"
+#include "support/bench_baseline.h"
+#include "support/bench_clock.h"
+
+using namespace kv_bench;
 
 namespace {
-
-double Seconds(const std::function<void()>& run) {
-    LARGE_INTEGER frequency, start, end;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&start);
-    run();
-    QueryPerformanceCounter(&end);
-    return static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 void Append(void* context, const void* buffer, unsigned count) {
     static_cast<std::string*>(context)->append(static_cast<const char*>(buffer), count);
@@ -78,14 +75,14 @@ int main(int argc, char** argv) {
         std::string compressed, decompressed;
         compressed.reserve(data.size() + data.size() / 2 + 16);
         decompressed.reserve(data.size());
-        double compressBest = 1e30, decompressBest = 1e30;
-        for (int run = 0; run < runs; ++run) {
-            compressBest = std::min(compressBest, Seconds([&] { Compress(data, compressed); }));
-            decompressBest = std::min(decompressBest, Seconds([&] { Decompress(compressed, decompressed); }));
-        }
+        const double compressBest = FewestSecondsOf(runs, [&] { Compress(data, compressed); });
+        const double decompressBest = FewestSecondsOf(runs, [&] { Decompress(compressed, decompressed); });
         std::printf("file %s %zu %zu %.6f %.6f %s\n", argv[i], data.size(), compressed.size(), compressBest,
                     decompressBest, decompressed == data ? "ok" : "MISMATCH");
-        std::fflush(stdout);
+        const double megabytes = static_cast<double>(data.size()) / (1 << 20);
+        const Baseline copy("  memory copy", MemoryCopySeconds(data.size()), megabytes, "MB");
+        copy.PrintBeside("  compress", compressBest);
+        copy.PrintBeside("  decompress", decompressBest);
     }
     return 0;
 }

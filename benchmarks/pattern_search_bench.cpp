@@ -5,7 +5,6 @@
 // and to load its stored form. Nothing is asserted.
 //
 //   pattern_search_bench [megabytes] [patterns]
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,24 +14,17 @@
 #include <vector>
 
 #include "classes/transport/datapath/utl_wildcard_search.h"
+#include "support/bench_baseline.h"
+#include "support/bench_clock.h"
+
+using namespace kv_bench;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 Gfc_Buffer RandomBytes(std::mt19937& random, int length) {
     Gfc_Buffer bytes;
     for (int i = 0; i < length; ++i) bytes += static_cast<unsigned char>(random());
     return bytes;
-}
-
-void Report(const char* what, double megabytes, double seconds, double copyRate) {
-    const double rate = megabytes / seconds;
-    std::printf("%-28s %9.1f MB/s   %7.4f of memory copy\n", what, rate, rate / copyRate);
 }
 
 }  // namespace
@@ -43,7 +35,7 @@ int main(int argc, char** argv) {
     const std::size_t size = static_cast<std::size_t>(megabytes) << 20;
     std::mt19937 random(1);
 
-    Clock::time_point start = Clock::now();
+    Stopwatch watch;
     Utl_WildCard_Search search;
     for (int i = 0; i < patterns; ++i) {
         const Gfc_Buffer pattern = RandomBytes(random, 8 + static_cast<int>(random() % 25));
@@ -58,49 +50,44 @@ int main(int argc, char** argv) {
     search.Build();
     std::printf("built %d patterns, %lu states, window %lu, in %.2f s\n", patterns,
                 static_cast<unsigned long>(search.GetLastState() + 1),
-                static_cast<unsigned long>(search.GetWindowLength()), SecondsSince(start));
+                static_cast<unsigned long>(search.GetWindowLength()), watch.Seconds());
 
     std::ostringstream stored;
     stored << search;
-    start = Clock::now();
+    watch.Restart();
     Utl_WildCard_Search loaded;
     std::istringstream is(stored.str());
     is >> loaded;
     std::printf("stored form %lu bytes, loaded in %.2f s%s\n", static_cast<unsigned long>(stored.str().size()),
-                SecondsSince(start), is.fail() ? " (FAILED)" : "");
+                watch.Seconds(), is.fail() ? " (FAILED)" : "");
 
-    std::vector<unsigned char> data(size), copy(size);
+    std::vector<unsigned char> data(size);
     for (std::size_t i = 0; i < size; i += 4) {
         const std::uint32_t word = static_cast<std::uint32_t>(random());
         std::memcpy(&data[i], &word, 4);
     }
-
-    start = Clock::now();
-    std::memcpy(copy.data(), data.data(), size);
-    const double copySeconds = SecondsSince(start);
-    const double copyRate = megabytes / copySeconds;
-    std::printf("%-28s %9.1f MB/s\n", "memory copy", copyRate);
+    const Baseline copy("memory copy", MemoryCopySeconds(size), megabytes, "MB");
 
     unsigned long hits = 0;
     loaded.Reset();
-    start = Clock::now();
-    for (std::size_t i = 0; i < size; ++i)
-        if (loaded.Step(data[i])) ++hits;
-    Report("step, one byte a call", megabytes, SecondsSince(start), copyRate);
+    copy.PrintBeside("step, one byte a call", SecondsOf([&] {
+                         for (std::size_t i = 0; i < size; ++i)
+                             if (loaded.Step(data[i])) ++hits;
+                     }));
 
     unsigned long blockHits = 0;
     loaded.Reset();
-    start = Clock::now();
     const int block = 64 * 1024;
-    for (std::size_t at = 0; at < size; at += block) {
-        int done = 0;
-        while (done < block) {
-            int stepped = 0;
-            if (loaded.StepBlock(&data[at + done], block - done, stepped)) ++blockHits;
-            done += stepped;
-        }
-    }
-    Report("blocks of 64 KB", megabytes, SecondsSince(start), copyRate);
+    copy.PrintBeside("blocks of 64 KB", SecondsOf([&] {
+                         for (std::size_t at = 0; at < size; at += block) {
+                             int done = 0;
+                             while (done < block) {
+                                 int stepped = 0;
+                                 if (loaded.StepBlock(&data[at + done], block - done, stepped)) ++blockHits;
+                                 done += stepped;
+                             }
+                         }
+                     }));
     std::printf("matches: %lu by steps, %lu by blocks\n", hits, blockHits);
-    return copy[size / 2] == data[size / 2] ? 0 : 1;
+    return 0;
 }

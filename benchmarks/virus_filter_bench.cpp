@@ -7,7 +7,6 @@
 //   virus_filter_bench [megabytes] [patterns]
 #include <windows.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_runtime.h"
 #include "classes/win32/transport/datapath/ftr_virus_filter.h"
+#include "support/bench_baseline.h"
+#include "support/bench_clock.h"
 #include "tools/sigfile/sig_list.h"
 
+using namespace kv_bench;
+
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 Gfc_Buffer RandomBytes(std::mt19937& random, int length) {
     Gfc_Buffer bytes;
@@ -62,39 +61,35 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    Clock::time_point start = Clock::now();
     Ftr_Virus_Filter filter;
-    filter.Load(path.c_str());
-    std::printf("loaded %d signatures in %.2f s\n", filter.GetScan().GetSignatureCount(), SecondsSince(start));
+    const double loadSeconds = SecondsOf([&] { filter.Load(path.c_str()); });
+    std::printf("loaded %d signatures in %.2f s\n", filter.GetScan().GetSignatureCount(), loadSeconds);
     DeleteFileA(path.c_str());
 
-    std::vector<unsigned char> data(size), copy(size);
+    std::vector<unsigned char> data(size);
     for (std::size_t i = 0; i < size; i += 4) {
         const std::uint32_t word = static_cast<std::uint32_t>(random());
         std::memcpy(&data[i], &word, 4);
     }
-    start = Clock::now();
-    std::memcpy(copy.data(), data.data(), size);
-    const double copyRate = megabytes / SecondsSince(start);
-    std::printf("%-24s %9.1f MB/s\n", "memory copy", copyRate);
+    const Baseline copy("memory copy", MemoryCopySeconds(size), megabytes, "MB");
 
     unsigned long hits = 0;
     filter.Reset(0);
-    start = Clock::now();
     const int block = 64 * 1024;
-    for (std::size_t at = 0; at < size;) {
-        // A hit ends the write of its block (random data hit only by chance); counted, and on.
-        try {
-            filter.Write(&data[at], block);
-            at += block;
-        } catch (Exc_Virus_Found* e) {
-            e->Delete();
-            ++hits;
-            at += block;
-        }
-    }
-    const double rate = megabytes / SecondsSince(start);
-    std::printf("%-24s %9.1f MB/s   %7.4f of memory copy\n", "virus filter, 64 KB", rate, rate / copyRate);
+    copy.PrintBeside("virus filter, 64 KB", SecondsOf([&] {
+                         for (std::size_t at = 0; at < size;) {
+                             // A hit ends the write of its block (random data hit only by
+                             // chance); counted, and on.
+                             try {
+                                 filter.Write(&data[at], block);
+                                 at += block;
+                             } catch (Exc_Virus_Found* e) {
+                                 e->Delete();
+                                 ++hits;
+                                 at += block;
+                             }
+                         }
+                     }));
     std::printf("hits: %lu\n", hits);
-    return copy[size / 2] == data[size / 2] ? 0 : 1;
+    return 0;
 }

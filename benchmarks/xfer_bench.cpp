@@ -13,8 +13,12 @@
 #include <random>
 #include <string>
 
+#include "classes/transport/transfer/request_registration.h"
 #include "classes/win32/transport/link/thd_request_reader.h"
+#include "support/bench_baseline.h"
+#include "support/bench_clock.h"
 #include "support/link_bench_sides.h"
+#include "kv_scoped_handle.h"
 #include "support/loopback_peer.h"
 #include "xfr_test_sides.h"
 
@@ -27,8 +31,9 @@ namespace {
 bool WriteCorpus(const CString& path, size_t size, bool text) {
     static const char* const words[] = {"file ", "delivery ", "entry ", "the ", "of ", "link ", "\r\n", "channel ",
                                         "receive ", "folder ", "status ", "2001-03-05 ", "compressed ", "a "};
-    HANDLE file = ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    const KvScopedHandle file(
+        ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
     std::mt19937 random(19);
     std::vector<char> piece(kPiece);
     bool written = true;
@@ -46,27 +51,26 @@ bool WriteCorpus(const CString& path, size_t size, bool text) {
         }
         const DWORD count = static_cast<DWORD>(std::min<size_t>(piece.size(), size - done));
         DWORD wrote = 0;
-        written = ::WriteFile(file, piece.data(), count, &wrote, nullptr) && wrote == count;
+        written = ::WriteFile(file.Get(), piece.data(), count, &wrote, nullptr) && wrote == count;
         done += count;
     }
-    ::CloseHandle(file);
     return written;
 }
 
 bool SameBytes(const CString& a, const CString& b) {
-    HANDLE files[2] = {
-        ::CreateFileA(a, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
-        ::CreateFileA(b, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
-    bool same = files[0] != INVALID_HANDLE_VALUE && files[1] != INVALID_HANDLE_VALUE;
+    const KvScopedHandle files[2] = {
+        KvScopedHandle(
+            ::CreateFileA(a, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)),
+        KvScopedHandle(
+            ::CreateFileA(b, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))};
+    bool same = files[0] && files[1];
     std::vector<char> pieces[2] = {std::vector<char>(kPiece), std::vector<char>(kPiece)};
     while (same) {
         DWORD read[2] = {0, 0};
-        for (int i = 0; i < 2; ++i) ::ReadFile(files[i], pieces[i].data(), kPiece, &read[i], nullptr);
+        for (int i = 0; i < 2; ++i) ::ReadFile(files[i].Get(), pieces[i].data(), kPiece, &read[i], nullptr);
         same = read[0] == read[1] && std::memcmp(pieces[0].data(), pieces[1].data(), read[0]) == 0;
         if (read[0] == 0) break;
     }
-    for (HANDLE file : files)
-        if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
     return same;
 }
 
@@ -87,7 +91,8 @@ void RemoveFolder(const CString& folder) {
     ::RemoveDirectoryA(folder);
 }
 
-Test_Transfer_Outcome Send(Link_End& end, const Test_Transfer& transfer) {
+// The outcome of the transfer, and in seconds the time it took, by the benchmarks' clock.
+Test_Transfer_Outcome Send(Link_End& end, const Test_Transfer& transfer, double& seconds) {
     Test_Transfer_Outcome outcome;
     WhilePumping([&] {
         Test_Sending_End sending;
@@ -96,7 +101,9 @@ Test_Transfer_Outcome Send(Link_End& end, const Test_Transfer& transfer) {
         channel->Release();
         Thd_Request_Reader reader(sending);
         if (!reader.CreateThreadUnderCaller()) return;
+        const Stopwatch watch;
         outcome = sending.Run(transfer);
+        seconds = watch.Seconds();
         reader.StopAndWait(10000);
         sending.Close();
     });
@@ -123,6 +130,8 @@ void Receive(Link_End& end) {
 
 int main(int argc, char** argv) {
     AfxSocketInit();
+    // Both sides read file-exchange requests.
+    Request_RegisterClassLibraryRequests();
     if (IsLinkPeer(argc, argv)) return RunLinkPeer(argv, [](Link_End& end, size_t) { Receive(end); });
     const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 256;
     const bool text = argc <= 2 || std::string(argv[2]) != "random";
@@ -144,9 +153,9 @@ int main(int argc, char** argv) {
     transfer.receiving.m_receiveFolder = root + "\\in";
     transfer.files.push_back({sent, "corpus.bin"});
 
-    double rawSeconds = 0;
+    double rawSeconds = 0, deliverySeconds = 0;
     Test_Transfer_Outcome outcome;
-    if (!RunLinkSide(size, rawSeconds, [&](Link_End& end) { outcome = Send(end, transfer); })) {
+    if (!RunLinkSide(size, rawSeconds, [&](Link_End& end) { outcome = Send(end, transfer, deliverySeconds); })) {
         RemoveFolder(root);
         return 1;
     }
@@ -159,7 +168,7 @@ int main(int argc, char** argv) {
     }
     std::printf("one %zu MB file of %s bytes, %.1f MB on the wire after compression\n", megabytes,
                 text ? "text-like" : "random", static_cast<double>(outcome.files[0].bytesSent.GetValue()) / (1 << 20));
-    PrintRates("plain socket copy", rawSeconds, "delivered (LZW, link, telnet, RC4)", outcome.milliseconds / 1000.0,
-               static_cast<double>(size) / (1 << 20));
+    const Baseline baseline("plain socket copy", rawSeconds, static_cast<double>(size) / (1 << 20), "MB");
+    baseline.PrintBeside("delivered (LZW, link, telnet, RC4)", deliverySeconds);
     return 0;
 }

@@ -37,7 +37,7 @@ add_custom_command(OUTPUT ${KV_ENTRY_ICONS_STAMP}
                    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/images/draw_entry_icons.py
                            ${CMAKE_BINARY_DIR}/images
                    COMMAND ${CMAKE_COMMAND} -E touch ${KV_ENTRY_ICONS_STAMP}
-                   DEPENDS ${CMAKE_SOURCE_DIR}/tools/images/draw_entry_icons.py
+                   DEPENDS ${CMAKE_SOURCE_DIR}/tools/images/draw_entry_icons.py ${CMAKE_SOURCE_DIR}/tools/images/draw_images.py
                    COMMENT "Drawing the entry icons")
 add_custom_target(kv_entry_icons DEPENDS ${KV_ENTRY_ICONS_STAMP})
 add_dependencies(kv_product kv_entry_icons)

@@ -1,6 +1,7 @@
 // DTKDockContext: dragging, resizing and double-clicking a toolkit bar.
 #include "dtk_dock_context.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "dtk_aux_data.h"
@@ -47,91 +48,18 @@ DTKDockContext::~DTKDockContext() {
     m_pBar->m_pDockBar = nullptr;
 }
 
-CRect DTKDockContext::FrameAround(const CRect& rectBar) {
-    CRect rect(rectBar);
-    CMiniFrameWnd::CalcBorders(&rect, WS_THICKFRAME | WS_CAPTION);
-    const DTKAuxData aux = DTKGetAuxData();
-    rect.InflateRect(-aux.cxBorder2, -aux.cyBorder2);
-    return rect;
-}
-
 BOOL DTKDockContext::MovedPastThreshold() const {
     const CSize d = m_ptLast - m_ptDragStart;
     return std::abs(d.cx) + std::abs(d.cy) >= kDragThreshold;
 }
 
-// ---- Move ---------------------------------------------------------------------------------------
+// ---- Drag ---------------------------------------------------------------------------------------
 
 void DTKDockContext::StartDrag(CPoint pt) {
     m_nFeedbackPos = -1;
     m_ptDragStart = pt;
-    m_bDragging = TRUE;
     ShowPrompt(DTK_IDS_PREVENT_DOCKING, "Press the Ctrl key to prevent docking.");
-    InitLoop();
-    CRect rect;
-    m_pBar->GetWindowRect(&rect);
-    m_ptLast = pt;
-    if (m_pBar->m_dwStyle & CBRS_SIZE_DYNAMIC) {
-        const CSize sizeHorz = m_pBar->CalcDynamicLayout(0, LM_HORZ | LM_HORZDOCK);
-        const CSize sizeVert = m_pBar->CalcDynamicLayout(0, LM_VERTDOCK);
-        const CSize sizeFloat = m_pBar->CalcDynamicLayout(0, LM_HORZ | LM_MRUWIDTH);
-        m_rectDragHorz = CRect(rect.TopLeft(), sizeHorz);
-        m_rectDragVert = CRect(rect.TopLeft(), sizeVert);
-        m_rectFrameDragHorz = CRect(rect.TopLeft(), sizeFloat);
-        m_rectFrameDragVert = CRect(rect.TopLeft(), sizeFloat);
-    } else if (m_pBar->m_dwStyle & CBRS_SIZE_FIXED) {
-        const CSize sizeHorz = m_pBar->CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK);
-        const CSize sizeVert = m_pBar->CalcDynamicLayout(-1, LM_VERTDOCK);
-        m_rectDragHorz = m_rectFrameDragHorz = CRect(rect.TopLeft(), sizeHorz);
-        m_rectDragVert = m_rectFrameDragVert = CRect(rect.TopLeft(), sizeVert);
-    } else {
-        // The bar as it is in its orientation, turned around the pointer in the other.
-        if (IsHorz(m_dwStyle)) {
-            const CSize size = m_pBar->CalcDynamicLayout(-1, LM_VERTDOCK);
-            m_rectDragHorz = rect;
-            m_rectDragVert = CRect(CPoint(pt.x - rect.Height() / 2, rect.top), size);
-        } else {
-            const CSize size = m_pBar->CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK);
-            m_rectDragVert = rect;
-            m_rectDragHorz = CRect(CPoint(rect.left, pt.y - rect.Width() / 2), size);
-        }
-        m_rectFrameDragHorz = m_rectDragHorz;
-        m_rectFrameDragVert = m_rectDragVert;
-    }
-    m_rectFrameDragHorz = FrameAround(m_rectFrameDragHorz);
-    m_rectFrameDragVert = FrameAround(m_rectFrameDragVert);
-    AdjustRectangle(m_rectDragHorz, pt);
-    AdjustRectangle(m_rectDragVert, pt);
-    AdjustRectangle(m_rectFrameDragHorz, pt);
-    AdjustRectangle(m_rectFrameDragVert, pt);
-    m_dwOverDockStyle = CanDock();
-    Move(pt);
-    Track();
-}
-
-void DTKDockContext::AdjustRectangle(CRect& rect, CPoint pt) {
-    const int d = DTKGetAuxData().cxBorder2;
-    CPoint offset(0, 0);
-    if (pt.x < rect.left)
-        offset.x = pt.x - rect.left;
-    else if (pt.x > rect.right)
-        offset.x = pt.x + d - rect.right;
-    if (pt.y < rect.top)
-        offset.y = pt.y - rect.top;
-    else if (pt.y > rect.bottom)
-        offset.y = pt.y + d - rect.bottom;
-    rect.OffsetRect(offset);
-}
-
-void DTKDockContext::Move(CPoint pt) {
-    const CSize offset = pt - m_ptLast;
-    m_rectDragHorz.OffsetRect(offset);
-    m_rectFrameDragHorz.OffsetRect(offset);
-    m_rectDragVert.OffsetRect(offset);
-    m_rectFrameDragVert.OffsetRect(offset);
-    m_ptLast = pt;
-    m_dwOverDockStyle = m_bForceFrame ? 0 : CanDock();
-    DrawFocusRect(FALSE);
+    CDockContext::StartDrag(pt);
 }
 
 DWORD DTKDockContext::CanDock() {
@@ -235,87 +163,43 @@ void DTKDockContext::EndDrag() {
 
 // ---- Resize -------------------------------------------------------------------------------------
 
-void DTKDockContext::StartResize(int nHitTest, CPoint pt) {
-    m_bDragging = FALSE;
-    InitLoop();
-    CRect rect;
-    m_pBar->GetWindowRect(&rect);
-    m_ptLast = pt;
-    m_nHitTest = nHitTest;
-    const CSize size = m_pBar->CalcDynamicLayout(0, LM_HORZ | LM_MRUWIDTH);
-    m_rectDragHorz = CRect(rect.TopLeft(), size);      // requested
-    m_rectDragVert = m_rectDragHorz;                    // actual
-    m_rectFrameDragHorz = FrameAround(m_rectDragHorz);  // actual frame
-    // The frame's borders around the bar.
-    m_rectFrameDragVert = CRect(0, 0, m_rectFrameDragHorz.Width() - m_rectDragHorz.Width(),
-                                m_rectFrameDragHorz.Height() - m_rectDragHorz.Height());
-    m_dwOverDockStyle = 0;
-    Stretch(pt);
-    // Each resize step commits its size to the bar, so a cancelled resize commits the size it
-    // started from: Esc leaves the bar as it was.
-    // A bar that sizes one way may have been given its height; both are put back.
-    if (!Track()) CommitFloatingSize(size, TRUE);
-}
-
-void DTKDockContext::CommitFloatingSize(CSize size, BOOL bHeight) {
-    m_pBar->CalcDynamicLayout(size.cx, LM_HORZ | LM_COMMIT);
-    if (bHeight) m_pBar->CalcDynamicLayout(size.cy, LM_HORZ | LM_LENGTHY | LM_COMMIT);
-}
-
 void DTKDockContext::Stretch(CPoint pt) {
+    // A bar that sizes one way follows the framework's rule: the width by the left or right
+    // edge, the height by any other.
+    if (!SizesBothWays(m_pBar)) {
+        CDockContext::Stretch(pt);
+        return;
+    }
     const CSize delta = pt - m_ptLast;
     CRect& requested = m_rectDragHorz;
     CRect& actual = m_rectDragVert;
     CRect& frame = m_rectFrameDragHorz;
     const int cxBorders = m_rectFrameDragVert.Width(), cyBorders = m_rectFrameDragVert.Height();
     const int nHit = m_nHitTest;
-    if (SizesBothWays(m_pBar)) {
-        if (MovesRight(nHit)) requested.right += delta.cx;
-        if (MovesLeft(nHit)) requested.left += delta.cx;
-        if (MovesLeft(nHit) || MovesRight(nHit))
-            m_pBar->CalcDynamicLayout(std::max(0, requested.Width()), LM_HORZ | LM_COMMIT);
-        if (MovesBottom(nHit)) requested.bottom += delta.cy;
-        if (MovesTop(nHit)) requested.top += delta.cy;
-        if (MovesTop(nHit) || MovesBottom(nHit))
-            m_pBar->CalcDynamicLayout(std::max(0, requested.Height()), LM_HORZ | LM_LENGTHY | LM_COMMIT);
-        const CSize size = m_pBar->CalcDynamicLayout(-1, LM_HORZ);
-        if (MovesLeft(nHit)) {
-            actual.left = actual.right - size.cx;
-            frame.left = frame.right - (size.cx + cxBorders);
-        }
-        if (MovesRight(nHit)) {
-            actual.right = actual.left + size.cx;
-            frame.right = frame.left + cxBorders + size.cx;
-        }
-        if (MovesTop(nHit)) {
-            actual.top = actual.bottom - size.cy;
-            frame.top = frame.bottom - (size.cy + cyBorders);
-        }
-        if (MovesBottom(nHit)) {
-            actual.bottom = actual.top + size.cy;
-            frame.bottom = frame.top + cyBorders + size.cy;
-        }
-    } else {
-        // One dimension: the width by the left or right edge, the height by any other.
-        const bool bWidth = nHit == HTLEFT || nHit == HTRIGHT;
-        DWORD dwMode = LM_HORZ;
-        int nLength;
-        if (bWidth) {
-            (nHit == HTLEFT ? requested.left : requested.right) += delta.cx;
-            nLength = requested.Width();
-        } else {
-            dwMode |= LM_LENGTHY;
-            (nHit == HTTOP ? requested.top : requested.bottom) += delta.cy;
-            nLength = requested.Height();
-        }
-        const CSize size = m_pBar->CalcDynamicLayout(std::max(0, nLength), dwMode | LM_COMMIT);
-        if (nHit == HTLEFT || nHit == HTTOP) {
-            actual = CRect(actual.right - size.cx, actual.bottom - size.cy, actual.right, actual.bottom);
-            frame = CRect(frame.right - size.cx - cxBorders, frame.bottom - size.cy - cyBorders, frame.right, frame.bottom);
-        } else {
-            actual = CRect(actual.TopLeft(), size);
-            frame = CRect(frame.TopLeft(), CSize(size.cx + cxBorders, size.cy + cyBorders));
-        }
+    if (MovesRight(nHit)) requested.right += delta.cx;
+    if (MovesLeft(nHit)) requested.left += delta.cx;
+    if (MovesLeft(nHit) || MovesRight(nHit))
+        m_pBar->CalcDynamicLayout(std::max(0, requested.Width()), LM_HORZ | LM_COMMIT);
+    if (MovesBottom(nHit)) requested.bottom += delta.cy;
+    if (MovesTop(nHit)) requested.top += delta.cy;
+    if (MovesTop(nHit) || MovesBottom(nHit))
+        m_pBar->CalcDynamicLayout(std::max(0, requested.Height()), LM_HORZ | LM_LENGTHY | LM_COMMIT);
+    const CSize size = m_pBar->CalcDynamicLayout(-1, LM_HORZ);
+    if (MovesLeft(nHit)) {
+        actual.left = actual.right - size.cx;
+        frame.left = frame.right - (size.cx + cxBorders);
+    }
+    if (MovesRight(nHit)) {
+        actual.right = actual.left + size.cx;
+        frame.right = frame.left + cxBorders + size.cx;
+    }
+    if (MovesTop(nHit)) {
+        actual.top = actual.bottom - size.cy;
+        frame.top = frame.bottom - (size.cy + cyBorders);
+    }
+    if (MovesBottom(nHit)) {
+        actual.bottom = actual.top + size.cy;
+        frame.bottom = frame.top + cyBorders + size.cy;
     }
     m_ptLast = pt;
     DrawFocusRect(FALSE);
@@ -326,74 +210,6 @@ void DTKDockContext::EndResize() {
     CommitFloatingSize(m_rectDragVert.Size(), SizesBothWays(m_pBar));
     dtk_site::FloatControlBar(DockSite(), m_pBar, m_rectFrameDragHorz.TopLeft(),
                               CBRS_ALIGN_TOP | CBRS_SIZE_DYNAMIC | (m_dwDockStyle & CBRS_FLOAT_MULTI));
-}
-
-// ---- The loop -----------------------------------------------------------------------------------
-
-void DTKDockContext::CancelLoop() {
-    DrawFocusRect(TRUE);
-    // The framework's end: capture, desktop lock and device context released, the idle prompt.
-    CDockContext::CancelLoop();
-}
-
-BOOL DTKDockContext::Track() {
-    // Another window holds the mouse: no loop (and the desktop is not left locked).
-    if (::GetCapture() != nullptr) {
-        CancelLoop();
-        return FALSE;
-    }
-    m_pBar->SetCapture();
-    if (::GetCapture() != m_pBar->m_hWnd) {
-        CancelLoop();
-        return FALSE;
-    }
-    for (;;) {
-        MSG msg;
-        if (!::GetMessageA(&msg, nullptr, 0, 0)) {
-            // The program is ending: the quit goes back for the real loop.
-            ::PostQuitMessage(static_cast<int>(msg.wParam));
-            CancelLoop();
-            return FALSE;
-        }
-        switch (msg.message) {
-        case WM_MOUSEMOVE: {
-            // Mouse messages of the capture arrive in the bar's client coordinates.
-            CPoint pt(static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam)));
-            m_pBar->ClientToScreen(&pt);
-            if (m_bDragging)
-                Move(pt);
-            else
-                Stretch(pt);
-            break;
-        }
-        case WM_KEYDOWN:
-            if (m_bDragging) OnKey(static_cast<int>(msg.wParam), TRUE);
-            if (msg.wParam == VK_ESCAPE) {
-                CancelLoop();
-                return FALSE;
-            }
-            break;
-        case WM_KEYUP:
-            if (m_bDragging) OnKey(static_cast<int>(msg.wParam), FALSE);
-            break;
-        case WM_LBUTTONUP:
-            if (m_bDragging)
-                EndDrag();
-            else
-                EndResize();
-            return TRUE;
-        case WM_RBUTTONDOWN:
-            CancelLoop();
-            return FALSE;
-        default:
-            ::DispatchMessageA(&msg);
-            break;
-        }
-        if (::GetCapture() != m_pBar->m_hWnd) {
-            CancelLoop();
-            return FALSE;
-        }
-    }
 }
 
 // ---- Double click -------------------------------------------------------------------------------

@@ -1,11 +1,13 @@
 // DTKDockContext: the drag context of a toolkit control bar (made by
-// DTKControlBar::EnableDocking). It follows a drag of the bar's gripper or of its floating
-// frame's caption, draws where the bar would land (a toolkit dock bar's drop feedback while
-// over a side, the floating frame's outline otherwise), docks or floats the bar on release,
-// resizes a floating bar by its frame's edges (both ways for a toolkit bar that sizes both
-// ways), and switches a bar between docked and floating on a double click. The framework's
-// InitLoop and OnKey (Ctrl keeps the bar floating, Shift turns it) are used as they are.
-// Docking, floating and re-docking go to the dock site's frame (dtk_site).
+// DTKControlBar::EnableDocking). The loop is the framework's (CDockContext::Track); the
+// context fills its steps with the toolkit's rules: it draws where the bar would land (a
+// toolkit dock bar's drop feedback while over a side, the floating frame's outline
+// otherwise), takes a side only while the pointer is over its dock bar, keeps a floating bar
+// that barely moved floating, docks or floats the bar on release, resizes a floating bar by
+// its frame's edges (both ways for a toolkit bar that sizes both ways), and switches a bar
+// between docked and floating on a double click. The framework's OnKey (Ctrl keeps the bar
+// floating, Shift turns it) is used as it is. Docking, floating and re-docking go to the dock
+// site's frame (dtk_site). Bars of the toolkit that dock (toolbars too) share this context.
 #pragma once
 
 #include <afxext.h>
@@ -24,24 +26,19 @@ public:
     // bar) and clears the bar's dock bar.
     ~DTKDockContext() override;
 
+    // Shows the drag's prompt, then runs the framework's drag.
     void StartDrag(CPoint pt) override;
-    void StartResize(int nHitTest, CPoint pt) override;
     void ToggleDocking() override;
     // Switches a bar between its place (docked or floating) and an MDI child of the toolkit's
     // MDI frame; nothing for a bar of any other frame.
     virtual void ToggleMDIChild();
 
-    // ---- Steps of the loops (the toolkit's rules in place of the framework's) --------------------
-    void Move(CPoint pt);
-    void EndDrag();
-    void Stretch(CPoint pt);
-    void EndResize();
-    DWORD CanDock();
-    void DrawFocusRect(BOOL bRemoveRect = FALSE);
-    BOOL Track();
-    void CancelLoop();
-    // Moves rect so that pt lies inside it.
-    static void AdjustRectangle(CRect& rect, CPoint pt);
+    // ---- Steps of the framework's loop, by the toolkit's rules ----------------------------------
+    void EndDrag() override;
+    void Stretch(CPoint pt) override;
+    void EndResize() override;
+    DWORD CanDock() override;
+    void DrawFocusRect(BOOL bRemoveRect = FALSE) override;
 
     CRect m_rectFeedback;            // last drop feedback computed by a toolkit dock bar
     CPoint m_ptDragStart;            // pointer where the drag began
@@ -51,12 +48,8 @@ public:
 
 private:
     CFrameWnd* DockSite() const { return m_pDockSite ? m_pDockSite : m_pBar->m_pDockSite; }
-    // The outline of the bar's floating frame around a bar rectangle (screen).
-    static CRect FrameAround(const CRect& rectBar);
     BOOL MovedPastThreshold() const;
     // Docks the bar back at its last dock bar and rectangle (one pixel wider for a bar with a
     // top border when bWiden), then lays the site out.
     void ReDockAtLastPlace(BOOL bWiden);
-    // Commits a floating size to the bar: the width, then the height when bHeight.
-    void CommitFloatingSize(CSize size, BOOL bHeight);
 };

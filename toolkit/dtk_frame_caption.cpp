@@ -89,78 +89,75 @@ BOOL IsActiveFrame(CWnd* pFrame) {
     return hTop == pFrame->m_hWnd;
 }
 
+// Paints the caption into a picture in memory and copies it onto the frame; false when no
+// picture could be made. Every GDI object and DC is owned here and goes at the end.
+bool PaintCaption(CWnd* pFrame, const CRect& rectCaption, BOOL bActive, int nAlign) {
+    NONCLIENTMETRICSA ncm = {};
+    ncm.cbSize = sizeof ncm;
+    ::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
+    LOGFONTA lfPlain = ncm.lfCaptionFont;
+    lfPlain.lfItalic = FALSE;
+    CFont fontCaption, fontPlain;
+    fontCaption.CreateFontIndirect(&ncm.lfCaptionFont);
+    fontPlain.CreateFontIndirect(&lfPlain);
+
+    CWindowDC dcWindow(pFrame);
+    CDC dcMem;
+    CBitmap picture;
+    if (!dcMem.CreateCompatibleDC(&dcWindow) ||
+        !picture.CreateCompatibleBitmap(&dcWindow, rectCaption.Width(), rectCaption.Height()))
+        return false;
+    const HGDIOBJ hbmOld = ::SelectObject(dcMem, picture);
+    CRect rect(0, 0, rectCaption.Width(), rectCaption.Height());
+    if (bActive) {
+        CRect rectBands(rect);
+        ++rectBands.bottom;
+        for (const Band& band : GradientBands(rectBands, RGB(0, 0, 0), ::GetSysColor(COLOR_ACTIVECAPTION))) {
+            CBrush brush;
+            brush.CreateSolidBrush(band.colour);
+            ::FillRect(dcMem, &band.rect, brush);
+        }
+        ::SetTextColor(dcMem, ::GetSysColor(COLOR_CAPTIONTEXT));
+    } else {
+        ::FillRect(dcMem, &rect, ::GetSysColorBrush(COLOR_INACTIVECAPTION));
+        ::SetTextColor(dcMem, ::GetSysColor(COLOR_INACTIVECAPTIONTEXT));
+    }
+
+    CString strTitle, strFirst, strRest;
+    pFrame->GetWindowText(strTitle);
+    SplitTitle(strTitle, strFirst, strRest);
+    ::SetBkMode(dcMem, TRANSPARENT);
+    SIZE sizeFirst = {}, sizeRest = {};
+    const HGDIOBJ hFontOld = ::SelectObject(dcMem, fontPlain);
+    ::GetTextExtentPoint32A(dcMem, strFirst, strFirst.GetLength(), &sizeFirst);
+    ::SelectObject(dcMem, fontCaption);
+    ::GetTextExtentPoint32A(dcMem, strRest, strRest.GetLength(), &sizeRest);
+    const UINT nFormat = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS;
+    CRect rectText(rect);
+    rectText.left = TitleStart(rect, sizeFirst.cx, sizeRest.cx, nAlign);
+    ::SelectObject(dcMem, fontPlain);
+    ::DrawTextA(dcMem, strFirst, strFirst.GetLength(), &rectText, nFormat);
+    rectText.left += sizeFirst.cx;
+    ::SelectObject(dcMem, fontCaption);
+    ::DrawTextA(dcMem, strRest, strRest.GetLength(), &rectText, nFormat);
+    ::SelectObject(dcMem, hFontOld);
+
+    ::BitBlt(dcWindow, rectCaption.left, rectCaption.top, rectCaption.Width(), rectCaption.Height(), dcMem, 0, 0,
+             SRCCOPY);
+    ::SelectObject(dcMem, hbmOld);
+    return true;
+}
+
 }  // namespace
 
 void DrawCaption(CWnd* pFrame, int nAlign, BOOL bWin4, BOOL& bCustomCaption) {
     if (!bCustomCaption) return;
     const CRect rectCaption = CaptionRect(pFrame, bWin4);
     if (rectCaption.Width() <= 0 || rectCaption.Height() <= 0) return;
-    const BOOL bActive = IsActiveFrame(pFrame);
-
-    NONCLIENTMETRICSA ncm = {};
-    ncm.cbSize = sizeof ncm;
-    ::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
-    LOGFONTA lfPlain = ncm.lfCaptionFont;
-    lfPlain.lfItalic = FALSE;
-    HFONT hFontCaption = ::CreateFontIndirectA(&ncm.lfCaptionFont);
-    HFONT hFontPlain = ::CreateFontIndirectA(&lfPlain);
-
-    HDC hdcWindow = ::GetWindowDC(pFrame->m_hWnd);
-    HDC hdcMem = hdcWindow ? ::CreateCompatibleDC(hdcWindow) : nullptr;
-    HBITMAP hbm = hdcMem ? ::CreateCompatibleBitmap(hdcWindow, rectCaption.Width(), rectCaption.Height()) : nullptr;
-    if (!hbm) {
-        // No memory picture: the system paints its own caption again.
-        if (hdcMem) ::DeleteDC(hdcMem);
-        if (hdcWindow) ::ReleaseDC(pFrame->m_hWnd, hdcWindow);
-        ::DeleteObject(hFontCaption);
-        ::DeleteObject(hFontPlain);
-        bCustomCaption = FALSE;
-        pFrame->SendMessage(WM_NCPAINT, 1, 0);
-        return;
-    }
-    HGDIOBJ hbmOld = ::SelectObject(hdcMem, hbm);
-    CRect rect(0, 0, rectCaption.Width(), rectCaption.Height());
-    if (bActive) {
-        CRect rectBands(rect);
-        ++rectBands.bottom;
-        for (const Band& band : GradientBands(rectBands, RGB(0, 0, 0), ::GetSysColor(COLOR_ACTIVECAPTION))) {
-            HBRUSH hBrush = ::CreateSolidBrush(band.colour);
-            ::FillRect(hdcMem, &band.rect, hBrush);
-            ::DeleteObject(hBrush);
-        }
-        ::SetTextColor(hdcMem, ::GetSysColor(COLOR_CAPTIONTEXT));
-    } else {
-        ::FillRect(hdcMem, &rect, ::GetSysColorBrush(COLOR_INACTIVECAPTION));
-        ::SetTextColor(hdcMem, ::GetSysColor(COLOR_INACTIVECAPTIONTEXT));
-    }
-
-    CString strTitle, strFirst, strRest;
-    pFrame->GetWindowText(strTitle);
-    SplitTitle(strTitle, strFirst, strRest);
-    ::SetBkMode(hdcMem, TRANSPARENT);
-    SIZE sizeFirst = {}, sizeRest = {};
-    HGDIOBJ hFontOld = ::SelectObject(hdcMem, hFontPlain);
-    ::GetTextExtentPoint32A(hdcMem, strFirst, strFirst.GetLength(), &sizeFirst);
-    ::SelectObject(hdcMem, hFontCaption);
-    ::GetTextExtentPoint32A(hdcMem, strRest, strRest.GetLength(), &sizeRest);
-    const UINT nFormat = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS;
-    CRect rectText(rect);
-    rectText.left = TitleStart(rect, sizeFirst.cx, sizeRest.cx, nAlign);
-    ::SelectObject(hdcMem, hFontPlain);
-    ::DrawTextA(hdcMem, strFirst, strFirst.GetLength(), &rectText, nFormat);
-    rectText.left += sizeFirst.cx;
-    ::SelectObject(hdcMem, hFontCaption);
-    ::DrawTextA(hdcMem, strRest, strRest.GetLength(), &rectText, nFormat);
-    ::SelectObject(hdcMem, hFontOld);
-
-    ::BitBlt(hdcWindow, rectCaption.left, rectCaption.top, rectCaption.Width(), rectCaption.Height(), hdcMem, 0, 0,
-             SRCCOPY);
-    ::SelectObject(hdcMem, hbmOld);
-    ::DeleteObject(hbm);
-    ::DeleteDC(hdcMem);
-    ::ReleaseDC(pFrame->m_hWnd, hdcWindow);
-    ::DeleteObject(hFontCaption);
-    ::DeleteObject(hFontPlain);
+    if (PaintCaption(pFrame, rectCaption, IsActiveFrame(pFrame), nAlign)) return;
+    // No memory picture: the system paints its own caption again.
+    bCustomCaption = FALSE;
+    pFrame->SendMessage(WM_NCPAINT, 1, 0);
 }
 
 LRESULT DefaultWithoutCaption(CWnd* pFrame, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -180,13 +177,14 @@ LRESULT OnNcPaint(CWnd* pFrame, HRGN hRgn, int nAlign, BOOL bWin4, BOOL& bCustom
     if (bRealRegion && !::RectInRegion(hRgn, &rectCaption))
         return pFrame->DefWindowProc(WM_NCPAINT, reinterpret_cast<WPARAM>(hRgn), 0);
     // The system paints everything but the caption, which is ours.
-    HRGN hRest = ::CreateRectRgnIndirect(&rectWindow);
-    if (bRealRegion) ::CombineRgn(hRest, hRgn, nullptr, RGN_COPY);
-    HRGN hCaption = ::CreateRectRgnIndirect(&rectCaption);
-    ::CombineRgn(hRest, hRest, hCaption, RGN_DIFF);
-    pFrame->DefWindowProc(WM_NCPAINT, reinterpret_cast<WPARAM>(hRest), 0);
-    ::DeleteObject(hCaption);
-    ::DeleteObject(hRest);
+    {
+        CRgn rest, caption;
+        rest.CreateRectRgnIndirect(&rectWindow);
+        if (bRealRegion) ::CombineRgn(rest, hRgn, nullptr, RGN_COPY);
+        caption.CreateRectRgnIndirect(&rectCaption);
+        ::CombineRgn(rest, rest, caption, RGN_DIFF);
+        pFrame->DefWindowProc(WM_NCPAINT, reinterpret_cast<WPARAM>(static_cast<HRGN>(rest)), 0);
+    }
     DrawCaption(pFrame, nAlign, bWin4, bCustomCaption);
     return 0;
 }
@@ -214,9 +212,9 @@ void RepaintCaption(CWnd* pFrame) {
     pFrame->GetWindowRect(&rectWindow);
     CRect rectBand(rectWindow.left, rectWindow.top, rectWindow.right,
                    rectWindow.top + ::GetSystemMetrics(SM_CYICON) + ::GetSystemMetrics(SM_CYFRAME));
-    HRGN hRgn = ::CreateRectRgnIndirect(&rectBand);
-    pFrame->SendMessage(WM_NCPAINT, reinterpret_cast<WPARAM>(hRgn), 0);
-    ::DeleteObject(hRgn);
+    CRgn band;
+    band.CreateRectRgnIndirect(&rectBand);
+    pFrame->SendMessage(WM_NCPAINT, reinterpret_cast<WPARAM>(static_cast<HRGN>(band)), 0);
 }
 
 BOOL OnCaptionMessage(CFrameWnd* pFrame, UINT message, WPARAM wParam, LPARAM lParam, int nAlign, BOOL bWin4,

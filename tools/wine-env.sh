@@ -41,13 +41,16 @@ kv_wine_prefix_copy() {
 #   waiting in the debugger the system attaches (or, with "Auto" off, in a message box that
 #   nobody answers). Without a "Debugger" value the system falls back to its own debugger:
 #   the value is there, empty, so no debugger can start;
-# - Wine's own fonts (the Debian package fonts-wine) in the prefix's Fonts folder, the only
-#   place this Wine takes them from: without Marlett, caption and gripper buttons show the
-#   letters "0 1 r" instead of their glyphs.
+# - Wine's glyph font (Marlett, of fonts-wine) in the prefix's Fonts folder: caption buttons,
+#   gripper buttons and scroll arrows are its characters, and Debian's Wine neither copies
+#   it into a new prefix nor reads it where the package puts it, so without it they show as
+#   "0", "1", "r". Only that font: the others would change the dialog fonts of every test.
 KV_WINE_PREFIX_SETTINGS=3
+KV_WINE_GLYPH_FONT=/usr/share/wine/fonts/marlett.ttf
 kv_wine_prefix_settings() {
-  if [ -d /usr/share/wine/fonts ] && [ -d "$KV_WINE_PREFIX/drive_c/windows/Fonts" ]; then
-    cp -n /usr/share/wine/fonts/* "$KV_WINE_PREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+  if [ -f "$KV_WINE_GLYPH_FONT" ]; then
+    mkdir -p "$KV_WINE_PREFIX/drive_c/windows/Fonts"
+    ln -sf "$KV_WINE_GLYPH_FONT" "$KV_WINE_PREFIX/drive_c/windows/Fonts/marlett.ttf"
   fi
   wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null /f >/dev/null 2>&1
   aedebug='HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug'

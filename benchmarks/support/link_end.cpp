@@ -6,8 +6,8 @@
 #include <random>
 #include <thread>
 
-#include "classes/base/exceptions.h"
 #include "classes/win32/transport/crypt/crypt_key_set.h"
+#include "support/bench_clock.h"
 #include "support/loopback_peer.h"
 
 namespace kv_bench {
@@ -69,7 +69,7 @@ LinkChannel* Link_End::Open(const char* name) {
 
 double RawSend(SOCKET s, size_t size) {
     const std::vector<char> block = RandomBlock();
-    const DWORD start = ::GetTickCount();
+    const Stopwatch watch;
     for (size_t sent = 0; sent < size;) {
         const int n = ::send(s, block.data(), static_cast<int>(std::min<size_t>(kPiece, size - sent)), 0);
         if (n <= 0) break;
@@ -81,7 +81,7 @@ double RawSend(SOCKET s, size_t size) {
         if (n <= 0) break;
         got += n;
     }
-    return (::GetTickCount() - start) / 1000.0;
+    return watch.Seconds();
 }
 
 void RawReceive(SOCKET s, size_t size) {

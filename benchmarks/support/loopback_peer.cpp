@@ -90,25 +90,12 @@ Peer_Copy::Peer_Copy(const std::vector<std::string>& arguments) {
         std::printf("cannot start the other side\n");
         return;
     }
-    ::CloseHandle(peer.hThread);
-    m_process = peer.hProcess;
-}
-
-Peer_Copy::~Peer_Copy() {
-    if (m_process) ::CloseHandle(m_process);
+    const KvScopedHandle thread(peer.hThread);
+    m_process.Reset(peer.hProcess);
 }
 
 void Peer_Copy::Wait() {
-    if (m_process) ::WaitForSingleObject(m_process, 60000);
-}
-
-void PrintRates(const char* baselineName, double baselineSeconds, const char* oursName, double oursSeconds,
-                double megabytes) {
-    const double baselineRate = megabytes / (baselineSeconds > 0 ? baselineSeconds : 0.001);
-    const double oursRate = megabytes / (oursSeconds > 0 ? oursSeconds : 0.001);
-    std::printf("%-32s %8.1f MB/s\n", (std::string(baselineName) + ":").c_str(), baselineRate);
-    std::printf("%-32s %8.1f MB/s\n", (std::string(oursName) + ":").c_str(), oursRate);
-    std::printf("ratio: %.2f of the %s\n", oursRate / baselineRate, baselineName);
+    if (m_process) ::WaitForSingleObject(m_process.Get(), 60000);
 }
 
 }  // namespace kv_bench

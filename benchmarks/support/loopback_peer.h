@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "classes/win32/transport/device/cnt.h"
+#include "kv_scoped_handle.h"
 
 namespace kv_bench {
 
@@ -40,16 +41,11 @@ bool ListenLoopback(Waiting_Cnt& cnt, UINT port);
 class Peer_Copy {
 public:
     explicit Peer_Copy(const std::vector<std::string>& arguments);
-    ~Peer_Copy();
-    bool Started() const { return m_process != nullptr; }
+    bool Started() const { return m_process.IsValid(); }
     void Wait();
 
 private:
-    HANDLE m_process = nullptr;
+    KvScopedHandle m_process;
 };
-
-// Prints both rates in MB/s and ours as a share of the baseline's.
-void PrintRates(const char* baselineName, double baselineSeconds, const char* oursName, double oursSeconds,
-                double megabytes);
 
 }  // namespace kv_bench

@@ -56,16 +56,17 @@ public:
         return marks;
     }
     Osc_CriticalSection& Lock() { return m_lock; }
-    // Mark n (1-4) in the large or small size; null when it could not be loaded.
-    HICON Mark(int mark, bool small) const { return small ? m_small[mark - 1] : m_large[mark - 1]; }
+    // Mark n (1-4) in the large or small size; null when it could not be loaded. Taken under
+    // Lock(): a mark that failed to load is tried again at its next use, so one failure does
+    // not leave the process without it.
+    HICON Mark(int mark, bool small) {
+        HICON& icon = small ? m_small[mark - 1] : m_large[mark - 1];
+        if (!icon) icon = LoadIconResource(Aps_Entry_Icon::kMarkResources[mark - 1], small ? SmallSize() : LargeSize());
+        return icon;
+    }
 
 private:
-    Marks() {
-        for (int mark = 1; mark <= 4; ++mark) {
-            m_large[mark - 1] = LoadIconResource(Aps_Entry_Icon::kMarkResources[mark - 1], LargeSize());
-            m_small[mark - 1] = LoadIconResource(Aps_Entry_Icon::kMarkResources[mark - 1], SmallSize());
-        }
-    }
+    Marks() = default;
     // Lives as long as the process.
     ~Marks() = default;
 
@@ -200,7 +201,7 @@ void Aps_Entry_Icon::drawIcon(HICON& large, HICON& small, int stateMask) const {
         small = plainSmall.Release();
         return;
     }
-    Osc_SingleLock lock(&Marks::Get().Lock(), TRUE);
+    Osc_Lock lock(Marks::Get().Lock());
     Icon_Handle markedLarge(Marked(plainLarge.Get(), stateMask, false));
     Icon_Handle markedSmall(Marked(plainSmall.Get(), stateMask, true));
     if (!markedLarge.Get() || !markedSmall.Get()) ThrowIconLoading("Cannot draw the state marks");

@@ -2,14 +2,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <afx.h>
 
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <type_traits>
-
-#include "classes/base/exceptions.h"
 
 namespace kv_test {
 

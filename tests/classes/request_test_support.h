@@ -2,13 +2,16 @@
 // number and a word, and running it records them with the deployer that read it, which may
 // echo it back. The deployer records what it was asked to send, framed as on a channel.
 // A request marked to run on a thread of its own (9003) keeps the deployer as its target after
-// the reading loop returned: the deployer waits for such threads before it goes.
+// the reading loop returned: the deployer waits for such threads before it goes. The tests of
+// the portable half start such threads with StartTestRequestThread.
 #pragma once
 
 #include <cctype>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "classes/transport/link/request_link_channel.h"
@@ -16,7 +19,7 @@
 #include "classes/transport/link/request_stream.h"
 #include "classes/base/stm_ios_list.h"
 #include "classes/base/stm_manip.h"
-#include "classes/win32/base/thd_mngr.h"
+#include "classes/base/exc_base.h"
 #include "support/wait.h"
 
 namespace kv_test {
@@ -105,12 +108,10 @@ public:
     ~Recording_Deployer() override {
         EXPECT_TRUE(WaitForRequestThreads()) << "a request's own thread still runs against a deployer that ends";
     }
-    // Until no request runs on a thread of its own any more, so that what they record is
-    // there to be read and no thread reports to a deployer that has gone. False when one
-    // still runs after the patience.
-    static bool WaitForRequestThreads() {
-        return WaitUntil([] { return Thd_Manager::Instance().FindByName("Thd_Request") == nullptr; });
-    }
+    // Until no request runs against this deployer on a thread of its own any more, so that
+    // what they record is there to be read and no thread reports to a deployer that has
+    // gone. False when one still runs after the patience.
+    bool WaitForRequestThreads() { return WaitForOwnThreadRequests(kPatienceMs); }
     void SendRequest(const Request_Base& request) override {
         const std::string framed = Framed(request);
         std::lock_guard<std::mutex> hold(lock);
@@ -134,6 +135,24 @@ inline bool Test_Number_Request::Run() {
     Deploy_Link_Channel_Interface* deployer = GetLinkDeployer();
     if (auto* sink = dynamic_cast<Test_Request_Sink*>(deployer)) sink->Ran(*this);
     if (m_echo) deployer->SendRequest(Test_Number_Request(m_number + 1000, m_word.c_str(), false));
+    return true;
+}
+
+// The request thread starter of the portable half's tests (Request_Thread_Starter): a
+// std::thread of its own for the copy, counted in and out with the copy's target as the
+// Windows-bound half's request threads are; what the request throws is logged.
+inline bool StartTestRequestThread(std::unique_ptr<Request_Base> copy) {
+    Request_Target* target = copy->GetTarget();
+    if (target) target->OwnThreadRequestStarted();
+    std::thread([request = copy.release(), target] {
+        try {
+            request->Run();
+        } catch (CException* e) {
+            Exc_EndException(e, __FILE__, __LINE__);
+        }
+        delete request;
+        if (target) target->OwnThreadRequestEnded();
+    }).detach();
     return true;
 }
 

@@ -4,7 +4,8 @@
 #include <random>
 #include <thread>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_runtime.h"
+#include "classes/base/exc_base.h"
 #include "classes/win32/transport/device/comm.h"
 
 namespace kv_test {

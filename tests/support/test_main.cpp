@@ -1,34 +1,5 @@
-// Entry point of every test program: no test may ever block on a message box, and a
-// temporary object kept past its time fails loudly.
-#include <gtest/gtest.h>
-#include <afxwin.h>
-#include <stdlib.h>
+// The main of a test program that starts nothing of the class library: what it registers,
+// its tests register themselves.
+#include "support/test_run.h"
 
-#include <string>
-
-#include "support/message_box_recorder.h"
-
-namespace {
-
-// A program run as one shard of several (CTest gives it GTEST_TOTAL_SHARDS and
-// GTEST_SHARD_INDEX) starts copies of itself as the other side of some tests, and each copy
-// must run the one test it is asked for, not a shard of it. GoogleTest has picked this run's
-// tests before it sets up the environments, so the variables can be dropped there.
-class ShardOfThisRunOnly : public ::testing::Environment {
-    void SetUp() override {
-        for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX"}) {
-            ::SetEnvironmentVariableA(name, nullptr);
-            _putenv((std::string(name) + "=").c_str());
-        }
-    }
-};
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    ::testing::AddGlobalTestEnvironment(new ShardOfThisRunOnly);
-    kv_test::InstallMessageBoxRecorder();
-    KvPoisonFreedTemporaries(TRUE);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return kv_test::RunAllTests(argc, argv); }

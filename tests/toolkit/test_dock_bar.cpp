@@ -261,3 +261,38 @@ TEST(ToolkitDockBar, EscapeDuringASplitterDragChangesNothing) {
     EXPECT_FLOAT_EQ(0.5f, f.a.m_fWidthShare);
     EXPECT_EQ(nullptr, ::GetCapture());
 }
+
+TEST(ToolkitDockBar, ARowSplitterDraggedFarPastItsRowLeavesTheRowItsLeastThickness) {
+    const struct {
+        const char* what;
+        bool bLeft;
+        CPoint drag;
+    } cases[] = {
+        {"the top row's splitter dragged far up", false, CPoint(0, -2000)},
+        {"the left row's splitter dragged far left", true, CPoint(-2000, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToolkitFrame f;
+        ASSERT_TRUE(f.Create(CSize(500, 400)));
+        DTKDockBar* pDockBar = c.bLeft ? f.left : f.top;
+        pDockBar->DockControlBarAt(&f.a, 0, 0);
+        pDockBar->DockControlBarAt(&f.b, 1, 0);
+        f.frame->RecalcLayout();
+        const DTKDockBar::Splitter* pRowSplitter = nullptr;
+        for (const auto& splitter : pDockBar->m_arrSplitters)
+            if (splitter->m_nKind == 0) pRowSplitter = splitter.get();
+        ASSERT_NE(nullptr, pRowSplitter);
+        const CPoint grab = pRowSplitter->m_rect.CenterPoint(), end = grab + c.drag;
+        pDockBar->PostMessage(WM_MOUSEMOVE, 0, MAKELPARAM(end.x, end.y));
+        pDockBar->PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(end.x, end.y));
+        pDockBar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grab.x, grab.y));
+        f.app.Idle();
+        // The row keeps 19 pixels across: its bars stay usable and the splitter within reach.
+        for (DTKControlBar* pBar : {&f.a, &f.b}) {
+            const CRect place = PlaceOf(pBar);
+            EXPECT_EQ(DTKDockBar::kLeastBarLength + 1, c.bLeft ? place.Width() : place.Height());
+        }
+        EXPECT_EQ(nullptr, ::GetCapture());
+    }
+}

@@ -14,42 +14,29 @@ Written into OUTPUT_FOLDER:
     test_file_icon.ico          an icon file for the tests (a red square)
 
 The build runs this; the resource script aps_entry_icons.rc names the files. Standard library
-only: the .ico layout (directory, then per image a BITMAPINFOHEADER of double height, the 16
-colour table, the 4-bit colour rows and the 1-bit mask rows, both bottom-up and padded to four
-bytes) is written here.
+only: the palette and the .ico layout are draw_images.py's, which draws the program's other
+images.
 """
 
 import os
-import struct
 import sys
 
-# The 16 colours of a 4-bit image, in the order the system's 16-colour palette has them.
-VGA16 = [
-    (0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0),
-    (0, 0, 128), (128, 0, 128), (0, 128, 128), (192, 192, 192),
-    (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0),
-    (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255),
-]
-BLACK, MAROON, GREEN, OLIVE, NAVY, PURPLE, TEAL, SILVER = range(8)
-GREY, RED, LIME, YELLOW, BLUE, FUCHSIA, AQUA, WHITE = range(8, 16)
+from draw_images import VGA16, Canvas, write_ico  # the palette and the .ico writer of every image
+from draw_images import BLACK, MAROON, GREEN, OLIVE, NAVY, PURPLE, TEAL, SILVER  # noqa: F401
+from draw_images import GREY, RED, LIME, YELLOW, BLUE, FUCHSIA, AQUA, WHITE  # noqa: F401
+
 CLEAR = None  # a transparent pixel
 
 
-class Picture:
+class Picture(Canvas):
     """size x size pixels of palette indices or CLEAR, rows from the top."""
 
     def __init__(self, size):
+        super().__init__(size, size, CLEAR)
         self.size = size
-        self.rows = [[CLEAR] * size for _ in range(size)]
 
     def put(self, x, y, colour):
-        if 0 <= x < self.size and 0 <= y < self.size:
-            self.rows[y][x] = colour
-
-    def rect(self, x0, y0, x1, y1, colour):
-        for y in range(y0, y1 + 1):
-            for x in range(x0, x1 + 1):
-                self.put(x, y, colour)
+        self.pixel(x, y, colour)
 
     def disc(self, cx, cy, r, colour):
         """A filled disc of radius r around the pixel centre (cx, cy) (halves allowed)."""
@@ -116,37 +103,8 @@ def red_square(size):
     return p
 
 
-def icon_image(picture):
-    size = picture.size
-    colour_stride = ((size * 4 + 31) // 32) * 4
-    mask_stride = ((size + 31) // 32) * 4
-    colours = b""
-    masks = b""
-    for row in reversed(picture.rows):
-        line = bytearray(colour_stride)
-        mask = bytearray(mask_stride)
-        for x, value in enumerate(row):
-            index = 0 if value is CLEAR else value
-            line[x // 2] |= index << (4 if x % 2 == 0 else 0)
-            if value is CLEAR:
-                mask[x // 8] |= 0x80 >> (x % 8)
-        colours += bytes(line)
-        masks += bytes(mask)
-    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 4, 0, len(colours) + len(masks), 0, 0, 16, 0)
-    palette = b"".join(struct.pack("<BBBB", b, g, r, 0) for (r, g, b) in VGA16)
-    return header + palette + colours + masks
-
-
 def write_icon(path, pictures):
-    images = [icon_image(p) for p in pictures]
-    data = struct.pack("<HHH", 0, 1, len(images))
-    offset = 6 + 16 * len(images)
-    for picture, image in zip(pictures, images):
-        data += struct.pack("<BBBBHHII", picture.size % 256, picture.size % 256, 16, 0, 1, 4, len(image), offset)
-        offset += len(image)
-    data += b"".join(images)
-    with open(path, "wb") as out:
-        out.write(data)
+    write_ico(path, pictures)
 
 
 SHIRTS = [NAVY, MAROON, GREEN, PURPLE, TEAL, BLUE, RED]

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <vector>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_base.h"
 #include "classes/win32/transport/datapath/stm_compression_buffer.h"
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <olectl.h>
 
+#include "kv_dll_entry_guard.h"
+
 namespace ils {
 
 HRESULT Connection_Point::Find(REFIID riid, IConnectionPoint** point) {
@@ -14,34 +16,50 @@ HRESULT Connection_Point::Find(REFIID riid, IConnectionPoint** point) {
 }
 
 HRESULT Connection_Point::QueryInterface(REFIID riid, void** object) {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IConnectionPoint)) return E_NOINTERFACE;
-    *object = static_cast<IConnectionPoint*>(this);
-    AddRef();
-    return S_OK;
+    return KvGuardEntry("Connection_Point::QueryInterface", kKvComEntryFailure, [&]() -> HRESULT {
+        if (!object) return E_POINTER;
+        *object = nullptr;
+        if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IConnectionPoint)) return E_NOINTERFACE;
+        *object = static_cast<IConnectionPoint*>(this);
+        AddRef();
+        return S_OK;
+    });
 }
 
 HRESULT Connection_Point::GetConnectionInterface(IID* iid) {
-    if (!iid) return E_POINTER;
-    *iid = m_sinks.Iid();
-    return S_OK;
+    return KvGuardEntry("Connection_Point::GetConnectionInterface", kKvComEntryFailure, [&]() -> HRESULT {
+        if (!iid) return E_POINTER;
+        *iid = m_sinks.Iid();
+        return S_OK;
+    });
 }
 
 HRESULT Connection_Point::GetConnectionPointContainer(IConnectionPointContainer** container) {
-    if (!container) return E_POINTER;
-    *container = m_container;
-    m_container->AddRef();
-    return S_OK;
+    return KvGuardEntry("Connection_Point::GetConnectionPointContainer", kKvComEntryFailure, [&]() -> HRESULT {
+        if (!container) return E_POINTER;
+        *container = m_container;
+        m_container->AddRef();
+        return S_OK;
+    });
 }
 
-HRESULT Connection_Point::Advise(IUnknown* sink, DWORD* cookie) { return m_sinks.Advise(sink, cookie); }
+HRESULT Connection_Point::Advise(IUnknown* sink, DWORD* cookie) {
+    return KvGuardEntry("Connection_Point::Advise", kKvComEntryFailure, [&]() -> HRESULT {
+        return m_sinks.Advise(sink, cookie);
+    });
+}
 
-HRESULT Connection_Point::Unadvise(DWORD cookie) { return m_sinks.Unadvise(cookie); }
+HRESULT Connection_Point::Unadvise(DWORD cookie) {
+    return KvGuardEntry("Connection_Point::Unadvise", kKvComEntryFailure, [&]() -> HRESULT {
+        return m_sinks.Unadvise(cookie);
+    });
+}
 
 HRESULT Connection_Point::EnumConnections(IEnumConnections** connections) {
-    if (connections) *connections = nullptr;
-    return E_NOTIMPL;
+    return KvGuardEntry("Connection_Point::EnumConnections", kKvComEntryFailure, [&]() -> HRESULT {
+        if (connections) *connections = nullptr;
+        return E_NOTIMPL;
+    });
 }
 
 }  // namespace ils

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "kv_scoped_handle.h"
+
 namespace ils {
 namespace {
 
@@ -24,21 +26,20 @@ bool ReadString(HKEY key, const wchar_t* name, std::wstring& value) {
 
 Directory_Settings ReadDirectorySettings() {
     Directory_Settings settings;
-    HKEY key = nullptr;
-    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"" ILSDIR_SETTINGS_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    KvScopedRegKey key;
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"" ILSDIR_SETTINGS_KEY, 0, KEY_READ, key.Receive()) != ERROR_SUCCESS)
         return settings;
     std::wstring text;
-    if (ReadString(key, L"Base DN", text) && !text.empty()) settings.baseDn = text;
-    if (ReadString(key, L"Bind DN", text)) settings.bindDn = text;
-    if (ReadString(key, L"Bind Password", text)) settings.bindPassword = text;
+    if (ReadString(key.Get(), L"Base DN", text) && !text.empty()) settings.baseDn = text;
+    if (ReadString(key.Get(), L"Bind DN", text)) settings.bindDn = text;
+    if (ReadString(key.Get(), L"Bind Password", text)) settings.bindPassword = text;
     DWORD type = 0;
     DWORD seconds = 0;
     DWORD size = sizeof(seconds);
-    if (::RegQueryValueExW(key, L"Refresh Seconds", nullptr, &type,
+    if (::RegQueryValueExW(key.Get(), L"Refresh Seconds", nullptr, &type,
                            reinterpret_cast<BYTE*>(&seconds), &size) == ERROR_SUCCESS &&
         type == REG_DWORD && seconds > 0)
         settings.refreshSeconds = seconds;
-    ::RegCloseKey(key);
     return settings;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "ils_directory.h"
+#include "kv_scoped_handle.h"
 #include "module.h"
 #include "request_target.h"
 
@@ -34,12 +35,9 @@ private:
 struct Host_Resolution {
     std::wstring host;
     std::wstring port;
-    HANDLE done = nullptr;  // set by the thread once it wrote the fields below
+    KvScopedHandle done;  // set by the thread once it wrote the fields below
     int error = 0;
     std::vector<sockaddr_in> addresses;
-    ~Host_Resolution() {
-        if (done) ::CloseHandle(done);
-    }
 };
 
 DWORD WINAPI ResolveThread(void* parameter) {
@@ -57,7 +55,7 @@ DWORD WINAPI ResolveThread(void* parameter) {
             resolution->addresses.push_back(*reinterpret_cast<const sockaddr_in*>(a->ai_addr));
     }
     if (found) ::FreeAddrInfoW(found);
-    ::SetEvent(resolution->done);
+    ::SetEvent(resolution->done.Get());
     return 0;
 }
 
@@ -75,14 +73,14 @@ HRESULT LookUpHost(const std::wstring& host, ULONG port, ULONGLONG deadline, std
     auto resolution = std::make_shared<Host_Resolution>();
     resolution->host = host;
     resolution->port = std::to_wstring(port);
-    resolution->done = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    resolution->done.Reset(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
     if (!resolution->done) return E_OUTOFMEMORY;
     auto* forThread = new std::shared_ptr<Host_Resolution>(resolution);
     if (!StartModuleThread(ResolveThread, forThread)) {
         delete forThread;
         return E_OUTOFMEMORY;
     }
-    if (::WaitForSingleObject(resolution->done, MsUntil(deadline)) != WAIT_OBJECT_0) return ILSDIR_E_TIMED_OUT;
+    if (::WaitForSingleObject(resolution->done.Get(), MsUntil(deadline)) != WAIT_OBJECT_0) return ILSDIR_E_TIMED_OUT;
     if (resolution->error != 0 || resolution->addresses.empty()) return ILSDIR_E_SERVER_UNAVAILABLE;
     addresses = resolution->addresses;
     return S_OK;

@@ -1,5 +1,7 @@
 #include "ils_server.h"
 
+#include "kv_dll_entry_guard.h"
+
 namespace ils {
 namespace {
 
@@ -34,43 +36,53 @@ Request_Target Ils_Server::Target() {
 }
 
 HRESULT Ils_Server::QueryInterface(REFIID riid, void** object) {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IIlsServer))
-        return AnswerInterface(static_cast<IIlsServer*>(this), object);
-    if (IsEqualIID(riid, kIidServerObject)) {
-        AddRef();
-        *object = this;
-        return S_OK;
-    }
-    return E_NOINTERFACE;
+    return KvGuardEntry("Ils_Server::QueryInterface", kKvComEntryFailure, [&]() -> HRESULT {
+        if (!object) return E_POINTER;
+        *object = nullptr;
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IIlsServer))
+            return AnswerInterface(static_cast<IIlsServer*>(this), object);
+        if (IsEqualIID(riid, kIidServerObject)) {
+            AddRef();
+            *object = this;
+            return S_OK;
+        }
+        return E_NOINTERFACE;
+    });
 }
 
 HRESULT Ils_Server::SetAuthenticationMethod(ULONG method) {
-    if (method != ILS_AUTH_CONFIGURED) return E_INVALIDARG;
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_target.authMethod = method;
-    return S_OK;
+    return KvGuardEntry("Ils_Server::SetAuthenticationMethod", kKvComEntryFailure, [&]() -> HRESULT {
+        if (method != ILS_AUTH_CONFIGURED) return E_INVALIDARG;
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_target.authMethod = method;
+        return S_OK;
+    });
 }
 
 HRESULT Ils_Server::GetServerName(BSTR* name) {
-    if (!name) return E_POINTER;
-    *name = ::SysAllocStringLen(m_name.data(), static_cast<UINT>(m_name.size()));
-    return *name ? S_OK : E_OUTOFMEMORY;
+    return KvGuardEntry("Ils_Server::GetServerName", kKvComEntryFailure, [&]() -> HRESULT {
+        if (!name) return E_POINTER;
+        *name = ::SysAllocStringLen(m_name.data(), static_cast<UINT>(m_name.size()));
+        return *name ? S_OK : E_OUTOFMEMORY;
+    });
 }
 
 HRESULT Ils_Server::SetTimeout(ULONG seconds) {
-    std::lock_guard<std::mutex> hold(m_lock);
-    if (seconds == 0) seconds = ILS_DEFAULT_TIMEOUT_SECONDS;
-    m_target.timeoutSeconds = seconds < ILS_LONGEST_TIMEOUT_SECONDS ? seconds : ILS_LONGEST_TIMEOUT_SECONDS;
-    return S_OK;
+    return KvGuardEntry("Ils_Server::SetTimeout", kKvComEntryFailure, [&]() -> HRESULT {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (seconds == 0) seconds = ILS_DEFAULT_TIMEOUT_SECONDS;
+        m_target.timeoutSeconds = seconds < ILS_LONGEST_TIMEOUT_SECONDS ? seconds : ILS_LONGEST_TIMEOUT_SECONDS;
+        return S_OK;
+    });
 }
 
 HRESULT Ils_Server::GetTimeout(ULONG* seconds) {
-    if (!seconds) return E_POINTER;
-    std::lock_guard<std::mutex> hold(m_lock);
-    *seconds = m_target.timeoutSeconds;
-    return S_OK;
+    return KvGuardEntry("Ils_Server::GetTimeout", kKvComEntryFailure, [&]() -> HRESULT {
+        if (!seconds) return E_POINTER;
+        std::lock_guard<std::mutex> hold(m_lock);
+        *seconds = m_target.timeoutSeconds;
+        return S_OK;
+    });
 }
 
 }  // namespace ils

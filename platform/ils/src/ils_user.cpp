@@ -1,6 +1,7 @@
 #include "ils_user.h"
 
 #include "ils_server.h"
+#include "kv_dll_entry_guard.h"
 
 namespace ils {
 
@@ -23,76 +24,96 @@ Ils_User::Ils_User(std::shared_ptr<User_Core> core)
 Ils_User::~Ils_User() { m_core->Stop(); }
 
 HRESULT Ils_User::QueryInterface(REFIID riid, void** object) {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IIlsUser))
-        return AnswerInterface(static_cast<IIlsUser*>(this), object);
-    if (IsEqualIID(riid, IID_IConnectionPointContainer))
-        return AnswerInterface(static_cast<IConnectionPointContainer*>(this), object);
-    return E_NOINTERFACE;
+    return KvGuardEntry("Ils_User::QueryInterface", kKvComEntryFailure, [&]() -> HRESULT {
+        if (!object) return E_POINTER;
+        *object = nullptr;
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IIlsUser))
+            return AnswerInterface(static_cast<IIlsUser*>(this), object);
+        if (IsEqualIID(riid, IID_IConnectionPointContainer))
+            return AnswerInterface(static_cast<IConnectionPointContainer*>(this), object);
+        return E_NOINTERFACE;
+    });
 }
 
 HRESULT Ils_User::GetState(ULONG* state) {
-    if (!state) return E_POINTER;
-    *state = m_core->State();
-    return S_OK;
+    return KvGuardEntry("Ils_User::GetState", kKvComEntryFailure, [&]() -> HRESULT {
+        if (!state) return E_POINTER;
+        *state = m_core->State();
+        return S_OK;
+    });
 }
 
 HRESULT Ils_User::GetStandardAttribute(ULONG attribute, BSTR* value) {
-    if (!value) return E_POINTER;
-    *value = nullptr;
-    const User_Entry entry = m_core->Entry();
-    const std::wstring* text = nullptr;
-    switch (attribute) {
-    case ILS_ATTR_USER_ID: text = &entry.userId; break;
-    case ILS_ATTR_IP_ADDRESS: text = &entry.address; break;
-    case ILS_ATTR_DISPLAY_NAME: text = &entry.displayName; break;
-    case ILS_ATTR_APP_NAME: text = &entry.appName; break;
-    case ILS_ATTR_APP_ID: text = &entry.appId; break;
-    default: return E_INVALIDARG;
-    }
-    *value = ::SysAllocStringLen(text->data(), static_cast<UINT>(text->size()));
-    return *value ? S_OK : E_OUTOFMEMORY;
+    return KvGuardEntry("Ils_User::GetStandardAttribute", kKvComEntryFailure, [&]() -> HRESULT {
+        if (!value) return E_POINTER;
+        *value = nullptr;
+        const User_Entry entry = m_core->Entry();
+        const std::wstring* text = nullptr;
+        switch (attribute) {
+        case ILS_ATTR_USER_ID: text = &entry.userId; break;
+        case ILS_ATTR_IP_ADDRESS: text = &entry.address; break;
+        case ILS_ATTR_DISPLAY_NAME: text = &entry.displayName; break;
+        case ILS_ATTR_APP_NAME: text = &entry.appName; break;
+        case ILS_ATTR_APP_ID: text = &entry.appId; break;
+        default: return E_INVALIDARG;
+        }
+        *value = ::SysAllocStringLen(text->data(), static_cast<UINT>(text->size()));
+        return *value ? S_OK : E_OUTOFMEMORY;
+    });
 }
 
 HRESULT Ils_User::SetStandardAttribute(ULONG attribute, BSTR value) {
-    return m_core->SetAttribute(attribute, value ? std::wstring(value, ::SysStringLen(value)) : std::wstring());
+    return KvGuardEntry("Ils_User::SetStandardAttribute", kKvComEntryFailure, [&]() -> HRESULT {
+        return m_core->SetAttribute(attribute, value ? std::wstring(value, ::SysStringLen(value)) : std::wstring());
+    });
 }
 
 HRESULT Ils_User::Register(IIlsServer* server, ULONG* requestId) {
-    if (!requestId) return E_POINTER;
-    *requestId = 0;
-    Ils_Server* own = Ils_Server::FromInterface(server);
-    if (!own) return E_INVALIDARG;
-    const Request_Target target = own->Target();
-    own->Release();
-    return m_core->StartRegistration(target, requestId);
+    return KvGuardEntry("Ils_User::Register", kKvComEntryFailure, [&]() -> HRESULT {
+        if (!requestId) return E_POINTER;
+        *requestId = 0;
+        Ils_Server* own = Ils_Server::FromInterface(server);
+        if (!own) return E_INVALIDARG;
+        const Request_Target target = own->Target();
+        own->Release();
+        return m_core->StartRegistration(target, requestId);
+    });
 }
 
 HRESULT Ils_User::Unregister(ULONG* requestId) {
-    if (!requestId) return E_POINTER;
-    *requestId = 0;
-    return m_core->StartUnregistration(requestId);
+    return KvGuardEntry("Ils_User::Unregister", kKvComEntryFailure, [&]() -> HRESULT {
+        if (!requestId) return E_POINTER;
+        *requestId = 0;
+        return m_core->StartUnregistration(requestId);
+    });
 }
 
 HRESULT Ils_User::SetVisible(BOOL visible) {
-    m_core->SetVisible(visible != FALSE);
-    return S_OK;
+    return KvGuardEntry("Ils_User::SetVisible", kKvComEntryFailure, [&]() -> HRESULT {
+        m_core->SetVisible(visible != FALSE);
+        return S_OK;
+    });
 }
 
 HRESULT Ils_User::IsVisible(BOOL* visible) {
-    if (!visible) return E_POINTER;
-    *visible = m_core->IsVisible() ? TRUE : FALSE;
-    return S_OK;
+    return KvGuardEntry("Ils_User::IsVisible", kKvComEntryFailure, [&]() -> HRESULT {
+        if (!visible) return E_POINTER;
+        *visible = m_core->IsVisible() ? TRUE : FALSE;
+        return S_OK;
+    });
 }
 
 HRESULT Ils_User::EnumConnectionPoints(IEnumConnectionPoints** points) {
-    if (points) *points = nullptr;
-    return E_NOTIMPL;
+    return KvGuardEntry("Ils_User::EnumConnectionPoints", kKvComEntryFailure, [&]() -> HRESULT {
+        if (points) *points = nullptr;
+        return E_NOTIMPL;
+    });
 }
 
 HRESULT Ils_User::FindConnectionPoint(REFIID riid, IConnectionPoint** point) {
-    return m_point.Find(riid, point);
+    return KvGuardEntry("Ils_User::FindConnectionPoint", kKvComEntryFailure, [&]() -> HRESULT {
+        return m_point.Find(riid, point);
+    });
 }
 
 }  // namespace ils

@@ -1,5 +1,10 @@
 #include "module.h"
 
+#include <memory>
+
+#include "kv_dll_entry_guard.h"
+#include "kv_scoped_handle.h"
+
 namespace ils {
 namespace {
 
@@ -13,9 +18,11 @@ struct Thread_Start {
 };
 
 DWORD WINAPI RunModuleThread(void* parameter) {
-    Thread_Start start = *static_cast<Thread_Start*>(parameter);
+    const Thread_Start start = *static_cast<Thread_Start*>(parameter);
     delete static_cast<Thread_Start*>(parameter);
-    const DWORD code = start.function(start.argument);
+    // A thread that fails is reported and still lets the DLL go.
+    const DWORD code = KvGuardEntry("a thread of the component", KvEntryFailure<DWORD>{1, 1},
+                                    [&]() -> DWORD { return start.function(start.argument); });
     ::FreeLibraryAndExitThread(start.self, code);
     return code;
 }
@@ -30,18 +37,17 @@ void ModuleRelease() { ::InterlockedDecrement(&g_count); }
 LONG ModuleCount() { return ::InterlockedCompareExchange(&g_count, 0, 0); }
 
 bool StartModuleThread(DWORD(WINAPI* function)(void*), void* argument) {
-    HMODULE self = nullptr;
+    // Made first: a shortage here leaves no reference on the DLL behind.
+    std::unique_ptr<Thread_Start> start(new Thread_Start{function, argument, nullptr});
     if (!::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                              reinterpret_cast<LPCSTR>(&RunModuleThread), &self))
+                              reinterpret_cast<LPCSTR>(&RunModuleThread), &start->self))
         return false;
-    Thread_Start* start = new Thread_Start{function, argument, self};
-    HANDLE thread = ::CreateThread(nullptr, 0, RunModuleThread, start, 0, nullptr);
+    const KvScopedHandle thread(::CreateThread(nullptr, 0, RunModuleThread, start.get(), 0, nullptr));
     if (!thread) {
-        delete start;
-        ::FreeLibrary(self);
+        ::FreeLibrary(start->self);
         return false;
     }
-    ::CloseHandle(thread);
+    start.release();  // the thread's now
     return true;
 }
 

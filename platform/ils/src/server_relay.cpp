@@ -9,6 +9,7 @@
 
 #include "host_lookup.h"
 #include "ils_directory.h"
+#include "kv_dll_entry_guard.h"
 #include "request_target.h"
 
 static_assert(sizeof(SOCKET) == sizeof(UINT_PTR) && INVALID_SOCKET == ~static_cast<UINT_PTR>(0),
@@ -109,13 +110,10 @@ int ReceiveSome(SOCKET s, std::string& into) {
 
 Server_Relay::~Server_Relay() {
     if (m_thread) {
-        ::SetEvent(m_stop);
-        ::WaitForSingleObject(m_thread, INFINITE);
-        ::CloseHandle(m_thread);
+        ::SetEvent(m_stop.Get());
+        ::WaitForSingleObject(m_thread.Get(), INFINITE);
     }
     CloseSockets();
-    for (HANDLE h : {m_stop, m_listenerEvent, m_serverEvent, m_libraryEvent})
-        if (h) ::CloseHandle(h);
     if (m_winsockStarted) ::WSACleanup();
 }
 
@@ -148,28 +146,31 @@ HRESULT Server_Relay::Open(const Server_Address& server, ULONGLONG deadline) {
     if (::getsockname(m_server, reinterpret_cast<sockaddr*>(&local), &size) != 0) return E_FAIL;
     m_localAddress = AddressText(local);
     m_listener = ListenOnLoopback(m_port);
-    m_stop = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    m_listenerEvent = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    m_serverEvent = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    m_libraryEvent = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    m_stop.Reset(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    m_listenerEvent.Reset(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    m_serverEvent.Reset(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    m_libraryEvent.Reset(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
     if (m_listener == INVALID_SOCKET || !m_stop || !m_listenerEvent || !m_serverEvent || !m_libraryEvent ||
-        ::WSAEventSelect(m_listener, m_listenerEvent, FD_ACCEPT) != 0 ||
-        ::WSAEventSelect(m_server, m_serverEvent, FD_READ | FD_WRITE | FD_CLOSE) != 0)
+        ::WSAEventSelect(m_listener, m_listenerEvent.Get(), FD_ACCEPT) != 0 ||
+        ::WSAEventSelect(m_server, m_serverEvent.Get(), FD_READ | FD_WRITE | FD_CLOSE) != 0)
         return E_FAIL;
     // Joined by the destructor, so it never outlives the request (nor the DLL).
-    m_thread = ::CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr);
+    m_thread.Reset(::CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr));
     return m_thread ? S_OK : E_OUTOFMEMORY;
 }
 
 DWORD WINAPI Server_Relay::ThreadMain(void* parameter) {
-    static_cast<Server_Relay*>(parameter)->Run();
-    return 0;
+    // A failure stops the relay; the request ends by its deadline as for a silent server.
+    return KvGuardEntry("the relay thread", KvEntryFailure<DWORD>{1, 1}, [&]() -> DWORD {
+        static_cast<Server_Relay*>(parameter)->Run();
+        return 0;
+    });
 }
 
 void Server_Relay::Run() {
     Ending ending = Ending::Running;
     while (ending == Ending::Running) {
-        HANDLE events[] = {m_stop, m_listenerEvent, m_serverEvent, m_libraryEvent};
+        HANDLE events[] = {m_stop.Get(), m_listenerEvent.Get(), m_serverEvent.Get(), m_libraryEvent.Get()};
         const DWORD wait = ::WSAWaitForMultipleEvents(m_library == INVALID_SOCKET ? 3 : 4, events, FALSE,
                                                       MsUntil(m_deadline), FALSE);
         if (wait == WSA_WAIT_TIMEOUT || MsUntil(m_deadline) == 0) {
@@ -181,20 +182,21 @@ void Server_Relay::Run() {
             break;
         }
         WSANETWORKEVENTS happened;
-        if (m_listener != INVALID_SOCKET && ::WSAEnumNetworkEvents(m_listener, m_listenerEvent, &happened) == 0 &&
+        if (m_listener != INVALID_SOCKET &&
+            ::WSAEnumNetworkEvents(m_listener, m_listenerEvent.Get(), &happened) == 0 &&
             (happened.lNetworkEvents & FD_ACCEPT)) {
             // The library's connection: the only one taken.
             m_library = ::accept(m_listener, nullptr, nullptr);
             Close(m_listener);
             if (m_library == INVALID_SOCKET ||
-                ::WSAEventSelect(m_library, m_libraryEvent, FD_READ | FD_WRITE | FD_CLOSE) != 0) {
+                ::WSAEventSelect(m_library, m_libraryEvent.Get(), FD_READ | FD_WRITE | FD_CLOSE) != 0) {
                 ending = Ending::LibraryClosed;
                 break;
             }
         }
         // The events only wake the relay: Pump tries every way on each wake-up.
-        ::WSAEnumNetworkEvents(m_server, m_serverEvent, &happened);
-        if (m_library != INVALID_SOCKET) ::WSAEnumNetworkEvents(m_library, m_libraryEvent, &happened);
+        ::WSAEnumNetworkEvents(m_server, m_serverEvent.Get(), &happened);
+        if (m_library != INVALID_SOCKET) ::WSAEnumNetworkEvents(m_library, m_libraryEvent.Get(), &happened);
         ending = Pump();
     }
     // Said before the connections go, so the library's failing call is read as what it is.

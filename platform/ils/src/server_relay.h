@@ -14,6 +14,7 @@
 #include <atomic>
 #include <string>
 
+#include "kv_scoped_handle.h"
 #include "server_name.h"
 
 namespace ils {
@@ -59,13 +60,13 @@ private:
     ULONGLONG m_deadline = 0;
     USHORT m_port = 0;
     std::wstring m_localAddress;
-    HANDLE m_stop = nullptr;  // set by the destructor
-    HANDLE m_thread = nullptr;
+    KvScopedHandle m_stop;  // set by the destructor
+    KvScopedHandle m_thread;
     // Network events of the sockets (WSAEVENT), selected before the thread starts so that
     // nothing that happens first goes unseen.
-    HANDLE m_listenerEvent = nullptr;
-    HANDLE m_serverEvent = nullptr;
-    HANDLE m_libraryEvent = nullptr;
+    KvScopedHandle m_listenerEvent;
+    KvScopedHandle m_serverEvent;
+    KvScopedHandle m_libraryEvent;
     std::atomic<Ending> m_ending{Ending::Running};
 
     // Used by the relay's thread alone once it runs.

@@ -3,6 +3,7 @@
 #include "directory_session.h"
 #include "directory_settings.h"
 #include "entry_values.h"
+#include "kv_dll_entry_guard.h"
 #include "module.h"
 #include "request_table.h"
 
@@ -20,9 +21,7 @@ User_Core::User_Core(const User_Entry& entry, bool local)
       m_entry(entry),
       m_state(local ? ILS_USER_NOT_REGISTERED : ILS_USER_REGISTERED) {}
 
-User_Core::~User_Core() {
-    if (m_wake) ::CloseHandle(m_wake);
-}
+User_Core::~User_Core() = default;
 
 ULONG User_Core::State() {
     std::lock_guard<std::mutex> hold(m_lock);
@@ -84,7 +83,7 @@ HRESULT User_Core::StartRegistration(const Request_Target& target, ULONG* reques
     m_jobs.push_back(Job{Job_Kind::Register, *requestId, StartingNow(target)});
     m_lastTarget = target;
     m_state = ILS_USER_REGISTERING;
-    ::SetEvent(m_wake);
+    ::SetEvent(m_wake.Get());
     return S_OK;
 }
 
@@ -96,7 +95,7 @@ HRESULT User_Core::StartUnregistration(ULONG* requestId) {
     // Its time runs from now, also while it waits behind earlier work.
     m_jobs.push_back(Job{Job_Kind::Unregister, *requestId, StartingNow(m_lastTarget)});
     m_state = ILS_USER_UNREGISTERING;
-    ::SetEvent(m_wake);
+    ::SetEvent(m_wake.Get());
     return S_OK;
 }
 
@@ -104,7 +103,7 @@ void User_Core::Stop() {
     m_sinks.Clear();
     std::lock_guard<std::mutex> hold(m_lock);
     m_stopping = true;
-    if (m_wake) ::SetEvent(m_wake);
+    if (m_wake) ::SetEvent(m_wake.Get());
 }
 
 DWORD WINAPI User_Core::ThreadMain(void* parameter) {
@@ -141,7 +140,7 @@ void User_Core::Run() {
                 waitMs = static_cast<DWORD>(m_nextRefresh - now);
             }
         }
-        ::WaitForSingleObject(m_wake, waitMs);
+        ::WaitForSingleObject(m_wake.Get(), waitMs);
     }
 }
 
@@ -164,7 +163,8 @@ HRESULT User_Core::WriteEntry(const Request_Target& target) {
 }
 
 HRESULT User_Core::DoRegister(const Request_Target& target) {
-    const HRESULT hr = WriteEntry(target);
+    // A failure inside is the registration's result; the user's state follows it all the same.
+    const HRESULT hr = KvGuardEntry("a registration", kKvComEntryFailure, [&] { return WriteEntry(target); });
     std::lock_guard<std::mutex> hold(m_lock);
     m_registered = SUCCEEDED(hr);
     m_nextRefresh = ::GetTickCount64() + RefreshIntervalMs();
@@ -174,9 +174,12 @@ HRESULT User_Core::DoRegister(const Request_Target& target) {
 }
 
 HRESULT User_Core::DoUnregister(const Request_Target& target) {
-    Directory_Session session(target);
-    HRESULT hr = session.Open();
-    if (SUCCEEDED(hr)) hr = session.DeleteUser(Entry().userId);
+    const HRESULT hr = KvGuardEntry("an unregistration", kKvComEntryFailure, [&]() -> HRESULT {
+        Directory_Session session(target);
+        HRESULT result = session.Open();
+        if (SUCCEEDED(result)) result = session.DeleteUser(Entry().userId);
+        return result;
+    });
     std::lock_guard<std::mutex> hold(m_lock);
     // Whatever the server answered, this user no longer keeps an entry up.
     m_registered = false;
@@ -193,7 +196,7 @@ void User_Core::DoRefresh() {
         std::lock_guard<std::mutex> hold(m_lock);
         target = StartingNow(m_lastTarget);
     }
-    const HRESULT hr = WriteEntry(target);
+    const HRESULT hr = KvGuardEntry("a refresh", kKvComEntryFailure, [&] { return WriteEntry(target); });
     {
         std::lock_guard<std::mutex> hold(m_lock);
         m_nextRefresh = ::GetTickCount64() + RefreshIntervalMs();

@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "ils_directory.h"
+#include "kv_scoped_handle.h"
 #include "request_target.h"
 #include "sink_list.h"
 #include "user_entry.h"
@@ -62,7 +63,7 @@ private:
 
     const bool m_local;
     Sink_List m_sinks;
-    HANDLE m_wake;  // set when a job is queued or the user object is gone
+    KvScopedHandle m_wake;  // set when a job is queued or the user object is gone
 
     std::mutex m_lock;  // guards everything below
     User_Entry m_entry;

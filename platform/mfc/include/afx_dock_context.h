@@ -4,8 +4,13 @@
 // it back. A bar makes its context when docking is enabled (CControlBar::EnableDocking) and
 // owns it.
 //
-// The loop entry points StartDrag, StartResize and ToggleDocking are virtual: a subclass
-// replaces the drag rules and reuses InitLoop, OnKey, CancelLoop and GetDockBar.
+// The loop is the framework's: StartDrag and StartResize set the outlines up and run Track,
+// which follows the mouse and keys and calls the steps below. A subclass changes the rules by
+// overriding the steps (Move, Stretch, OnKey, EndDrag, EndResize, and the CanDock and
+// DrawFocusRect they use), never by copying the loop. StartDrag, StartResize and
+// ToggleDocking are virtual for what a subclass does before a loop starts or on a double
+// click; InitLoop, CancelLoop, Track, UpdateState and GetDockBar are not meant to be
+// overridden.
 #pragma once
 
 #include "afx_bar.h"
@@ -25,33 +30,46 @@ public:
     // (the bar docks where the outline is, or floats), Esc or the right button (nothing
     // changes). Shift turns the outline, Ctrl keeps it floating.
     virtual void StartDrag(CPoint pt);
-    // A floating bar's frame edge nHitTest (HTLEFT .. HTBOTTOMRIGHT) is dragged from pt.
+    // A floating bar's frame edge nHitTest (HTLEFT .. HTBOTTOMRIGHT) is dragged from pt. A
+    // resize that ends without the button coming up puts back the size the bar had.
     virtual void StartResize(int nHitTest, CPoint pt);
     // A double click: a floating bar docks where it was last docked, a docked one floats
     // where it last floated (or at its place).
     virtual void ToggleDocking();
 
-    // ---- Steps of the loops -----------------------------------------------------------------------
-    void Move(CPoint pt);
-    void EndDrag();
-    void Stretch(CPoint pt);
-    void EndResize();
+    // ---- Steps of the loops: what a subclass overrides ---------------------------------------
+    // The pointer moved to pt (screen) during a drag: the outlines follow it, the side under
+    // them is taken again (CanDock) and the outline drawn.
+    virtual void Move(CPoint pt);
+    // The pointer moved to pt during a resize: the bar takes the size the edge asks for (each
+    // step commits it) and the frame's outline is drawn.
+    virtual void Stretch(CPoint pt);
+    // A key went down or up during a drag: Ctrl keeps the outline floating, Shift turns it.
+    virtual void OnKey(int nChar, BOOL bDown);
+    // The button came up: a drag docks the bar where the outline is or floats it, a resize
+    // floats it at its new size. The loop is over (CancelLoop) when they return.
+    virtual void EndDrag();
+    virtual void EndResize();
+    // The side the outline is over (CBRS_ALIGN_* of a dock bar that would take the bar), or 0.
+    virtual DWORD CanDock();
+    // Draws the outline where the drag or resize would leave the bar (bRemoveRect: erases it).
+    virtual void DrawFocusRect(BOOL bRemoveRect = FALSE);
+
+    // ---- The loop itself: not meant to be overridden ------------------------------------------
     // Starts a loop: keys cleared, the bar's style taken, the desktop locked for drawing.
     void InitLoop();
     // Ends it: outline erased, capture released, desktop unlocked, the idle prompt back.
     void CancelLoop();
-    // The mouse loop; TRUE when it ended with the button up.
+    // The mouse loop; TRUE when it ended with the button up. It ends without a change (FALSE)
+    // on Esc, the right button, the loss of the capture or the program's end.
     BOOL Track();
-    void DrawFocusRect(BOOL bRemoveRect = FALSE);
-    // Ctrl and Shift during a drag.
-    void OnKey(int nChar, BOOL bDown);
     void UpdateState(BOOL* pFlag, BOOL bNewValue);
-    // The side the outline is over (CBRS_ALIGN_* of a dock bar that would take the bar), or 0.
-    DWORD CanDock();
     // The dock site's dock bar for the side.
     CDockBar* GetDockBar(DWORD dwOverDockStyle);
     // Moves rect so that the pointer lies inside it.
     void AdjustWindowForFloat(CRect& rect);
+    // Commits a floating size to the bar: the width, then the height when bHeight.
+    void CommitFloatingSize(CSize size, BOOL bHeight);
 
     // ---- State ----------------------------------------------------------------------------------
     CPoint m_ptLast;              // pointer at the last move (screen)

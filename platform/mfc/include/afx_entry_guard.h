@@ -4,7 +4,7 @@
 // The 32-bit program unwinds exceptions with DWARF-2 tables, which cannot pass through the
 // frames of system DLLs: an exception that leaves a window procedure, dialog procedure, hook,
 // property-sheet callback, sort or stream callback, COM method, thread procedure, loader
-// notification or enumeration callback ends the program there. Each wrapper catches
+// notification, enumeration callback or notification callback ends the program there. Each wrapper catches
 // everything its body throws, reports it once (KvReportEntryFailure) and gives the system the
 // entry's failure value, so the caller of the system function sees a normal return.
 //
@@ -20,6 +20,8 @@
 //   loader notification (DllMain, TLS)  KvGuardLoaderCallback             FALSE
 //   enumeration callback (EnumWindows)  KvGuardEnumCallback               FALSE (stops the enumeration)
 //   folder-browse callback              KvGuardBrowseCallback             0 (the dialog goes on)
+//   notification callback (telephony    KvGuardNotifyCallback             none: the callback returns
+//   LINECALLBACK, ...)                                                    and the notice is dropped
 //
 // A new kind of callback gets a wrapper here, never a try block of its own.
 #pragma once
@@ -131,6 +133,17 @@ int KvGuardBrowseCallback(Body&& body) noexcept {
     } catch (...) {
         KvReportEntryFailure(nullptr);
         return 0;
+    }
+}
+
+// A callback through which a system component tells of something and expects no answer (the
+// telephony's line callback): a failure drops that one notice.
+template <class Body>
+void KvGuardNotifyCallback(Body&& body) noexcept {
+    try {
+        body();
+    } catch (...) {
+        KvReportEntryFailure(nullptr);
     }
 }
 

@@ -74,6 +74,8 @@ public:
     // Makes sure m_hDevMode and m_hDevNames name a printer: with none chosen yet (or when
     // forced) the system's default printer is taken; without any printer both stay null.
     void UpdatePrinterSelection(BOOL bForceDefaults);
+    // Help from the application's help file, owned by the main window (afx_help.h).
+    virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);
     // nCode 1 shows the wait cursor (nested), -1 takes one level away, 0 shows it again.
     virtual void DoWaitCursor(int nCode);
 

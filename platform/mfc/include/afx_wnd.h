@@ -308,6 +308,10 @@ public:
     void ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect = nullptr, LPCRECT lpClipRect = nullptr);
     void DragAcceptFiles(BOOL bAccept = TRUE);
 
+    // Asks the help engine for help (afx_help.h) with the application's help file, owned by
+    // the window's top-level window.
+    virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);
+
     // Shows a message box owned by this window, through the program's one message-box
     // function (so that it can be replaced, e.g. in tests).
     int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = MB_OK);
@@ -442,6 +446,8 @@ protected:
     afx_msg void OnCancelMode();
     afx_msg void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
     afx_msg void OnChildActivate();
+    // WM_HELP (F1): the default passes the request on to the parent.
+    afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
 
     // For the insert-after stand-ins (wndTop and friends).
     explicit CWnd(HWND hWnd) : m_hWnd(hWnd) {}

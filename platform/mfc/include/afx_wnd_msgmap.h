@@ -126,6 +126,8 @@ inline CPoint AfxPointFromLParam(LPARAM lParam) {
     AFX_WM_ENTRY(WM_MDIACTIVATE, AFX_THIS->OnMDIActivate(reinterpret_cast<HWND>(c_.lParam) == AFX_THIS->m_hWnd, \
                                                          CWnd::FromHandle(reinterpret_cast<HWND>(c_.lParam)),   \
                                                          CWnd::FromHandle(reinterpret_cast<HWND>(c_.wParam))))
+#define ON_WM_HELPINFO() \
+    AFX_WM_ENTRY(WM_HELP, c_.result = AFX_THIS->OnHelpInfo(reinterpret_cast<HELPINFO*>(c_.lParam)))
 #define ON_WM_CHILDACTIVATE() AFX_WM_ENTRY(WM_CHILDACTIVATE, AFX_THIS->OnChildActivate())
 
 // The colour message handed back to the control: HBRUSH memberFxn(CDC* pDC, UINT nCtlColor).

@@ -6,3 +6,4 @@
 #include "afx_common_controls.h"
 #include "afx_imagelist.h"
 #include "afx_richedit.h"
+#include "afx_spin_button.h"

@@ -5,12 +5,9 @@ CBrush* PASCAL CDC::GetHalftoneBrush() {
     static CBrush* const pBrush = [] {
         WORD pattern[8];
         for (int i = 0; i < 8; ++i) pattern[i] = static_cast<WORD>(0x5555 << (i & 1));
-        HBITMAP hBitmap = ::CreateBitmap(8, 8, 1, 1, pattern);
+        CBitmap bitmap;  // the brush keeps a copy
         CBrush* p = new CBrush;  // kept for the process's life
-        if (hBitmap) {
-            p->Attach(::CreatePatternBrush(hBitmap));
-            ::DeleteObject(hBitmap);
-        }
+        if (bitmap.CreateBitmap(8, 8, 1, 1, pattern)) p->CreatePatternBrush(&bitmap);
         return p;
     }();
     return pBrush;
@@ -18,20 +15,20 @@ CBrush* PASCAL CDC::GetHalftoneBrush() {
 
 namespace {
 
-// The ring of lines size wide just inside rect; an empty region for a 0 x 0 size.
-HRGN OutlineRegion(LPCRECT lpRect, SIZE size) {
-    HRGN hOuter = ::CreateRectRgnIndirect(lpRect);
+// Makes the region the ring of lines size wide just inside rect; an empty region for a 0 x 0
+// size.
+void MakeOutlineRegion(CRgn& outline, LPCRECT lpRect, SIZE size) {
+    outline.CreateRectRgnIndirect(lpRect);
     if (size.cx <= 0 && size.cy <= 0) {
-        ::SetRectRgn(hOuter, 0, 0, 0, 0);
-        return hOuter;
+        ::SetRectRgn(outline, 0, 0, 0, 0);
+        return;
     }
     RECT inner = *lpRect;
     ::InflateRect(&inner, -size.cx, -size.cy);
     ::IntersectRect(&inner, &inner, lpRect);
-    HRGN hInner = ::CreateRectRgnIndirect(&inner);
-    ::CombineRgn(hOuter, hOuter, hInner, RGN_XOR);
-    ::DeleteObject(hInner);
-    return hOuter;
+    CRgn innerRegion;
+    innerRegion.CreateRectRgnIndirect(&inner);
+    ::CombineRgn(outline, outline, innerRegion, RGN_XOR);
 }
 
 void InvertRegion(HDC hDC, HRGN hRgn, HBRUSH hBrush) {
@@ -50,16 +47,18 @@ void CDC::DrawDragRect(LPCRECT lpRect, SIZE size, LPCRECT lpRectLast, SIZE sizeL
                        CBrush* pBrushLast) {
     if (!pBrush) pBrush = GetHalftoneBrush();
     if (!pBrushLast) pBrushLast = pBrush;
-    HRGN hNew = OutlineRegion(lpRect, size);
-    HRGN hLast = lpRectLast ? OutlineRegion(lpRectLast, sizeLast) : ::CreateRectRgn(0, 0, 0, 0);
+    CRgn outline, outlineLast;
+    MakeOutlineRegion(outline, lpRect, size);
+    if (lpRectLast)
+        MakeOutlineRegion(outlineLast, lpRectLast, sizeLast);
+    else
+        outlineLast.CreateRectRgn(0, 0, 0, 0);
     if (pBrush->m_hObject == pBrushLast->m_hObject) {
         // One inversion of what changed: no flicker where the outline stays.
-        ::CombineRgn(hNew, hNew, hLast, RGN_XOR);
-        InvertRegion(m_hDC, hNew, static_cast<HBRUSH>(pBrush->m_hObject));
+        ::CombineRgn(outline, outline, outlineLast, RGN_XOR);
+        InvertRegion(m_hDC, outline, static_cast<HBRUSH>(pBrush->m_hObject));
     } else {
-        InvertRegion(m_hDC, hLast, static_cast<HBRUSH>(pBrushLast->m_hObject));
-        InvertRegion(m_hDC, hNew, static_cast<HBRUSH>(pBrush->m_hObject));
+        InvertRegion(m_hDC, outlineLast, static_cast<HBRUSH>(pBrushLast->m_hObject));
+        InvertRegion(m_hDC, outline, static_cast<HBRUSH>(pBrush->m_hObject));
     }
-    ::DeleteObject(hNew);
-    ::DeleteObject(hLast);
 }

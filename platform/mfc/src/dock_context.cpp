@@ -171,7 +171,14 @@ void CDockContext::StartResize(int nHitTest, CPoint pt) {
                                 m_rectFrameDragHorz.Height() - m_rectDragHorz.Height());
     m_dwOverDockStyle = 0;
     Stretch(pt);
-    Track();
+    // Each resize step commits its size to the bar, so a cancelled resize commits the size it
+    // started from: Esc leaves the bar as it was, in both dimensions.
+    if (!Track()) CommitFloatingSize(size, TRUE);
+}
+
+void CDockContext::CommitFloatingSize(CSize size, BOOL bHeight) {
+    m_pBar->CalcDynamicLayout(size.cx, LM_HORZ | LM_COMMIT);
+    if (bHeight) m_pBar->CalcDynamicLayout(size.cy, LM_HORZ | LM_LENGTHY | LM_COMMIT);
 }
 
 void CDockContext::Stretch(CPoint pt) {
@@ -206,7 +213,7 @@ void CDockContext::Stretch(CPoint pt) {
 
 void CDockContext::EndResize() {
     CancelLoop();
-    m_pBar->CalcDynamicLayout(m_rectDragVert.Width(), LM_HORZ | LM_COMMIT);
+    CommitFloatingSize(m_rectDragVert.Size(), FALSE);
     m_pDockSite->FloatControlBar(m_pBar, m_rectFrameDragHorz.TopLeft(),
                                  CBRS_ALIGN_TOP | (m_dwDockStyle & CBRS_FLOAT_MULTI) | CBRS_SIZE_DYNAMIC);
 }
@@ -377,6 +384,12 @@ BOOL CDockContext::Track() {
         default:
             ::DispatchMessageA(&msg);
             break;
+        }
+        // A step or a dispatched message took the mouse away: the loop ends at once, not at
+        // the next message.
+        if (::GetCapture() != m_pBar->m_hWnd) {
+            CancelLoop();
+            return FALSE;
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "kv_scoped_handle.h"
+
 IMPLEMENT_DYNAMIC(CFile, CObject)
 
 const HANDLE CFile::hFileNull = INVALID_HANDLE_VALUE;
@@ -284,12 +286,15 @@ void PASCAL CFile::SetStatus(LPCTSTR lpszFileName, const CFileStatus& status) {
         if (!FileTimeFromTime(status.m_mtime, written)) ThrowLastError(lpszFileName);
         if (status.m_atime.GetTime() != 0 && FileTimeFromTime(status.m_atime, accessed)) pAccessed = &accessed;
         if (status.m_ctime.GetTime() != 0 && FileTimeFromTime(status.m_ctime, created)) pCreated = &created;
-        HANDLE hFile = CreateFileA(lpszFileName, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (hFile == INVALID_HANDLE_VALUE) ThrowLastError(lpszFileName);
-        const BOOL timesSet = SetFileTime(hFile, pCreated, pAccessed, &written);
-        const DWORD error = GetLastError();
-        CloseHandle(hFile);
+        BOOL timesSet = FALSE;
+        DWORD error = 0;
+        {
+            const KvScopedHandle file(CreateFileA(lpszFileName, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (!file) ThrowLastError(lpszFileName);
+            timesSet = SetFileTime(file.Get(), pCreated, pAccessed, &written);
+            error = GetLastError();
+        }
         if (!timesSet) CFileException::ThrowOsError(static_cast<LONG>(error), lpszFileName);
     }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include "afxwin.h"
+#include "kv_scoped_handle.h"
 
 void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey) {
     free(const_cast<char*>(m_pszRegistryKey));
@@ -30,24 +31,24 @@ HKEY CWinApp::GetAppRegistryKey() {
 }
 
 HKEY CWinApp::GetSectionKey(LPCTSTR lpszSection) {
-    HKEY hAppKey = GetAppRegistryKey();
-    if (!hAppKey) return nullptr;
-    HKEY hSectionKey = nullptr;
-    LONG rc = ::RegCreateKeyExA(hAppKey, lpszSection, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE,
-                                nullptr, &hSectionKey, nullptr);
-    ::RegCloseKey(hAppKey);
-    return rc == ERROR_SUCCESS ? hSectionKey : nullptr;
+    const KvScopedRegKey appKey(GetAppRegistryKey());
+    if (!appKey) return nullptr;
+    KvScopedRegKey sectionKey;
+    if (::RegCreateKeyExA(appKey.Get(), lpszSection, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE,
+                          nullptr, sectionKey.Receive(), nullptr) != ERROR_SUCCESS)
+        return nullptr;
+    return sectionKey.Release();  // the caller's
 }
 
 UINT CWinApp::GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault) {
     if (!m_pszRegistryKey) return ::GetPrivateProfileIntA(lpszSection, lpszEntry, nDefault, m_pszProfileName);
-    HKEY hSectionKey = GetSectionKey(lpszSection);
-    if (!hSectionKey) return static_cast<UINT>(nDefault);
+    const KvScopedRegKey sectionKey(GetSectionKey(lpszSection));
+    if (!sectionKey) return static_cast<UINT>(nDefault);
     DWORD dwValue = 0;
     DWORD dwType = 0;
     DWORD dwCount = sizeof dwValue;
-    LONG rc = ::RegQueryValueExA(hSectionKey, lpszEntry, nullptr, &dwType, reinterpret_cast<BYTE*>(&dwValue), &dwCount);
-    ::RegCloseKey(hSectionKey);
+    LONG rc = ::RegQueryValueExA(sectionKey.Get(), lpszEntry, nullptr, &dwType, reinterpret_cast<BYTE*>(&dwValue),
+                                 &dwCount);
     if (rc == ERROR_SUCCESS && dwType == REG_DWORD && dwCount == sizeof dwValue) return dwValue;
     return static_cast<UINT>(nDefault);
 }
@@ -58,13 +59,11 @@ BOOL CWinApp::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue
         snprintf(text, sizeof text, "%d", nValue);
         return ::WritePrivateProfileStringA(lpszSection, lpszEntry, text, m_pszProfileName);
     }
-    HKEY hSectionKey = GetSectionKey(lpszSection);
-    if (!hSectionKey) return FALSE;
+    const KvScopedRegKey sectionKey(GetSectionKey(lpszSection));
+    if (!sectionKey) return FALSE;
     DWORD dwValue = static_cast<DWORD>(nValue);
-    LONG rc = ::RegSetValueExA(hSectionKey, lpszEntry, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue),
-                               sizeof dwValue);
-    ::RegCloseKey(hSectionKey);
-    return rc == ERROR_SUCCESS;
+    return ::RegSetValueExA(sectionKey.Get(), lpszEntry, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue),
+                            sizeof dwValue) == ERROR_SUCCESS;
 }
 
 CString CWinApp::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault) {
@@ -79,16 +78,16 @@ CString CWinApp::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTST
             if (n < nSize - 1) return value;
         }
     }
-    HKEY hSectionKey = GetSectionKey(lpszSection);
-    if (!hSectionKey) return lpszDefault;
+    const KvScopedRegKey sectionKey(GetSectionKey(lpszSection));
+    if (!sectionKey) return lpszDefault;
     CString value = lpszDefault;
     DWORD dwType = 0;
     DWORD dwCount = 0;
-    if (::RegQueryValueExA(hSectionKey, lpszEntry, nullptr, &dwType, nullptr, &dwCount) == ERROR_SUCCESS &&
+    if (::RegQueryValueExA(sectionKey.Get(), lpszEntry, nullptr, &dwType, nullptr, &dwCount) == ERROR_SUCCESS &&
         dwType == REG_SZ) {
         char* buffer = value.GetBuffer(static_cast<int>(dwCount));
-        if (::RegQueryValueExA(hSectionKey, lpszEntry, nullptr, &dwType, reinterpret_cast<BYTE*>(buffer), &dwCount) ==
-            ERROR_SUCCESS) {
+        if (::RegQueryValueExA(sectionKey.Get(), lpszEntry, nullptr, &dwType, reinterpret_cast<BYTE*>(buffer),
+                               &dwCount) == ERROR_SUCCESS) {
             buffer[dwCount] = '\0';  // a value stored without its terminator
             value.ReleaseBuffer();
         } else {
@@ -96,7 +95,6 @@ CString CWinApp::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTST
             value = lpszDefault;
         }
     }
-    ::RegCloseKey(hSectionKey);
     return value;
 }
 
@@ -105,22 +103,19 @@ BOOL CWinApp::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR
 
     if (!lpszEntry) {
         // No entry: the whole section goes.
-        HKEY hAppKey = GetAppRegistryKey();
-        if (!hAppKey) return FALSE;
-        LONG rc = ::RegDeleteKeyA(hAppKey, lpszSection);
-        ::RegCloseKey(hAppKey);
-        return rc == ERROR_SUCCESS;
+        const KvScopedRegKey appKey(GetAppRegistryKey());
+        if (!appKey) return FALSE;
+        return ::RegDeleteKeyA(appKey.Get(), lpszSection) == ERROR_SUCCESS;
     }
-    HKEY hSectionKey = GetSectionKey(lpszSection);
-    if (!hSectionKey) return FALSE;
+    const KvScopedRegKey sectionKey(GetSectionKey(lpszSection));
+    if (!sectionKey) return FALSE;
     LONG rc;
     if (!lpszValue) {
         // No value: the entry goes.
-        rc = ::RegDeleteValueA(hSectionKey, lpszEntry);
+        rc = ::RegDeleteValueA(sectionKey.Get(), lpszEntry);
     } else {
-        rc = ::RegSetValueExA(hSectionKey, lpszEntry, 0, REG_SZ, reinterpret_cast<const BYTE*>(lpszValue),
+        rc = ::RegSetValueExA(sectionKey.Get(), lpszEntry, 0, REG_SZ, reinterpret_cast<const BYTE*>(lpszValue),
                               static_cast<DWORD>(strlen(lpszValue) + 1));
     }
-    ::RegCloseKey(hSectionKey);
     return rc == ERROR_SUCCESS;
 }

@@ -1,6 +1,7 @@
 // CWinThread: creating the thread, its start-up handshake and its end.
 #include <process.h>
 #include "afx_entry_guard.h"
+#include "kv_scoped_handle.h"
 #include "thread_state.h"
 
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
@@ -11,7 +12,7 @@ namespace {
 struct ThreadStartup {
     CWinThread* pThread;
     HANDLE hEventReady;  // set by the new thread once its state and message queue exist
-    HANDLE hEventGo;     // set by the creator; the new thread then runs its own code
+    HANDLE hEventGo;     // set by the creator; the new thread then runs its own code, and closes it
 };
 
 // The calling thread is over with its object: the object goes (when it deletes itself)
@@ -50,7 +51,7 @@ unsigned __stdcall ThreadEntry(void* pParam) {
     return KvGuardThreadProc(1, [&] {
         ThreadStartup* startup = static_cast<ThreadStartup*>(pParam);
         CWinThread* pThread = startup->pThread;
-        HANDLE hEventGo = startup->hEventGo;
+        KvScopedHandle go(startup->hEventGo);
 
         KvThreadState* state = KvGetThreadState();
         state->pCurrentThread = pThread;
@@ -61,8 +62,8 @@ unsigned __stdcall ThreadEntry(void* pParam) {
         KvHookMessageFilter(state);
 
         ::SetEvent(startup->hEventReady);  // startup is gone after this
-        ::WaitForSingleObject(hEventGo, INFINITE);
-        ::CloseHandle(hEventGo);
+        ::WaitForSingleObject(go.Get(), INFINITE);
+        go.Reset();
 
         // A failure that escapes the thread's own code is reported and ends the thread with
         // exit code 1; the thread still ends through the usual clean-up.
@@ -86,32 +87,26 @@ CWinThread::~CWinThread() {
 }
 
 BOOL CWinThread::CreateThread(DWORD dwCreateFlags, UINT nStackSize, LPSECURITY_ATTRIBUTES lpSecurityAttrs) {
-    ThreadStartup startup = {this, ::CreateEventA(nullptr, TRUE, FALSE, nullptr),
-                             ::CreateEventA(nullptr, TRUE, FALSE, nullptr)};
-    if (!startup.hEventReady || !startup.hEventGo) {
-        if (startup.hEventReady) ::CloseHandle(startup.hEventReady);
-        if (startup.hEventGo) ::CloseHandle(startup.hEventGo);
-        return FALSE;
-    }
+    const KvScopedHandle ready(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    KvScopedHandle go(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    if (!ready || !go) return FALSE;
+    ThreadStartup startup = {this, ready.Get(), go.Get()};
 
     unsigned nThreadID = 0;
     HANDLE hThread = reinterpret_cast<HANDLE>(
         _beginthreadex(lpSecurityAttrs, nStackSize, ThreadEntry, &startup, CREATE_SUSPENDED, &nThreadID));
-    if (!hThread) {
-        ::CloseHandle(startup.hEventReady);
-        ::CloseHandle(startup.hEventGo);
-        return FALSE;
-    }
+    if (!hThread) return FALSE;
     m_hThread = hThread;
     m_nThreadID = nThreadID;
+    // The running thread owns the go signal from here on.
+    const HANDLE hEventGo = go.Release();
 
     ::ResumeThread(hThread);
-    ::WaitForSingleObject(startup.hEventReady, INFINITE);
-    ::CloseHandle(startup.hEventReady);
+    ::WaitForSingleObject(ready.Get(), INFINITE);
     // The thread now waits for the go signal: suspend it there when asked, so that it runs
     // none of its own code before ResumeThread.
     if (dwCreateFlags & CREATE_SUSPENDED) ::SuspendThread(hThread);
-    ::SetEvent(startup.hEventGo);  // the thread closes it
+    ::SetEvent(hEventGo);
     return TRUE;
 }
 

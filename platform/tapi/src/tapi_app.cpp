@@ -1,5 +1,6 @@
 #include "tapi_app.h"
 
+#include "kv_dll_entry_guard.h"
 #include "tapi_state.h"
 
 namespace kvtapi {
@@ -13,28 +14,25 @@ const DWORD kWorkerStopWaitMs = 10000;
 
 App::App(HLINEAPP handle, LINECALLBACK callback) : m_handle(handle), m_callback(callback) {}
 
-App::~App() {
-    if (m_thread) ::CloseHandle(m_thread);
-    if (m_wake) ::CloseHandle(m_wake);
-}
+App::~App() = default;
 
 bool App::Start() {
-    m_wake = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    m_wake.Reset(::CreateEventA(nullptr, FALSE, FALSE, nullptr));
     if (!m_wake) return false;
-    m_thread = ::CreateThread(nullptr, 0, &App::WorkerMain, this, 0, &m_threadId);
-    return m_thread != nullptr;
+    m_thread.Reset(::CreateThread(nullptr, 0, &App::WorkerMain, this, 0, &m_threadId));
+    return m_thread.IsValid();
 }
 
 void App::Post(const Message& message) {
     if (m_stopping) return;
     m_queue.push_back(message);
-    ::SetEvent(m_wake);
+    ::SetEvent(m_wake.Get());
 }
 
 void App::BeginStop() {
     m_stopping = true;
     m_queue.clear();
-    ::SetEvent(m_wake);
+    ::SetEvent(m_wake.Get());
 }
 
 void App::FinishStop() {
@@ -43,7 +41,7 @@ void App::FinishStop() {
         m_deleteOnExit = true;
         return;
     }
-    if (m_thread && ::WaitForSingleObject(m_thread, kWorkerStopWaitMs) != WAIT_OBJECT_0) {
+    if (m_thread && ::WaitForSingleObject(m_thread.Get(), kWorkerStopWaitMs) != WAIT_OBJECT_0) {
         // A callback that does not return: the worker deletes the object once it does.
         Layer_Lock lock;
         m_deleteOnExit = true;
@@ -53,8 +51,11 @@ void App::FinishStop() {
 }
 
 DWORD WINAPI App::WorkerMain(void* self) {
-    static_cast<App*>(self)->Work();
-    return 0;
+    // A failure ends the worker: the application gets no more messages, the process goes on.
+    return KvGuardEntry("the application's worker thread", KvEntryFailure<DWORD>{1, 1}, [&]() -> DWORD {
+        static_cast<App*>(self)->Work();
+        return 0;
+    });
 }
 
 void App::Work() {
@@ -71,7 +72,7 @@ void App::Work() {
             }
             if (m_queue.empty()) {
                 lock.Release();
-                ::WaitForSingleObject(m_wake, INFINITE);
+                ::WaitForSingleObject(m_wake.Get(), INFINITE);
                 continue;
             }
             message = m_queue.front();

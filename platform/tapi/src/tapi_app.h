@@ -7,6 +7,7 @@
 
 #include <deque>
 
+#include "kv_scoped_handle.h"
 #include "tapi_layer.h"
 
 namespace kvtapi {
@@ -41,8 +42,8 @@ private:
 
     const HLINEAPP m_handle;
     const LINECALLBACK m_callback;
-    HANDLE m_wake = nullptr;    // set when a message is queued or the app stops
-    HANDLE m_thread = nullptr;
+    KvScopedHandle m_wake;      // set when a message is queued or the app stops
+    KvScopedHandle m_thread;
     DWORD m_threadId = 0;
     // Guarded by the layer's lock:
     std::deque<Message> m_queue;

@@ -1,8 +1,9 @@
 #include "tapi_config.h"
 
-#include "tapi_layer.h"
-
 #include <algorithm>
+
+#include "kv_scoped_handle.h"
+#include "tapi_layer.h"
 
 namespace kvtapi {
 
@@ -35,42 +36,41 @@ DWORD ReadNumber(HKEY key, const char* name, DWORD fallback) {
 
 std::vector<Line_Config> ReadLineConfigs() {
     std::vector<Line_Config> lines;
-    HKEY root = nullptr;
+    KvScopedRegKey root;
     const std::string path = std::string(kConfigKey) + "\\Lines";
-    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &root) != ERROR_SUCCESS) return lines;
+    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, root.Receive()) != ERROR_SUCCESS) return lines;
     char subkey[256];
     for (DWORD index = 0;; ++index) {
         DWORD length = sizeof subkey;
-        if (::RegEnumKeyExA(root, index, subkey, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-        HKEY key = nullptr;
-        if (::RegOpenKeyExA(root, subkey, 0, KEY_READ, &key) != ERROR_SUCCESS) continue;
+        if (::RegEnumKeyExA(root.Get(), index, subkey, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        KvScopedRegKey key;
+        if (::RegOpenKeyExA(root.Get(), subkey, 0, KEY_READ, key.Receive()) != ERROR_SUCCESS) continue;
         Line_Config line;
-        line.name = ReadText(key, "Name", "");
-        line.port = ReadText(key, "Port", "");
-        line.permanentId = ReadNumber(key, "Line ID", 0);
-        line.mediaModes = ReadNumber(key, "Media Modes", LINEMEDIAMODE_DATAMODEM);
-        line.bearerModes = ReadNumber(key, "Bearer Modes", LINEBEARERMODE_VOICE);
-        line.lineFeatures = ReadNumber(key, "Line Features", LINEFEATURE_MAKECALL);
-        line.guardTimeMs = ReadNumber(key, "Guard Time", kDefaultGuardTimeMs);
-        line.connectTimeMs = ReadNumber(key, "Connect Time", kDefaultConnectTimeMs);
-        line.carrierFile = ReadText(key, "Carrier File", "");
-        ::RegCloseKey(key);
+        line.name = ReadText(key.Get(), "Name", "");
+        line.port = ReadText(key.Get(), "Port", "");
+        line.permanentId = ReadNumber(key.Get(), "Line ID", 0);
+        line.mediaModes = ReadNumber(key.Get(), "Media Modes", LINEMEDIAMODE_DATAMODEM);
+        line.bearerModes = ReadNumber(key.Get(), "Bearer Modes", LINEBEARERMODE_VOICE);
+        line.lineFeatures = ReadNumber(key.Get(), "Line Features", LINEFEATURE_MAKECALL);
+        line.guardTimeMs = ReadNumber(key.Get(), "Guard Time", kDefaultGuardTimeMs);
+        line.connectTimeMs = ReadNumber(key.Get(), "Connect Time", kDefaultConnectTimeMs);
+        line.carrierFile = ReadText(key.Get(), "Carrier File", "");
         lines.push_back(line);
     }
-    ::RegCloseKey(root);
     return lines;
 }
 
 Location_Config ReadLocationConfig() {
     Location_Config location;
     location.name = "Here";
-    HKEY key = nullptr;
+    KvScopedRegKey key;
     const std::string path = std::string(kConfigKey) + "\\Location";
-    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return location;
-    location.name = ReadText(key, "Name", "Here");
-    location.countryId = ReadNumber(key, "Country ID", 1);
-    location.areaCode = ReadText(key, "Area Code", "");
-    ::RegCloseKey(key);
+    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, key.Receive()) != ERROR_SUCCESS)
+        return location;
+    location.name = ReadText(key.Get(), "Name", "Here");
+    location.countryId = ReadNumber(key.Get(), "Country ID", 1);
+    location.areaCode = ReadText(key.Get(), "Area Code", "");
     return location;
 }
 

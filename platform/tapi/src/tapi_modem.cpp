@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kv_dll_entry_guard.h"
+#include "kv_scoped_handle.h"
 #include "tapi_state.h"
 
 namespace kvtapi {
@@ -49,21 +51,16 @@ DWORD FinalOf(Result result) {
 
 }  // namespace
 
-Modem::Modem(DWORD device, const Line_Config& config) : m_device(device), m_config(config) {
-    m_wake = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
-}
+Modem::Modem(DWORD device, const Line_Config& config)
+    : m_device(device), m_config(config), m_wake(::CreateEventA(nullptr, FALSE, FALSE, nullptr)) {}
 
-Modem::~Modem() {
-    if (m_thread) ::CloseHandle(m_thread);
-    if (m_wake) ::CloseHandle(m_wake);
-}
+Modem::~Modem() = default;
 
 LONG Modem::Start() {
     if (m_stopping) {
         // A modem still hanging up a dropped call refuses; one that finished is reaped.
-        if (::WaitForSingleObject(m_thread, 0) != WAIT_OBJECT_0) return LINEERR_RESOURCEUNAVAIL;
-        ::CloseHandle(m_thread);
-        m_thread = nullptr;
+        if (::WaitForSingleObject(m_thread.Get(), 0) != WAIT_OBJECT_0) return LINEERR_RESOURCEUNAVAIL;
+        m_thread.Reset();
         m_stopping = false;
     }
     if (m_thread) return 0;
@@ -72,7 +69,7 @@ LONG Modem::Start() {
     m_connected = false;
     m_ignoreRings = false;
     m_commands.clear();
-    m_thread = ::CreateThread(nullptr, 0, &Modem::ThreadMain, this, 0, nullptr);
+    m_thread.Reset(::CreateThread(nullptr, 0, &Modem::ThreadMain, this, 0, nullptr));
     if (!m_thread) {
         m_portHandle = INVALID_HANDLE_VALUE;
         m_port.Close();
@@ -85,7 +82,7 @@ void Modem::Submit(const Command& command) {
     if (!m_thread || m_stopping) return;
     if (command.kind == Kind::Stop) m_stopping = true;
     m_commands.push_back(command);
-    ::SetEvent(m_wake);
+    ::SetEvent(m_wake.Get());
 }
 
 HANDLE Modem::DuplicatePort() const {
@@ -100,12 +97,9 @@ HANDLE Modem::DuplicatePort() const {
 bool Modem::PortExists() const {
     if (m_portHandle != INVALID_HANDLE_VALUE) return true;
     if (m_config.port.empty()) return false;
-    const HANDLE probe = ::CreateFileA(("\\\\.\\" + m_config.port).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                       OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
-    if (probe != INVALID_HANDLE_VALUE) {
-        ::CloseHandle(probe);
-        return true;
-    }
+    const KvScopedHandle probe(::CreateFileA(("\\\\.\\" + m_config.port).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                             nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr));
+    if (probe) return true;
     // A port someone else has open is there all the same.
     const DWORD error = ::GetLastError();
     return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
@@ -115,20 +109,23 @@ void Modem::Join() {
     HANDLE thread;
     {
         Layer_Lock lock;
-        thread = m_thread;
+        thread = m_thread.Get();
     }
     if (!thread) return;
     if (::WaitForSingleObject(thread, kJoinWaitMs) != WAIT_OBJECT_0) return;
     Layer_Lock lock;
-    if (m_thread != thread) return;  // reaped meanwhile
-    ::CloseHandle(m_thread);
-    m_thread = nullptr;
+    if (m_thread.Get() != thread) return;  // reaped meanwhile
+    m_thread.Reset();
     m_stopping = false;
 }
 
 DWORD WINAPI Modem::ThreadMain(void* self) {
-    static_cast<Modem*>(self)->Run();
-    return 0;
+    // A failure ends the modem's thread with a report; the line works again once it has
+    // been closed.
+    return KvGuardEntry("the modem thread", KvEntryFailure<DWORD>{1, 1}, [&]() -> DWORD {
+        static_cast<Modem*>(self)->Run();
+        return 0;
+    });
 }
 
 bool Modem::TakeCommand(Command& command) {
@@ -165,7 +162,7 @@ void Modem::Run() {
         }
         if (m_connected) {
             if (!CarrierPresent()) EndCall(LINEDISCONNECTMODE_NORMAL);
-            else ::WaitForSingleObject(m_wake, kCarrierPollMs);
+            else ::WaitForSingleObject(m_wake.Get(), kCarrierPollMs);
             continue;
         }
         std::string line;

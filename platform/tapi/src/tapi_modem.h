@@ -19,6 +19,7 @@
 #include <deque>
 #include <string>
 
+#include "kv_scoped_handle.h"
 #include "tapi_config.h"
 #include "tapi_layer.h"
 #include "tapi_port.h"
@@ -47,9 +48,9 @@ public:
     // Opens the port and starts the thread unless running: 0, or LINEERR_RESOURCEUNAVAIL
     // when the port cannot be opened (or is being closed).
     LONG Start();
-    bool IsRunning() const { return m_thread != nullptr && !m_stopping; }
+    bool IsRunning() const { return m_thread.IsValid() && !m_stopping; }
     // Running, or still finishing a drop after it was told to stop.
-    bool HasThread() const { return m_thread != nullptr; }
+    bool HasThread() const { return m_thread.IsValid(); }
     void Submit(const Command& command);
     // The call the modem is busy with (0: none).
     HCALL ActiveCall() const { return m_activeCall; }
@@ -94,9 +95,9 @@ private:
     const DWORD m_device;
     const Line_Config m_config;
     Modem_Port m_port;  // used by the thread; opened by Start
-    HANDLE m_wake = nullptr;
+    KvScopedHandle m_wake;
     // Guarded by the layer's lock:
-    HANDLE m_thread = nullptr;
+    KvScopedHandle m_thread;
     bool m_stopping = false;
     std::deque<Command> m_commands;
     HCALL m_activeCall = 0;

@@ -15,21 +15,21 @@ Modem_Port::~Modem_Port() { Close(); }
 bool Modem_Port::Open(const std::string& port) {
     Close();
     const std::string path = "\\\\.\\" + port;
-    m_handle = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                             FILE_FLAG_OVERLAPPED, nullptr);
-    if (m_handle == INVALID_HANDLE_VALUE) return false;
-    m_readEvent = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    m_writeEvent = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    m_handle.Reset(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_OVERLAPPED, nullptr));
+    if (!m_handle) return false;
+    m_readEvent.Reset(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    m_writeEvent.Reset(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
     DCB dcb = {};
     dcb.DCBlength = sizeof dcb;
-    if (::GetCommState(m_handle, &dcb)) {
+    if (::GetCommState(m_handle.Get(), &dcb)) {
         dcb.BaudRate = CBR_115200;
         dcb.ByteSize = 8;
         dcb.Parity = NOPARITY;
         dcb.StopBits = ONESTOPBIT;
         dcb.fBinary = TRUE;
         // Some ports refuse settings they cannot apply (a pseudo terminal has no speed).
-        ::SetCommState(m_handle, &dcb);
+        ::SetCommState(m_handle.Get(), &dcb);
     }
     m_readTimeout = kUnset;
     m_partial.clear();
@@ -37,27 +37,25 @@ bool Modem_Port::Open(const std::string& port) {
 }
 
 void Modem_Port::Close() {
-    if (m_handle != INVALID_HANDLE_VALUE) ::CloseHandle(m_handle);
-    if (m_readEvent) ::CloseHandle(m_readEvent);
-    if (m_writeEvent) ::CloseHandle(m_writeEvent);
-    m_handle = INVALID_HANDLE_VALUE;
-    m_readEvent = m_writeEvent = nullptr;
+    m_handle.Reset();
+    m_readEvent.Reset();
+    m_writeEvent.Reset();
 }
 
 bool Modem_Port::Write(const std::string& text) {
     if (!IsOpen()) return false;
     OVERLAPPED overlapped = {};
-    overlapped.hEvent = m_writeEvent;
-    ::ResetEvent(m_writeEvent);
+    overlapped.hEvent = m_writeEvent.Get();
+    ::ResetEvent(m_writeEvent.Get());
     DWORD written = 0;
-    if (!::WriteFile(m_handle, text.data(), static_cast<DWORD>(text.size()), &written, &overlapped)) {
+    if (!::WriteFile(m_handle.Get(), text.data(), static_cast<DWORD>(text.size()), &written, &overlapped)) {
         if (::GetLastError() != ERROR_IO_PENDING) return false;
-        if (::WaitForSingleObject(m_writeEvent, kWriteTimeoutMs) != WAIT_OBJECT_0) {
-            ::CancelIo(m_handle);
-            ::GetOverlappedResult(m_handle, &overlapped, &written, TRUE);
+        if (::WaitForSingleObject(m_writeEvent.Get(), kWriteTimeoutMs) != WAIT_OBJECT_0) {
+            ::CancelIo(m_handle.Get());
+            ::GetOverlappedResult(m_handle.Get(), &overlapped, &written, TRUE);
             return false;
         }
-        if (!::GetOverlappedResult(m_handle, &overlapped, &written, FALSE)) return false;
+        if (!::GetOverlappedResult(m_handle.Get(), &overlapped, &written, FALSE)) return false;
     }
     return written == text.size();
 }
@@ -70,24 +68,24 @@ bool Modem_Port::ReadByte(char& byte, DWORD timeoutMs) {
         COMMTIMEOUTS timeouts = {};
         timeouts.ReadTotalTimeoutConstant = timeoutMs;
         timeouts.WriteTotalTimeoutConstant = kWriteTimeoutMs;
-        if (!::SetCommTimeouts(m_handle, &timeouts)) return false;
+        if (!::SetCommTimeouts(m_handle.Get(), &timeouts)) return false;
         m_readTimeout = timeoutMs;
     }
     OVERLAPPED overlapped = {};
-    overlapped.hEvent = m_readEvent;
-    ::ResetEvent(m_readEvent);
+    overlapped.hEvent = m_readEvent.Get();
+    ::ResetEvent(m_readEvent.Get());
     DWORD read = 0;
-    if (!::ReadFile(m_handle, &byte, 1, &read, &overlapped)) {
+    if (!::ReadFile(m_handle.Get(), &byte, 1, &read, &overlapped)) {
         if (::GetLastError() != ERROR_IO_PENDING) return false;
         // The port's own time-out ends the read; the wait's limit only guards against a port
         // that never does.
-        if (::WaitForSingleObject(m_readEvent, timeoutMs + 1000) != WAIT_OBJECT_0) {
-            ::CancelIo(m_handle);
-            ::GetOverlappedResult(m_handle, &overlapped, &read, TRUE);
+        if (::WaitForSingleObject(m_readEvent.Get(), timeoutMs + 1000) != WAIT_OBJECT_0) {
+            ::CancelIo(m_handle.Get());
+            ::GetOverlappedResult(m_handle.Get(), &overlapped, &read, TRUE);
             return false;
         }
         // A read that timed out with nothing may also end in an error (ERROR_TIMEOUT).
-        if (!::GetOverlappedResult(m_handle, &overlapped, &read, FALSE)) return false;
+        if (!::GetOverlappedResult(m_handle.Get(), &overlapped, &read, FALSE)) return false;
     }
     return read == 1;
 }
@@ -119,12 +117,12 @@ bool Modem_Port::ReadLine(std::string& line, DWORD timeoutMs) {
 
 void Modem_Port::DiscardInput() {
     m_partial.clear();
-    if (IsOpen()) ::PurgeComm(m_handle, PURGE_RXCLEAR);
+    if (IsOpen()) ::PurgeComm(m_handle.Get(), PURGE_RXCLEAR);
 }
 
 bool Modem_Port::QueryCarrier(bool& carrier) {
     DWORD status = 0;
-    if (!IsOpen() || !::GetCommModemStatus(m_handle, &status)) return false;
+    if (!IsOpen() || !::GetCommModemStatus(m_handle.Get(), &status)) return false;
     carrier = (status & MS_RLSD_ON) != 0;
     return true;
 }

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "kv_scoped_handle.h"
+
 namespace kvtapi {
 
 class Modem_Port {
@@ -21,8 +23,8 @@ public:
     // cannot.
     bool Open(const std::string& port);
     void Close();
-    bool IsOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
-    HANDLE Handle() const { return m_handle; }
+    bool IsOpen() const { return m_handle.IsValid(); }
+    HANDLE Handle() const { return m_handle.IsValid() ? m_handle.Get() : INVALID_HANDLE_VALUE; }
 
     bool Write(const std::string& text);
     // One answer line of the modem without its line end; empty lines are skipped. False when
@@ -40,9 +42,9 @@ private:
     // One byte, or false when none came within the time.
     bool ReadByte(char& byte, DWORD timeoutMs);
 
-    HANDLE m_handle = INVALID_HANDLE_VALUE;
-    HANDLE m_readEvent = nullptr;
-    HANDLE m_writeEvent = nullptr;
+    KvScopedHandle m_handle;
+    KvScopedHandle m_readEvent;
+    KvScopedHandle m_writeEvent;
     DWORD m_readTimeout = kUnset;  // the read time-out last given to the port
     std::string m_partial;         // a line begun but not ended
 };

@@ -2,6 +2,7 @@
 
 #include <afxwin.h>
 
+#include <atomic>
 #include <string>
 
 #include "classes/base/stm_manip.h"
@@ -15,9 +16,9 @@ const int kBaseLabelWidth = 16;
 
 // Process-wide data, built on first use so that no order of static construction matters.
 struct ExceptionGlobals {
-    Osc_CriticalSection lock;  // guards processName and log, and every record written to log
-    CString processName{"Some Program"};
-    std::ostream* log = nullptr;
+    Osc_CriticalSection lock;  // also held for every record written to log
+    CString processName OSC_GUARDED_BY(lock){"Some Program"};
+    std::ostream* log OSC_GUARDED_BY(lock) = nullptr;
 };
 
 ExceptionGlobals& Globals() {
@@ -25,7 +26,22 @@ ExceptionGlobals& Globals() {
     return *globals;
 }
 
+// Null until a thread framework installs its source.
+std::atomic<Exc_ThreadNameSource> g_threadNameSource{nullptr};
+
 }  // namespace
+
+const CString& Exc_MainThreadName() {
+    static const CString* mainThread = new CString("Main Thread");  // outlives every static object
+    return *mainThread;
+}
+
+const CString& Exc_CurrentThreadName() {
+    const Exc_ThreadNameSource source = g_threadNameSource.load();
+    return source ? source() : Exc_MainThreadName();
+}
+
+Exc_ThreadNameSource Exc_SetThreadNameSource(Exc_ThreadNameSource source) { return g_threadNameSource.exchange(source); }
 
 Exc_Exception::Exc_Exception()
     : CException(TRUE),
@@ -63,24 +79,24 @@ Exc_Exception& Exc_Exception::operator=(const Exc_Exception& other) {
 Exc_Exception::~Exc_Exception() = default;
 
 void Exc_Exception::SetProcessName(const CString& name) {
-    Osc_SingleLock lock(&Globals().lock, TRUE);
+    Osc_Lock lock(Globals().lock);
     Globals().processName = name;
 }
 
 CString Exc_Exception::GetProcessName() {
-    Osc_SingleLock lock(&Globals().lock, TRUE);
+    Osc_Lock lock(Globals().lock);
     return Globals().processName;
 }
 
 std::ostream* Exc_Exception::SetLogStream(std::ostream* log) {
-    Osc_SingleLock lock(&Globals().lock, TRUE);
+    Osc_Lock lock(Globals().lock);
     std::ostream* previous = Globals().log;
     Globals().log = log;
     return previous;
 }
 
 bool Exc_Exception::IsLogging() {
-    Osc_SingleLock lock(&Globals().lock, TRUE);
+    Osc_Lock lock(Globals().lock);
     return Globals().log != nullptr;
 }
 
@@ -91,8 +107,8 @@ void Exc_Exception::SetThrowPlace(const char* file, int line, const CString& thr
 }
 
 void Exc_Exception::LogCatch(const char* file, int line) {
-    Osc_SingleLock own(&m_lock, TRUE);
-    Osc_SingleLock global(&Globals().lock, TRUE);
+    Osc_Lock own(m_lock);
+    Osc_Lock global(Globals().lock);
     if (!Globals().log) return;
     m_catchFile = file;
     m_catchLine = line;

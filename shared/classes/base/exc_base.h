@@ -92,11 +92,18 @@ std::ostream& operator<<(std::ostream& os, const Exc_Exception& e);
 #include "classes/base/stm_manip.h"
 #include "classes/base/exc_field.inl"
 
-// The name of the calling thread, recorded in every exception it raises, and the name of a
-// thread that is no thread object of the framework's. The thread framework defines both
-// (classes/win32/base/thd_base.cpp).
+// The name of the calling thread, recorded in every exception it raises: what the installed
+// source answers. The thread framework installs its own source when its first thread object
+// is made (classes/win32/base/thd_base.h); until then, and in a program without it, every
+// thread is the main thread.
 const CString& Exc_CurrentThreadName();
+// "Main Thread": the name of a thread that is no thread object of the framework's.
 const CString& Exc_MainThreadName();
+// Answers the calling thread's name; the reference stays valid while the thread runs.
+using Exc_ThreadNameSource = const CString& (*)();
+// Installs the source of thread names (null: every thread is the main thread again) and
+// returns the previous one. Any thread may install it, at any time.
+Exc_ThreadNameSource Exc_SetThreadNameSource(Exc_ThreadNameSource source);
 
 // Throws a freshly allocated exception by pointer, typed as its own class, after recording
 // the source file, line and the raising thread's name:  EXC_THROW(new Exc_Null_Ptr);

@@ -2,8 +2,8 @@
 // of a class derived from B, owned by the entry. Copying an entry gives the copy a prototype
 // of its own (a default object of the prototype's class). Each base class B has one
 // process-wide table through which requests, commands and conversation states are made from
-// their identifier; it is built on its first use, so static initialisers in any order may
-// register into it.
+// their identifier; it is built on its first use, so registrations may come in any order
+// (explicit calls while the program starts, never static initialisers of a library).
 //
 // B's clone operation (clone or Clone, one boolean argument: copy the contents) makes a new
 // object of the prototype's class owned by the caller; specialise Gfc_Factory_Clone for a

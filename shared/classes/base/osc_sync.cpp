@@ -1,6 +1,12 @@
 #include "classes/base/osc_sync.h"
 
+#include "classes/base/osc_platform.h"
+
 BOOL Osc_CriticalSection::Lock(DWORD) { return CCriticalSection::Lock(); }
+
+BOOL Osc_CriticalSection::Unlock() { return CCriticalSection::Unlock(); }
+
+bool Osc_CriticalSection::TryLock() { return Osc_TryEnterCriticalSection(m_sect); }
 
 BOOL Osc_Semaphore::Unlock() { return CSemaphore::Unlock(1, nullptr); }
 

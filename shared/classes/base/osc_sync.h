@@ -1,7 +1,12 @@
-// The system's lock and signal objects: object locks, the start, stop and request events of
-// threads, named objects that other processes see, and scoped acquisition.
+// The system's lock and signal objects: the one lock vocabulary of the class library and
+// the product. Shared fields are guarded by an Osc_CriticalSection, taken through an
+// Osc_Lock and waited on through an Osc_Condition; the fields say which lock guards them
+// (OSC_GUARDED_BY, osc_thread_safety.h), and the thread-safety pass checks that the code
+// keeps the claim. Events, mutexes and semaphores signal between threads and processes (the
+// start, stop and request events of threads, named objects other processes see), waited on
+// through Osc_SingleLock or Osc_MultiLock.
 //
-// The four object classes add no run-time class of their own: IsKindOf and GetRuntimeClass
+// The object classes add no run-time class of their own: IsKindOf and GetRuntimeClass
 // answer with their class-library base (CCriticalSection, CEvent, CMutex, CSemaphore).
 // Every operation is one call of the class-library layer, so the objects need no further
 // locking.
@@ -11,16 +16,77 @@
 
 #include <atomic>
 
-// Process-local, recursive lock: the owning thread may enter it again. It never times out;
-// a wait with a time-out needs an event, a mutex or a semaphore.
-class Osc_CriticalSection : public CCriticalSection {
+#include "classes/base/osc_thread_safety.h"
+
+// Process-local, recursive lock: the owning thread may enter it again (the thread-safety
+// pass still refuses a second Osc_Lock of one section in one function). It never times
+// out; a wait with a time-out needs an event, a mutex or a semaphore.
+class OSC_CAPABILITY("critical section") Osc_CriticalSection : public CCriticalSection {
 public:
     Osc_CriticalSection() = default;
     ~Osc_CriticalSection() override = default;
 
     // Enters the section and returns TRUE; the time-out is ignored (it always waits).
-    BOOL Lock(DWORD dwTimeout = INFINITE) override;
-    using CCriticalSection::Unlock;
+    BOOL Lock(DWORD dwTimeout = INFINITE) OSC_ACQUIRE() OSC_NO_THREAD_SAFETY_ANALYSIS override;
+    // Leaves the section once.
+    BOOL Unlock() OSC_RELEASE() OSC_NO_THREAD_SAFETY_ANALYSIS override;
+    // Enters the section only when no other thread holds it: true when it did.
+    bool TryLock() OSC_TRY_ACQUIRE(true) OSC_NO_THREAD_SAFETY_ANALYSIS;
+};
+
+// The scoped lock of a critical section: holds it from its making to its end, also when an
+// exception leaves the scope. A function that must let other threads in for a while (a
+// wait for them) gives it back with Unlock and takes it again with Lock.
+class OSC_SCOPED_CAPABILITY Osc_Lock {
+public:
+    enum Already_Held { kAlreadyHeld };
+
+    explicit Osc_Lock(Osc_CriticalSection& section) OSC_ACQUIRE(section) : m_section(section), m_held(true) {
+        m_section.Lock();
+    }
+    // Takes over a section the caller entered (TryLock): it is left at the end of the scope.
+    Osc_Lock(Osc_CriticalSection& section, Already_Held) OSC_REQUIRES(section) : m_section(section), m_held(true) {}
+    ~Osc_Lock() OSC_RELEASE() {
+        if (m_held) m_section.Unlock();
+    }
+    Osc_Lock(const Osc_Lock&) = delete;
+    Osc_Lock& operator=(const Osc_Lock&) = delete;
+
+    void Unlock() OSC_RELEASE() {
+        m_held = false;
+        m_section.Unlock();
+    }
+    void Lock() OSC_ACQUIRE() {
+        m_section.Lock();
+        m_held = true;
+    }
+
+private:
+    Osc_CriticalSection& m_section;
+    bool m_held;
+};
+
+// Waits under a critical section until another thread, which changed what the waiter waits
+// for under the same section, wakes it.
+class Osc_Condition {
+public:
+    Osc_Condition() = default;
+    Osc_Condition(const Osc_Condition&) = delete;
+    Osc_Condition& operator=(const Osc_Condition&) = delete;
+
+    // Leaves the section, which the calling thread holds exactly once, sleeps until woken
+    // or until timeoutMs passed, and holds the section again before it returns (also after
+    // a time-out). TRUE when woken (or woken for nothing), FALSE when the time ran out; the
+    // caller checks what it waits for again either way.
+    BOOL Wait(Osc_CriticalSection& section, DWORD timeoutMs = INFINITE) OSC_REQUIRES(section) {
+        return m_condition.Wait(section, timeoutMs);
+    }
+    // Wakes one waiting thread, or every one; a wake-up nobody waits for is lost.
+    void WakeOne() { m_condition.WakeOne(); }
+    void WakeAll() { m_condition.WakeAll(); }
+
+private:
+    KvConditionVariable m_condition;
 };
 
 // A named event is shared with the other processes that name it. Threads set, reset and
@@ -55,14 +121,16 @@ public:
     BOOL Unlock() override;
 };
 
-// The scoped lock used for every shared object: declared on the object a function needs,
-// optionally acquiring it at once (waiting without time-out), released by the destructor if
-// held, also when an exception leaves the scope. On an event, acquiring waits until it is
-// signalled (consuming the signal of an auto-reset event) and releasing does nothing.
+// The scoped wait on one event, mutex or semaphore: declared on the object, optionally
+// acquiring it at once (waiting without time-out), released by the destructor if held, also
+// when an exception leaves the scope. On an event, acquiring waits until it is signalled
+// (consuming the signal of an auto-reset event) and releasing does nothing. A critical
+// section is taken through Osc_Lock, which the thread-safety pass can follow.
 class Osc_SingleLock : public CSingleLock {
 public:
     explicit Osc_SingleLock(CSyncObject* pObject, BOOL bAcquireNow = FALSE)
         : CSingleLock(pObject, bAcquireNow) {}
+    Osc_SingleLock(CCriticalSection* section, BOOL bAcquireNow = FALSE) = delete;
     virtual ~Osc_SingleLock();
 };
 
@@ -78,7 +146,7 @@ public:
 // A critical section with one entry count for all threads, for process-wide static locks
 // (the pending-exception stack's). The count is the number of entries not yet matched by
 // an Unlock, so the destructor can leave the section as often as it is still entered.
-class Osc_Counted_CriticalSection {
+class OSC_CAPABILITY("critical section") Osc_Counted_CriticalSection {
 public:
     Osc_Counted_CriticalSection();
     // Leaves the section as many times as the count says, then deletes it.
@@ -88,11 +156,11 @@ public:
     Osc_Counted_CriticalSection& operator=(const Osc_Counted_CriticalSection&) = delete;
 
     // Enters the section, then counts the entry.
-    void Lock();
+    void Lock() OSC_ACQUIRE() OSC_NO_THREAD_SAFETY_ANALYSIS;
     // Uncounts one entry and leaves the section; with a count of 0 it does nothing.
-    void Unlock();
+    void Unlock() OSC_RELEASE() OSC_NO_THREAD_SAFETY_ANALYSIS;
     // Sets the count to 0 and leaves the section as many times as the count said.
-    void UnlockAll();
+    void UnlockAll() OSC_RELEASE() OSC_NO_THREAD_SAFETY_ANALYSIS;
 
     long GetEntryCount() const { return m_entries.load(); }
     operator CRITICAL_SECTION*() { return m_sect; }

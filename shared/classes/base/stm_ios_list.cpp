@@ -1,7 +1,8 @@
 #include "classes/base/stm_ios_list.h"
 
 #include <list>
-#include <mutex>
+
+#include "classes/base/osc_sync.h"
 
 namespace {
 
@@ -10,12 +11,12 @@ namespace {
 class IosList {
 public:
     void Add(const std::ios_base* stream, Stm_Flags flags) {
-        std::lock_guard<std::mutex> guard(m_lock);
+        Osc_Lock guard(m_lock);
         m_entries.push_back({stream, flags});
     }
 
     Stm_Flags GetFlags(const std::ios_base* stream) {
-        std::lock_guard<std::mutex> guard(m_lock);
+        Osc_Lock guard(m_lock);
         if (m_cacheValid && m_cache.stream == stream) return m_cache.flags;
         auto it = Find(stream);
         if (it == m_entries.end()) return 0;
@@ -25,7 +26,7 @@ public:
     }
 
     void SetFlags(const std::ios_base* stream, Stm_Flags flags) {
-        std::lock_guard<std::mutex> guard(m_lock);
+        Osc_Lock guard(m_lock);
         auto it = Find(stream);
         if (it == m_entries.end()) return;
         it->flags = flags;
@@ -33,7 +34,7 @@ public:
     }
 
     void Remove(const std::ios_base* stream) {
-        std::lock_guard<std::mutex> guard(m_lock);
+        Osc_Lock guard(m_lock);
         auto it = Find(stream);
         if (it == m_entries.end()) return;
         m_entries.erase(it);
@@ -42,23 +43,23 @@ public:
     }
 
     std::size_t Count() {
-        std::lock_guard<std::mutex> guard(m_lock);
+        Osc_Lock guard(m_lock);
         return m_entries.size();
     }
 
 private:
-    std::list<Stm_Ios_List::Entry>::iterator Find(const std::ios_base* stream) {
+    std::list<Stm_Ios_List::Entry>::iterator Find(const std::ios_base* stream) OSC_REQUIRES(m_lock) {
         for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
             if (it->stream == stream) return it;
         return m_entries.end();
     }
 
-    std::mutex m_lock;                        // guards everything below
-    std::list<Stm_Ios_List::Entry> m_entries;  // in the order they were added
+    Osc_CriticalSection m_lock;
+    std::list<Stm_Ios_List::Entry> m_entries OSC_GUARDED_BY(m_lock);  // in the order they were added
     // A copy of the first entry of the stream last found; it never stands for a later entry
     // of the same stream.
-    Stm_Ios_List::Entry m_cache{nullptr, 0};
-    bool m_cacheValid = false;
+    Stm_Ios_List::Entry m_cache OSC_GUARDED_BY(m_lock){nullptr, 0};
+    bool m_cacheValid OSC_GUARDED_BY(m_lock) = false;
 };
 
 // Built on first use and never destroyed: streams that are static objects themselves may

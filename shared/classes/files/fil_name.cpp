@@ -62,15 +62,41 @@ void Fil_FileSystem_Name::MakeFullyQualified() {
     if (needPath) SetPath(current);
 }
 
+bool Fil_FileSystem_Name::GetStatus(Fil_File_Status& status) const {
+    CString fullName;
+    try {
+        if (!Exists()) return false;
+        Fil_FileSystem_Name qualified(*this);
+        qualified.MakeFullyQualified();
+        fullName = qualified.GetFullPath();
+    } catch (CException* e) {
+        e->Delete();
+        return false;
+    }
+    // A search for "C:\dir\" finds nothing; one for "C:\dir" finds the folder.
+    CString pattern = fullName;
+    if (pattern.GetLength() > 3 && Fil_EndsWithSeparator(pattern)) pattern = pattern.Left(pattern.GetLength() - 1);
+    Osc_Found_File found;
+    if (!Osc_FindFile(pattern, found)) return false;
+
+    status.m_fullName = fullName;
+    status.m_attributes = static_cast<int>(found.attributes & ~FILE_ATTRIBUTE_NORMAL);
+    status.m_size = found.size;
+    status.m_created = found.created;
+    status.m_modified = found.modified;
+    status.m_accessed = found.accessed;
+    return true;
+}
+
 COleDateTime Fil_FileSystem_Name::GetModifiedTime() const {
     Fil_File_Status status;
-    if (!Osc_GetFileStatus(GetFullPath(), status)) ThrowNotFound();
+    if (!GetStatus(status)) ThrowNotFound();
     return status.m_modified;
 }
 
 Gfc_uInt64 Fil_FileSystem_Name::GetSize() const {
     Fil_File_Status status;
-    if (!Osc_GetFileStatus(GetFullPath(), status)) ThrowNotFound();
+    if (!GetStatus(status)) ThrowNotFound();
     return status.m_size;
 }
 

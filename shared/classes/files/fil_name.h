@@ -8,6 +8,8 @@
 #include "classes/files/fil_obj.h"
 #include "classes/base/gfc_uint64.h"
 
+struct Fil_File_Status;
+
 class Fil_FileSystem_Name : public Fil_FileSystem_Object {
 public:
     Fil_FileSystem_Name() = default;
@@ -32,6 +34,9 @@ public:
     const CString& GetShortPath();
     // Takes a missing volume and/or path from the process's current folder.
     void MakeFullyQualified();
+    // What the file system tells about the named file or folder, with its fully qualified
+    // name; false when it does not exist or the system cannot tell. Times are local times.
+    bool GetStatus(Fil_File_Status& status) const;
     // Throw Exc_File_Error (file not found) when the status cannot be read.
     COleDateTime GetModifiedTime() const;
     Gfc_uInt64 GetSize() const;

@@ -17,6 +17,7 @@
 
 // Longest full path the system's ANSI file calls take, terminating NUL included.
 constexpr int Fil_MaxPathLength = 260;
+static_assert(Fil_MaxPathLength == MAX_PATH, "the system's file calls (classes/base/osc_platform.h) take MAX_PATH");
 
 class Fil_FileSystem_Object {
 public:

@@ -1,6 +1,7 @@
-// The one place where a record table's store is made from its storage kind. Each kind of
-// medium adds its store to Frm_CreateStore, which the Win32-bound part defines
-// (classes/win32/records/frm_create_store.cpp): the registry and file stores live there.
+// The one place where a record table's store is made from its storage kind. The memory store
+// is built in; the stores on the system's media (the registry, ".Dat" files) live in the
+// Windows-bound half, which registers them when the program starts
+// (Frm_RegisterSystemStores, classes/win32/records/frm_system_stores.h).
 #pragma once
 
 #include "classes/records/gfccont.h"
@@ -16,7 +17,14 @@ enum Frm_Storage_Kind {
 // auxiliary name when it is made.
 bool Frm_StoreHasQualifier(int storageKind);
 
+// Makes a new store of one kind, bound to the table's prototype record; the caller owns it.
+using Frm_Store_Maker = Gfc_Container* (*)(Gfc_Contained* prototype);
+// Makes the stores of the kind with maker from now on (null: the kind has no store again),
+// replacing the maker registered before. Registered while the program starts, before the
+// first table opens its store. An unknown kind: Exc_Bad_Parameter.
+void Frm_RegisterStore(int storageKind, Frm_Store_Maker maker);
+
 // A new store of the kind, bound to the table's prototype record; the caller owns it.
 // Throws Exc_Bad_Parameter for an unknown kind, and Exc_Not_Implemented for a kind whose
-// store this build does not have yet.
+// store is not registered in this program.
 Gfc_Container* Frm_CreateStore(int storageKind, Gfc_Contained* prototype);

@@ -1,22 +1,29 @@
 #include "classes/records/gfcmemco.h"
 
-#include <memory>
-
 #include "classes/base/exc_base.h"
 #include "classes/base/exc_logic.h"
 #include "classes/base/exc_runtime.h"
 
-Gfc_Memory_Container::Gfc_Memory_Container(Gfc_Contained* prototype) : Gfc_Container(prototype) {}
+Gfc_Memory_Container::Gfc_Memory_Container(Gfc_Contained* prototype) : Gfc_Cursor_Container(prototype) {}
 
-Gfc_Memory_Container::~Gfc_Memory_Container() {
-    while (!m_records.IsEmpty()) delete m_records.RemoveTail();
+Gfc_Memory_Container::~Gfc_Memory_Container() = default;
+
+bool Gfc_Memory_Container::ReadAt(int place) {
+    if (place < 0 || place >= RecordCount()) return false;
+    GetPrototype()->Assign(*m_records[static_cast<size_t>(place)]);
+    return true;
 }
 
-Gfc_Contained* Gfc_Memory_Container::ToPrototype(Gfc_Contained* held) {
-    if (!held) EXC_THROW(new Exc_Null_Ptr);
-    Gfc_Contained* prototype = GetPrototype();
-    prototype->Assign(*held);
-    return prototype;
+void Gfc_Memory_Container::Fail(Cursor_Failure failure, int index) {
+    switch (failure) {
+    case Cursor_Failure::Empty: EXC_THROW(new Exc_Empty_Container);
+    case Cursor_Failure::No_Entry: EXC_THROW(new Exc_Out_Of_Range(0, RecordCount(), index));
+    case Cursor_Failure::Past_End:
+    case Cursor_Failure::Past_Beginning: EXC_THROW(new Exc_Out_Of_Range);
+    case Cursor_Failure::Unreadable: break;
+    }
+    // Every held record can be read: only a cursor on no record comes here.
+    EXC_THROW(new Exc_Null_Ptr);
 }
 
 Gfc_Contained* Gfc_Memory_Container::Insert(Gfc_Contained* record) {
@@ -25,80 +32,36 @@ Gfc_Contained* Gfc_Memory_Container::Insert(Gfc_Contained* record) {
     if (Contains(record)) EXC_THROW(new Exc_Exception);
     std::unique_ptr<Gfc_Contained> copy(record->Clone(true));
     if (!copy) EXC_THROW(new Exc_Null_Ptr);
-    // The prototype is filled first: a record of the wrong type fails here, before the list
+    // The prototype is filled first: a record of the wrong type fails here, before the store
     // takes the copy.
-    Gfc_Contained* prototype = ToPrototype(copy.get());
-    m_records.AddTail(copy.get());
-    copy.release();
-    return prototype;
-}
-
-Gfc_Contained* Gfc_Memory_Container::GetAt(int index) { return ToPrototype(m_records.GetAt(index)); }
-
-void Gfc_Memory_Container::Remove(Gfc_Contained* key) {
-    Find(key);
-    RemoveCurrent();
+    GetPrototype()->Assign(*copy);
+    m_records.push_back(std::move(copy));
+    m_cursor = RecordCount() - 1;
+    return GetPrototype();
 }
 
 void Gfc_Memory_Container::RemoveCurrent() {
-    if (m_records.IsEmpty()) EXC_THROW(new Exc_Empty_Container);
-    delete m_records.RemoveCurrent();
+    RequireRecords();
+    if (m_cursor < 0 || m_cursor >= RecordCount()) EXC_THROW(new Exc_Null_Ptr);
+    m_records.erase(m_records.begin() + m_cursor);
+    m_cursor = 0;
 }
 
 Gfc_Contained* Gfc_Memory_Container::Update(Gfc_Contained* record) {
     if (!record) EXC_THROW(new Exc_Null_Ptr);
-    Gfc_Contained* held = m_records.GetCurrent();
-    if (!held) EXC_THROW(new Exc_Null_Ptr);
-    held->Assign(*record);
-    return ToPrototype(held);
+    RequireRecords();
+    if (m_cursor < 0 || m_cursor >= RecordCount()) EXC_THROW(new Exc_Null_Ptr);
+    Gfc_Contained& held = *m_records[static_cast<size_t>(m_cursor)];
+    held.Assign(*record);
+    GetPrototype()->Assign(held);
+    return GetPrototype();
 }
-
-Gfc_Contained* Gfc_Memory_Container::Find(Gfc_Contained* key) {
-    const int index = IndexOf(key);
-    if (index < 0) EXC_THROW(new Exc_Object_Not_Found);
-    return GetAt(index);
-}
-
-Gfc_Contained* Gfc_Memory_Container::GetCurrent() { return ToPrototype(m_records.GetCurrent()); }
-
-Gfc_Contained* Gfc_Memory_Container::GetFirst() { return ToPrototype(m_records.GetFirst()); }
-
-Gfc_Contained* Gfc_Memory_Container::GetLast() { return ToPrototype(m_records.GetLast()); }
-
-Gfc_Contained* Gfc_Memory_Container::GetPrevious() {
-    // The list would wrap from the head to the last record; the store stops instead.
-    if (IsFirst()) EXC_THROW(new Exc_Out_Of_Range);
-    return ToPrototype(m_records.GetPrev());
-}
-
-Gfc_Contained* Gfc_Memory_Container::GetNext() {
-    if (IsLast()) EXC_THROW(new Exc_Out_Of_Range);
-    return ToPrototype(m_records.GetNext());
-}
-
-int Gfc_Memory_Container::IndexOf(Gfc_Contained* key) {
-    if (!key) EXC_THROW(new Exc_Null_Ptr);
-    // Walking with GetAt leaves the cursor on each record compared, so a match leaves it on
-    // the record found.
-    const int count = m_records.GetCount();
-    for (int index = 0; index < count; ++index) {
-        Gfc_Contained* held = m_records.GetAt(index);
-        if (held && *held == *key) return index;
-    }
-    return -1;
-}
-
-bool Gfc_Memory_Container::Contains(Gfc_Contained* key) { return IndexOf(key) >= 0; }
 
 const CString& Gfc_Memory_Container::GetQualifier() { EXC_THROW(new Exc_Not_Implemented); }
 
 const CString& Gfc_Memory_Container::GetAuxName() { EXC_THROW(new Exc_Not_Implemented); }
 
-bool Gfc_Memory_Container::IsFirst() { return !m_records.IsEmpty() && m_records.GetCursorIndex() == 0; }
-
-bool Gfc_Memory_Container::IsLast() { return !m_records.IsEmpty() && m_records.AtLast(); }
-
-int Gfc_Memory_Container::GetCount() { return m_records.GetCount(); }
+int Gfc_Memory_Container::GetCount() { return RecordCount(); }
 
 void Gfc_Memory_Container::Refresh() {}
 

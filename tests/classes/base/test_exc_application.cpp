@@ -3,7 +3,7 @@
 #include <sstream>
 #include <string>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_application.h"
 #include "classes/scoped_stream_mode.h"
 #include "support/message_box_recorder.h"
 #include "test_exc_strings.h"

@@ -6,7 +6,10 @@
 #include <thread>
 #include <vector>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_base.h"
+#include "classes/base/exc_logic.h"
+#include "classes/base/exc_runtime.h"
+#include "classes/base/exc_stack.h"
 #include "classes/base/gfcbuffr.h"
 #include "classes/base/gfcdynar.h"
 #include "classes/base/stm_manip.h"
@@ -201,6 +204,34 @@ TEST_F(ExceptionRecord, ThreadsNotStartedByTheFrameworkAreTheMainThread) {
         }
     }).join();
     EXPECT_EQ(CString("Main Thread"), name);
+}
+
+// A source of thread names as a thread framework installs it: each thread answers its own.
+const CString kTestThreadNames[] = {"Unnamed Test Thread", "Sender", "Receiver"};
+thread_local int t_testThreadName = 0;
+const CString& TestThreadName() { return kTestThreadNames[t_testThreadName]; }
+
+TEST_F(ExceptionRecord, ThrowsRecordTheNameTheInstalledSourceGives) {
+    auto nameRecordedOnThread = [](int threadName) {
+        CString name;
+        std::thread([&] {
+            t_testThreadName = threadName;
+            try {
+                EXC_THROW(new Exc_Empty_Container);
+            } catch (Exc_Exception* e) {
+                name = e->GetThreadName();
+                e->Delete();
+            }
+        }).join();
+        return name;
+    };
+    const Exc_ThreadNameSource previous = Exc_SetThreadNameSource(&TestThreadName);
+    EXPECT_EQ(CString("Sender"), nameRecordedOnThread(1));
+    EXPECT_EQ(CString("Receiver"), nameRecordedOnThread(2));
+    // Without a source every thread is the main thread again.
+    EXPECT_EQ(&TestThreadName, Exc_SetThreadNameSource(nullptr));
+    EXPECT_EQ(CString("Main Thread"), nameRecordedOnThread(1));
+    Exc_SetThreadNameSource(previous);
 }
 
 TEST_F(ExceptionRecord, CatchIdiomShowsLogsAndEnds) {

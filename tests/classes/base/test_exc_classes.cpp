@@ -5,9 +5,13 @@
 #include <sstream>
 #include <string>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_application.h"
+#include "classes/base/exc_database.h"
+#include "classes/base/exc_logic.h"
+#include "classes/base/exc_runtime.h"
+#include "classes/base/exc_base.h"
 #include "classes/scoped_stream_mode.h"
-#include "classes/win32/services/osc_sys.h"
+#include "classes/base/osc_platform.h"
 #include "support/message_box_recorder.h"
 #include "support/system_error_text.h"
 

@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "classes/base/exc_application.h"
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_database.h"
+#include "classes/base/exc_logic.h"
+#include "classes/base/exc_runtime.h"
+#include "classes/base/exc_base.h"
 #include "classes/scoped_stream_mode.h"
 #include "support/mutation_fuzz.h"
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "classes/base/exc_runtime.h"
 #include "classes/base/gfcdict.h"
 #include "gfc_test_support.h"
 

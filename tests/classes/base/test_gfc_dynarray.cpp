@@ -3,6 +3,7 @@
 #include <climits>
 #include <vector>
 
+#include "classes/base/exc_logic.h"
 #include "classes/base/gfcdynar.h"
 #include "classes/base/gfcoptr.h"
 #include "gfc_test_support.h"

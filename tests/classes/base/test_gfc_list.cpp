@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "classes/base/exc_runtime.h"
 #include "classes/base/gfclist.h"
 #include "gfc_test_support.h"
 

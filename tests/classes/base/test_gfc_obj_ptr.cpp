@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "classes/base/exc_runtime.h"
 #include "classes/base/gfcoptr.h"
 #include "classes/base/utlscope.h"
 #include "gfc_test_support.h"

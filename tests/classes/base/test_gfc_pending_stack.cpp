@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "classes/base/exc_stack.h"
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_runtime.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "classes/base/exc_runtime.h"
 #include "classes/base/gfcsrtar.h"
 #include "gfc_test_support.h"
 

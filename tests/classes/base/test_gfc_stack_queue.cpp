@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "classes/base/exc_runtime.h"
 #include "classes/base/gfclist.h"
 #include "classes/base/gfcstack.h"
 #include "gfc_test_support.h"

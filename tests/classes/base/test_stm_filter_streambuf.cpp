@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_runtime.h"
+#include "classes/base/exc_base.h"
 #include "classes/base/ftr_filter.h"
 #include "classes/base/stm_iofilter.h"
 

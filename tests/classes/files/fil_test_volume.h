@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_runtime.h"
+#include "classes/base/exc_base.h"
 #include "classes/files/filvquery.h"
 
 namespace kv_test {

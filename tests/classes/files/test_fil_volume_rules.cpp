@@ -3,6 +3,8 @@
 #include <sstream>
 #include <string>
 
+#include "classes/base/exc_base.h"
+#include "classes/base/exc_runtime.h"
 #include "classes/files/fil_obj.h"
 #include "classes/fil_test_exceptions.h"
 #include "classes/files/fil_test_volume.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_runtime.h"
 #include "classes/records/frmcont.h"
 #include "classes/gui/gfc_commandline_info.h"
 #include "classes/gui/gui_contained_command.h"

@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_logic.h"
+#include "classes/base/exc_runtime.h"
+#include "classes/base/exc_base.h"
 #include "classes/records/frmcont.h"
 #include "classes/records/frmstore.h"
+#include "classes/records/gfcmemco.h"
 #include "classes/scoped_stream_mode.h"
 #include "frm_test_records.h"
 #include "gfc_test_support.h"
@@ -94,14 +97,49 @@ TEST(RecordTableKinds, AnUnknownKindFailsOnFirstUseAndOnEveryUseAfter) {
     }
 }
 
-TEST(RecordTableKinds, ATableOfARecordTypeWithoutTheStoresSideFailsOnEveryUse) {
-    // The test record has neither the registry side nor the file side of a record.
+// A store of a medium as the Windows-bound half registers one: it keeps its records in
+// memory and the names the table gives it.
+class Test_Medium_Store : public Gfc_Memory_Container {
+public:
+    explicit Test_Medium_Store(Gfc_Contained* prototype) : Gfc_Memory_Container(prototype) { ++made; }
+    const CString& GetQualifier() override { return m_qualifier; }
+    const CString& GetAuxName() override { return m_auxName; }
+    const CString& SetQualifier(const CString& qualifier) override { return m_qualifier = qualifier; }
+    const CString& SetAuxName(const CString& auxName) override { return m_auxName = auxName; }
+
+    static Gfc_Container* Make(Gfc_Contained* prototype) { return new Test_Medium_Store(prototype); }
+    static int made;
+
+private:
+    CString m_qualifier;
+    CString m_auxName;
+};
+int Test_Medium_Store::made = 0;
+
+TEST(RecordTableKinds, AMediumKindWithoutARegisteredStoreFailsOnEveryUseUntilOneIsRegistered) {
+    // This program registers no store of a medium: its tables fail as a program's would that
+    // forgot to.
     for (int kind : {Frm_Storage_Registry, Frm_Storage_Fixed_Len_File}) {
+        SCOPED_TRACE(kind);
         Table table(kind);
-        Test_Record record("A");
-        EXPECT_TRUE(ThrowsOwn<Exc_Bad_Cast>([&] { table.Insert(&record); })) << kind;
-        EXPECT_TRUE(ThrowsOwn<Exc_Bad_Cast>([&] { table.GetCount(); })) << kind;
+        for (const auto& op : StoreOperations())
+            EXPECT_TRUE(ThrowsOwn<Exc_Not_Implemented>([&] { op.second(table); })) << op.first;
+
+        Frm_RegisterStore(kind, &Test_Medium_Store::Make);
+        Test_Medium_Store::made = 0;
+        Table registered(kind);
+        registered.SetQualifier("Entry");
+        Fill(registered, {Test_Record("A", 1)});
+        EXPECT_EQ((Strings{"A=1"}), Held(registered));
+        EXPECT_EQ(CString("Entry"), registered.GetQualifier());
+        EXPECT_EQ(1, Test_Medium_Store::made);
+
+        Frm_RegisterStore(kind, nullptr);
+        Table unregistered(kind);
+        EXPECT_TRUE(ThrowsOwn<Exc_Not_Implemented>([&] { unregistered.GetCount(); }));
+        EXPECT_EQ((Strings{"A=1"}), Held(registered)) << "a store made before stays";
     }
+    for (int kind : {3, -1}) EXPECT_TRUE(ThrowsOwn<Exc_Bad_Parameter>([&] { Frm_RegisterStore(kind, &Test_Medium_Store::Make); }));
 }
 
 TEST(RecordTableKinds, NewRecordAndCreateIteratorMakeNoStore) {

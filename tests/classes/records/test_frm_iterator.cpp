@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_logic.h"
+#include "classes/base/exc_runtime.h"
 #include "classes/records/frmcont.h"
 #include "classes/records/frmskit.h"
 #include "frm_test_records.h"

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_runtime.h"
 #include "classes/base/gfccast.h"
 #include "classes/records/gfcregif.h"
 #include "classes/scoped_stream_mode.h"

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_logic.h"
+#include "classes/base/exc_runtime.h"
+#include "classes/base/exc_base.h"
 #include "classes/records/gfcmemco.h"
 #include "frm_test_records.h"
 #include "gfc_test_support.h"

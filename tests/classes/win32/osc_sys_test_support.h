@@ -143,10 +143,4 @@ private:
     bool m_ready = false;
 };
 
-// True when this program runs under Wine rather than Windows.
-inline bool RunningUnderWine() {
-    HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
-    return ntdll && ::GetProcAddress(ntdll, "wine_get_version");
-}
-
 }  // namespace kv_test

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_base.h"
 #include "classes/scoped_stream_mode.h"
 #include "classes/win32/base/thd_mngr.h"
 #include "classes/win32/base/thd_work.h"

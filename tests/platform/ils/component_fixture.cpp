@@ -1,5 +1,7 @@
 #include "component_fixture.h"
 
+#include <cstdio>
+
 namespace kv_test {
 
 static ::testing::Environment* const g_environment =
@@ -21,18 +23,36 @@ void Ils_Component_Test::TearDown() {
     ::CoUninitialize();
 }
 
-void Ils_Component_Test::MakeServer(const std::string& name, ULONG timeoutSeconds, Com_Ref<IIlsServer>& server) {
-    ASSERT_HRESULT_SUCCEEDED(m_main->CreateServer(Bstr(Wide(name)), server.Out()));
-    ASSERT_HRESULT_SUCCEEDED(server->SetAuthenticationMethod(ILS_AUTH_CONFIGURED));
-    ASSERT_HRESULT_SUCCEEDED(server->SetTimeout(timeoutSeconds));
+namespace {
+
+// Success, or the step that failed with its result.
+::testing::AssertionResult Step(const char* what, HRESULT hr) {
+    if (SUCCEEDED(hr)) return ::testing::AssertionSuccess();
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));
+    return ::testing::AssertionFailure() << what << " failed with " << code;
 }
 
-void Ils_Component_Test::MakeUser(const std::wstring& userId, Local_User& local) {
-    ASSERT_HRESULT_SUCCEEDED(m_main->CreateUser(Bstr(userId), Bstr(L"KvTest"), local.user.Out()));
+}  // namespace
+
+::testing::AssertionResult Ils_Component_Test::MakeServer(const std::string& name, ULONG timeoutSeconds,
+                                                          Com_Ref<IIlsServer>& server) {
+    ::testing::AssertionResult made = Step("CreateServer", m_main->CreateServer(Bstr(Wide(name)), server.Out()));
+    if (made) made = Step("SetAuthenticationMethod", server->SetAuthenticationMethod(ILS_AUTH_CONFIGURED));
+    if (made) made = Step("SetTimeout", server->SetTimeout(timeoutSeconds));
+    return made;
+}
+
+::testing::AssertionResult Ils_Component_Test::MakeUser(const std::wstring& userId, Local_User& local) {
+    ::testing::AssertionResult made = Step("CreateUser", m_main->CreateUser(Bstr(userId), Bstr(L"KvTest"), local.user.Out()));
+    if (!made) return made;
     local.advice.reset(new Advice(local.user.Get(), IID_IIlsUserNotify, static_cast<IIlsUserNotify*>(&m_recorder)));
-    ASSERT_HRESULT_SUCCEEDED(local.advice->Result());
-    ASSERT_HRESULT_SUCCEEDED(local.user->SetStandardAttribute(ILS_ATTR_DISPLAY_NAME, Bstr(userId)));
-    ASSERT_HRESULT_SUCCEEDED(local.user->SetStandardAttribute(ILS_ATTR_APP_ID, Bstr(L"applications/morvenhal")));
+    made = Step("advising the user's notifications", local.advice->Result());
+    if (made) made = Step("setting the display name", local.user->SetStandardAttribute(ILS_ATTR_DISPLAY_NAME, Bstr(userId)));
+    if (made)
+        made = Step("setting the application id",
+                    local.user->SetStandardAttribute(ILS_ATTR_APP_ID, Bstr(L"applications/morvenhal")));
+    return made;
 }
 
 HRESULT Ils_Component_Test::RegisterAndWait(Local_User& local, IIlsServer* server) {

@@ -27,12 +27,13 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A server object for the name, with the time-out in seconds. Both assert: call them
-    // inside ASSERT_NO_FATAL_FAILURE.
-    void MakeServer(const std::string& name, ULONG timeoutSeconds, Com_Ref<IIlsServer>& server);
+    // A server object for the name, with the time-out in seconds. Both say which step
+    // failed: call them inside ASSERT_TRUE, so a failure shows at the test's line.
+    [[nodiscard]] ::testing::AssertionResult MakeServer(const std::string& name, ULONG timeoutSeconds,
+                                                        Com_Ref<IIlsServer>& server);
     // A local user of application "KvTest" with the display name = the user id and the
     // system's application id.
-    void MakeUser(const std::wstring& userId, Local_User& local);
+    [[nodiscard]] ::testing::AssertionResult MakeUser(const std::wstring& userId, Local_User& local);
     // Starts the registration and waits for its result.
     HRESULT RegisterAndWait(Local_User& local, IIlsServer* server);
     HRESULT UnregisterAndWait(Local_User& local);

@@ -23,6 +23,8 @@ MODE says how it misbehaves:
     wrong-dn   answers every request; a search gets an entry under another user's name
                (uid=q beside the searched entry, with host 6.6.6.6)
     entry      behaves: a search gets the searched entry itself, with host 10.0.0.1
+    twin       a search gets the searched entry twice, first with host 10.0.0.1, then
+               with host 10.0.0.2 (a base search has one entry at most)
     refer      a search gets a referral to the same name on the server at 127.0.0.1:PORT
 Answers that succeed say so for binds, adds, modifications and deletions alike; no
 request is checked beyond what the mode needs.
@@ -163,7 +165,11 @@ def replies(mode, message_id, operation, body, refer_to):
             (b"labeledURI", [b"applications/morvenhal"]),
         ],
     )
-    return [message(message_id, found), message(message_id, result(SEARCH_DONE))]
+    out = [message(message_id, found)]
+    if mode == "twin":
+        # The same length, so that the encoded lengths around the host still hold.
+        out.append(message(message_id, found.replace(b"10.0.0.1", b"10.0.0.2")))
+    return out + [message(message_id, result(SEARCH_DONE))]
 
 
 class Server:
@@ -277,7 +283,7 @@ def main():
             os.remove(os.path.join(folder, name))
         except FileNotFoundError:
             pass
-    modes = ("stall", "silent", "cut-entry", "full", "one-slot", "wrong-dn", "entry", "refer")
+    modes = ("stall", "silent", "cut-entry", "full", "one-slot", "wrong-dn", "entry", "twin", "refer")
     if mode not in modes:
         report(folder, "failed: unknown mode " + mode)
         return 2

@@ -80,7 +80,7 @@ TEST_F(Ils_Component_Test, MethodsSitAtTheirPositions) {
 
     // user 3 state, user 4 and 5 attributes, user 15 visibility; 11 and 12 below.
     Local_User kim;
-    ASSERT_NO_FATAL_FAILURE(MakeUser(L"kim", kim));
+    ASSERT_TRUE(MakeUser(L"kim", kim));
     void* u = kim.user.Get();
     ULONG state = 99;
     EXPECT_EQ(S_OK, Slot<GetULong>(u, 3)(u, &state));
@@ -116,9 +116,9 @@ TEST_F(Ils_Component_Test, RefusesServerNamesItCannotUse) {
 
 TEST_F(Ils_Component_Test, RefusesCallsThatCannotStartARequest) {
     Com_Ref<IIlsServer> server;
-    ASSERT_NO_FATAL_FAILURE(MakeServer(SharedDirectoryServer().ServerName(), kAnsweringServerSeconds, server));
+    ASSERT_TRUE(MakeServer(SharedDirectoryServer().ServerName(), kAnsweringServerSeconds, server));
     Local_User lee;
-    ASSERT_NO_FATAL_FAILURE(MakeUser(L"lee", lee));
+    ASSERT_TRUE(MakeUser(L"lee", lee));
     ULONG id = 1;
     EXPECT_EQ(ILSDIR_E_NOT_REGISTERED, lee.user->Unregister(&id));
     EXPECT_EQ(0u, id);

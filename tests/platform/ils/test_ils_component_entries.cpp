@@ -34,7 +34,7 @@ Ldap_Attributes With(Ldap_Attributes entry, const std::string& attribute, const 
 TEST_F(Ils_Component_Test, LookUpGivesAnAddressOnlyFromAUsableEntryOfTheUsersOwn) {
     const int port = SharedDirectoryServer().Port();
     Com_Ref<IIlsServer> server;
-    MakeServer(SharedDirectoryServer().ServerName(), kAnsweringServerSeconds, server);
+    ASSERT_TRUE(MakeServer(SharedDirectoryServer().ServerName(), kAnsweringServerSeconds, server));
 
     const struct {
         const char* what;
@@ -89,11 +89,11 @@ TEST_F(Ils_Component_Test, LookUpNeverTakesAnotherUsersEntry) {
     // Planted first, so a search of the branch would meet it before the user's own entry.
     ASSERT_TRUE(AddLdapEntry(port, UserDn("q"), With(UserEntry("q", {"6.6.6.6"}), "uid", {"q", "mona"})));
     Com_Ref<IIlsServer> server;
-    MakeServer(SharedDirectoryServer().ServerName(), kAnsweringServerSeconds, server);
+    ASSERT_TRUE(MakeServer(SharedDirectoryServer().ServerName(), kAnsweringServerSeconds, server));
     EXPECT_EQ(ILSDIR_E_USER_NOT_FOUND, LookUp(server.Get(), L"mona").result);
 
     Local_User mona;
-    MakeUser(L"mona", mona);
+    ASSERT_TRUE(MakeUser(L"mona", mona));
     ASSERT_EQ(S_OK, RegisterAndWait(mona, server.Get()));
     const Notification found = LookUp(server.Get(), L"mona");
     EXPECT_EQ(S_OK, found.result);
@@ -120,11 +120,25 @@ TEST_F(Ils_Component_Test, LookUpNeverTakesAnotherUsersEntry) {
         Scripted_Ldap_Server answering;
         ASSERT_TRUE(answering.Start(c.mode, other.Port()));
         Com_Ref<IIlsServer> scriptedServer;
-        MakeServer(answering.ServerName(), kAnsweringServerSeconds, scriptedServer);
+        ASSERT_TRUE(MakeServer(answering.ServerName(), kAnsweringServerSeconds, scriptedServer));
         const Notification n = LookUp(scriptedServer.Get(), L"mona");
         EXPECT_EQ(c.expected, n.result);
         EXPECT_EQ(c.address, n.address);
     }
+}
+
+TEST_F(Ils_Component_Test, TwoEntriesUnderTheUsersOwnNameAreABadEntryAndGiveNoAddress) {
+    // A base search has one entry at most: a server that sends two is not to be believed,
+    // whichever of them holds a usable address.
+    Scripted_Ldap_Server twin;
+    ASSERT_TRUE(twin.Start(Scripted_Ldap_Server::Mode::Twin));
+    Com_Ref<IIlsServer> server;
+    ASSERT_TRUE(MakeServer(twin.ServerName(), kAnsweringServerSeconds, server));
+    const Notification n = LookUp(server.Get(), L"mona");
+    EXPECT_EQ(ILSDIR_E_BAD_ENTRY, n.result);
+    EXPECT_FALSE(n.hasUser);
+    EXPECT_EQ(L"", n.address);
+    EXPECT_TRUE(twin.Stop());
 }
 
 TEST_F(Ils_Component_Test, RegistrationTakesOverAnEntryOfAnotherKind) {
@@ -136,9 +150,9 @@ TEST_F(Ils_Component_Test, RegistrationTakesOverAnEntryOfAnotherKind) {
                               {"cn", {"Nina"}},
                               {"sn", {"Planted"}}}));
     Com_Ref<IIlsServer> server;
-    MakeServer(SharedDirectoryServer().ServerName(), kAnsweringServerSeconds, server);
+    ASSERT_TRUE(MakeServer(SharedDirectoryServer().ServerName(), kAnsweringServerSeconds, server));
     Local_User nina;
-    MakeUser(L"nina", nina);
+    ASSERT_TRUE(MakeUser(L"nina", nina));
 
     ASSERT_EQ(S_OK, RegisterAndWait(nina, server.Get()));
     const Ldap_Attributes expected = {

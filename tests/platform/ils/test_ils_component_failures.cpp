@@ -13,9 +13,9 @@ TEST_F(Ils_Component_Test, StoppedServerIsUnavailable) {
     ASSERT_TRUE(stopped.Start());
     ASSERT_TRUE(stopped.Stop());
     Com_Ref<IIlsServer> server;
-    ASSERT_NO_FATAL_FAILURE(MakeServer(stopped.ServerName(), 10, server));
+    ASSERT_TRUE(MakeServer(stopped.ServerName(), 10, server));
     Local_User frank;
-    ASSERT_NO_FATAL_FAILURE(MakeUser(L"frank", frank));
+    ASSERT_TRUE(MakeUser(L"frank", frank));
 
     EXPECT_EQ(ILSDIR_E_SERVER_UNAVAILABLE, RegisterAndWait(frank, server.Get()));
     ULONG state = 99;
@@ -28,9 +28,9 @@ TEST_F(Ils_Component_Test, ServerThatStoppedWhileRegisteredFailsUnregistration) 
     Slapd_Instance server;
     ASSERT_TRUE(server.Start());
     Com_Ref<IIlsServer> serverObject;
-    ASSERT_NO_FATAL_FAILURE(MakeServer(server.ServerName(), kAnsweringServerSeconds, serverObject));
+    ASSERT_TRUE(MakeServer(server.ServerName(), kAnsweringServerSeconds, serverObject));
     Local_User gina;
-    ASSERT_NO_FATAL_FAILURE(MakeUser(L"gina", gina));
+    ASSERT_TRUE(MakeUser(L"gina", gina));
     ASSERT_EQ(S_OK, RegisterAndWait(gina, serverObject.Get()));
     ASSERT_TRUE(server.Stop());
 
@@ -45,9 +45,9 @@ TEST_F(Ils_Component_Test, ServerThatDoesNotAnswerTimesOut) {
     ASSERT_TRUE(paused.Start());
     ASSERT_TRUE(paused.Pause());
     Com_Ref<IIlsServer> server;
-    ASSERT_NO_FATAL_FAILURE(MakeServer(paused.ServerName(), 1, server));
+    ASSERT_TRUE(MakeServer(paused.ServerName(), 1, server));
     Local_User hank;
-    ASSERT_NO_FATAL_FAILURE(MakeUser(L"hank", hank));
+    ASSERT_TRUE(MakeUser(L"hank", hank));
 
     EXPECT_EQ(ILSDIR_E_TIMED_OUT, RegisterAndWait(hank, server.Get()));
     EXPECT_EQ(ILSDIR_E_TIMED_OUT, LookUp(server.Get(), L"hank").result);
@@ -56,9 +56,9 @@ TEST_F(Ils_Component_Test, ServerThatDoesNotAnswerTimesOut) {
 
 TEST_F(Ils_Component_Test, ServerRefusesAWrongPasswordAndAMissingBase) {
     Com_Ref<IIlsServer> server;
-    ASSERT_NO_FATAL_FAILURE(MakeServer(SharedDirectoryServer().ServerName(), kAnsweringServerSeconds, server));
+    ASSERT_TRUE(MakeServer(SharedDirectoryServer().ServerName(), kAnsweringServerSeconds, server));
     Local_User ivan;
-    ASSERT_NO_FATAL_FAILURE(MakeUser(L"ivan", ivan));
+    ASSERT_TRUE(MakeUser(L"ivan", ivan));
     {
         Directory_Setting_Scope password("Bind Password", "wrong");
         EXPECT_EQ(ILSDIR_E_SERVER_REFUSED, RegisterAndWait(ivan, server.Get()));
@@ -75,7 +75,7 @@ TEST_F(Ils_Component_Test, AbortedLookUpDeliversNoResult) {
     ASSERT_TRUE(paused.Start());
     ASSERT_TRUE(paused.Pause());
     Com_Ref<IIlsServer> server;
-    ASSERT_NO_FATAL_FAILURE(MakeServer(paused.ServerName(), 1, server));
+    ASSERT_TRUE(MakeServer(paused.ServerName(), 1, server));
 
     ULONG aborted = 0;
     ASSERT_HRESULT_SUCCEEDED(

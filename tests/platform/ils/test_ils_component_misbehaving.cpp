@@ -20,28 +20,31 @@ const ULONGLONG kLatenessMs = 1000;
 TEST_F(Ils_Component_Test, EveryRequestEndsByItsDeadlineWhateverTheServerDoes) {
     const struct {
         Mode mode;
+        ULONG timeoutSeconds;
         HRESULT registration;
         HRESULT unregistration;
         HRESULT lookUp;
     } cases[] = {
         // Two bytes of the first reply, then silence.
-        {Mode::Stall, ILSDIR_E_TIMED_OUT, ILSDIR_E_TIMED_OUT, ILSDIR_E_TIMED_OUT},
-        {Mode::Silent, ILSDIR_E_TIMED_OUT, ILSDIR_E_TIMED_OUT, ILSDIR_E_TIMED_OUT},
+        {Mode::Stall, kTimeoutSeconds, ILSDIR_E_TIMED_OUT, ILSDIR_E_TIMED_OUT, ILSDIR_E_TIMED_OUT},
+        {Mode::Silent, kTimeoutSeconds, ILSDIR_E_TIMED_OUT, ILSDIR_E_TIMED_OUT, ILSDIR_E_TIMED_OUT},
         // Binds, adds and deletions succeed; every search is cut in the middle of its entry.
-        {Mode::CutEntry, ILSDIR_E_SERVER_UNAVAILABLE, S_OK, ILSDIR_E_SERVER_UNAVAILABLE},
-        {Mode::Full, ILSDIR_E_TIMED_OUT, ILSDIR_E_TIMED_OUT, ILSDIR_E_TIMED_OUT},
+        // Its results are failures before the deadline, not at it: with a second, a loaded
+        // machine let a look-up's time pass before its cut arrived.
+        {Mode::CutEntry, kAnsweringServerSeconds, ILSDIR_E_SERVER_UNAVAILABLE, S_OK, ILSDIR_E_SERVER_UNAVAILABLE},
+        {Mode::Full, kTimeoutSeconds, ILSDIR_E_TIMED_OUT, ILSDIR_E_TIMED_OUT, ILSDIR_E_TIMED_OUT},
         // The first connection gets through and is never answered; the others wait for a
         // place in the queue.
-        {Mode::OneSlot, ILSDIR_E_TIMED_OUT, ILSDIR_E_TIMED_OUT, ILSDIR_E_TIMED_OUT},
+        {Mode::OneSlot, kTimeoutSeconds, ILSDIR_E_TIMED_OUT, ILSDIR_E_TIMED_OUT, ILSDIR_E_TIMED_OUT},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Scripted_Ldap_Server::NameOf(c.mode));
         Scripted_Ldap_Server scripted;
         ASSERT_TRUE(scripted.Start(c.mode));
         Com_Ref<IIlsServer> server;
-        MakeServer(scripted.ServerName(), kTimeoutSeconds, server);
+        ASSERT_TRUE(MakeServer(scripted.ServerName(), c.timeoutSeconds, server));
         Local_User kim;
-        MakeUser(L"kim", kim);
+        ASSERT_TRUE(MakeUser(L"kim", kim));
 
         // A registration, an unregistration queued behind it, and a look-up, all at once.
         const ULONGLONG started = ::GetTickCount64();
@@ -52,7 +55,7 @@ TEST_F(Ils_Component_Test, EveryRequestEndsByItsDeadlineWhateverTheServerDoes) {
         ASSERT_HRESULT_SUCCEEDED(kim.user->Unregister(&unregistration));
         ASSERT_HRESULT_SUCCEEDED(m_main->GetUser(server.Get(), Bstr(L"kim"), Bstr(L"KvTest"), Bstr(L""), nullptr,
                                                  nullptr, &lookUp));
-        const ULONGLONG deadline = started + 1000 * kTimeoutSeconds;
+        const ULONGLONG deadline = started + 1000ULL * c.timeoutSeconds;
         EXPECT_LT(::GetTickCount64(), deadline) << "starting the requests held the caller";
 
         const struct {
@@ -81,7 +84,7 @@ TEST_F(Ils_Component_Test, TimeOutTooLongForA32BitMillisecondCountDoesNotEndEarl
     ASSERT_TRUE(silent.Start(Mode::Silent));
     Com_Ref<IIlsServer> server;
     // Its milliseconds cut to 32 bits would be 704.
-    MakeServer(silent.ServerName(), 4294968, server);
+    ASSERT_TRUE(MakeServer(silent.ServerName(), 4294968, server));
     ULONG lookUp = 0;
     ASSERT_HRESULT_SUCCEEDED(
         m_main->GetUser(server.Get(), Bstr(L"kim"), Bstr(L"KvTest"), Bstr(L""), nullptr, nullptr, &lookUp));

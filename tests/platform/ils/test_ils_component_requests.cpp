@@ -15,9 +15,9 @@ const Ldap_Attributes kNoEntry;
 
 TEST_F(Ils_Component_Test, RegisteredUserIsFoundUntilUnregistered) {
     Com_Ref<IIlsServer> server;
-    ASSERT_NO_FATAL_FAILURE(MakeServer(SharedDirectoryServer().ServerName(), kAnsweringServerSeconds, server));
+    ASSERT_TRUE(MakeServer(SharedDirectoryServer().ServerName(), kAnsweringServerSeconds, server));
     Local_User alice;
-    ASSERT_NO_FATAL_FAILURE(MakeUser(L"alice", alice));
+    ASSERT_TRUE(MakeUser(L"alice", alice));
 
     ASSERT_EQ(S_OK, RegisterAndWait(alice, server.Get()));
     ULONG state = 99;
@@ -54,9 +54,9 @@ TEST_F(Ils_Component_Test, RegisteredUserIsFoundUntilUnregistered) {
 
 TEST_F(Ils_Component_Test, LookUpMatchesTheApplicationIdWhenOneIsGiven) {
     Com_Ref<IIlsServer> server;
-    ASSERT_NO_FATAL_FAILURE(MakeServer(SharedDirectoryServer().ServerName(), kAnsweringServerSeconds, server));
+    ASSERT_TRUE(MakeServer(SharedDirectoryServer().ServerName(), kAnsweringServerSeconds, server));
     Local_User bob;
-    ASSERT_NO_FATAL_FAILURE(MakeUser(L"bob", bob));
+    ASSERT_TRUE(MakeUser(L"bob", bob));
     ASSERT_EQ(S_OK, RegisterAndWait(bob, server.Get()));
 
     const struct {
@@ -75,11 +75,11 @@ TEST_F(Ils_Component_Test, LookUpMatchesTheApplicationIdWhenOneIsGiven) {
 
 TEST_F(Ils_Component_Test, UserIdsWithDirectorySyntaxCharactersRoundTrip) {
     Com_Ref<IIlsServer> server;
-    ASSERT_NO_FATAL_FAILURE(MakeServer(SharedDirectoryServer().ServerName(), kAnsweringServerSeconds, server));
+    ASSERT_TRUE(MakeServer(SharedDirectoryServer().ServerName(), kAnsweringServerSeconds, server));
     // Characters with a meaning in distinguished names or search filters.
     for (const wchar_t* userId : {L"a,b+c=d", L"#lead", L"x*(y)\\z", L"semi;colon<>\""}) {
         Local_User user;
-        ASSERT_NO_FATAL_FAILURE(MakeUser(userId, user));
+        ASSERT_TRUE(MakeUser(userId, user));
         ASSERT_EQ(S_OK, RegisterAndWait(user, server.Get())) << "user id " << testing::PrintToString(std::wstring(userId));
         const Notification found = LookUp(server.Get(), userId);
         EXPECT_EQ(S_OK, found.result);
@@ -89,7 +89,7 @@ TEST_F(Ils_Component_Test, UserIdsWithDirectorySyntaxCharactersRoundTrip) {
     }
     // A wildcard look-up must not find anybody else's entry.
     Local_User carol;
-    ASSERT_NO_FATAL_FAILURE(MakeUser(L"carol", carol));
+    ASSERT_TRUE(MakeUser(L"carol", carol));
     ASSERT_EQ(S_OK, RegisterAndWait(carol, server.Get()));
     EXPECT_EQ(ILSDIR_E_USER_NOT_FOUND, LookUp(server.Get(), L"*").result);
     EXPECT_EQ(S_OK, UnregisterAndWait(carol));
@@ -103,9 +103,9 @@ TEST_F(Ils_Component_Test, RegistrationReplacesAnEntryLeftFromBefore) {
                               {"host", {"10.1.2.3"}},
                               {"o", {"OldProgram"}}}));
     Com_Ref<IIlsServer> server;
-    ASSERT_NO_FATAL_FAILURE(MakeServer(SharedDirectoryServer().ServerName(), kAnsweringServerSeconds, server));
+    ASSERT_TRUE(MakeServer(SharedDirectoryServer().ServerName(), kAnsweringServerSeconds, server));
     Local_User dave;
-    ASSERT_NO_FATAL_FAILURE(MakeUser(L"dave", dave));
+    ASSERT_TRUE(MakeUser(L"dave", dave));
     ASSERT_EQ(S_OK, RegisterAndWait(dave, server.Get()));
     const Ldap_Attributes entry = ReadLdapEntry(port, UserDn("dave"));
     EXPECT_EQ(std::vector<std::string>{"127.0.0.1"}, entry.at("host"));
@@ -118,9 +118,9 @@ TEST_F(Ils_Component_Test, RegisteredEntryIsWrittenAgainAfterItWasLost) {
     Directory_Setting_Scope refresh("Refresh Seconds", 1);
     const int port = SharedDirectoryServer().Port();
     Com_Ref<IIlsServer> server;
-    ASSERT_NO_FATAL_FAILURE(MakeServer(SharedDirectoryServer().ServerName(), kAnsweringServerSeconds, server));
+    ASSERT_TRUE(MakeServer(SharedDirectoryServer().ServerName(), kAnsweringServerSeconds, server));
     Local_User erin;
-    ASSERT_NO_FATAL_FAILURE(MakeUser(L"erin", erin));
+    ASSERT_TRUE(MakeUser(L"erin", erin));
     ASSERT_EQ(S_OK, RegisterAndWait(erin, server.Get()));
     // The server lost the entry (restored from an old backup, say).
     const size_t refreshesBefore = m_recorder.Count(Notification::Refresh);

@@ -372,3 +372,33 @@ TEST_F(EntryGuards, ThreadProcedureFailureEndsTheThreadWithExitCodeOne) {
     ::CloseHandle(hThread);
     EXPECT_TRUE(ReportedOnce());
 }
+
+namespace {
+
+Failure g_timerFailure = Failure::LibraryException;
+int g_timerCalls = 0;
+
+// A timer procedure: the system calls it from the dispatch of its WM_TIMER and expects no
+// answer, as the telephony calls its line callback.
+void CALLBACK FailingTimerProc(HWND, UINT, UINT_PTR idEvent, DWORD) {
+    KvGuardNotifyCallback([&] {
+        ++g_timerCalls;
+        ::KillTimer(nullptr, idEvent);
+        Throw(g_timerFailure);
+    });
+}
+
+}  // namespace
+
+TEST_F(EntryGuards, NotifyCallbackFailureIsReportedOnceAndTheCallbackReturns) {
+    for (Failure failure : kAllFailures) {
+        SCOPED_TRACE(NameOf(failure));
+        g_timerFailure = failure;
+        g_timerCalls = 0;
+        ASSERT_NE(0u, ::SetTimer(nullptr, 0, 1, FailingTimerProc));
+        EXPECT_TRUE(kv_test::PumpUntil([] { return g_timerCalls > 0; }));
+        kv_test::PumpPending();
+        EXPECT_EQ(1, g_timerCalls);
+        EXPECT_TRUE(ReportedOnce());
+    }
+}

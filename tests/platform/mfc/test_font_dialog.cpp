@@ -34,6 +34,27 @@ public:
     CString m_strTitle;
 };
 
+// A TrueType face this machine has, as the dialog lists it: which faces a prefix holds depends
+// on the fonts installed, and a face the dialog does not list comes back as another one.
+int CALLBACK TakeTrueTypeFace(const LOGFONTA* plf, const TEXTMETRICA*, DWORD nType, LPARAM lParam) {
+    if (!(nType & TRUETYPE_FONTTYPE) || plf->lfFaceName[0] == '@' || plf->lfCharSet == SYMBOL_CHARSET) return 1;
+    *reinterpret_cast<std::string*>(lParam) = plf->lfFaceName;
+    return 0;
+}
+
+const char* Face() {
+    static const std::string face = [] {
+        std::string name;
+        LOGFONTA lf = {};
+        lf.lfCharSet = ANSI_CHARSET;
+        HDC hdc = ::GetDC(nullptr);
+        ::EnumFontFamiliesExA(hdc, &lf, TakeTrueTypeFace, reinterpret_cast<LPARAM>(&name), 0);
+        ::ReleaseDC(nullptr, hdc);
+        return name;
+    }();
+    return face.c_str();
+}
+
 LOGFONTA Font(const char* pszFace, int nHeight, LONG nWeight, BYTE bItalic) {
     LOGFONTA lf = {};
     lf.lfHeight = nHeight;
@@ -47,7 +68,7 @@ LOGFONTA Font(const char* pszFace, int nHeight, LONG nWeight, BYTE bItalic) {
 }  // namespace
 
 TEST(FontDialog, TheSystemsDialogRunsAttachedAndCancelEndsIt) {
-    LOGFONTA lf = Font("Tahoma", -16, FW_BOLD, FALSE);
+    LOGFONTA lf = Font(Face(), -16, FW_BOLD, FALSE);
     AnsweringFontDialog dlg(&lf, IDCANCEL);
     EXPECT_EQ(IDCANCEL, dlg.DoModal());
     EXPECT_TRUE(dlg.m_bInitialised);
@@ -59,10 +80,11 @@ TEST(FontDialog, TheSystemsDialogRunsAttachedAndCancelEndsIt) {
 }
 
 TEST(FontDialog, OKGivesTheChoiceBackAsALogFontAndACharacterFormat) {
-    LOGFONTA lf = Font("Tahoma", -16, FW_BOLD, TRUE);
+    ASSERT_NE(std::string(), Face()) << "no TrueType face on this machine";
+    LOGFONTA lf = Font(Face(), -16, FW_BOLD, TRUE);
     AnsweringFontDialog dlg(&lf, IDOK);
     ASSERT_EQ(IDOK, dlg.DoModal());
-    EXPECT_EQ("Tahoma", std::string(dlg.GetFaceName()));
+    EXPECT_EQ(std::string(Face()), std::string(dlg.GetFaceName()));
     EXPECT_TRUE(dlg.IsBold());
     EXPECT_TRUE(dlg.IsItalic());
     EXPECT_GT(dlg.GetSize(), 0);
@@ -71,7 +93,7 @@ TEST(FontDialog, OKGivesTheChoiceBackAsALogFontAndACharacterFormat) {
     EXPECT_EQ(static_cast<UINT>(sizeof cf), cf.cbSize);
     EXPECT_EQ(static_cast<DWORD>(CFM_BOLD | CFM_ITALIC | CFM_FACE | CFM_SIZE), cf.dwMask & (CFM_BOLD | CFM_ITALIC | CFM_FACE | CFM_SIZE));
     EXPECT_EQ(static_cast<DWORD>(CFE_BOLD | CFE_ITALIC), cf.dwEffects & (CFE_BOLD | CFE_ITALIC));
-    EXPECT_EQ("Tahoma", std::string(cf.szFaceName));
+    EXPECT_EQ(std::string(Face()), std::string(cf.szFaceName));
     // Tenths of a point to twips.
     EXPECT_EQ(dlg.GetSize() * 2, cf.yHeight);
 }
@@ -100,7 +122,7 @@ TEST(FontDialog, ACharacterFormatSetsUpTheDialog) {
         cf.dwEffects = c.dwEffects;
         cf.yHeight = 240;  // 12 points
         cf.crTextColor = RGB(10, 20, 30);
-        lstrcpynA(cf.szFaceName, "Tahoma", LF_FACESIZE);
+        lstrcpynA(cf.szFaceName, Face(), LF_FACESIZE);
         CFontDialog dlg(cf);
         EXPECT_EQ(c.dwFlagsSet, dlg.m_cf.Flags & c.dwFlagsSet);
         EXPECT_EQ(0u, dlg.m_cf.Flags & c.dwFlagsClear);
@@ -115,7 +137,7 @@ TEST(FontDialog, ACharacterFormatSetsUpTheDialog) {
             EXPECT_EQ(-::MulDiv(12, ::GetDeviceCaps(hdc, LOGPIXELSY), 72), lf.lfHeight);
             ::ReleaseDC(nullptr, hdc);
         }
-        if (c.dwMask & CFM_FACE) EXPECT_EQ("Tahoma", std::string(lf.lfFaceName));
+        if (c.dwMask & CFM_FACE) EXPECT_EQ(std::string(Face()), std::string(lf.lfFaceName));
         if (c.dwMask & CFM_COLOR) EXPECT_EQ(RGB(10, 20, 30), dlg.m_cf.rgbColors);
     }
 }

@@ -3,6 +3,7 @@
 // closing the handle; exceptions thrown by handlers never leave the socket window.
 #include <gtest/gtest.h>
 
+#include <afxpriv.h>
 #include <afxsock.h>
 
 #include <atomic>
@@ -69,6 +70,20 @@ UINT ListeningPort(CAsyncSocket& listener) {
     UINT port = 0;
     listener.GetSockName(address, port);
     return port;
+}
+
+// Whether a notification of the event for the handle waits in the calling thread's queue;
+// the queue's socket notifications are put back as they were, in their order.
+bool EventQueued(SOCKET handle, long event) {
+    std::vector<MSG> queued;
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, WM_SOCKET_NOTIFY, WM_SOCKET_NOTIFY, PM_REMOVE)) queued.push_back(msg);
+    bool found = false;
+    for (const MSG& m : queued) {
+        if (static_cast<SOCKET>(m.wParam) == handle && WSAGETSELECTEVENT(m.lParam) == event) found = true;
+        ::PostMessageA(m.hwnd, m.message, m.wParam, m.lParam);
+    }
+    return found;
 }
 
 // A listener on a free loopback port, a client connected to it, and the accepted end, all on
@@ -155,22 +170,23 @@ TEST_F(AsyncSocket, EventsArriveOnlyOnTheAttachingThreadWhileItPumps) {
     ASSERT_NE(INVALID_SOCKET, handle);
 
     RecordingSocket owned;
-    std::atomic<bool> attached{false}, pump{false}, stop{false};
+    std::atomic<bool> attached{false}, queued{false}, pump{false}, stop{false};
     DWORD ownerId = 0;
     std::thread owner([&] {
         ownerId = ::GetCurrentThreadId();
         owned.Attach(handle);
         attached = true;
         while (!stop) {
+            if (!queued && EventQueued(handle, FD_READ)) queued = true;
             if (pump) PumpPending();
-            ::Sleep(5);
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
         }
         owned.Detach();
     });
-    kv_test::WaitUntil([&] { return attached.load(); });
+    ASSERT_TRUE(kv_test::WaitUntil([&] { return attached.load(); }));
 
     ASSERT_EQ(1, pair.client.Send("x", 1));
-    ::Sleep(300);
+    EXPECT_TRUE(kv_test::WaitUntil([&] { return queued.load(); })) << "the event reached the owning thread";
     EXPECT_FALSE(owned.Has("receive")) << "no event while the owning thread does not pump";
     PumpFor(100);
     EXPECT_FALSE(owned.Has("receive")) << "another thread's pumping never delivers it";
@@ -187,7 +203,8 @@ TEST_F(AsyncSocket, DetachStopsEventsAndKeepsTheHandleOpen) {
     ASSERT_TRUE(pair.Open());
     // An event already queued for the handle is dropped by the detach.
     ASSERT_EQ(1, pair.client.Send("a", 1));
-    ::Sleep(100);
+    const SOCKET attached = pair.server.m_hSocket;
+    ASSERT_TRUE(kv_test::WaitUntil([&] { return EventQueued(attached, FD_READ); }));
     const SOCKET handle = pair.server.Detach();
     ASSERT_NE(INVALID_SOCKET, handle);
     EXPECT_EQ(INVALID_SOCKET, pair.server.m_hSocket);
@@ -200,11 +217,11 @@ TEST_F(AsyncSocket, DetachStopsEventsAndKeepsTheHandleOpen) {
 
     char received[4] = {};
     int total = 0;
-    for (int i = 0; i < 100 && total < 2; ++i) {
+    kv_test::WaitUntil([&] {
         const int n = ::recv(handle, received + total, 2 - total, 0);
         if (n > 0) total += n;
-        else ::Sleep(10);
-    }
+        return total == 2;
+    });
     EXPECT_EQ(2, total) << "the detached handle still works";
     EXPECT_EQ(std::string("ab"), std::string(received, 2));
     ::closesocket(handle);
@@ -216,27 +233,26 @@ TEST_F(AsyncSocket, DetachFromAnotherThreadStopsEventsAndTheOwnerForgetsTheHandl
     const SOCKET handle = pair.server.Detach();
 
     auto* owned = new RecordingSocket;
-    std::atomic<bool> attached{false}, detached{false}, stop{false};
+    std::atomic<bool> attached{false}, queued{false}, detached{false}, pumped{false}, stop{false};
     std::atomic<bool> mappedAfter{true};
     std::thread owner([&] {
         owned->Attach(handle);
         attached = true;
+        queued = kv_test::WaitUntil([&] { return EventQueued(handle, FD_READ); });
         kv_test::WaitUntil([&] { return detached.load(); });
-        const DWORD start = ::GetTickCount();
-        while (::GetTickCount() - start < 300) {
-            PumpPending();
-            ::Sleep(5);
-        }
+        // The owner pumps its queue, with the deleted object's event in it.
+        PumpFor(300);
         mappedAfter = CAsyncSocket::LookupHandle(handle) != nullptr;
+        pumped = true;
         kv_test::WaitUntil([&] { return stop.load(); });
     });
-    kv_test::WaitUntil([&] { return attached.load(); });
+    ASSERT_TRUE(kv_test::WaitUntil([&] { return attached.load(); }));
     ASSERT_EQ(1, pair.client.Send("x", 1));
-    ::Sleep(100);  // its event is queued on the owning thread
+    EXPECT_TRUE(kv_test::WaitUntil([&] { return queued.load(); })) << "its event is queued on the owning thread";
     EXPECT_EQ(handle, owned->Detach());
     delete owned;  // the queued event must not reach the deleted object
     detached = true;
-    ::Sleep(400);
+    EXPECT_TRUE(kv_test::WaitUntil([&] { return pumped.load(); }));
     EXPECT_FALSE(mappedAfter);
     stop = true;
     owner.join();

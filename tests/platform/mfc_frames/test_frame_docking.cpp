@@ -180,6 +180,62 @@ TEST(FrameDocking, EscapeEndsADragWithNothingChanged) {
     EXPECT_FALSE(f.a.IsFloating());
 }
 
+namespace {
+
+// A bar whose floating size is whatever a resize commits to it.
+class SizingBar : public FixedBar {
+public:
+    SizingBar() : FixedBar(CSize(120, 40)) {}
+    CSize CalcDynamicLayout(int nLength, DWORD dwMode) override {
+        if ((dwMode & LM_COMMIT) && nLength >= 0) (dwMode & LM_LENGTHY ? m_size.cy : m_size.cx) = nLength;
+        return m_size;
+    }
+};
+
+}  // namespace
+
+TEST(FrameDocking, ResizingAFloatingBarCommitsItsSizeAndACancelPutsTheStartSizeBack) {
+    // Each step of a resize commits the size the edge asks for; a resize that ends without
+    // the button coming up (Esc, the right button) leaves the bar as it began.
+    struct Case {
+        int nHit;
+        CSize move;
+        UINT endMessage;  // WM_LBUTTONUP, or what cancels
+        CSize sizeAfter;
+    };
+    const Case cases[] = {
+        {HTRIGHT, CSize(40, 10), WM_LBUTTONUP, CSize(160, 40)},
+        {HTBOTTOM, CSize(10, 25), WM_LBUTTONUP, CSize(120, 65)},
+        {HTRIGHT, CSize(40, 10), WM_KEYDOWN, CSize(120, 40)},
+        {HTBOTTOM, CSize(10, 25), WM_KEYDOWN, CSize(120, 40)},
+        {HTBOTTOM, CSize(10, 25), WM_RBUTTONDOWN, CSize(120, 40)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "hit " << c.nHit << " end 0x" << std::hex << c.endMessage);
+        FrameTestApp app;
+        ScopedFrame<CFrameWnd> frame;
+        ASSERT_TRUE(frame.Create(CSize(500, 400)));
+        app.m_pMainWnd = frame.get();
+        frame->EnableDocking(CBRS_ALIGN_ANY);
+        SizingBar bar;
+        ASSERT_TRUE(bar.Create(frame.get(), ID_BAR_A, CBRS_TOP | CBRS_SIZE_DYNAMIC));
+        bar.EnableDocking(CBRS_ALIGN_ANY);
+        frame->FloatControlBar(&bar, CPoint(200, 150));
+        ASSERT_TRUE(bar.IsFloating());
+        const CPoint start(300, 300);
+        CPoint end(start + c.move);
+        bar.ScreenToClient(&end);
+        bar.PostMessage(WM_MOUSEMOVE, 0, MAKELPARAM(end.x, end.y));
+        bar.PostMessage(c.endMessage, c.endMessage == WM_KEYDOWN ? VK_ESCAPE : 0, 0);
+        bar.PostMessage(WM_LBUTTONUP, 0, 0);
+        bar.m_pDockContext->StartResize(c.nHit, start);
+        app.Idle();
+        EXPECT_EQ(c.sizeAfter, bar.m_size);
+        EXPECT_TRUE(bar.IsFloating());
+        EXPECT_EQ(nullptr, ::GetCapture());
+    }
+}
+
 TEST(FrameDocking, ALayoutPutsAFloatingFrameBackWhereTheUserCanReachIt) {
     WorkAreaOverride work({100, 50, 900, 700});
     struct Case {
@@ -216,4 +272,36 @@ TEST(FrameDocking, ALayoutPutsAFloatingFrameBackWhereTheUserCanReachIt) {
         const CPoint corner = c.bTopLeft ? rectWindow.TopLeft() : rectWindow.BottomRight();
         EXPECT_EQ(CPoint(c.corner), corner);
     }
+}
+
+TEST(FrameDocking, ADockedBarFloatsAgainWithinReachWhenItsSavedFloatingPlaceIsOffTheScreen) {
+    WorkAreaOverride work({0, 0, 1024, 768});
+    DockingFrame f;
+    ASSERT_TRUE(f.Create());
+    f.frame->DockControlBar(&f.a);
+    f.frame->FloatControlBar(&f.a, CPoint(600, 300));
+    f.a.m_pDockContext->ToggleDocking();  // docked again, remembering where it floated
+    ASSERT_FALSE(f.a.IsFloating());
+    f.frame->SaveBarState("Layout");
+    // The layout was written on a far larger screen.
+    bool bFound = false;
+    for (int i = 0; i < 16 && !bFound; ++i) {
+        const std::string section = "Layout-Bar" + std::to_string(i);
+        if (f.app.Read(section.c_str(), "BarID") != std::to_string(ID_BAR_A)) continue;
+        ASSERT_EQ("1", f.app.Read(section.c_str(), "Docking"));
+        f.app.Write(section.c_str(), "MRUFloatXPos", "40000");
+        f.app.Write(section.c_str(), "MRUFloatYPos", "40000");
+        bFound = true;
+    }
+    ASSERT_TRUE(bFound);
+
+    f.frame->LoadBarState("Layout");
+    ASSERT_FALSE(f.a.IsFloating());
+    EXPECT_EQ(CPoint(40000, 40000), f.a.m_pDockContext->m_ptMRUFloatPos);
+    // The double click floats it where the layout says, moved as far as needed to be reached.
+    f.a.m_pDockContext->ToggleDocking();
+    ASSERT_TRUE(f.a.IsFloating());
+    CRect rectWindow;
+    f.a.GetDockingFrame()->GetWindowRect(&rectWindow);
+    EXPECT_EQ(CPoint(1024, 768), rectWindow.BottomRight());
 }

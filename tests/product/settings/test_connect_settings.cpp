@@ -6,7 +6,7 @@
 #include "classes/win32/services/osc_ras.h"
 #include "product_test_support.h"
 #include "settings/aps_connect_settings.h"
-#include "services/standin_libraries.h"
+#include "standin_libraries.h"
 
 using namespace kv_test;
 

@@ -1,12 +1,14 @@
 // Saves what the screen shows under a rectangle as a 24-bit BMP, for the pictures the
 // toolkit's screen tests keep as artifacts; it also counts the colours seen, so that a blank
-// capture (nothing drawn) can be told apart.
+// capture (nothing drawn) can be told apart. A program run on the virtual desktop reports a
+// failure in a file beside its picture (the desktop's exit code is not the program's).
 #pragma once
 
 #include <afxwin.h>
 
 #include <cstdio>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace kv_test {
@@ -51,6 +53,33 @@ inline bool SaveScreen(const CRect& rect, const char* pszPath, size_t* pnColours
     ::DeleteDC(hdcMem);
     ::ReleaseDC(nullptr, hdcScreen);
     return bOk;
+}
+
+// Whether the glyph font of caption buttons, gripper buttons and scroll arrows is there.
+// Windows and Wine draw them as characters of the Marlett font (DrawFrameControl); without it
+// the font mapper gives another one and they show as "0", "1", "r" (Wine's own font package,
+// fonts-wine on Debian, holds it).
+inline bool GlyphFontPresent(std::string& face) {
+    HFONT hFont = ::CreateFontA(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SYMBOL_CHARSET, OUT_DEFAULT_PRECIS,
+                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Marlett");
+    HDC hdc = ::GetDC(nullptr);
+    HGDIOBJ hOld = ::SelectObject(hdc, hFont);
+    char name[LF_FACESIZE] = "";
+    ::GetTextFaceA(hdc, sizeof name, name);
+    ::SelectObject(hdc, hOld);
+    ::ReleaseDC(nullptr, hdc);
+    ::DeleteObject(hFont);
+    face = name;
+    return ::lstrcmpiA(name, "Marlett") == 0;
+}
+
+// Leaves the reason of a failure beside the picture, for the script that runs the program.
+inline void ReportFailure(const char* pszPicture, const std::string& reason) {
+    std::fprintf(stderr, "%s\n", reason.c_str());
+    if (FILE* file = std::fopen((std::string(pszPicture) + ".fail").c_str(), "w")) {
+        std::fprintf(file, "%s\n", reason.c_str());
+        std::fclose(file);
+    }
 }
 
 // The screen under rect as pixels (0x00RRGGBB), rows from the top; empty when it cannot be

@@ -17,6 +17,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The prefix made ready (or brought up to its current settings) before it is copied.
+(KV_WINE_PREFIX="$prefix" && . "$env" && kv_wine_prefix_ready) || exit 1
 KV_WINE_PREFIX="$work/prefix"
 . "$env"
 kv_wine_prefix_copy "$prefix" "$work/prefix" || exit 1

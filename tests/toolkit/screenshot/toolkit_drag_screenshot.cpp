@@ -106,13 +106,13 @@ int main(int argc, char** argv) {
     const bool bDocked = !c.IsFloating() && c.m_pDockBar == pFrame->GetControlBar(AFX_IDW_DOCKBAR_TOP);
     std::printf("bar C %s\n", bDocked ? "docked at the top" : "did not dock at the top");
     pFrame->DestroyWindow();
-    const bool bOk = bSaved && nColours >= 4 && bDocked;
-    if (!bOk) {
-        // The reason, beside the picture, for the script that runs this program.
-        if (FILE* file = std::fopen((std::string(argv[1]) + ".fail").c_str(), "w")) {
-            std::fprintf(file, "%s\n", !bDocked ? "the dragged bar did not dock at the top" : "the picture is blank");
-            std::fclose(file);
-        }
-    }
-    return bOk ? 0 : 1;
+    std::string face;
+    const bool bGlyphs = kv_test::GlyphFontPresent(face);
+    if (!bSaved || nColours < 4) kv_test::ReportFailure(argv[1], "the picture is blank");
+    else if (!bGlyphs)
+        kv_test::ReportFailure(argv[1], "the floating frame's close button shows a letter: the font Marlett is missing (" +
+                                            face + " came in its place; tools/install-deps installs fonts-wine)");
+    else if (!bDocked)
+        kv_test::ReportFailure(argv[1], "the dragged bar did not dock at the top");
+    return bSaved && nColours >= 4 && bGlyphs && bDocked ? 0 : 1;
 }

@@ -1,9 +1,11 @@
 // Shows a frame with three docked toolkit bars on a real (virtual) screen and saves what the
-// screen shows of it as a 24-bit BMP, for the record of a test run. Fails when the capture is
-// blank (nothing was drawn).
+// screen shows of it as a 24-bit BMP, for the record of a test run: the bars' grippers with
+// their hide and expand buttons, and the frame's caption buttons. Fails when the capture is
+// blank (nothing was drawn) or the buttons' glyph font is missing (they would show letters).
 #include <afxext.h>
 
 #include <cstdio>
+#include <string>
 
 #include "dtk_control_bar.h"
 #include "dtk_dock_bar.h"
@@ -70,6 +72,17 @@ int main(int argc, char** argv) {
     const bool bSaved = kv_test::SaveScreen(rect, argv[1], &nColours);
     pFrame->DestroyWindow();
     std::printf("%s: %d x %d, %u colours\n", argv[1], rect.Width(), rect.Height(), static_cast<unsigned>(nColours));
+    std::string face;
+    const bool bGlyphs = kv_test::GlyphFontPresent(face);
     // Edges, grippers, the caption and the text give many colours; a blank capture has one.
-    return bSaved && nColours >= 4 ? 0 : 1;
+    if (!bSaved || nColours < 4) {
+        kv_test::ReportFailure(argv[1], "the picture is blank");
+        return 1;
+    }
+    if (!bGlyphs) {
+        kv_test::ReportFailure(argv[1], "the caption and gripper buttons show letters: the font Marlett is missing (" +
+                                            face + " came in its place; tools/install-deps installs fonts-wine)");
+        return 1;
+    }
+    return 0;
 }

@@ -1,3 +1,4 @@
+#include "classes/base/exc_logic.h"
 #include "classes/transport/datapath/ftr_virus_scan.h"
 
 #include <algorithm>

@@ -43,7 +43,7 @@ int LinkChannel::Write(const Gfc_Buffer& data, DWORD timeoutMs) {
 int LinkChannel::WriteRecord(const void* data, int count, DWORD timeoutMs) {
     if (data == nullptr) ThrowNull("WriteRecord", "data", __LINE__);
     {
-        CSingleLock lock(&m_sendLock, TRUE);
+        Osc_Lock lock(m_sendLock);
         if (!m_sendQueue.empty() && m_sendQueue.back()->GetLength() > 0)
             m_sendQueue.push_back(std::make_unique<LinkPacket>());
     }
@@ -57,7 +57,7 @@ int LinkChannel::Write(const void* data, int count, DWORD timeoutMs) {
     int written = 0;
     bool schedule = false;
     {
-        CSingleLock lock(&m_sendLock, TRUE);
+        Osc_Lock lock(m_sendLock);
         if (!m_open) EXC_THROW(new Exc_Communication_Error);
         m_sendAbort = false;
         while (written < count && m_open && !m_sendAbort) {
@@ -125,7 +125,7 @@ void LinkChannel::QueueOffered() {
 }
 
 LinkPacket* LinkChannel::TakeNextPacket() {
-    CSingleLock lock(&m_sendLock, TRUE);
+    Osc_Lock lock(m_sendLock);
     QueueOffered();
     if (m_sendQueue.empty()) {
         m_scheduled = false;
@@ -147,7 +147,7 @@ LinkPacket* LinkChannel::TakeNextPacket() {
 bool LinkChannel::Deliver(LinkPacket* packet, DWORD timeoutMs) {
     if (packet == nullptr) ThrowNull("Deliver", "packet", __LINE__);
     const Utl_Deadline deadline(timeoutMs);
-    CSingleLock lock(&m_receiveLock, TRUE);
+    Osc_Lock lock(m_receiveLock);
     if (m_readLeft > 0 && m_receiveQueue.empty()) {
         // A read waits with room of its own: the bytes go straight into it, and its reader
         // is woken once when it is full (or at its first bytes when it asked to be).
@@ -184,7 +184,7 @@ int LinkChannel::Read(void* destination, int count, DWORD timeoutMs, DWORD inter
     const Utl_Deadline deadline(timeoutMs);
     unsigned char* bytes = static_cast<unsigned char*>(destination);
     int read = 0;
-    CSingleLock lock(&m_receiveLock, TRUE);
+    Osc_Lock lock(m_receiveLock);
     m_receiveAbort = false;
     bool arrived = false;  // bytes came since the last wait began
     while (read < count && !m_receiveAbort) {
@@ -239,13 +239,13 @@ int LinkChannel::Read(void* destination, int count, DWORD timeoutMs, DWORD inter
 }
 
 void LinkChannel::AbortWrite() {
-    CSingleLock lock(&m_sendLock, TRUE);
+    Osc_Lock lock(m_sendLock);
     m_sendAbort = true;
     m_space.WakeAll();
 }
 
 void LinkChannel::AbortRead() {
-    CSingleLock lock(&m_receiveLock, TRUE);
+    Osc_Lock lock(m_receiveLock);
     m_receiveQueue.clear();
     m_buffered = 0;
     m_receiveAbort = true;
@@ -258,7 +258,7 @@ void LinkChannel::SetOpen(bool open) {
     {
         // Under the receive lock, so a reader between its test of the flag and its wait
         // cannot miss the wake-up.
-        CSingleLock lock(&m_receiveLock, TRUE);
+        Osc_Lock lock(m_receiveLock);
         m_open = open;
         if (!open) m_data.WakeAll();
     }
@@ -268,7 +268,7 @@ void LinkChannel::SetOpen(bool open) {
 void LinkChannel::SetHold(bool hold) {
     bool schedule = false;
     {
-        CSingleLock lock(&m_sendLock, TRUE);
+        Osc_Lock lock(m_sendLock);
         const bool wasHeld = m_held.exchange(hold);
         if (wasHeld && !hold && !m_scheduled && !m_sendQueue.empty() && m_open) {
             // Marked as Write marks it, so a write that follows adds no second ticket.
@@ -299,16 +299,16 @@ long LinkChannel::Release() {
 }
 
 bool LinkChannel::IsScheduled() {
-    CSingleLock lock(&m_sendLock, TRUE);
+    Osc_Lock lock(m_sendLock);
     return m_scheduled;
 }
 
 int LinkChannel::GetBytesOutstanding() {
-    CSingleLock lock(&m_sendLock, TRUE);
+    Osc_Lock lock(m_sendLock);
     return m_outstanding;
 }
 
 int LinkChannel::GetBytesBuffered() {
-    CSingleLock lock(&m_receiveLock, TRUE);
+    Osc_Lock lock(m_receiveLock);
     return m_buffered;
 }

@@ -22,13 +22,12 @@
 // under both sides' locks in turn and may be read without a lock.
 #pragma once
 
-#include <afxmt.h>
-
 #include <atomic>
 #include <chrono>
 #include <deque>
 #include <memory>
 
+#include "classes/base/osc_sync.h"
 #include "classes/transport/link/link_packet.h"
 
 class Gfc_Buffer;
@@ -114,9 +113,9 @@ private:
     using Queue = std::deque<std::unique_ptr<LinkPacket>>;
     using Clock = std::chrono::steady_clock;
 
-    // Under the send lock: moves offered bytes into the queue while the window has room,
-    // and wakes the offering writer once it has queued them all.
-    void QueueOffered();
+    // Moves offered bytes into the queue while the window has room, and wakes the offering
+    // writer once it has queued them all.
+    void QueueOffered() OSC_REQUIRES(m_sendLock);
 
     LinkChannel_Owner* const m_owner;
     const CString m_name;
@@ -125,29 +124,29 @@ private:
     std::atomic<bool> m_held;
     std::atomic<int> m_priority;
 
-    // Send side, guarded by m_sendLock.
-    CCriticalSection m_sendLock;
-    bool m_sendAbort;
-    bool m_scheduled;
-    int m_outstanding;
+    // Send side.
+    Osc_CriticalSection m_sendLock;
+    bool m_sendAbort OSC_GUARDED_BY(m_sendLock);
+    bool m_scheduled OSC_GUARDED_BY(m_sendLock);
+    int m_outstanding OSC_GUARDED_BY(m_sendLock);
     // The rest of a write that waits at the full window: the sender queues it from here as
     // the window opens (null and 0 while no write waits so).
-    const unsigned char* m_offered;
-    int m_offeredLeft;
-    KvConditionVariable m_space;  // woken when the window opens or the write is aborted
-    Queue m_sendQueue;
+    const unsigned char* m_offered OSC_GUARDED_BY(m_sendLock);
+    int m_offeredLeft OSC_GUARDED_BY(m_sendLock);
+    Osc_Condition m_space;  // woken when the window opens or the write is aborted
+    Queue m_sendQueue OSC_GUARDED_BY(m_sendLock);
 
-    // Receive side, guarded by m_receiveLock.
-    CCriticalSection m_receiveLock;
-    bool m_receiveAbort;
-    int m_buffered;
-    KvConditionVariable m_data;  // woken when data arrived, the read was aborted or the channel closed
-    KvConditionVariable m_room;  // woken when the reader made room or dropped what was buffered
-    Queue m_receiveQueue;
+    // Receive side.
+    Osc_CriticalSection m_receiveLock;
+    bool m_receiveAbort OSC_GUARDED_BY(m_receiveLock);
+    int m_buffered OSC_GUARDED_BY(m_receiveLock);
+    Osc_Condition m_data;  // woken when data arrived, the read was aborted or the channel closed
+    Osc_Condition m_room;  // woken when the reader made room or dropped what was buffered
+    Queue m_receiveQueue OSC_GUARDED_BY(m_receiveLock);
     // The rest of the buffer of a read that waits on the empty queue: deliveries copy into
     // it (null and 0 while no read waits so).
-    unsigned char* m_readInto;
-    int m_readLeft;
-    bool m_wakeOnArrival;       // the waiting read wants to hear of its first bytes at once
-    Clock::time_point m_lastArrival;  // when a delivery last copied into the read's buffer
+    unsigned char* m_readInto OSC_GUARDED_BY(m_receiveLock);
+    int m_readLeft OSC_GUARDED_BY(m_receiveLock);
+    bool m_wakeOnArrival OSC_GUARDED_BY(m_receiveLock);  // the waiting read wants to hear of its first bytes at once
+    Clock::time_point m_lastArrival OSC_GUARDED_BY(m_receiveLock);  // when a delivery last copied into the read's buffer
 };

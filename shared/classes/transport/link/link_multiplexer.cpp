@@ -90,19 +90,20 @@ void LinkMultiplexer::Remember(const CString& name, int number) {
     m_remembered.emplace_back(name, number);
 }
 
+bool LinkMultiplexer::IsRememberedForOther(int number, const CString& forName) const {
+    for (const auto& remembered : m_remembered)
+        if (remembered.second == number && remembered.first != forName) return true;
+    return false;
+}
+
 int LinkMultiplexer::NextFreeNumber(const CString& forName) {
-    auto rememberedForOther = [&](int number) {
-        for (const auto& remembered : m_remembered)
-            if (remembered.second == number && remembered.first != forName) return true;
-        return false;
-    };
     const int span = LinkControl::LastNumber - LinkControl::FirstNumber + 1;
     for (int pass = 0; pass < 2; ++pass) {
         int number = m_lastNumber;
         for (int step = 0; step < span; ++step) {
             number = number >= LinkControl::LastNumber ? LinkControl::FirstNumber : number + 1;
             if (IndexOfNumber(number) >= 0) continue;
-            if (pass == 0 && rememberedForOther(number)) continue;
+            if (pass == 0 && IsRememberedForOther(number, forName)) continue;
             m_lastNumber = number;
             return number;
         }
@@ -121,13 +122,13 @@ bool LinkMultiplexer::NumberEntry(int index) {
 }
 
 int LinkMultiplexer::GetChannelNumber(LinkChannel* channel) {
-    CSingleLock lock(&m_lock, TRUE);
+    Osc_Lock lock(m_lock);
     const int index = IndexOf(channel);
     return index < 0 ? -1 : m_table.GetAt(index).value.number;
 }
 
 int LinkMultiplexer::GetChannelCount() {
-    CSingleLock lock(&m_lock, TRUE);
+    Osc_Lock lock(m_lock);
     return m_table.GetCount();
 }
 
@@ -135,7 +136,7 @@ int LinkMultiplexer::GetChannelCount() {
 
 void LinkMultiplexer::BeginSession() {
     EndSession();
-    CSingleLock lock(&m_lock, TRUE);
+    Osc_Lock lock(m_lock);
     m_usable = true;
     m_notAssigner = true;
     m_packetCounter = 0;
@@ -150,7 +151,6 @@ void LinkMultiplexer::BeginSession() {
 }
 
 void LinkMultiplexer::SendBid() {
-    CSingleLock lock(&m_lock, TRUE);
     ++m_bidCount;
     WriteControl(LinkControl::FormatBid(m_startTick));
 }
@@ -160,7 +160,7 @@ void LinkMultiplexer::ReleaseTickets() {
 }
 
 void LinkMultiplexer::EndSession() {
-    CSingleLock lock(&m_lock, TRUE);
+    Osc_Lock lock(m_lock);
     ReleaseTickets();
     if (m_control) {
         LinkChannel* control = m_control;
@@ -168,14 +168,18 @@ void LinkMultiplexer::EndSession() {
         control->SetOpen(false);
         control->Release();
     }
-    CloseAllChannels();
+    CloseAllChannelsLocked();
     // Tickets that writers added while the channels closed.
     ReleaseTickets();
     m_remembered.clear();
 }
 
 void LinkMultiplexer::CloseAllChannels() {
-    CSingleLock lock(&m_lock, TRUE);
+    Osc_Lock lock(m_lock);
+    CloseAllChannelsLocked();
+}
+
+void LinkMultiplexer::CloseAllChannelsLocked() {
     m_usable = false;
     while (m_table.GetCount() > 0) RemoveAt(m_table.GetCount() - 1);
 }
@@ -186,7 +190,7 @@ LinkChannel* LinkMultiplexer::OpenChannel(const CString& name, int priority) {
     if (!LinkControl::IsValidName(name))
         EXC_THROW(new Exc_Bad_Parameter("Link", "OpenChannel", "name",
                                         "A channel name is one word of 1 to 95 printable characters"));
-    CSingleLock lock(&m_lock, TRUE);
+    Osc_Lock lock(m_lock);
     if (!m_usable) EXC_THROW(new Exc_Communication_Error);
     const int existing = IndexOfName(name);
     if (existing >= 0) {
@@ -337,7 +341,7 @@ void LinkMultiplexer::OnAcknowledge(int number, const CString& name) {
 // ---- Sending and receiving -----------------------------------------------------------------
 
 void LinkMultiplexer::ScheduleChannel(LinkChannel* channel) {
-    CSingleLock lock(&m_lock, TRUE);
+    Osc_Lock lock(m_lock);
     channel->AddRef();
     // The send thread waits only on an empty schedule.
     if (m_schedule.IsEmpty()) m_tickets.WakeAll();
@@ -345,14 +349,14 @@ void LinkMultiplexer::ScheduleChannel(LinkChannel* channel) {
 }
 
 void LinkMultiplexer::RemoveChannel(LinkChannel* channel) {
-    CSingleLock lock(&m_lock, TRUE);
+    Osc_Lock lock(m_lock);
     const int index = IndexOf(channel);
     if (index >= 0) RemoveAt(index);
 }
 
 LinkPacket* LinkMultiplexer::NextPacketToSend(DWORD timeoutMs) {
     const Utl_Deadline deadline(timeoutMs);
-    CSingleLock lock(&m_lock, TRUE);
+    Osc_Lock lock(m_lock);
     while (m_schedule.IsEmpty()) {
         const DWORD left = deadline.Remaining();
         if (left == 0) return nullptr;
@@ -384,7 +388,7 @@ LinkPacket* LinkMultiplexer::NextPacketToSend(DWORD timeoutMs) {
 bool LinkMultiplexer::DeliverPacket(LinkPacket* packet, DWORD timeoutMs) {
     LinkChannel* channel = nullptr;
     {
-        CSingleLock lock(&m_lock, TRUE);
+        Osc_Lock lock(m_lock);
         if (packet->GetChannel() == LinkControl::ControlChannel) {
             OnControlMessage(*packet);
             delete packet;

@@ -32,13 +32,12 @@
 // send side, schedule requests or opens while the receive thread waits for room.
 #pragma once
 
-#include <afxmt.h>
-
 #include <atomic>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "classes/base/osc_sync.h"
 #include "classes/base/gfcdict.h"
 #include "classes/transport/link/link_channel.h"
 #include "classes/transport/link/link_control.h"
@@ -116,39 +115,42 @@ private:
     };
     using Table = Gfc_Dictionary<Entry, LinkChannel*>;
 
-    // Table operations; the caller holds the lock.
-    int IndexOf(LinkChannel* channel) const;
-    int IndexOfName(const CString& name) const;
-    int IndexOfNumber(int number) const;
-    void Add(LinkChannel* channel, int number, bool local);
+    // Table operations.
+    int IndexOf(LinkChannel* channel) const OSC_REQUIRES(m_lock);
+    int IndexOfName(const CString& name) const OSC_REQUIRES(m_lock);
+    int IndexOfNumber(int number) const OSC_REQUIRES(m_lock);
+    void Add(LinkChannel* channel, int number, bool local) OSC_REQUIRES(m_lock);
     // Removes the entry, closes the channel and releases the table's reference.
-    void RemoveAt(int index);
+    void RemoveAt(int index) OSC_REQUIRES(m_lock);
     // The first number from the last given on (after 94 back to 2) that no channel holds,
     // preferring numbers no other name is remembered under; 0 when all 93 are in use.
-    int NextFreeNumber(const CString& forName);
+    int NextFreeNumber(const CString& forName) OSC_REQUIRES(m_lock);
     // The remembered number of the name when no channel holds it now, else 0.
-    int RememberedFreeNumber(const CString& name) const;
-    void Remember(const CString& name, int number);
+    int RememberedFreeNumber(const CString& name) const OSC_REQUIRES(m_lock);
+    void Remember(const CString& name, int number) OSC_REQUIRES(m_lock);
+    // Whether another name than forName is remembered under the number.
+    bool IsRememberedForOther(int number, const CString& forName) const OSC_REQUIRES(m_lock);
     // Gives the entry a number: the remembered one or the next free one; false when none.
-    bool NumberEntry(int index);
+    bool NumberEntry(int index) OSC_REQUIRES(m_lock);
+    void CloseAllChannelsLocked() OSC_REQUIRES(m_lock);
 
     // Queues the arbitration bid on the control channel.
-    void SendBid();
-    void WriteControl(const std::string& message);
-    void Announce(int index);
-    void OnControlMessage(const LinkPacket& packet);
-    void OnBid(DWORD peerTick);
-    void OnAssign(int number, const CString& name);
-    void OnAcknowledge(int number, const CString& name);
-    void ReleaseTickets();
+    void SendBid() OSC_REQUIRES(m_lock);
+    void WriteControl(const std::string& message) OSC_REQUIRES(m_lock);
+    void Announce(int index) OSC_REQUIRES(m_lock);
+    void OnControlMessage(const LinkPacket& packet) OSC_REQUIRES(m_lock);
+    void OnBid(DWORD peerTick) OSC_REQUIRES(m_lock);
+    void OnAssign(int number, const CString& name) OSC_REQUIRES(m_lock);
+    void OnAcknowledge(int number, const CString& name) OSC_REQUIRES(m_lock);
+    void ReleaseTickets() OSC_REQUIRES(m_lock);
 
-    // Guarded by m_lock.
-    CCriticalSection m_lock;
-    Table m_table;
-    int m_lastNumber;
-    LinkSchedule m_schedule;
-    std::vector<std::pair<CString, int>> m_remembered;
-    LinkChannel* m_control;  // one reference while the session is open
+    // The link lock.
+    Osc_CriticalSection m_lock;
+    Table m_table OSC_GUARDED_BY(m_lock);
+    int m_lastNumber OSC_GUARDED_BY(m_lock);
+    LinkSchedule m_schedule OSC_GUARDED_BY(m_lock);
+    std::vector<std::pair<CString, int>> m_remembered OSC_GUARDED_BY(m_lock);
+    LinkChannel* m_control OSC_GUARDED_BY(m_lock);  // one reference while the session is open
 
     // Written under m_lock, read anywhere.
     std::atomic<bool> m_usable;
@@ -156,9 +158,9 @@ private:
     std::atomic<DWORD> m_startTick;
     std::atomic<DWORD> m_packetCounter;
     std::atomic<int> m_bidCount;
-    bool m_bidSettled;  // guarded by m_lock: the ticks differed once
+    bool m_bidSettled OSC_GUARDED_BY(m_lock);  // the ticks differed once
 
     // Woken (under m_lock) when the first ticket comes; the send thread sleeps on it while
     // the schedule is empty.
-    KvConditionVariable m_tickets;
+    Osc_Condition m_tickets;
 };

@@ -2,10 +2,10 @@
 
 #include <atomic>
 #include <chrono>
-#include <mutex>
 
 #include "classes/base/exc_runtime.h"
 #include "classes/base/stm_manip.h"
+#include "classes/base/utl_deadline.h"
 
 namespace {
 
@@ -25,25 +25,26 @@ Request_Target::Request_Target() : m_ownThreadRequests(0) {}
 Request_Target::~Request_Target() = default;
 
 void Request_Target::OwnThreadRequestStarted() {
-    std::lock_guard<std::mutex> hold(m_ownThreadLock);
+    Osc_Lock hold(m_ownThreadLock);
     ++m_ownThreadRequests;
 }
 
 void Request_Target::OwnThreadRequestEnded() {
-    // Notified while the lock is held: a waiter returns only after this thread let go of the
+    // Woken while the lock is held: a waiter returns only after this thread let go of the
     // lock, and the target it waited on may be deleted the moment it returns.
-    std::lock_guard<std::mutex> hold(m_ownThreadLock);
-    if (--m_ownThreadRequests == 0) m_ownThreadEnded.notify_all();
+    Osc_Lock hold(m_ownThreadLock);
+    if (--m_ownThreadRequests == 0) m_ownThreadEnded.WakeAll();
 }
 
 bool Request_Target::WaitForOwnThreadRequests(DWORD timeoutMs) {
-    std::unique_lock<std::mutex> hold(m_ownThreadLock);
-    auto noneLeft = [this] { return m_ownThreadRequests == 0; };
-    if (timeoutMs == INFINITE) {
-        m_ownThreadEnded.wait(hold, noneLeft);
-        return true;
+    const Utl_Deadline deadline(timeoutMs);
+    Osc_Lock hold(m_ownThreadLock);
+    while (m_ownThreadRequests != 0) {
+        const DWORD wait = timeoutMs == INFINITE ? INFINITE : deadline.Remaining();
+        if (wait == 0) return false;
+        m_ownThreadEnded.Wait(m_ownThreadLock, wait);
     }
-    return m_ownThreadEnded.wait_for(hold, std::chrono::milliseconds(timeoutMs), noneLeft);
+    return true;
 }
 
 Request_Base::Request_Base() : m_id(NextRequestId()), m_target(nullptr), m_ownThread(false) {}
@@ -70,9 +71,10 @@ std::istream& Request_Base::Read(std::istream& is) {
 
 std::ostream& Request_Base::Write(std::ostream& os) const { return os << m_id << Stm_OutClose; }
 
-bool Request_Base::Execute() {
-    if (m_ownThread) return Request_StartOwnThread(Clone(true));
-    return Run();
+bool Request_Base::Execute(const Request_Thread_Starter& startThread) {
+    if (!m_ownThread) return Run();
+    if (!startThread) EXC_THROW(new Exc_Null_Ptr);
+    return startThread(std::unique_ptr<Request_Base>(Clone(true)));
 }
 
 void Request_Base::SetTarget(Request_Target* target) {

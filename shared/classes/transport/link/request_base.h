@@ -12,20 +12,20 @@
 // request is made) and travel as the 32-bit unsigned decimal they always were; a copy keeps
 // its original's id, and a request read from a stream takes the id written there.
 //
-// The factory: each request class registers a default prototype under its factory id when
-// the program starts (registrations run before main, in any order; the first registration of
-// an id wins). A class must be linked into the program for its registration to run: a
-// program that uses a request class by id only refers to it somewhere.
+// The factory: a default prototype of each request class under its factory id, registered
+// by explicit calls while the program starts (Request_RegisterClassLibraryRequests,
+// classes/transport/transfer/request_registration.h); the first registration of an id wins.
 #pragma once
 
 #include <afx.h>
 
-#include <condition_variable>
+#include <functional>
 #include <istream>
-#include <mutex>
+#include <memory>
 #include <ostream>
 
 #include "classes/base/gfcfact.h"
+#include "classes/base/osc_sync.h"
 
 // The object that runs a request: a delivery task. Requests find the kind of target they
 // need by a checked cast.
@@ -50,10 +50,19 @@ public:
     bool WaitForOwnThreadRequests(DWORD timeoutMs);
 
 private:
-    std::mutex m_ownThreadLock;                // guards m_ownThreadRequests
-    std::condition_variable m_ownThreadEnded;  // notified under the lock, so the target may go at once
-    int m_ownThreadRequests;
+    Osc_CriticalSection m_ownThreadLock;
+    Osc_Condition m_ownThreadEnded;  // woken under the lock, so the target may go at once
+    int m_ownThreadRequests OSC_GUARDED_BY(m_ownThreadLock);
 };
+
+class Request_Base;
+
+// Starts a copy of a request on a thread of its own that runs it once and then deletes it;
+// true when the thread started (the copy is gone either way). The thread counts itself in
+// with the copy's target (if any) before it starts and out once it will touch the target no
+// more (Request_Target). Whoever runs requests hands one in: the Windows-bound half's
+// Request_StartOwnThread (classes/win32/transport/link/thd_request.h), or a test's.
+using Request_Thread_Starter = std::function<bool(std::unique_ptr<Request_Base> copy)>;
 
 class Request_Base {
 public:
@@ -74,9 +83,10 @@ public:
     virtual ~Request_Base();
     // Called when the request is queued; true: queue it.
     virtual bool Prepare() = 0;
-    // Runs the request: on a thread of its own (a copy of it, when the own-thread flag is
-    // set; true when the thread started), else here (Run's result).
-    virtual bool Execute();
+    // Runs the request: when the own-thread flag is set, a copy of it on a thread that
+    // startThread starts (true when the thread started; an empty starter: Exc_Null_Ptr),
+    // else here (Run's result).
+    virtual bool Execute(const Request_Thread_Starter& startThread);
     virtual factoryId GetFactoryId() const = 0;
     DWORD GetId() const { return m_id; }
     // Null: Exc_Null_Ptr.
@@ -103,8 +113,3 @@ private:
 
 inline std::istream& operator>>(std::istream& is, Request_Base& request) { return request.Read(is); }
 inline std::ostream& operator<<(std::ostream& os, const Request_Base& request) { return request.Write(os); }
-
-// Starts a copy of a request (owned by the thread from now on, also on failure) on a thread
-// of its own that runs it once; true when the thread started. Defined by the Windows-bound
-// part (thd_request.cpp).
-bool Request_StartOwnThread(Request_Base* copy);

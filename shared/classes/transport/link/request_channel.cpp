@@ -23,30 +23,30 @@ Request_Channel::~Request_Channel() {
 }
 
 void Request_Channel::Open(LinkChannel* channel) {
-    CSingleLock lock(&m_sendLock, TRUE);
+    Osc_Lock lock(m_sendLock);
     m_out.Open(channel);
     m_in.Open(channel);
     m_reading = channel != nullptr;
 }
 
 void Request_Channel::Close() {
-    CSingleLock lock(&m_sendLock, TRUE);
+    Osc_Lock lock(m_sendLock);
     m_reading = false;
     m_out.Close();
     m_in.Close();
 }
 
 void Request_Channel::SendRequest(const Request_Base& request) {
-    CSingleLock lock(&m_sendLock, TRUE);
+    Osc_Lock lock(m_sendLock);
     Request_WriteFramed(m_out, request);
 }
 
-Request_Read_End Request_Channel::ReadRequests() {
+Request_Read_End Request_Channel::ReadRequests(const Request_Thread_Starter& startThread) {
     // A closed channel is read to its end: what it still holds was sent before the close.
     auto keepReading = [this] { return m_reading.load(); };
     Request_Read_End end = Request_Read_End::StreamEnded;
     try {
-        end = Request_ReadRequests(m_in, *this, keepReading);
+        end = Request_ReadRequests(m_in, *this, keepReading, startThread);
     } catch (CException* e) {
         if (e->IsKindOf(RUNTIME_CLASS(ExcThreadShutdown))) throw;
         // The answer to a bad request could not be sent: the channel is gone.

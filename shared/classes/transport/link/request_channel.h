@@ -14,10 +14,9 @@
 // overdue, and then awaited all the same.
 #pragma once
 
-#include <afxmt.h>
-
 #include <atomic>
 
+#include "classes/base/osc_sync.h"
 #include "classes/transport/link/request_link_channel.h"
 #include "classes/transport/link/request_stream.h"
 #include "classes/transport/link/stm_link_channel.h"
@@ -51,9 +50,9 @@ public:
     void SendRequest(const Request_Base& request) override;
 
     // The reading loop (request_stream.h) until StopReading, the channel's close or a lost
-    // marker, then the wait for the request threads it started (see above). A failure to
-    // answer a bad request ends it as StreamEnded.
-    Request_Read_End ReadRequests();
+    // marker, then the wait for the request threads it started with startThread (see above).
+    // A failure to answer a bad request ends it as StreamEnded.
+    Request_Read_End ReadRequests(const Request_Thread_Starter& startThread);
     // From any thread: the loop ends at its next request or wait. A stop that comes while
     // the reader is between two reads of the channel may find it waiting again: whoever
     // waits for the reader repeats the stop until it has ended.
@@ -65,8 +64,8 @@ private:
     // The end of the reading loop: until no request it started runs on its own thread.
     void WaitForRequestThreads();
 
-    CCriticalSection m_sendLock;
-    Stm_Link_Channel m_out;  // guarded by m_sendLock
+    Osc_CriticalSection m_sendLock;
+    Stm_Link_Channel m_out OSC_GUARDED_BY(m_sendLock);
     Stm_Link_Channel m_in;   // the reader's
     std::atomic<bool> m_reading;
 };

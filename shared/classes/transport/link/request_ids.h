@@ -28,4 +28,13 @@ enum : int {
     Chat = 1000,
 };
 
+// Every id above, for the checks that walk the table.
+constexpr int kAll[] = {
+    ConnectNow,       FilePickupNotify, PickupQueuedFiles,       TaskChat,       TaskCoverNote,
+    FileSendCommit,   FileSendStart,    SendQueuedFiles,         PickupFilesConfirmation,
+    LinkFail,         SyncTransfer,     LinkCoverNote,           LinkCoverNoteConfirm,
+    FileExchangeStatus, FileExchangeFile, FileExchangeData, FileExchangeConfirmation,
+    Chat,
+};
+
 }  // namespace Request_Id

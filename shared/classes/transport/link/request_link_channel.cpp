@@ -7,7 +7,7 @@
 
 namespace {
 
-// Filled by static initialisers before main, only read afterwards.
+// Filled by the registrations while the program starts, only read afterwards.
 std::vector<Request_Base::factoryId>& TravellingIds() {
     static std::vector<Request_Base::factoryId> ids;
     return ids;

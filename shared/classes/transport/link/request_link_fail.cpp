@@ -5,10 +5,6 @@
 #include "classes/transport/link/request_ids.h"
 #include "classes/base/stm_manip.h"
 
-namespace {
-const bool registered = (Request_Link_Channel::RegisterLinkRequest(Request_Id::LinkFail, new Request_Link_Fail), true);
-}  // namespace
-
 Request_Base* Request_Link_Fail::Clone(bool copy) const { return copy ? new Request_Link_Fail(*this) : new Request_Link_Fail; }
 
 Request_Base::factoryId Request_Link_Fail::GetFactoryId() const { return Request_Id::LinkFail; }

@@ -29,9 +29,9 @@ bool ReadFactoryId(std::istream& is, Request_Base::factoryId& id) {
 }
 
 // Runs a request; what it throws (other than a request to end the thread) is logged.
-void ExecuteLogged(Request_Base& request) {
+void ExecuteLogged(Request_Base& request, const Request_Thread_Starter& startThread) {
     try {
-        request.Execute();
+        request.Execute(startThread);
     } catch (CException* e) {
         if (e->IsKindOf(RUNTIME_CLASS(ExcThreadShutdown))) throw;
         Exc_EndException(e, __FILE__, __LINE__);
@@ -41,7 +41,8 @@ void ExecuteLogged(Request_Base& request) {
 }  // namespace
 
 Request_Read_End Request_ReadRequests(std::istream& is, Deploy_Link_Channel_Interface& deployer,
-                                      const std::function<bool()>& keepReading) {
+                                      const std::function<bool()>& keepReading,
+                                      const Request_Thread_Starter& startThread) {
     Request_Base::factoryId lastId = -1;
     for (;;) {
         if (is.fail()) {
@@ -66,6 +67,6 @@ Request_Read_End Request_ReadRequests(std::istream& is, Deploy_Link_Channel_Inte
         is >> Stm_InResync;
         if (is.fail()) continue;
         request->SetTarget(&deployer);
-        ExecuteLogged(*request);
+        ExecuteLogged(*request, startThread);
     }
 }

@@ -11,7 +11,8 @@
 #include <istream>
 #include <ostream>
 
-class Request_Base;
+#include "classes/transport/link/request_base.h"
+
 class Deploy_Link_Channel_Interface;
 
 // Writes one request in its channel form and flushes. A stream that failed afterwards:
@@ -32,6 +33,8 @@ enum class Request_Read_End {
 // skipped to its marker and answered with Request_Link_Fail through the deployer, carrying
 // the factory id read (-1 when none could be). A request whose execution throws is logged and
 // the loop goes on. keepReading is asked before each request (and should also answer false
-// once the channel is closed).
+// once the channel is closed). A request that runs on a thread of its own gets it from
+// startThread.
 Request_Read_End Request_ReadRequests(std::istream& is, Deploy_Link_Channel_Interface& deployer,
-                                      const std::function<bool()>& keepReading);
+                                      const std::function<bool()>& keepReading,
+                                      const Request_Thread_Starter& startThread);

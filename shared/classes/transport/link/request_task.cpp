@@ -91,11 +91,6 @@ bool Req_Delayed_Task::IsReady() {
 
 // ---- Request_ConnectNow --------------------------------------------------------------------
 
-namespace {
-// A local task: a peer's request with this id is refused (request_link_channel.h).
-const bool registered = (Request_Base::Register(Request_Id::ConnectNow, new Request_ConnectNow), true);
-}  // namespace
-
 Request_Base* Request_ConnectNow::Clone(bool copy) const {
     return copy ? new Request_ConnectNow(*this) : new Request_ConnectNow;
 }

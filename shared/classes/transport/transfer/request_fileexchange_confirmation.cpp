@@ -4,12 +4,6 @@
 #include "classes/transport/link/request_ids.h"
 #include "classes/base/stm_manip.h"
 
-namespace {
-const bool registered = (Request_Link_Channel::RegisterLinkRequest(Request_Id::FileExchangeConfirmation,
-                                                                   new Request_FileExchange_Confirmation),
-                         true);
-}  // namespace
-
 Request_Base* Request_FileExchange_Confirmation::Clone(bool copy) const {
     return copy ? new Request_FileExchange_Confirmation(*this) : new Request_FileExchange_Confirmation;
 }

@@ -4,11 +4,6 @@
 #include "classes/transport/link/request_ids.h"
 #include "classes/base/stm_manip.h"
 
-namespace {
-const bool registered =
-    (Request_Link_Channel::RegisterLinkRequest(Request_Id::FileExchangeData, new Request_FileExchange_Data), true);
-}  // namespace
-
 Request_Base* Request_FileExchange_Data::Clone(bool copy) const {
     return copy ? new Request_FileExchange_Data(*this) : new Request_FileExchange_Data;
 }

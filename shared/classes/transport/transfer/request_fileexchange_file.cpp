@@ -5,11 +5,6 @@
 #include "classes/transport/link/request_ids.h"
 #include "classes/base/stm_manip.h"
 
-namespace {
-const bool registered =
-    (Request_Link_Channel::RegisterLinkRequest(Request_Id::FileExchangeFile, new Request_FileExchange_File), true);
-}  // namespace
-
 Request_FileExchange_File::Request_FileExchange_File(const Fil_File_Status& status, bool replyWanted,
                                                      bool withFolders, int compression)
     : m_kind(1), m_replyWanted(replyWanted), m_withFolders(withFolders), m_compression(compression),

@@ -3,12 +3,6 @@
 #include "classes/transport/link/request_ids.h"
 #include "classes/base/stm_manip.h"
 
-namespace {
-const bool registered = (Request_Link_Channel::RegisterLinkRequest(Request_Id::FileExchangeStatus,
-                                                                   new Request_FileExchange_Status),
-                         true);
-}  // namespace
-
 Request_Base* Request_FileExchange_Status::Clone(bool copy) const {
     return copy ? new Request_FileExchange_Status(*this) : new Request_FileExchange_Status;
 }

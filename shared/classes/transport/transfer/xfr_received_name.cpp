@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "classes/base/osc_platform.h"
+
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
@@ -14,18 +16,21 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 bool IsForbidden(unsigned char c) { return c < 32 || std::strchr("<>:\"|?*", c) != nullptr; }
 
 // Windows opens a device for these names, whatever extension follows and with blanks before
-// it ("NUL.txt", "com1 .log").
+// it ("NUL.txt", "com1 .log"). It looks at the name as it reads it through the ANSI code
+// page: the superscript one, two and three count as digits after COM and LPT, and the bytes
+// that are those in the Western code page are letters in others (half-width katakana in the
+// Japanese one).
 bool IsDeviceName(const std::string& part) {
-    std::string base = part.substr(0, part.find('.'));
-    while (!base.empty() && base.back() == ' ') base.pop_back();
-    for (char& c : base) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    static const char* const devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"};
-    for (const char* device : devices)
+    const std::string stem = part.substr(0, part.find('.'));
+    std::wstring base = Osc_AnsiNameAsSystemReadsIt(stem.data(), static_cast<int>(stem.size()));
+    while (!base.empty() && base.back() == L' ') base.pop_back();
+    for (wchar_t& c : base) c = static_cast<wchar_t>(c >= L'a' && c <= L'z' ? c - L'a' + L'A' : c);
+    static const wchar_t* const devices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$", L"CLOCK$"};
+    for (const wchar_t* device : devices)
         if (base == device) return true;
-    if (base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0)) {
-        // The digits, and the superscript one, two and three of the ANSI code page.
-        const unsigned char n = static_cast<unsigned char>(base[3]);
-        return (n >= '0' && n <= '9') || n == 0xB9 || n == 0xB2 || n == 0xB3;
+    if (base.size() == 4 && (base.compare(0, 3, L"COM") == 0 || base.compare(0, 3, L"LPT") == 0)) {
+        const wchar_t n = base[3];
+        return (n >= L'0' && n <= L'9') || n == L'\u00B9' || n == L'\u00B2' || n == L'\u00B3';
     }
     return false;
 }

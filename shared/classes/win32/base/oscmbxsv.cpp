@@ -13,9 +13,7 @@ Osc_Mail_Box_Server::Osc_Mail_Box_Server(DWORD maxMessageSize)
       m_abort(false),
       m_abortEvent(::CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
 
-Osc_Mail_Box_Server::~Osc_Mail_Box_Server() {
-    if (m_abortEvent) ::CloseHandle(m_abortEvent);
-}
+Osc_Mail_Box_Server::~Osc_Mail_Box_Server() = default;
 
 void Osc_Mail_Box_Server::Open(const CString& name, DWORD readTimeout) {
     if (IsOpen()) return;
@@ -43,7 +41,7 @@ DWORD Osc_Mail_Box_Server::Read(void* buffer, DWORD size) {
     ::SetLastError(0);
     // A stale abort (one that raced with the end of the previous read) must not end this one.
     m_abort = false;
-    if (m_abortEvent) ::ResetEvent(m_abortEvent);
+    if (m_abortEvent) ::ResetEvent(m_abortEvent.Get());
     m_reading = true;
     try {
         for (;;) {
@@ -94,7 +92,7 @@ DWORD Osc_Mail_Box_Server::ReadWaitingMessage(void* buffer, DWORD size, bool& ta
 }
 
 bool Osc_Mail_Box_Server::PauseUnlessAborted(DWORD milliseconds) {
-    if (m_abortEvent) ::WaitForSingleObject(m_abortEvent, milliseconds);
+    if (m_abortEvent) ::WaitForSingleObject(m_abortEvent.Get(), milliseconds);
     else ::Sleep(milliseconds);
     return m_abort;
 }
@@ -107,5 +105,5 @@ void Osc_Mail_Box_Server::EndRead() {
 void Osc_Mail_Box_Server::AbortRead() {
     if (!m_reading) return;
     m_abort = true;
-    if (m_abortEvent) ::SetEvent(m_abortEvent);
+    if (m_abortEvent) ::SetEvent(m_abortEvent.Get());
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "classes/win32/base/oscmbx.h"
+#include "kv_scoped_handle.h"
 
 class Osc_Mail_Box_Server : public Osc_Mail_Box {
 public:
@@ -50,5 +51,5 @@ private:
     std::atomic<bool> m_reading;
     std::atomic<bool> m_abort;
     // Signalled by AbortRead so a pausing read wakes at once (manual reset, cleared by Read).
-    HANDLE m_abortEvent;
+    KvScopedHandle m_abortEvent;
 };

@@ -5,6 +5,7 @@
 
 #include <typeinfo>
 
+#include "classes/base/exc_base.h"
 #include "classes/base/exc_logic.h"
 #include "classes/base/exc_runtime.h"
 #include "classes/win32/base/thd_mngr.h"
@@ -24,39 +25,42 @@ CString ClassNameOf(const std::type_info& type) {
 // The socket layer's notification message to its hidden window.
 const UINT kSocketNotifyMessage = 0x0373;
 
+// Exceptions learn the names of the framework's threads from the framework. Installed by
+// every thread object before its thread can run, so no exception raised on one of them
+// misses its name; installing again changes nothing.
+void InstallThreadNames() { Exc_SetThreadNameSource(&Thd_Base::GetCurrentThreadName); }
+
 }  // namespace
 
-Thd_Base::Thd_Base() : m_hTopLevelThread(INVALID_HANDLE_VALUE), m_StartEvent(FALSE, FALSE), m_bStarted(FALSE) {}
+Thd_Base::Thd_Base() : m_hTopLevelThread(INVALID_HANDLE_VALUE), m_StartEvent(FALSE, FALSE), m_bStarted(FALSE) {
+    InstallThreadNames();
+}
 
 Thd_Base::Thd_Base(AFX_THREADPROC pfnThreadProc, LPVOID pParam)
     : CWinThread(pfnThreadProc, pParam),
       m_hTopLevelThread(INVALID_HANDLE_VALUE),
       m_StartEvent(FALSE, FALSE),
-      m_bStarted(FALSE) {}
+      m_bStarted(FALSE) {
+    InstallThreadNames();
+}
 
 Thd_Base::~Thd_Base() = default;
 
-const CString& Exc_CurrentThreadName() { return Thd_Base::GetCurrentThreadName(); }
+const CString& Thd_Base::GetMainThreadName() { return Exc_MainThreadName(); }
 
-const CString& Exc_MainThreadName() { return Thd_Base::GetMainThreadName(); }
-
-const CString& Thd_Base::GetMainThreadName() {
-    static const CString mainThread("Main Thread");
-    return mainThread;
-}
-
-const CString& Thd_Base::GetCurrentThreadName() {
+// Without the name lock: only the thread itself renames itself once it runs.
+const CString& Thd_Base::GetCurrentThreadName() OSC_NO_THREAD_SAFETY_ANALYSIS {
     if (const Thd_Base* self = dynamic_cast<const Thd_Base*>(AfxGetThread())) return self->m_strName;
     return GetMainThreadName();
 }
 
 void Thd_Base::SetName(const CString& name) {
-    Osc_SingleLock lock(&m_NameLock, TRUE);
+    Osc_Lock lock(m_NameLock);
     m_strName = name;
 }
 
 CString Thd_Base::GetName() const {
-    Osc_SingleLock lock(&m_NameLock, TRUE);
+    Osc_Lock lock(m_NameLock);
     return m_strName;
 }
 
@@ -72,10 +76,10 @@ BOOL Thd_Base::CreateThread(bool topLevel) {
 
     // Held until the start result is read: the thread cannot deregister (and an object that
     // deletes itself cannot go) before that.
-    Osc_SingleLock createLock(&m_CreateLock, TRUE);
+    Osc_Lock createLock(m_CreateLock);
     if (!CWinThread::CreateThread(CREATE_SUSPENDED)) return FALSE;
     {
-        Osc_SingleLock nameLock(&m_NameLock, TRUE);
+        Osc_Lock nameLock(m_NameLock);
         if (m_strName.IsEmpty()) m_strName = ClassNameOf(typeid(*this));
     }
     m_hTopLevelThread = topLevel ? m_hThread : creator->m_hTopLevelThread;
@@ -145,7 +149,7 @@ int Thd_Base::ExitInstance() {
     }
     // A creator still waiting in CreateThread wakes and reads that the start failed.
     m_StartEvent.SetEvent();
-    Osc_SingleLock createLock(&m_CreateLock, TRUE);
+    Osc_Lock createLock(m_CreateLock);
     Thd_Manager::Instance().Remove(this);
     return result;
 }

@@ -82,7 +82,8 @@ public:
 
     // The calling thread's own name when it runs a Thd_Base, else "Main Thread". Only the
     // thread itself renames itself once it runs, so its own reads need no lock; the
-    // reference stays valid until the thread renames itself.
+    // reference stays valid until the thread renames itself. Every thread object installs
+    // it as the source of the thread names that exceptions record (Exc_SetThreadNameSource).
     static const CString& GetCurrentThreadName();
     static const CString& GetMainThreadName();
 
@@ -102,6 +103,6 @@ protected:
     BOOL m_bStarted;
 
 private:
-    mutable Osc_CriticalSection m_NameLock;  // guards m_strName; taken after every other lock
-    CString m_strName;
+    mutable Osc_CriticalSection m_NameLock;  // taken after every other lock
+    CString m_strName OSC_GUARDED_BY(m_NameLock);
 };

@@ -5,7 +5,9 @@
 #pragma once
 
 #include "classes/base/exc_base.h"
+#include "classes/base/exc_runtime.h"
 #include "classes/base/gfcoptr.h"
+#include "classes/base/osc_sync.h"
 #include "classes/win32/base/thd_work.h"
 
 template <class T>
@@ -22,7 +24,7 @@ public:
     BOOL StartCommand(const T& command) {
         Gfc_Obj_Ptr<T> copy(command.clone(true));
         {
-            Osc_SingleLock lock(&m_commandLock, TRUE);
+            Osc_Lock lock(m_commandLock);
             m_command = copy;
         }
         return CreateThread(false);
@@ -32,8 +34,15 @@ public:
     // a missing command is such a failure (Exc_Null_Ptr). Other failures go to the worker
     // framework, which shows and logs them.
     int Run() override {
+        T* command = nullptr;
+        {
+            // Only this thread takes the command away (ExitInstance), so it stays while it runs.
+            Osc_Lock lock(m_commandLock);
+            command = m_command.Get();
+        }
         try {
-            m_command->execute();
+            if (!command) EXC_THROW(new Exc_Null_Ptr);
+            command->execute();
         } catch (CException* e) {
             if (!e->IsKindOf(RUNTIME_CLASS(Exc_Exception))) throw;
             e->ReportError(0, 0);
@@ -47,7 +56,7 @@ public:
         {
             Gfc_Obj_Ptr<T> taken;
             {
-                Osc_SingleLock lock(&m_commandLock, TRUE);
+                Osc_Lock lock(m_commandLock);
                 taken = m_command;
             }
             // Deleted here, outside the lock: a Stop that got in first has finished its onStop.
@@ -58,7 +67,7 @@ public:
     // Passes the stop request to the command. Between ExitInstance and the thread's leaving
     // the registry there is no command any more: then it does nothing.
     void Stop() override {
-        Osc_SingleLock lock(&m_commandLock, TRUE);
+        Osc_Lock lock(m_commandLock);
         if (T* command = m_command.Get()) command->onStop();
     }
 
@@ -66,5 +75,5 @@ private:
     // Guards m_command against Stop from other threads. Held only for the moment of a swap
     // or of onStop (which only signals), never while another lock is taken.
     Osc_CriticalSection m_commandLock;
-    Gfc_Obj_Ptr<T> m_command;  // the thread's own copy; Run reads it on the thread itself
+    Gfc_Obj_Ptr<T> m_command OSC_GUARDED_BY(m_commandLock);  // the thread's own copy
 };

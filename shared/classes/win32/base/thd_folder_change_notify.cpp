@@ -1,6 +1,7 @@
 #include "classes/win32/base/thd_folder_change_notify.h"
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_runtime.h"
+#include "classes/base/exc_base.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ Thd_Folder_Change_Notify::~Thd_Folder_Change_Notify() { m_NotifyWindow.destroy()
 BOOL Thd_Folder_Change_Notify::StartWatching(const CString& path, bool watchSubtree, HWND window, UINT message,
                                              bool topLevel) {
     {
-        Osc_SingleLock lock(&m_PathLock, TRUE);
+        Osc_Lock lock(m_PathLock);
         m_strPath = path;
         m_bWatchSubtree = watchSubtree;
     }
@@ -32,7 +33,7 @@ BOOL Thd_Folder_Change_Notify::StartWatching(const CString& path, bool watchSubt
 
 void Thd_Folder_Change_Notify::ChangeFolder(const CString& path, bool watchSubtree) {
     {
-        Osc_SingleLock lock(&m_PathLock, TRUE);
+        Osc_Lock lock(m_PathLock);
         m_strPath = path;
         m_bWatchSubtree = watchSubtree;
     }
@@ -44,7 +45,7 @@ void Thd_Folder_Change_Notify::Stop() { m_StopEvent.SetEvent(); }
 void Thd_Folder_Change_Notify::NameAfter(const CString& path) { SetName("Folder Change Notify for " + path); }
 
 HANDLE Thd_Folder_Change_Notify::OpenChangeNotification() {
-    Osc_SingleLock lock(&m_PathLock, TRUE);
+    Osc_Lock lock(m_PathLock);
     // Only the thread itself renames itself while it runs (the thread base's rule).
     NameAfter(m_strPath);
     return ::FindFirstChangeNotificationA(m_strPath, m_bWatchSubtree, kWatchedChanges);

@@ -49,10 +49,10 @@ private:
     void NameAfter(const CString& path);
 
     std::atomic<bool> m_bActive{false};
-    bool m_bWatchSubtree = true;  // guarded by m_PathLock
+    Osc_CriticalSection m_PathLock;
+    bool m_bWatchSubtree OSC_GUARDED_BY(m_PathLock) = true;
     HANDLE m_hChange = nullptr;   // the watcher thread's
-    CString m_strPath;            // guarded by m_PathLock
-    Osc_Mutex m_PathLock;
+    CString m_strPath OSC_GUARDED_BY(m_PathLock);
     Osc_Event m_StopEvent;         // auto-reset, set by Stop
     Osc_Event m_PathChangedEvent;  // auto-reset, set by ChangeFolder
     Utl_Hidden_Window m_NotifyWindow;  // the owner's thread's

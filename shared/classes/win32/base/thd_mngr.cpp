@@ -64,21 +64,20 @@ Thd_Manager& Thd_Manager::Instance() {
 }
 
 void Thd_Manager::Add(Thd_Base* thread) {
-    Osc_SingleLock lock(&m_Lock, TRUE);
+    Osc_Lock lock(m_Lock);
     m_AllGone.ResetEvent();
     m_Threads[m_Threads.GetCount()] = thread;
 }
 
 bool Thd_Manager::Remove(Thd_Base* thread) {
-    Osc_SingleLock lock(&m_Lock, TRUE);
-    if (IndexOf(thread) < 0) return false;
+    Osc_Lock lock(m_Lock);
+    if (IndexOfLocked(thread) < 0) return false;
     if (thread->GetTopLevelHandle() == thread->m_hThread) {
         try {
-            StopFamily(thread, lock);
+            StopFamily(thread);
         } catch (...) {
             // Left registered, the thread would keep the main thread waiting for an empty
-            // registry for ever.
-            if (!lock.IsLocked()) lock.Lock();
+            // registry for ever. StopFamily holds the lock again whenever it throws.
             Erase(thread);
             throw;
         }
@@ -87,7 +86,7 @@ bool Thd_Manager::Remove(Thd_Base* thread) {
     return true;
 }
 
-void Thd_Manager::StopFamily(Thd_Base* head, Osc_SingleLock& lock) {
+void Thd_Manager::StopFamily(Thd_Base* head) {
     const HANDLE family = head->GetTopLevelHandle();
     FamilyHandles members;
     bool allCopied = true;
@@ -104,9 +103,9 @@ void Thd_Manager::StopFamily(Thd_Base* head, Osc_SingleLock& lock) {
     if (members.IsEmpty()) return;
 
     // The members deregister themselves as they end, which needs the lock.
-    lock.Unlock();
+    m_Lock.Unlock();
     const DWORD result = members.WaitForAll(m_FamilyStopWaitMs);
-    lock.Lock();
+    m_Lock.Lock();
     if (result == WAIT_OBJECT_0) return;
     if (result != WAIT_TIMEOUT) EXC_THROW(new Exc_Runtime_Error);
 
@@ -121,14 +120,14 @@ void Thd_Manager::StopFamily(Thd_Base* head, Osc_SingleLock& lock) {
 }
 
 void Thd_Manager::Erase(Thd_Base* thread) {
-    const int index = IndexOf(thread);
+    const int index = IndexOfLocked(thread);
     if (index < 0) return;
     m_Threads.RemoveAt(index);
     if (m_Threads.GetCount() == 0) m_AllGone.SetEvent();
 }
 
 Thd_Base* Thd_Manager::FindByName(const CString& name) {
-    Osc_SingleLock lock(&m_Lock, TRUE);
+    Osc_Lock lock(m_Lock);
     for (int i = m_Threads.GetCount() - 1; i >= 0; --i) {
         Thd_Base* thread = m_Threads.GetAt(i);
         if (_stricmp(thread->GetName(), name) == 0) return thread;
@@ -137,7 +136,11 @@ Thd_Base* Thd_Manager::FindByName(const CString& name) {
 }
 
 int Thd_Manager::IndexOf(Thd_Base* thread) {
-    Osc_SingleLock lock(&m_Lock, TRUE);
+    Osc_Lock lock(m_Lock);
+    return IndexOfLocked(thread);
+}
+
+int Thd_Manager::IndexOfLocked(Thd_Base* thread) const {
     for (int i = m_Threads.GetCount() - 1; i >= 0; --i) {
         if (m_Threads.GetAt(i) == thread) return i;
     }
@@ -145,7 +148,7 @@ int Thd_Manager::IndexOf(Thd_Base* thread) {
 }
 
 Thd_Base* Thd_Manager::FindByHandle(HANDLE hThread) {
-    Osc_SingleLock lock(&m_Lock, TRUE);
+    Osc_Lock lock(m_Lock);
     for (int i = m_Threads.GetCount() - 1; i >= 0; --i) {
         Thd_Base* thread = m_Threads.GetAt(i);
         if (thread->m_hThread == hThread) return thread;
@@ -156,12 +159,12 @@ Thd_Base* Thd_Manager::FindByHandle(HANDLE hThread) {
 int Thd_Manager::GetCount() const {
     // Locked although a snapshot is all a caller gets: reading the array while another
     // thread grows it could read storage that was just freed.
-    Osc_SingleLock lock(&m_Lock, TRUE);
+    Osc_Lock lock(m_Lock);
     return m_Threads.GetCount();
 }
 
 Thd_Base* Thd_Manager::GetAt(int index) const {
-    Osc_SingleLock lock(&m_Lock, TRUE);
+    Osc_Lock lock(m_Lock);
     if (index < 0 || index >= m_Threads.GetCount()) return nullptr;
     return m_Threads.GetAt(index);
 }
@@ -169,7 +172,7 @@ Thd_Base* Thd_Manager::GetAt(int index) const {
 BOOL Thd_Manager::WaitUntilNoneLeft(DWORD timeoutMs) {
     if (::WaitForSingleObject(m_AllGone, timeoutMs) != WAIT_OBJECT_0) return FALSE;
     // Returns only after the Remove that emptied the registry has left its lock.
-    Osc_SingleLock lock(&m_Lock, TRUE);
+    Osc_Lock lock(m_Lock);
     return TRUE;
 }
 

@@ -55,14 +55,16 @@ public:
     DWORD SetFamilyStopWait(DWORD waitMs);
 
 private:
-    // Stops the other members of the family headed by `head`; the caller holds `lock` on
-    // m_Lock, which is released while waiting. Throws Exc_Runtime_Error when the wait fails.
-    void StopFamily(Thd_Base* head, Osc_SingleLock& lock);
-    // Drops the thread (the caller holds the lock) and signals when none is left.
-    void Erase(Thd_Base* thread);
+    // Stops the other members of the family headed by `head`; m_Lock, which the caller holds
+    // once, is released while waiting and held again when it returns or throws. Throws
+    // Exc_Runtime_Error when the wait fails.
+    void StopFamily(Thd_Base* head) OSC_REQUIRES(m_Lock);
+    // Drops the thread and signals when none is left.
+    void Erase(Thd_Base* thread) OSC_REQUIRES(m_Lock);
+    int IndexOfLocked(Thd_Base* thread) const OSC_REQUIRES(m_Lock);
 
     Osc_Event m_AllGone;                // set when the last thread leaves; reset by Add
-    mutable Osc_CriticalSection m_Lock; // guards m_Threads; recursive
-    Gfc_DynArray<Thd_Base*> m_Threads;  // in order of registration; not owned
+    mutable Osc_CriticalSection m_Lock; // recursive
+    Gfc_DynArray<Thd_Base*> m_Threads OSC_GUARDED_BY(m_Lock);  // in order of registration; not owned
     std::atomic<DWORD> m_FamilyStopWaitMs;  // read by ending top-level threads
 };

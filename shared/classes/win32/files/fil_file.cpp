@@ -1,22 +1,10 @@
 #include "classes/win32/files/fil_file.h"
 
 #include "classes/files/fil_name.h"
-#include "classes/files/fil_split.h"
 #include "classes/win32/base/gfc_time.h"
 #include "classes/win32/files/osc_file.h"
 
 IMPLEMENT_DYNAMIC(Fil_File, CFile)
-
-namespace {
-
-// A time the file system keeps in universal time, as the local date and time.
-COleDateTime LocalDate(const FILETIME& universal) {
-    FILETIME local;
-    if (!FileTimeToLocalFileTime(&universal, &local)) return COleDateTime(universal);
-    return COleDateTime(local);
-}
-
-}  // namespace
 
 Fil_File::Fil_File() = default;
 
@@ -106,35 +94,13 @@ bool Fil_File::GetStatus(Fil_File_Status& status) const {
     return true;
 }
 
-bool Osc_GetFileStatus(const CString& path, Fil_File_Status& status) { return Fil_File::GetStatus(path, status); }
-
 bool Fil_File::GetStatus(const CString& path, Fil_File_Status& status) {
-    CString fullName;
     try {
-        Fil_FileSystem_Name name(path);
-        if (!name.Exists()) return false;
-        name.MakeFullyQualified();
-        fullName = name.GetFullPath();
-    } catch (CException* e) {
+        return Fil_FileSystem_Name(path).GetStatus(status);
+    } catch (CException* e) {  // a name that does not parse names no file
         e->Delete();
         return false;
     }
-    // A search for "C:\dir\" finds nothing; one for "C:\dir" finds the folder.
-    CString pattern = fullName;
-    if (pattern.GetLength() > 3 && Fil_EndsWithSeparator(pattern))
-        pattern = pattern.Left(pattern.GetLength() - 1);
-    WIN32_FIND_DATAA found;
-    HANDLE search = Osc_FindFirstFile(pattern, found);
-    if (search == INVALID_HANDLE_VALUE) return false;
-    Osc_FindClose(search);
-
-    status.m_fullName = fullName;
-    status.m_attributes = static_cast<int>(found.dwFileAttributes & ~FILE_ATTRIBUTE_NORMAL);
-    status.m_size.Set(found.nFileSizeLow, found.nFileSizeHigh);
-    status.m_created = LocalDate(found.ftCreationTime);
-    status.m_modified = LocalDate(found.ftLastWriteTime);
-    status.m_accessed = LocalDate(found.ftLastAccessTime);
-    return true;
 }
 
 void Fil_File::SetFileTimes(const COleDateTime& localTime) {

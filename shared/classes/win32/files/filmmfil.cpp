@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "classes/win32/base/osc_last_error.h"
+#include "classes/win32/platform/osc_last_error.h"
 
 IMPLEMENT_DYNAMIC(Fil_Memory_Mapped_File, CMemFile)
 

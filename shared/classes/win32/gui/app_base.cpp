@@ -6,6 +6,7 @@
 #include "classes/files/fil_name.h"
 #include "classes/base/stm_ios_list.h"
 #include "classes/win32/transport/crypt/crypt_api.h"
+#include "classes/win32/records/frm_system_stores.h"
 #include "classes/win32/services/osc_sys.h"
 
 namespace {
@@ -29,6 +30,8 @@ CString App_Base::GetExceptionLogPath() const {
 }
 
 BOOL App_Base::InitInstance() {
+    // The program's record tables keep their records in the registry and in ".Dat" files.
+    Frm_RegisterSystemStores();
     m_log.open(GetExceptionLogPath(), std::ios::out | std::ios::trunc);
     if (!m_log.is_open()) m_log.setstate(std::ios::failbit);
     Exc_Exception::SetProcessName(AfxGetAppName());

@@ -24,7 +24,8 @@ public:
     explicit App_Base(LPCTSTR lpszAppName = nullptr);
     ~App_Base() override;
 
-    // Opens the exception log and names the process in its records. Always TRUE: a log that
+    // Registers the record stores of the system's media (Frm_RegisterSystemStores), opens
+    // the exception log and names the process in its records. Always TRUE: a log that
     // cannot be made (read-only folder, file in use) only means nothing is logged.
     BOOL InitInstance() override;
     // The message loop. A failure that escapes it is shown (stop box), logged and deleted;

@@ -71,14 +71,14 @@ BOOL App_GUI::ReceiveForwardedCopyData(CWnd* frame, const COPYDATASTRUCT* data) 
     const size_t length = data->cbData ? strnlen(bytes, data->cbData) : 0;
     LPARAM ticket;
     {
-        Osc_SingleLock lock(&m_forwardLock, TRUE);
+        Osc_Lock lock(m_forwardLock);
         if (m_forwardedLines.size() >= kMostWaitingLines) return FALSE;
         ticket = m_nextTicket++;
         if (m_nextTicket <= 0) m_nextTicket = 1;
         m_forwardedLines[ticket] = CString(bytes, static_cast<int>(length));
     }
     if (!frame->PostMessage(WM_KV_FORWARDED_COMMAND_LINE, 0, ticket)) {
-        Osc_SingleLock lock(&m_forwardLock, TRUE);
+        Osc_Lock lock(m_forwardLock);
         m_forwardedLines.erase(ticket);
         return FALSE;
     }
@@ -95,7 +95,7 @@ LRESULT App_GUI::ReceiveForwardedCommandLine(WPARAM wParam, LPARAM lParam, CWnd*
             line = text;
         }
     } else if (lParam) {
-        Osc_SingleLock lock(&m_forwardLock, TRUE);
+        Osc_Lock lock(m_forwardLock);
         const auto found = m_forwardedLines.find(lParam);
         if (found != m_forwardedLines.end()) {
             line = found->second;

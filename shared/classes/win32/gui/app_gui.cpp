@@ -3,6 +3,7 @@
 #include "classes/base/exc_base.h"
 #include "classes/base/exc_window_failure.h"
 #include "classes/files/fil_name.h"
+#include "classes/win32/gui/gui_worker_dialog.h"
 #include "classes/win32/services/osc_sys.h"
 
 namespace {
@@ -32,6 +33,8 @@ App_GUI::~App_GUI() = default;
 App_GUI* App_GUI::Current() { return dynamic_cast<App_GUI*>(AfxGetApp()); }
 
 BOOL App_GUI::InitInstance() {
+    // Long work of the program shows the progress dialog.
+    Gui_Worker_Dialog::Register();
     CString program;
     Osc_GetModuleFileName(program);
     try {
@@ -50,7 +53,7 @@ LRESULT App_GUI::ProcessWndProcException(CException* e, const MSG* pMsg) {
 
 bool App_GUI::RegisterWindowClass(const char* className, HICON icon) {
     {
-        Osc_SingleLock lock(&m_classLock, TRUE);
+        Osc_Lock lock(m_classLock);
         m_classNames[::GetCurrentThreadId()] = className;
     }
     WNDCLASSA wc = {};
@@ -70,7 +73,7 @@ bool App_GUI::RegisterWindowClass(const char* className, UINT iconResourceId) {
 }
 
 CString App_GUI::GetWindowClassName() const {
-    Osc_SingleLock lock(&m_classLock, TRUE);
+    Osc_Lock lock(m_classLock);
     const auto found = m_classNames.find(::GetCurrentThreadId());
     return found == m_classNames.end() ? CString() : found->second;
 }

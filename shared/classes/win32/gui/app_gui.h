@@ -38,8 +38,8 @@ public:
     // The application object of the process when it is an App_GUI, else null.
     static App_GUI* Current();
 
-    // Registers the program under "App Paths" (failures are not reported), then the
-    // exception log.
+    // Makes long work show the progress dialog (Gui_Worker_Dialog), registers the program
+    // under "App Paths" (failures are not reported), then the exception log.
     BOOL InitInstance() override;
     // An Exc_Application is shown through its own text; any other of ours in a stop box
     // headed "Unhandled Exception Encountered"; both are logged. Other failures get the
@@ -85,10 +85,10 @@ public:
 
 private:
     // The lines taken from WM_COPYDATA and not yet carried out, by ticket; at most a few.
-    Osc_CriticalSection m_forwardLock;  // guards m_forwardedLines and m_nextTicket
-    std::map<LPARAM, CString> m_forwardedLines;
-    LPARAM m_nextTicket = 1;
+    Osc_CriticalSection m_forwardLock;
+    std::map<LPARAM, CString> m_forwardedLines OSC_GUARDED_BY(m_forwardLock);
+    LPARAM m_nextTicket OSC_GUARDED_BY(m_forwardLock) = 1;
 
-    mutable Osc_CriticalSection m_classLock;  // guards m_classNames
-    std::map<DWORD, CString> m_classNames;    // by thread id
+    mutable Osc_CriticalSection m_classLock;
+    std::map<DWORD, CString> m_classNames OSC_GUARDED_BY(m_classLock);  // by thread id
 };

@@ -1,6 +1,6 @@
 #include "classes/win32/gui/bse_drop_target.h"
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_base.h"
 
 namespace {
 

@@ -9,7 +9,8 @@
 // Gfc_Contained part. Used by the window thread that shows it, without locks.
 #pragma once
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_runtime.h"
+#include "classes/base/exc_base.h"
 #include "classes/records/frmbase.h"
 #include "classes/records/frmiter.h"
 #include "classes/base/gfccast.h"

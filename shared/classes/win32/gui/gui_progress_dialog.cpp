@@ -2,7 +2,9 @@
 
 #include <commctrl.h>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_logic.h"
+#include "classes/base/exc_runtime.h"
+#include "classes/base/exc_base.h"
 #include "classes/win32/gui/gui_progress_dialog_ids.h"
 
 BEGIN_MESSAGE_MAP(Gui_Progress_Dialog, CDialog)

@@ -52,6 +52,9 @@ public:
 
     UINT getDelay() const { return m_delayMs; }
 
+    // The timer whose first tick, once the delay has passed, shows the dialog.
+    static constexpr UINT_PTR kShowTimer = 1;
+
 protected:
     BOOL OnInitDialog() override;
     void OnCancel() override;
@@ -60,8 +63,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    static constexpr UINT_PTR kShowTimer = 1;
-
     void UpdateLines(int position, const CString& itemText);
     CString StatusText(int position) const;
 

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_runtime.h"
 #include "classes/win32/gui/gui_progress_dialog.h"
 #include "classes/win32/services/osc_sys.h"
 

@@ -5,7 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_runtime.h"
+#include "classes/base/exc_base.h"
 #include "classes/files/fil_name.h"
 #include "classes/win32/services/bse_shell_link.h"
 #include "classes/win32/files/fil_list.h"

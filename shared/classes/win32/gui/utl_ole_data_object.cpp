@@ -6,7 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_runtime.h"
+#include "classes/base/exc_base.h"
 #include "classes/files/fil_name.h"
 #include "classes/win32/files/fil_list.h"
 

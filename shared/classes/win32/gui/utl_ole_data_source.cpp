@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_base.h"
 
 namespace {
 

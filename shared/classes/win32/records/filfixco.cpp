@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <iomanip>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -59,14 +60,14 @@ int PositionOfKey(const Gfc_Contained& key) {
 
 }  // namespace
 
-// The scope of one store operation: holds the process-wide lock, and when the outermost
-// operation ends, lets go of the header area of the file.
-class Fil_Fixed_Len_Container::Operation {
+// What one store operation holds: the process-wide lock, and when the outermost operation
+// ends, it lets go of the header area of the file.
+class Fil_Fixed_Len_Container::Operation : public Gfc_Cursor_Container::Operation_Hold {
 public:
-    explicit Operation(Fil_Fixed_Len_Container& store) : m_store(store), m_lock(&StoresLock(), TRUE) {
+    explicit Operation(Fil_Fixed_Len_Container& store) : m_store(store), m_lock(StoresLock()) {
         ++m_store.m_operationDepth;
     }
-    ~Operation() {
+    ~Operation() override {
         if (--m_store.m_operationDepth == 0) m_store.UnlockHeader();
     }
     Operation(const Operation&) = delete;
@@ -74,7 +75,7 @@ public:
 
 private:
     Fil_Fixed_Len_Container& m_store;
-    Osc_SingleLock m_lock;
+    Osc_Lock m_lock;
 };
 
 // Where a new record goes, worked out by reading only, so that a record that does not fit can
@@ -89,7 +90,7 @@ struct Fil_Fixed_Len_Container::Slot_Plan {
 };
 
 Fil_Fixed_Len_Container::Fil_Fixed_Len_Container(Gfc_Contained* prototype)
-    : Gfc_Container(prototype), m_fixed(dynamic_cast<Fil_Fixed_Len_Interface*>(prototype)), m_stream() {
+    : Gfc_Cursor_Container(prototype), m_fixed(dynamic_cast<Fil_Fixed_Len_Interface*>(prototype)), m_stream() {
     Stm_Ios_List::SetFlags(m_stream, kStreamFlags);
     if (!m_fixed)
         EXC_THROW(new Exc_Bad_Cast("dynamic_cast", Gfc_TypeName(typeid(*prototype)), "Fil_Fixed_Len_Interface"));
@@ -165,16 +166,28 @@ void Fil_Fixed_Len_Container::Open(bool create, bool reread) {
     m_cursor = 0;
 }
 
-void Fil_Fixed_Len_Container::OpenNonEmpty(Reread reread) {
-    Open(false, reread == Reread::Yes);
-    if (m_header.m_recordCount == 0) FILFIXCO_FAIL(Exc_Db_Empty);
+void Fil_Fixed_Len_Container::OpenFor(Open_Purpose purpose) { Open(false, purpose == Open_Purpose::Look_Up_To_Change); }
+
+std::unique_ptr<Gfc_Cursor_Container::Operation_Hold> Fil_Fixed_Len_Container::HoldForOperation() {
+    return std::make_unique<Operation>(*this);
+}
+
+void Fil_Fixed_Len_Container::Fail(Cursor_Failure failure, int) {
+    switch (failure) {
+    case Cursor_Failure::Empty: FILFIXCO_FAIL(Exc_Db_Empty);
+    case Cursor_Failure::No_Entry: FILFIXCO_FAIL(Exc_Db_No_Entry);
+    case Cursor_Failure::Past_End: FILFIXCO_FAIL(Exc_Db_Past_End);
+    case Cursor_Failure::Past_Beginning: FILFIXCO_FAIL(Exc_Db_Past_Beginning);
+    case Cursor_Failure::Unreadable: break;
+    }
+    FILFIXCO_FAIL(Exc_Db_Invalid_Record);
 }
 
 void Fil_Fixed_Len_Container::BecomeEmptyAndClosed() {
     UnlockHeader();
     m_stream.Close();
     m_header = Fil_Fixed_Len_Header::Default();
-    m_cursor = -1;
+    m_cursor = kUnknownPlace;
     m_needsOpen = true;
 }
 
@@ -256,24 +269,21 @@ bool Fil_Fixed_Len_Container::ReadLiveSlot(int slot) {
     return !m_stream.fail();
 }
 
-bool Fil_Fixed_Len_Container::ReadNextLive(int start, int step) {
-    m_cursor = start;
-    while (m_cursor >= 0 && m_cursor < m_header.m_slotCount) {
-        if (!ReadStatus(m_cursor)) FILFIXCO_FAIL(Exc_Db_Invalid_Record);
+Gfc_Cursor_Container::Live_Place Fil_Fixed_Len_Container::NextLive(int place, int step) {
+    for (int slot = place; slot >= 0 && slot < m_header.m_slotCount; slot += step) {
+        if (!ReadStatus(slot)) return {slot, false};
         if (m_status == kLive) {
             GetPrototype()->Read(m_stream);
-            if (m_stream.fail()) FILFIXCO_FAIL(Exc_Db_Invalid_Record);
-            return true;
+            return {slot, !m_stream.fail()};
         }
-        m_cursor += step;
     }
-    return false;
+    return {-1, false};
 }
 
-bool Fil_Fixed_Len_Container::LiveSlotAfter(int slot) {
+bool Fil_Fixed_Len_Container::LiveBeyond(int place, int step) {
     bool found = false;
-    for (int next = std::max(slot + 1, 0); next < m_header.m_slotCount; ++next) {
-        if (!ReadStatus(next)) break;
+    for (int slot = place + step; slot >= 0 && slot < m_header.m_slotCount; slot += step) {
+        if (!ReadStatus(slot)) break;
         if (m_status == kLive) {
             found = true;
             break;
@@ -283,21 +293,25 @@ bool Fil_Fixed_Len_Container::LiveSlotAfter(int slot) {
     return found;
 }
 
-bool Fil_Fixed_Len_Container::Matches(const Gfc_Contained& key) const { return GetPrototype()->Compare(key) == 0; }
-
-void Fil_Fixed_Len_Container::PlaceCursor() {
+void Fil_Fixed_Len_Container::ResolveCursor() {
     // Unknown after an insert (whose last act is the header): then it stays unknown.
-    if (m_cursor == -1) m_cursor = m_ioSlot;
+    if (m_cursor == kUnknownPlace) m_cursor = m_ioSlot;
 }
 
 bool Fil_Fixed_Len_Container::ReadByPosition(int position, const Gfc_Contained& key) {
-    m_cursor = -1;
+    m_cursor = kUnknownPlace;
     const long long fromStart = static_cast<long long>(position) - m_header.m_dataStart;
     // A position between slots cannot be a record's: read nothing, as for a stale one.
     if (fromStart < 0 || fromStart % m_header.m_recordLength != 0) return false;
     if (!ReadLiveSlot(static_cast<int>(fromStart / m_header.m_recordLength)) || !Matches(key)) return false;
-    PlaceCursor();
+    ResolveCursor();
     return true;
+}
+
+Gfc_Cursor_Container::Direct_Lookup Fil_Fixed_Len_Container::LookUpDirectly(Gfc_Contained& key, Lookup_Kind) {
+    const int position = PositionOfKey(key);
+    if (position == -1) return Direct_Lookup::None;
+    return ReadByPosition(position, key) ? Direct_Lookup::Found : Direct_Lookup::Missed;
 }
 
 std::string Fil_Fixed_Len_Container::SlotText(int status, bool withRecord) {
@@ -399,7 +413,7 @@ void Fil_Fixed_Len_Container::TakeSlot(const Slot_Plan& plan) {
 
 Gfc_Contained* Fil_Fixed_Len_Container::Insert(Gfc_Contained* record) {
     if (!record) EXC_THROW(new Exc_Null_Ptr);
-    Operation operation(*this);
+    Operation_Scope operation(*this);
     if (m_needsOpen || !m_stream.IsOpen()) {
         Open(false, true);
         if (!m_stream.IsOpen()) {
@@ -442,41 +456,16 @@ Gfc_Contained* Fil_Fixed_Len_Container::Insert(Gfc_Contained* record) {
     TakeSlot(plan);
     m_status = kLive;
     if (!WriteSlot(plan.slot, text, recordLength)) FILFIXCO_FAIL(Exc_Db_Insert_Failed);
-    m_cursor = -1;
+    m_cursor = kUnknownPlace;
     m_header = next;
     if (!WriteHeader(next)) FILFIXCO_FAIL(Exc_Db_Insert_Failed);
     return GetPrototype();
 }
 
-Gfc_Contained* Fil_Fixed_Len_Container::GetAt(int index) {
-    Operation operation(*this);
-    OpenNonEmpty(Reread::No);
-    if (index < 0 || index >= m_header.m_recordCount) FILFIXCO_FAIL(Exc_Db_No_Entry);
-    if (m_header.m_freeHead == -1) {
-        // No slot is free, so the live records fill the first slots in order.
-        if (!ReadLiveSlot(index)) FILFIXCO_FAIL(Exc_Db_No_Entry);
-        m_cursor = index;
-        return GetPrototype();
-    }
-    int start = 0;
-    for (int found = 0; found <= index; ++found) {
-        if (!ReadNextLive(start, 1)) FILFIXCO_FAIL(Exc_Db_No_Entry);
-        start = m_cursor + 1;
-    }
-    return GetPrototype();
-}
-
-void Fil_Fixed_Len_Container::Remove(Gfc_Contained* key) {
-    Operation operation(*this);
-    // Both steps run under one hold of the header area: no other process removes or reuses
-    // the slot in between.
-    if (!Contains(key)) EXC_THROW(new Exc_Object_Not_Found);
-    RemoveCurrent();
-}
-
 void Fil_Fixed_Len_Container::RemoveCurrent() {
-    Operation operation(*this);
-    OpenNonEmpty(Reread::Yes);
+    Operation_Scope operation(*this);
+    Open(false, true);
+    RequireRecords();
     // Freeing a slot that is already free would loop the chain and count the record twice.
     if (!ReadStatus(m_cursor)) FILFIXCO_FAIL(Exc_Db_Remove_Failed);
     if (m_status != kLive) FILFIXCO_FAIL(Exc_Db_Modified);
@@ -493,7 +482,7 @@ void Fil_Fixed_Len_Container::RemoveCurrent() {
 
     if (!WriteSlot(m_cursor, status, 0)) FILFIXCO_FAIL(Exc_Db_Remove_Failed);
     m_status = oldHead;
-    if (!LiveSlotAfter(m_cursor)) --m_cursor;
+    if (!LiveBeyond(m_cursor, +1)) --m_cursor;
     if (emptied) {
         // The file keeps only its header area.
         m_stream.SetLength(Gfc_uInt64(static_cast<unsigned long long>(m_header.m_dataStart)));
@@ -506,8 +495,9 @@ void Fil_Fixed_Len_Container::RemoveCurrent() {
 
 Gfc_Contained* Fil_Fixed_Len_Container::Update(Gfc_Contained* record) {
     if (!record) EXC_THROW(new Exc_Null_Ptr);
-    Operation operation(*this);
-    OpenNonEmpty(Reread::Yes);
+    Operation_Scope operation(*this);
+    Open(false, true);
+    RequireRecords();
     GetPrototype()->Assign(*record);
     if (!ReadStatus(m_cursor)) FILFIXCO_FAIL(Exc_Db_Update_Failed);
     // Another process removed the record since the cursor was placed on it.
@@ -520,105 +510,12 @@ Gfc_Contained* Fil_Fixed_Len_Container::Update(Gfc_Contained* record) {
     return GetPrototype();
 }
 
-Gfc_Contained* Fil_Fixed_Len_Container::Find(Gfc_Contained* key) {
-    const Stable_Key stable(key, *this);
-    Operation operation(*this);
-    Open(false, false);
-    if (m_header.m_recordCount == 0) EXC_THROW(new Exc_Object_Not_Found);
-    const int position = PositionOfKey(stable.Get());
-    if (position != -1 && ReadByPosition(position, stable.Get())) return GetPrototype();
-    m_cursor = 0;
-    for (int tried = 0; tried < m_header.m_recordCount; ++tried) {
-        if (!ReadNextLive(m_cursor, 1)) break;
-        if (Matches(stable.Get())) return GetPrototype();
-        ++m_cursor;
-    }
-    EXC_THROW(new Exc_Object_Not_Found);
-}
-
-Gfc_Contained* Fil_Fixed_Len_Container::GetCurrent() {
-    Operation operation(*this);
-    OpenNonEmpty(Reread::No);
-    PlaceCursor();
-    if (!ReadLiveSlot(m_cursor)) FILFIXCO_FAIL(Exc_Db_Invalid_Record);
-    return GetPrototype();
-}
-
-Gfc_Contained* Fil_Fixed_Len_Container::GetFirst() {
-    Operation operation(*this);
-    OpenNonEmpty(Reread::No);
-    if (!ReadNextLive(0, 1)) FILFIXCO_FAIL(Exc_Db_Invalid_Record);
-    return GetPrototype();
-}
-
-Gfc_Contained* Fil_Fixed_Len_Container::GetLast() {
-    Operation operation(*this);
-    OpenNonEmpty(Reread::No);
-    if (!ReadNextLive(m_header.m_slotCount - 1, -1)) FILFIXCO_FAIL(Exc_Db_Invalid_Record);
-    return GetPrototype();
-}
-
-Gfc_Contained* Fil_Fixed_Len_Container::GetPrevious() {
-    Operation operation(*this);
-    OpenNonEmpty(Reread::No);
-    PlaceCursor();
-    if (IsFirst()) FILFIXCO_FAIL(Exc_Db_Past_Beginning);
-    if (!ReadNextLive(m_cursor - 1, -1)) {
-        ++m_cursor;
-        FILFIXCO_FAIL(Exc_Db_Invalid_Record);
-    }
-    return GetPrototype();
-}
-
-Gfc_Contained* Fil_Fixed_Len_Container::GetNext() {
-    Operation operation(*this);
-    OpenNonEmpty(Reread::No);
-    PlaceCursor();
-    // A slot that cannot be read on the way throws code 1 with the cursor on it, so the walk
-    // can go on past the damage; only when no live slot follows is the end reached.
-    const int from = m_cursor;
-    if (!ReadNextLive(from + 1, 1)) {
-        m_cursor = from;
-        FILFIXCO_FAIL(Exc_Db_Past_End);
-    }
-    return GetPrototype();
-}
-
-int Fil_Fixed_Len_Container::IndexOf(Gfc_Contained* key) {
-    const Stable_Key stable(key, *this);
-    Operation operation(*this);
-    Open(false, false);
-    if (m_header.m_recordCount == 0) return -1;
-    m_cursor = 0;
-    for (int ordinal = 0; ordinal < m_header.m_recordCount; ++ordinal) {
-        if (!ReadNextLive(m_cursor, 1)) break;
-        if (Matches(stable.Get())) return ordinal;
-        ++m_cursor;
-    }
-    return -1;
-}
-
-bool Fil_Fixed_Len_Container::Contains(Gfc_Contained* key) {
-    const Stable_Key stable(key, *this);
-    Operation operation(*this);
-    Open(false, true);
-    if (m_header.m_recordCount == 0) return false;
-    const int position = PositionOfKey(stable.Get());
-    if (position == -1) return IndexOf(&stable.Get()) >= 0;
-    // Only the slot the key names: a key whose slot now holds another record is not held.
-    return ReadByPosition(position, stable.Get());
-}
-
 const CString& Fil_Fixed_Len_Container::GetQualifier() { return m_qualifier; }
 
 const CString& Fil_Fixed_Len_Container::GetAuxName() { return m_auxName; }
 
-bool Fil_Fixed_Len_Container::IsFirst() { return m_cursor == 0; }
-
-bool Fil_Fixed_Len_Container::IsLast() { return !LiveSlotAfter(m_cursor); }
-
 int Fil_Fixed_Len_Container::GetCount() {
-    Operation operation(*this);
+    Operation_Scope operation(*this);
     Open(false, true);
     return m_header.m_recordCount;
 }

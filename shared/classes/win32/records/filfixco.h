@@ -12,7 +12,9 @@
 //
 // The prototype record (the owning table's) must implement Fil_Fixed_Len_Interface: the store
 // takes the file's place and slot size from it, and sets its position on insert and update.
-// Every result is returned in the prototype.
+// Every result is returned in the prototype. The cursor is the shared one of
+// Gfc_Cursor_Container over the slots, free slots skipped: a slot that cannot be read fails a
+// move with the cursor on it, and the next move goes on past it.
 //
 // Locking: one process-wide critical section serialises every store of the process; between
 // processes (the program and its shell extension share these files) a writer locks the header
@@ -25,10 +27,10 @@
 
 #include "classes/records/filfixhd.h"
 #include "classes/records/filfixif.h"
-#include "classes/records/gfccont.h"
+#include "classes/records/gfc_cursor_container.h"
 #include "classes/win32/files/stm_file.h"
 
-class Fil_Fixed_Len_Container : public Gfc_Container {
+class Fil_Fixed_Len_Container : public Gfc_Cursor_Container {
 public:
     // Throws Exc_Bad_Cast when the prototype's type does not implement
     // Fil_Fixed_Len_Interface. Nothing is opened yet.
@@ -46,31 +48,13 @@ public:
     // unknown: position it (Find, Contains, IndexOf, GetAt, a move) before GetCurrent, Update
     // or RemoveCurrent.
     Gfc_Contained* Insert(Gfc_Contained* record) override;
-    // The index-th live record in slot order.
-    Gfc_Contained* GetAt(int index) override;
-    void Remove(Gfc_Contained* key) override;
     // Frees the slot at the cursor; a slot no longer live (removed by another process) throws
     // code 12 and changes nothing. The last record's removal cuts the file to its header area.
     void RemoveCurrent() override;
     // Overwrites the live record at the cursor (code 12 when it is no longer live).
     Gfc_Contained* Update(Gfc_Contained* record) override;
-    // A key that knows its position is looked for in that slot first, then by a scan.
-    Gfc_Contained* Find(Gfc_Contained* key) override;
-    Gfc_Contained* GetCurrent() override;
-    Gfc_Contained* GetFirst() override;
-    Gfc_Contained* GetLast() override;
-    Gfc_Contained* GetPrevious() override;
-    // The next live record; code 4 when none follows (the cursor stays), code 1 when a slot
-    // on the way cannot be read (the cursor is left on it, and the next GetNext goes on
-    // after it).
-    Gfc_Contained* GetNext() override;
-    int IndexOf(Gfc_Contained* key) override;
-    // A key that knows its position is looked for in that slot only.
-    bool Contains(Gfc_Contained* key) override;
     const CString& GetQualifier() override;
     const CString& GetAuxName() override;
-    bool IsFirst() override;
-    bool IsLast() override;
     int GetCount() override;
     // Closes the file; the next operation opens it again and reads its header.
     void Refresh() override;
@@ -92,6 +76,25 @@ public:
     static const DWORD kHeaderLockWaitMs = 30000;
     void SetHeaderLockWait(DWORD milliseconds) { m_headerLockWaitMs = milliseconds; }
 
+protected:
+    // ---- The cursor's steps: places are the slots ----------------------------------------------
+    // Moves and look-ups open without creating the file; Contains reads the header again, as
+    // the operations that change a record do.
+    void OpenFor(Open_Purpose purpose) override;
+    int RecordCount() override { return m_header.m_recordCount; }
+    int PlaceCount() override { return m_header.m_slotCount; }
+    bool ReadAt(int place) override { return ReadLiveSlot(place); }
+    Live_Place NextLive(int place, int step) override;
+    bool LiveBeyond(int place, int step) override;
+    // Unknown after an insert (whose last act is the header): then it stays unknown; after a
+    // read by position, the slot read.
+    void ResolveCursor() override;
+    // A key that knows its position is looked for in that slot: Find scans when it is not
+    // there, Contains does not.
+    Direct_Lookup LookUpDirectly(Gfc_Contained& key, Lookup_Kind kind) override;
+    [[noreturn]] void Fail(Cursor_Failure failure, int index) override;
+    std::unique_ptr<Operation_Hold> HoldForOperation() override;
+
 private:
     class Operation;
     struct Slot_Plan;
@@ -101,10 +104,6 @@ private:
     // The open step of every operation: open (creating when asked) unless open, and read the
     // header again when asked.
     void Open(bool create, bool reread);
-    // The open step of the operations that need a record: without creating the file; an
-    // empty store throws code 6.
-    enum class Reread { No, Yes };
-    void OpenNonEmpty(Reread reread);
     void BecomeEmptyAndClosed();
     // The header area lock, held from the first header read of an operation to its end.
     void LockHeader();
@@ -123,17 +122,9 @@ private:
     // Reads status, separator and, for a live slot, the record into the prototype; true for a
     // live slot read whole.
     bool ReadLiveSlot(int slot);
-    // From start, stepping by step, to the first live slot; reads it into the prototype and
-    // leaves the cursor on it. False (cursor past the end) when there is none; a slot that
-    // cannot be read throws code 1.
-    bool ReadNextLive(int start, int step);
-    // Whether a live slot follows the cursor; never throws.
-    bool LiveSlotAfter(int slot);
     // Reads the slot at the key's position; true when it is live and holds the key, with the
     // cursor on it.
     bool ReadByPosition(int position, const Gfc_Contained& key);
-    bool Matches(const Gfc_Contained& key) const;
-    void PlaceCursor();
 
     Slot_Plan PlanSlot();
     void TakeSlot(const Slot_Plan& plan);
@@ -160,7 +151,6 @@ private:
     CString m_path;
     CString m_qualifier;
     CString m_auxName;
-    int m_cursor = 0;                  // slot index of the current record; -1 = unknown
     int m_status = Fil_Fixed_Len_Header::kLiveStatus;  // the status last read or written
     int m_ioSlot = -1;                 // the slot last sought to; -1 after the header
     int m_operationDepth = 0;          // operations running (they nest: Remove -> Contains)

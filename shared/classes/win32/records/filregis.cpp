@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "classes/base/exc_runtime.h"
+#include "kv_scoped_handle.h"
 
 // Each throw site names its own line, so a logged failure tells which registry call failed.
 #define FIL_CHECK(code) Check((code), __LINE__)
@@ -35,10 +36,9 @@ void ApplySecurity(HKEY key, const SECURITY_ATTRIBUTES& attributes) {
     if (!GetSecurityDescriptorDacl(descriptor, &present, &acl, &defaulted) || !present) return;
     if (RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor) == ERROR_SUCCESS) return;
     // The key was opened without the right to change its access list; its creator has it.
-    HKEY writable = nullptr;
-    if (RegOpenKeyExA(key, "", 0, WRITE_DAC, &writable) != ERROR_SUCCESS) return;
-    RegSetKeySecurity(writable, DACL_SECURITY_INFORMATION, descriptor);
-    RegCloseKey(writable);
+    KvScopedRegKey writable;
+    if (RegOpenKeyExA(key, "", 0, WRITE_DAC, writable.Receive()) != ERROR_SUCCESS) return;
+    RegSetKeySecurity(writable.Get(), DACL_SECURITY_INFORMATION, descriptor);
 }
 
 }  // namespace
@@ -166,10 +166,8 @@ LONG Fil_Registry::Close() {
 }
 
 bool Fil_Registry::KeyExists(HKEY root, const char* path) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    RegCloseKey(key);
-    return true;
+    KvScopedRegKey key;
+    return RegOpenKeyExA(root, path, 0, KEY_READ, key.Receive()) == ERROR_SUCCESS;
 }
 
 LONG Fil_Registry::GetString(const char* name, CString& text) {

@@ -1,5 +1,6 @@
 #include "classes/win32/records/gfcregco.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -7,7 +8,7 @@
 #include "classes/base/exc_runtime.h"
 #include "classes/base/gfccast.h"
 
-#define GFC_REG_FAIL(code) Fail((code), __LINE__)
+#define GFC_REG_FAIL(code) FailWithCode((code), __LINE__)
 
 namespace {
 
@@ -30,17 +31,23 @@ bool IsNumberedName(const CString& name, int& number) {
 }  // namespace
 
 Gfc_Registry_Container::Gfc_Registry_Container(Gfc_Contained* prototype)
-    : Gfc_Container(prototype),
-      m_stream(kReadWrite),
-      m_reopen(true),
-      m_count(0),
-      m_position(1),
-      m_counterIndex(kUnknownIndex) {}
+    : Gfc_Cursor_Container(prototype), m_stream(kReadWrite), m_reopen(true), m_count(0), m_counterIndex(kUnknownIndex) {}
 
 Gfc_Registry_Container::~Gfc_Registry_Container() = default;
 
-void Gfc_Registry_Container::Fail(long code, int line) {
+void Gfc_Registry_Container::FailWithCode(long code, int line) {
     Exc_Throw(new Exc_Registry_Database(code, m_stream), __FILE__, line);
+}
+
+void Gfc_Registry_Container::Fail(Cursor_Failure failure, int) {
+    switch (failure) {
+    case Cursor_Failure::Empty: GFC_REG_FAIL(Exc_Db_Empty);
+    case Cursor_Failure::No_Entry: GFC_REG_FAIL(Exc_Db_No_Entry);
+    case Cursor_Failure::Past_End: GFC_REG_FAIL(Exc_Db_Past_End);
+    case Cursor_Failure::Past_Beginning: GFC_REG_FAIL(Exc_Db_Past_Beginning);
+    case Cursor_Failure::Unreadable: break;
+    }
+    GFC_REG_FAIL(Exc_Db_Invalid_Record);
 }
 
 Gfc_Registry_Interface& Gfc_Registry_Container::RegistrySide(Gfc_Contained& record) {
@@ -70,7 +77,7 @@ void Gfc_Registry_Container::Open(bool create) {
     if (!create && !Stm_Registry::SubKeyExists(side.GetRootKey(), m_keyPath)) {
         // An empty table: looking at it makes no key.
         m_count = 0;
-        m_position = -1;
+        m_cursor = kUnknownPlace;
         m_reopen = true;
         return;
     }
@@ -90,14 +97,11 @@ void Gfc_Registry_Container::Open(bool create) {
 
     const int values = static_cast<int>(m_stream.GetKey().GetValueCount());
     m_count = values > 0 ? values - 1 : 0;
-    m_position = 1;
+    m_cursor = 0;
     m_reopen = false;
 }
 
-void Gfc_Registry_Container::OpenNonEmpty() {
-    Open(false);
-    if (m_count == 0) GFC_REG_FAIL(Exc_Db_Empty);
-}
+void Gfc_Registry_Container::OpenFor(Open_Purpose) { Open(false); }
 
 bool Gfc_Registry_Container::ReadCounter(int& counter) {
     m_stream.clear();
@@ -118,19 +122,36 @@ bool Gfc_Registry_Container::WriteCounter(int counter) {
 }
 
 int Gfc_Registry_Container::HighestNumberedValue() {
-    Fil_Registry& key = m_stream.GetKey();
-    int highest = 0;
-    CString name, data;
-    for (DWORD index = 0; key.EnumValue(index, name, data) == ERROR_SUCCESS; ++index) {
-        int number = 0;
-        if (IsNumberedName(name, number) && number > highest) highest = number;
-    }
-    return highest;
+    const std::vector<int> numbers = NumberedValues();
+    return numbers.empty() ? 0 : *std::max_element(numbers.begin(), numbers.end());
 }
 
 bool Gfc_Registry_Container::ValueExists(const CString& name) {
     DWORD size = 0;
     return m_stream.GetKey().QueryValue(name, nullptr, nullptr, &size) == ERROR_SUCCESS;
+}
+
+int Gfc_Registry_Container::LowestFreeNumber(std::vector<int> taken, int last) {
+    std::sort(taken.begin(), taken.end());
+    int candidate = 1;
+    for (int number : taken) {
+        if (number < candidate) continue;  // below the candidate, or a repeat
+        if (number > candidate) break;     // the candidate lies in a gap
+        if (candidate == last) return 0;
+        ++candidate;
+    }
+    return candidate <= last ? candidate : 0;
+}
+
+std::vector<int> Gfc_Registry_Container::NumberedValues() {
+    Fil_Registry& key = m_stream.GetKey();
+    std::vector<int> numbers;
+    CString name, data;
+    for (DWORD index = 0; key.EnumValue(index, name, data) == ERROR_SUCCESS; ++index) {
+        int number = 0;
+        if (IsNumberedName(name, number)) numbers.push_back(number);
+    }
+    return numbers;
 }
 
 CString Gfc_Registry_Container::NextGeneratedName() {
@@ -143,8 +164,16 @@ CString Gfc_Registry_Container::NextGeneratedName() {
     }
     CString name;
     do {
-        // Every name above the highest numbered value is taken: the table is full.
-        if (counter == INT_MAX) GFC_REG_FAIL(Exc_Db_Insert_Failed);
+        if (counter == INT_MAX) {
+            // Every name above the highest numbered value is taken, while almost every one
+            // below may be free: the lowest free number is given, and the counter stays at the
+            // last number (it never goes down), so the next insert looks for a gap again.
+            const int number = LowestFreeNumber(NumberedValues(), INT_MAX);
+            if (number == 0) GFC_REG_FAIL(Exc_Db_Insert_Failed);
+            if (!WriteCounter(INT_MAX)) GFC_REG_FAIL(Exc_Db_Bad_Counter);
+            name.Format("%d", number);
+            return name;
+        }
         ++counter;
         name.Format("%d", counter);
     } while (ValueExists(name));
@@ -172,9 +201,10 @@ std::ios_base::iostate Gfc_Registry_Container::ReadSelected() {
     return m_stream.rdstate();
 }
 
-bool Gfc_Registry_Container::ReadAt(int position) {
+bool Gfc_Registry_Container::ReadAt(int place) {
+    if (place < 0 || place >= m_count) return false;
     m_stream.clear();
-    m_stream.SelectValueByIndex(ValueIndexOf(position, CounterIndex()));
+    m_stream.SelectValueByIndex(ValueIndexOf(place + 1, CounterIndex()));
     if (m_stream.fail()) return false;
     return (ReadSelected() & kFailed) == 0;
 }
@@ -193,37 +223,20 @@ bool Gfc_Registry_Container::WriteRecord(const CString& name) {
     return m_stream.good();
 }
 
-bool Gfc_Registry_Container::Matches(const Gfc_Contained& key) {
-    return GetPrototype()->Compare(key) == 0;
-}
-
-int Gfc_Registry_Container::Scan(const Gfc_Contained& key) {
-    for (int position = 1; position <= m_count; ++position) {
-        if (!ReadAt(position)) GFC_REG_FAIL(Exc_Db_Invalid_Record);
-        if (Matches(key)) {
-            m_position = position;
-            return position;
-        }
-    }
-    // The stream addresses the last record compared; the cursor says the same.
-    if (m_count > 0) m_position = m_count;
-    return -1;
-}
-
-void Gfc_Registry_Container::ResolvePosition() {
-    if (m_position != -1) return;
+void Gfc_Registry_Container::ResolveCursor() {
+    if (m_cursor != kUnknownPlace) return;
     const CString current = m_stream.GetValueName();
     Fil_Registry& key = m_stream.GetKey();
     CString name, data;
-    int position = 0;
-    for (DWORD index = 0; position < m_count && key.EnumValue(index, name, data) == ERROR_SUCCESS; ++index) {
+    int place = 0;
+    for (DWORD index = 0; place < m_count && key.EnumValue(index, name, data) == ERROR_SUCCESS; ++index) {
         if (name.IsEmpty()) continue;  // the counter
-        ++position;
         // Value names are one name whatever their case, as the registry itself takes them.
         if (!current.IsEmpty() && name.CompareNoCase(current) == 0) {
-            m_position = position;
+            m_cursor = place;
             return;
         }
+        ++place;
     }
     GFC_REG_FAIL(Exc_Db_No_Entry);
 }
@@ -236,10 +249,10 @@ void Gfc_Registry_Container::SelectCursorValue(long failureCode, int line) {
         return;
     }
     // Right after opening the stream addresses the counter while the cursor stands on a
-    // record by its position: act on that record, never on the counter.
-    if (m_position < 1 || m_position > m_count) Fail(failureCode, line);
-    m_stream.SelectValueByIndex(ValueIndexOf(m_position, CounterIndex()));
-    if (m_stream.fail() || m_stream.GetValueName().IsEmpty()) Fail(failureCode, line);
+    // record by its place: act on that record, never on the counter.
+    if (m_cursor < 0 || m_cursor >= m_count) FailWithCode(failureCode, line);
+    m_stream.SelectValueByIndex(ValueIndexOf(m_cursor + 1, CounterIndex()));
+    if (m_stream.fail() || m_stream.GetValueName().IsEmpty()) FailWithCode(failureCode, line);
 }
 
 Gfc_Contained* Gfc_Registry_Container::Insert(Gfc_Contained* record) {
@@ -264,29 +277,18 @@ Gfc_Contained* Gfc_Registry_Container::Insert(Gfc_Contained* record) {
     // A record that names its own value replaces one of that name: the count stays exact.
     if (!replaces) ++m_count;
     m_counterIndex = kUnknownIndex;
-    m_position = -1;
+    m_cursor = kUnknownPlace;
     return cursor;
 }
 
-Gfc_Contained* Gfc_Registry_Container::GetAt(int index) {
-    OpenNonEmpty();
-    if (index < 0 || index >= m_count || !ReadAt(index + 1)) GFC_REG_FAIL(Exc_Db_No_Entry);
-    m_position = index + 1;
-    return GetPrototype();
-}
-
-void Gfc_Registry_Container::Remove(Gfc_Contained* key) {
-    if (!Contains(key)) EXC_THROW(new Exc_Object_Not_Found);
-    RemoveCurrent();
-}
-
 void Gfc_Registry_Container::RemoveCurrent() {
-    OpenNonEmpty();
+    Open(false);
+    RequireRecords();
     SelectCursorValue(Exc_Db_Remove_Failed, __LINE__);
     m_stream.DeleteValue(m_stream.GetValueName());
     if (!m_stream.good()) GFC_REG_FAIL(Exc_Db_Remove_Failed);
     m_counterIndex = kUnknownIndex;
-    if (m_position == m_count) --m_position;
+    if (m_cursor == m_count - 1) --m_cursor;
     --m_count;
 
     // An empty table goes with its key and counter, so generated names start again at 1.
@@ -302,7 +304,8 @@ void Gfc_Registry_Container::RemoveCurrent() {
 
 Gfc_Contained* Gfc_Registry_Container::Update(Gfc_Contained* record) {
     if (!record) EXC_THROW(new Exc_Null_Ptr);
-    OpenNonEmpty();
+    Open(false);
+    RequireRecords();
     Gfc_Contained* cursor = GetPrototype();
     cursor->Assign(*record);
     SelectCursorValue(Exc_Db_Update_Failed, __LINE__);
@@ -310,100 +313,29 @@ Gfc_Contained* Gfc_Registry_Container::Update(Gfc_Contained* record) {
     return cursor;
 }
 
-Gfc_Contained* Gfc_Registry_Container::Find(Gfc_Contained* key) {
-    Stable_Key stable(key, *this);
-    Open(false);
-    if (m_count == 0) EXC_THROW(new Exc_Object_Not_Found);
-    Gfc_Registry_Interface& side = RegistrySide(stable.Get());
-
+Gfc_Cursor_Container::Direct_Lookup Gfc_Registry_Container::LookUpDirectly(Gfc_Contained& key, Lookup_Kind kind) {
+    Gfc_Registry_Interface& side = RegistrySide(key);
     CString name;
     if (side.GetKeyName(name)) {
-        m_position = -1;
-        if ((ReadNamed(name) & kFailed) == 0 && Matches(stable.Get())) return GetPrototype();
-        EXC_THROW(new Exc_Object_Not_Found);
+        // The stream is left on the value read, where Remove and Update act.
+        m_cursor = kUnknownPlace;
+        return (ReadNamed(name) & kFailed) == 0 && Matches(key) ? Direct_Lookup::Found : Direct_Lookup::Absent;
     }
     const CString hint = side.GetValueNameHint();
-    if (!hint.IsEmpty()) {
-        m_position = -1;
-        // The hint is only a guess: the value may be gone or hold another record by now.
-        if (ReadNamed(hint) == std::ios_base::goodbit && Matches(stable.Get()))
-            return GetPrototype();
-        m_stream.clear();
-    }
-    if (Scan(stable.Get()) < 0) EXC_THROW(new Exc_Object_Not_Found);
-    return GetPrototype();
-}
-
-Gfc_Contained* Gfc_Registry_Container::GetCurrent() {
-    OpenNonEmpty();
-    ResolvePosition();
-    if (!ReadAt(m_position)) GFC_REG_FAIL(Exc_Db_Invalid_Record);
-    return GetPrototype();
-}
-
-Gfc_Contained* Gfc_Registry_Container::GetFirst() {
-    OpenNonEmpty();
-    if (!ReadAt(1)) GFC_REG_FAIL(Exc_Db_Invalid_Record);
-    m_position = 1;
-    return GetPrototype();
-}
-
-Gfc_Contained* Gfc_Registry_Container::GetLast() {
-    OpenNonEmpty();
-    if (!ReadAt(m_count)) GFC_REG_FAIL(Exc_Db_Invalid_Record);
-    m_position = m_count;
-    return GetPrototype();
-}
-
-Gfc_Contained* Gfc_Registry_Container::GetPrevious() {
-    OpenNonEmpty();
-    ResolvePosition();
-    if (m_position == 1) GFC_REG_FAIL(Exc_Db_Past_Beginning);
-    if (!ReadAt(m_position - 1)) GFC_REG_FAIL(Exc_Db_Invalid_Record);
-    --m_position;
-    return GetPrototype();
-}
-
-Gfc_Contained* Gfc_Registry_Container::GetNext() {
-    OpenNonEmpty();
-    ResolvePosition();
-    if (m_position == m_count) GFC_REG_FAIL(Exc_Db_Past_End);
-    if (!ReadAt(m_position + 1)) GFC_REG_FAIL(Exc_Db_Invalid_Record);
-    ++m_position;
-    return GetPrototype();
-}
-
-int Gfc_Registry_Container::IndexOf(Gfc_Contained* key) {
-    Stable_Key stable(key, *this);
-    Open(false);
-    if (m_count == 0) return -1;
-    const int position = Scan(stable.Get());
-    return position < 0 ? -1 : position - 1;
-}
-
-bool Gfc_Registry_Container::Contains(Gfc_Contained* key) {
-    Stable_Key stable(key, *this);
-    Open(false);
-    if (m_count == 0) return false;
-    Gfc_Registry_Interface& side = RegistrySide(stable.Get());
-
-    CString name;
-    if (!side.GetKeyName(name)) {
-        name = side.GetValueNameHint();
-        if (name.IsEmpty()) return Scan(stable.Get()) >= 0;
-    }
-    // The stream is left on the value read, where Remove and Update act.
-    m_position = -1;
-    return (ReadNamed(name) & kFailed) == 0 && Matches(stable.Get());
+    if (hint.IsEmpty()) return Direct_Lookup::None;
+    m_cursor = kUnknownPlace;
+    // The hint is only a guess: the value may be gone or hold another record by now. Find
+    // takes only a record read whole and cleanly from it before it scans.
+    const std::ios_base::iostate state = ReadNamed(hint);
+    const bool read = kind == Lookup_Kind::Find ? state == std::ios_base::goodbit : (state & kFailed) == 0;
+    if (read && Matches(key)) return Direct_Lookup::Found;
+    m_stream.clear();
+    return Direct_Lookup::Missed;
 }
 
 const CString& Gfc_Registry_Container::GetQualifier() { return m_qualifier; }
 
 const CString& Gfc_Registry_Container::GetAuxName() { return m_auxName; }
-
-bool Gfc_Registry_Container::IsFirst() { return m_position == 1; }
-
-bool Gfc_Registry_Container::IsLast() { return m_position == m_count; }
 
 int Gfc_Registry_Container::GetCount() {
     Open(false);

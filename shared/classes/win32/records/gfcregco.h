@@ -7,7 +7,8 @@
 //     names generated values and never goes down while the key exists. A key whose counter
 //     is missing or holds no number gets the highest numbered value name as its counter when
 //     the store opens it, and so does one whose counter has reached 2147483647 when the next
-//     name is generated;
+//     name is generated. Once a value named 2147483647 exists the counter stays there and
+//     each generated name is the lowest number no value holds;
 //   - one value per record: the record's text under the registry stream's flags and one NUL,
 //     of the record type's value type (REG_BINARY), named by the record itself or by the
 //     counter incremented ("1", "2", ...).
@@ -21,16 +22,20 @@
 // it. The count and the cursor are read when the key is (re)opened and kept in memory, so what
 // another store or process changes is seen after Refresh or SetQualifier.
 //
-// Failures throw Exc_Registry_Database with a database error code (Exc_Db_*), or
-// Exc_Object_Not_Found from Find and Remove. A record type without the registry side fails
-// with Exc_Bad_Cast. No lock: one store is used by one thread at a time.
+// The cursor is the shared one of Gfc_Cursor_Container, over the records' places in the
+// enumeration: a record it cannot read fails a move with the cursor on it, so a walk goes on
+// past a damaged value. Failures throw Exc_Registry_Database with a database error code
+// (Exc_Db_*), or Exc_Object_Not_Found from Find and Remove. A record type without the
+// registry side fails with Exc_Bad_Cast. No lock: one store is used by one thread at a time.
 #pragma once
 
-#include "classes/records/gfccont.h"
+#include <vector>
+
+#include "classes/records/gfc_cursor_container.h"
 #include "classes/records/gfcregif.h"
 #include "classes/win32/records/stmreg.h"
 
-class Gfc_Registry_Container : public Gfc_Container {
+class Gfc_Registry_Container : public Gfc_Cursor_Container {
 public:
     // The prototype (the table's record) must implement Gfc_Registry_Interface; it is asked
     // for it when the store first opens.
@@ -40,32 +45,15 @@ public:
     // A generated name skips values that already exist, so an insert never replaces another
     // record; a record type that names its own values replaces the value of that name. A
     // counter that is damaged or at 2147483647 is recovered first; when a value of that
-    // highest number exists no name is left and the insert fails with code 3.
+    // highest number exists the lowest free number is taken, and only a table holding every
+    // number from 1 to 2147483647 refuses the insert (code 3).
     Gfc_Contained* Insert(Gfc_Contained* record) override;
-    // An index outside the table: code 0 (no entry).
-    Gfc_Contained* GetAt(int index) override;
-    void Remove(Gfc_Contained* key) override;
     // On the last record the cursor moves back by one; otherwise it designates the record that
     // followed.
     void RemoveCurrent() override;
     Gfc_Contained* Update(Gfc_Contained* record) override;
-    // A record type that names its own values is read by that name, without a scan; one with a
-    // value name hint is tried there first, then found by a scan.
-    Gfc_Contained* Find(Gfc_Contained* key) override;
-    Gfc_Contained* GetCurrent() override;
-    Gfc_Contained* GetFirst() override;
-    Gfc_Contained* GetLast() override;
-    Gfc_Contained* GetPrevious() override;
-    Gfc_Contained* GetNext() override;
-    int IndexOf(Gfc_Contained* key) override;
-    // With a name or a non-empty hint only that value is read: a record found under another
-    // name than its hint's is not contained.
-    bool Contains(Gfc_Contained* key) override;
     const CString& GetQualifier() override;
     const CString& GetAuxName() override;
-    // The stored cursor, without opening: both false while the cursor is known only by name.
-    bool IsFirst() override;
-    bool IsLast() override;
     int GetCount() override;
     void Refresh() override;
     // Takes effect at the next operation, which opens table key + "\" + qualifier.
@@ -75,40 +63,50 @@ public:
     // The enumeration index of the record at a 1-based position, the counter lying at
     // counterIndex (-1: the key has no counter).
     static int ValueIndexOf(int position, int counterIndex);
+    // The lowest number from 1 to last that is none of the taken ones (in any order, repeats
+    // and numbers out of that range allowed); 0 when every one is taken.
+    static int LowestFreeNumber(std::vector<int> taken, int last);
+
+protected:
+    // ---- The cursor's steps: places are the records in enumeration order, the counter left out
+    void OpenFor(Open_Purpose purpose) override;
+    int RecordCount() override { return m_count; }
+    bool ReadAt(int place) override;
+    // The record the stream addresses, known only by name (after an insert or a look-up by
+    // name), is found among the values.
+    void ResolveCursor() override;
+    // A record type that names its own values is read by that name, without a scan (Absent
+    // when it is not there); one with a value name hint is tried there first (Missed when the
+    // hint is stale).
+    Direct_Lookup LookUpDirectly(Gfc_Contained& key, Lookup_Kind kind) override;
+    // An index outside the table: code 0 (no entry); a record that cannot be read: code 1.
+    [[noreturn]] void Fail(Cursor_Failure failure, int index) override;
 
 private:
     // Opens the table key when needed (create: make it when missing) and reads the count.
     void Open(bool create);
-    // Open without creating, for the operations that need a record: an empty table throws
-    // code 6.
-    void OpenNonEmpty();
     Gfc_Registry_Interface& RegistrySide(Gfc_Contained& record);
 
-    // Read into the cursor record. ReadAt is true unless the stream failed; ReadNamed and
-    // ReadSelected give the stream's state after the record's own read.
-    bool ReadAt(int position);
+    // Read into the cursor record. ReadNamed and ReadSelected give the stream's state after
+    // the record's own read.
     std::ios_base::iostate ReadNamed(const CString& name);
     std::ios_base::iostate ReadSelected();
     bool WriteRecord(const CString& name);
-    bool Matches(const Gfc_Contained& key);
-    // Reads positions 1 to count; the position of the first record equal to the key, or -1.
-    // A read that fails throws code 1.
-    int Scan(const Gfc_Contained& key);
-    // Finds the position of the value the stream addresses when it is known only by name.
-    void ResolvePosition();
     // Makes the stream address the record at the cursor, never the counter.
     void SelectCursorValue(long failureCode, int line);
 
     // The counter; false when it is missing, not a number or negative.
     bool ReadCounter(int& counter);
     bool WriteCounter(int counter);
+    // The numbers of the value names that are decimal numbers.
+    std::vector<int> NumberedValues();
     // The highest value name that is a decimal number, 0 when there is none.
     int HighestNumberedValue();
     CString NextGeneratedName();
     bool ValueExists(const CString& name);
     int CounterIndex();
 
-    [[noreturn]] void Fail(long code, int line);
+    [[noreturn]] void FailWithCode(long code, int line);
 
     // All members belong to the one thread that uses the table.
     Stm_Registry m_stream;  // its current value name is the cursor of Update and RemoveCurrent
@@ -118,6 +116,7 @@ private:
     CString m_keyPath;
     CString m_valueName;  // the value being inserted
     int m_count;
-    int m_position;       // 1-based; -1: the record named by the stream's value name
     int m_counterIndex;   // enumeration index of the counter; unknown (-2) after a change
+    // The cursor (m_cursor) is the record's place, 0-based; kUnknownPlace: the record named by
+    // the stream's value name.
 };

@@ -1,6 +1,6 @@
 #include "classes/win32/services/bse_shell_link.h"
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_base.h"
 #include "classes/files/fil_name.h"
 #include "classes/win32/services/bse_shell_object.h"
 

@@ -1,7 +1,8 @@
 // Bse_Shell_Object: the item's own list, and what the shell says about it.
 #include "classes/win32/services/bse_shell_object.h"
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_runtime.h"
+#include "classes/base/exc_base.h"
 #include "classes/files/fil_obj.h"
 #include "classes/win32/services/bse_idlist_walk.h"
 

@@ -55,8 +55,18 @@ Osc_CriticalSection& Osc_Ils_DirectoryLock() { return s_lockDirectory; }
 
 Osc_Ils_Services::Osc_Ils_Services() { ::InterlockedIncrement(&s_cInstances); }
 
+CString Osc_Ils_Services::GetAddress() const {
+    Osc_Lock lock(Osc_Ils_DirectoryLock());
+    return m_strAddress;
+}
+
+void Osc_Ils_Services::SetTimeout(DWORD dwSeconds) {
+    Osc_Lock lock(Osc_Ils_DirectoryLock());
+    m_dwTimeout = dwSeconds;
+}
+
 Osc_Ils_Services::~Osc_Ils_Services() {
-    Osc_SingleLock lock(&s_lockDirectory, TRUE);
+    Osc_Lock lock(Osc_Ils_DirectoryLock());
     UnadviseSink(m_pIlsConnectionPoint, m_pIlsNotify);
     UnadviseSink(m_pUserConnectionPoint, m_pUserNotify);
     if (m_pUser) {
@@ -115,7 +125,7 @@ void Osc_Ils_Services::UnadviseSink(IConnectionPoint*& pPoint, Sink*& pSink) {
 }
 
 void Osc_Ils_Services::Initialize() {
-    Osc_SingleLock lock(&s_lockDirectory, TRUE);
+    Osc_Lock lock(Osc_Ils_DirectoryLock());
     if (m_bInitialized) return;
     if (!m_wndNotify.GetSafeHwnd()) m_wndNotify.Create(this);
     if (!s_pIlsMain) {
@@ -144,7 +154,7 @@ void Osc_Ils_Services::Initialize() {
 }
 
 int Osc_Ils_Services::SetServer(const CString& strServer) {
-    Osc_SingleLock lock(&s_lockDirectory, TRUE);
+    Osc_Lock lock(Osc_Ils_DirectoryLock());
     if (m_pServer) {
         m_pServer->Release();
         m_pServer = nullptr;
@@ -159,7 +169,7 @@ int Osc_Ils_Services::SetServer(const CString& strServer) {
 
 int Osc_Ils_Services::CreateUser(const CString& strName, CString& strUserId) {
     MakeUserId(strName, strUserId);
-    Osc_SingleLock lock(&s_lockDirectory, TRUE);
+    Osc_Lock lock(Osc_Ils_DirectoryLock());
     if (m_pUser) {
         UnadviseSink(m_pUserConnectionPoint, m_pUserNotify);
         m_pUser->Release();
@@ -185,7 +195,7 @@ void Osc_Ils_Services::PostFailure(UINT message, HRESULT hResult) {
 }
 
 ULONG Osc_Ils_Services::Register(const CString& strName, const CString& strServer) {
-    Osc_SingleLock lock(&s_lockDirectory, TRUE);
+    Osc_Lock lock(Osc_Ils_DirectoryLock());
     Initialize();
     CString strUserId;
     ULONG uReqID = 0;
@@ -201,7 +211,7 @@ ULONG Osc_Ils_Services::Register(const CString& strName, const CString& strServe
 }
 
 long Osc_Ils_Services::Unregister() {
-    Osc_SingleLock lock(&s_lockDirectory, TRUE);
+    Osc_Lock lock(Osc_Ils_DirectoryLock());
     if (!m_pUser) return -1;
     if (GetUserState() == kUserNotRegistered) return 0;
     ULONG uReqID = 0;
@@ -212,7 +222,7 @@ long Osc_Ils_Services::Unregister() {
 }
 
 ULONG Osc_Ils_Services::Resolve(const CString& strName, const CString& strServer) {
-    Osc_SingleLock lock(&s_lockDirectory, TRUE);
+    Osc_Lock lock(Osc_Ils_DirectoryLock());
     Initialize();
     CString strUserId;
     ULONG uReqID = 0;
@@ -231,18 +241,18 @@ ULONG Osc_Ils_Services::Resolve(const CString& strName, const CString& strServer
 }
 
 int Osc_Ils_Services::CancelRequest(ULONG uReqID) {
-    Osc_SingleLock lock(&s_lockDirectory, TRUE);
+    Osc_Lock lock(Osc_Ils_DirectoryLock());
     return s_pIlsMain && SUCCEEDED(s_pIlsMain->Abort(uReqID)) ? 0 : -1;
 }
 
 void Osc_Ils_Services::SetVisible(bool bVisible) {
-    Osc_SingleLock lock(&s_lockDirectory, TRUE);
+    Osc_Lock lock(Osc_Ils_DirectoryLock());
     m_bVisible = bVisible;
     if (m_pUser) m_pUser->SetVisible(bVisible ? TRUE : FALSE);
 }
 
 int Osc_Ils_Services::GetUserState() {
-    Osc_SingleLock lock(&s_lockDirectory, TRUE);
+    Osc_Lock lock(Osc_Ils_DirectoryLock());
     Initialize();
     ULONG ulState = ILS_USER_NOT_REGISTERED;
     if (!m_pUser || FAILED(m_pUser->GetState(&ulState))) return kUserNotRegistered;

@@ -9,6 +9,8 @@
 
 #include <afx.h>
 
+#include "classes/base/osc_sync.h"
+#include "classes/win32/services/osc_ils_shared.h"
 #include "classes/win32/services/osc_ils_window.h"
 #include "ils_directory.h"
 
@@ -57,9 +59,9 @@ public:
     static int CancelRequest(ULONG uReqID);
 
     // The address of the user found by the last look-up.
-    const CString& GetAddress() const { return m_strAddress; }
+    CString GetAddress() const;
     // Seconds each following request may take.
-    void SetTimeout(DWORD dwSeconds) { m_dwTimeout = dwSeconds; }
+    void SetTimeout(DWORD dwSeconds);
     // Whether the registered user may be listed; applied at once to an existing user.
     void SetVisible(bool bVisible);
     // 1 registered, 2 registering, 3 unregistering, kUserNotRegistered otherwise.
@@ -91,18 +93,18 @@ private:
     IlsWindow m_wndNotify;
     // Set by Unregister, cleared when the unregistration's result is handled. Guarded, like
     // every field below, by the process-wide directory lock.
-    bool m_bUnregisterPending = false;
-    bool m_bInitialized = false;
-    IConnectionPoint* m_pIlsConnectionPoint = nullptr;
-    IConnectionPoint* m_pUserConnectionPoint = nullptr;
-    IIlsServer* m_pServer = nullptr;
-    IIlsUser* m_pUser = nullptr;
-    CIlsNotify* m_pIlsNotify = nullptr;
-    CIlsUserNotify* m_pUserNotify = nullptr;
-    DWORD m_dwTimeout = 30;
-    bool m_bVisible = false;
-    CString m_strAddress;
-    ULONG m_uResolveReqID = 0;
-    ULONG m_uRegisterReqID = 0;
-    ULONG m_uUnregisterReqID = 0;
+    bool m_bUnregisterPending OSC_GUARDED_BY(Osc_Ils_DirectoryLock()) = false;
+    bool m_bInitialized OSC_GUARDED_BY(Osc_Ils_DirectoryLock()) = false;
+    IConnectionPoint* m_pIlsConnectionPoint OSC_GUARDED_BY(Osc_Ils_DirectoryLock()) = nullptr;
+    IConnectionPoint* m_pUserConnectionPoint OSC_GUARDED_BY(Osc_Ils_DirectoryLock()) = nullptr;
+    IIlsServer* m_pServer OSC_GUARDED_BY(Osc_Ils_DirectoryLock()) = nullptr;
+    IIlsUser* m_pUser OSC_GUARDED_BY(Osc_Ils_DirectoryLock()) = nullptr;
+    CIlsNotify* m_pIlsNotify OSC_GUARDED_BY(Osc_Ils_DirectoryLock()) = nullptr;
+    CIlsUserNotify* m_pUserNotify OSC_GUARDED_BY(Osc_Ils_DirectoryLock()) = nullptr;
+    DWORD m_dwTimeout OSC_GUARDED_BY(Osc_Ils_DirectoryLock()) = 30;
+    bool m_bVisible OSC_GUARDED_BY(Osc_Ils_DirectoryLock()) = false;
+    CString m_strAddress OSC_GUARDED_BY(Osc_Ils_DirectoryLock());
+    ULONG m_uResolveReqID OSC_GUARDED_BY(Osc_Ils_DirectoryLock()) = 0;
+    ULONG m_uRegisterReqID OSC_GUARDED_BY(Osc_Ils_DirectoryLock()) = 0;
+    ULONG m_uUnregisterReqID OSC_GUARDED_BY(Osc_Ils_DirectoryLock()) = 0;
 };

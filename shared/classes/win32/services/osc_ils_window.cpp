@@ -84,7 +84,7 @@ LRESULT IlsWindow::OnRegistrationResult(WPARAM wParam, LPARAM lParam) {
     bool bRegister = false;
     {
         // The ids are read under the lock that the starting call holds while it stores them.
-        Osc_SingleLock lock(&Osc_Ils_DirectoryLock(), TRUE);
+        Osc_Lock lock(Osc_Ils_DirectoryLock());
         if (m_pOwner->m_bUnregisterPending && uReqID == m_pOwner->m_uUnregisterReqID) {
             bUnregister = true;
             m_pOwner->m_bUnregisterPending = false;
@@ -102,7 +102,7 @@ LRESULT IlsWindow::OnUserFound(WPARAM wParam, LPARAM lParam) {
     const ULONG uReqID = static_cast<ULONG>(wParam);
     bool bMine = false;
     if (m_pOwner) {
-        Osc_SingleLock lock(&Osc_Ils_DirectoryLock(), TRUE);
+        Osc_Lock lock(Osc_Ils_DirectoryLock());
         bMine = uReqID == m_pOwner->m_uResolveReqID;
         if (bMine) {
             BSTR bstrAddress = nullptr;
@@ -123,7 +123,7 @@ LRESULT IlsWindow::OnResolveFailed(WPARAM wParam, LPARAM lParam) {
     const ULONG uReqID = static_cast<ULONG>(wParam);
     bool bMine = false;
     {
-        Osc_SingleLock lock(&Osc_Ils_DirectoryLock(), TRUE);
+        Osc_Lock lock(Osc_Ils_DirectoryLock());
         bMine = uReqID == m_pOwner->m_uResolveReqID;
     }
     if (bMine) m_pOwner->OnResolveResult(uReqID, Osc_Ils_ResultOf(lParam));

@@ -4,7 +4,7 @@
 
 #include "classes/win32/services/osc_network.h"
 
-#include <mutex>
+#include "classes/base/osc_sync.h"
 
 bool Osc_HasActiveNetwork(const _IP_ADAPTER_ADDRESSES_LH* adapters) {
     for (const IP_ADAPTER_ADDRESSES_LH* adapter = adapters; adapter; adapter = adapter->Next) {
@@ -44,8 +44,8 @@ const _IP_ADAPTER_ADDRESSES_LH* Osc_Adapter_List::First() const {
 bool Osc_HasActiveNetwork() { return Osc_HasActiveNetwork(Osc_Adapter_List().First()); }
 
 CString Osc_GetLocalAddressText() {
-    static std::mutex lock;
+    static Osc_CriticalSection lock;
     static const CString text;
-    std::lock_guard<std::mutex> hold(lock);
+    Osc_Lock hold(lock);
     return text;
 }

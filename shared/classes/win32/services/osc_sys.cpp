@@ -5,17 +5,6 @@
 
 #include "classes/files/fil_name.h"
 
-CString Osc_GetSystemErrorText(DWORD errorCode) {
-    LPSTR buffer = nullptr;
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM,
-                                  nullptr, errorCode, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                                  reinterpret_cast<LPSTR>(&buffer), 0, nullptr);
-    CString text = (length && buffer) ? CString(buffer, static_cast<int>(length))
-                                      : CString("Unknown System Error");
-    if (buffer) LocalFree(buffer);
-    return text;
-}
-
 void Osc_GetModuleFileName(CString& path) {
     char buffer[MAX_PATH] = "";
     const DWORD length = ::GetModuleFileNameA(nullptr, buffer, MAX_PATH);

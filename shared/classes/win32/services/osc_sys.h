@@ -16,7 +16,7 @@ class Fil_FileSystem_Name;
 #include "classes/win32/base/osc_interlocked_count.h"
 #include "classes/win32/services/osc_shell_data.h"
 
-// Osc_GetSystemErrorText: in classes/base/osc_platform.h.
+// Osc_GetSystemErrorText: in classes/base/osc_platform.h (classes/win32/platform/).
 
 // --- Paths of the running program and of the system ---
 // Full path of the running program's file.

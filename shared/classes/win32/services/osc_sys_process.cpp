@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "classes/base/exc_runtime.h"
+#include "kv_scoped_handle.h"
 
 CString Osc_MakeCommandLine(const CString& programPath, const CString& arguments) {
     CString line = programPath;
@@ -23,9 +24,9 @@ bool Osc_CreateProcess(const CString& commandLine, HANDLE* process) {
     if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS | NORMAL_PRIORITY_CLASS,
                           nullptr, nullptr, &startup, &info))
         EXC_THROW(new Exc_Bad_System_Call(static_cast<long>(::GetLastError()), 0));
-    ::CloseHandle(info.hThread);
-    if (process) *process = info.hProcess;
-    else ::CloseHandle(info.hProcess);
+    const KvScopedHandle thread(info.hThread);
+    KvScopedHandle started(info.hProcess);
+    if (process) *process = started.Release();
     return true;
 }
 

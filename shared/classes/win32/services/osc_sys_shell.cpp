@@ -5,6 +5,7 @@
 
 #include "classes/base/exc_runtime.h"
 #include "classes/win32/services/gfc_strret.h"
+#include "kv_scoped_handle.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ bool Execute(SHELLEXECUTEINFOA& info, const CString& verb, const CString& parame
     info.nShow = SW_SHOWNORMAL;
     if (!::ShellExecuteExA(&info)) EXC_THROW(new Exc_Bad_System_Call(static_cast<long>(::GetLastError()), 0));
     // Nobody waits for the started program.
-    if (info.hProcess) ::CloseHandle(info.hProcess);
+    const KvScopedHandle started(info.hProcess);
     return true;
 }
 

@@ -4,7 +4,9 @@
 
 #include <sstream>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_logic.h"
+#include "classes/base/exc_runtime.h"
+#include "classes/base/exc_base.h"
 #include "classes/transport/datapath/ftr_compression_filter.h"
 #include "classes/lzw_test_support.h"
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "classes/base/exc_runtime.h"
 #include "classes/search_stored_bytes.h"
 #include "classes/transport/datapath/virus_scan_test_support.h"
 

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_runtime.h"
 #include "classes/transport/datapath/ftr_virus_scan.h"
 
 namespace kv_test {

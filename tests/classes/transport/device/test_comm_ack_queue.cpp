@@ -5,7 +5,7 @@
 #include <string>
 
 #include "classes/transport/device/comm_ack_queue.h"
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_runtime.h"
 #include "classes/gfc_test_support.h"
 #include "comm_test_clock.h"
 
@@ -184,6 +184,42 @@ TEST_F(CommAckQueueTest, ARoundResendsEachPacketOnceOldestFirst) {
 
     Comm_Ack_Queue empty(clock);
     EXPECT_FALSE(empty.CheckRetransmit(true, resender));
+}
+
+TEST_F(CommAckQueueTest, SequenceNumbersWrapAfterFourGigabytes) {
+    // Four packets of 100 bytes across the wrap: 0xFFFFFF38, 0xFFFFFF9C, 0x00000000 (the
+    // first byte after 4 GB), 0x00000064; the data ends at 0xC8.
+    const DWORD starts[] = {0xFFFFFF38u, 0xFFFFFF9Cu, 0x00000000u, 0x00000064u};
+    for (DWORD start : starts) queue.Add(Sent(clock, start, 100));
+    EXPECT_EQ(0xC8u, queue.GetEndOfSentData());
+    const struct {
+        DWORD ack;
+        int freed;
+        int left;
+    } steps[] = {
+        {0xFFFFFF38u, 0, 4},  // the oldest packet's start
+        {0x00000000u, 2, 2},  // after the wrap: both packets before it
+        {0xFFFFFF9Cu, 0, 2},  // from before the wrap, already done
+        {0x00000064u, 1, 1},
+        {0x000000C8u, 1, 0},  // the end of the data sent
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.ack);
+        EXPECT_EQ(s.freed, queue.ProcessAck(s.ack));
+        EXPECT_EQ(s.left, queue.GetCount());
+    }
+    EXPECT_EQ(0, queue.GetBytesOutstanding());
+
+    // A retransmission before the wrap still marks the packets after it as resent: the
+    // round trip they give teaches the smoothed time.
+    queue.Add(Sent(clock, 0xFFFFFFF0u, 100));
+    queue.Add(Sent(clock, 0x00000054u, 100));
+    clock.Advance(queue.GetRetransmitTimeout());
+    ASSERT_TRUE(queue.CheckRetransmit(false, resender));
+    EXPECT_EQ(0x54u, queue.GetRetransmitMark());
+    clock.Advance(800);
+    EXPECT_EQ(2, queue.ProcessAck(0xB8u));
+    EXPECT_EQ(100, queue.GetSmoothedRtt()) << "800 ms / 8: the first packet lay below the mark";
 }
 
 TEST_F(CommAckQueueTest, TheWindowCountsAllocatedBytes) {

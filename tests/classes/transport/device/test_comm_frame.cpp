@@ -272,6 +272,35 @@ TEST(CommFrame, AcknowledgementsAndTheDuplicateFlag) {
     EXPECT_TRUE(receiver.HasDuplicateAck()) << "0xFFFFFFFF matches the number before any acknowledgement";
 }
 
+TEST(CommFrame, AResetForgetsTheOldStreamAndTakesTheFirstFrameAtZero) {
+    Test_Clock clock;
+    Comm_Packet_Receive receiver(clock);
+    // A line that has carried data: a frame accepted and not yet handed out, a duplicate
+    // acknowledgement, an acknowledgement owed, and half of the next frame read.
+    const Bytes next = DataFrame(6, B("pending"));
+    const Bytes line = DataFrame(0, B("before")) + AckFrame(7) + AckFrame(7) + Bytes(next.begin(), next.begin() + 6);
+    ASSERT_EQ(static_cast<int>(line.size()), receiver.PutReceived(line.data(), static_cast<int>(line.size())));
+    ASSERT_TRUE(receiver.ParseReceived());
+    EXPECT_FALSE(receiver.ParseReceived());
+    ASSERT_EQ(6u, receiver.GetExpectedSequence());
+    ASSERT_TRUE(receiver.HasDuplicateAck());
+    ASSERT_NE(0u, receiver.GetAckDueMark());
+    ASSERT_TRUE(receiver.HasData());
+
+    receiver.Reset(false);
+    EXPECT_EQ(0u, receiver.GetExpectedSequence());
+    EXPECT_EQ(Comm_Packet_Receive::kNoAck, receiver.GetLastAck());
+    EXPECT_FALSE(receiver.HasDuplicateAck());
+    EXPECT_EQ(0u, receiver.GetAckDueMark());
+    EXPECT_FALSE(receiver.HasData());
+    EXPECT_EQ(0, receiver.GetDataLeft());
+    // The peer starts its stream again at 0: its first frame is taken whole, not glued to the
+    // half frame read before, and not dropped as a repeat of the old stream's data.
+    EXPECT_EQ((std::vector<Accepted>{{0, B("again")}}), Parse(receiver, DataFrame(0, B("again"))));
+    EXPECT_EQ(5u, receiver.GetExpectedSequence());
+    EXPECT_TRUE(Parse(receiver, DataFrame(6, B("old stream"))).empty()) << "the old stream's place means nothing now";
+}
+
 TEST(CommFrame, DelayedAcknowledgement) {
     Test_Clock clock;
     Comm_Packet_Receive receiver(clock, 1000);

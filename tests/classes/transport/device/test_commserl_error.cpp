@@ -6,7 +6,7 @@
 #include <string>
 
 #include "classes/transport/device/commserl_error.h"
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_runtime.h"
 #include "classes/scoped_stream_mode.h"
 
 using kv_test::ScopedStreamMode;

@@ -81,7 +81,7 @@ TEST(LinkFuzz, MutatedRequestStreamsEndCleanlyAndRunNoMoreThanTheyHold) {
         std::istringstream is(mutant);
         ScopedStreamMode mode(is, Stm_Flag_Versioned | Stm_Flag_Delimiters);
         Recording_Deployer deployer;
-        const Request_Read_End end = Request_ReadRequests(is, deployer, [] { return true; });
+        const Request_Read_End end = Request_ReadRequests(is, deployer, [] { return true; }, StartTestRequestThread);
         ASSERT_NE(Request_Read_End::Stopped, end);
         // A mutated id may name the request that runs on a thread of its own.
         ASSERT_TRUE(deployer.WaitForRequestThreads());

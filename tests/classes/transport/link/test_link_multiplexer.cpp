@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "classes/base/exc_logic.h"
 #include "classes/base/exc_runtime.h"
 #include "gfc_test_support.h"
 #include "link_mux_test_support.h"
@@ -221,6 +222,49 @@ TEST(LinkMultiplexer, TheNinetyFourthChannelIsRefusedAndAFreedNumberIsGivenAgain
     open[10] = pair.a.OpenChannel("TooMany", 1);
     EXPECT_EQ(12, pair.a.GetChannelNumber(open[10]));
     for (LinkChannel* channel : open) channel->Release();
+}
+
+TEST(LinkMultiplexer, ANumberGivenToAnotherNameNeverCarriesTheOldNamesData) {
+    SettledPair pair;
+    LinkChannel* filesA = pair.a.OpenChannel("Files", 1);
+    LinkChannel* filesB = pair.b.OpenChannel("Files", 1);
+    // Every other number in use, so that Files' number is the only one left once it goes.
+    std::vector<LinkChannel*> others;
+    for (int i = 3; i <= 94; ++i) others.push_back(pair.a.OpenChannel(CString(("N" + std::to_string(i)).c_str()), 1));
+    Settle(pair.a, pair.b);
+    ASSERT_EQ(2, pair.b.GetChannelNumber(filesB));
+    filesA->Release();
+    filesB->Release();
+
+    // The assigner gives the number to another name, and both ends let that go too.
+    LinkChannel* chatA = pair.a.OpenChannel("Chat", 1);
+    LinkChannel* chatB = pair.b.OpenChannel("Chat", 1);
+    Settle(pair.a, pair.b);
+    ASSERT_EQ(2, pair.a.GetChannelNumber(chatA)) << "the only number left";
+    ASSERT_EQ(2, pair.b.GetChannelNumber(chatB));
+    for (LinkChannel* channel : others) channel->Release();
+    chatA->Release();
+    chatB->Release();
+    Settle(pair.a, pair.b);
+
+    // The other end opens Files again and writes at once, while the assigner gives Chat its
+    // number back: Files no longer owns that number, so its data waits for a number of its own.
+    filesB = pair.b.OpenChannel("Files", 1);
+    Write(filesB, "for files");
+    chatA = pair.a.OpenChannel("Chat", 1);
+    EXPECT_EQ(2, pair.a.GetChannelNumber(chatA));
+    EXPECT_EQ(0, pair.b.GetChannelNumber(filesB)) << "numbered by a number another name took since";
+    Carry(pair.b, pair.a);
+    EXPECT_EQ(0, chatA->GetBytesBuffered()) << "Files' data arrived on Chat's channel";
+    Settle(pair.a, pair.b);
+    EXPECT_EQ(0, chatA->GetBytesBuffered());
+
+    filesA = pair.a.OpenChannel("Files", 1);
+    Settle(pair.a, pair.b);
+    EXPECT_NE(2, pair.a.GetChannelNumber(filesA));
+    EXPECT_EQ(pair.a.GetChannelNumber(filesA), pair.b.GetChannelNumber(filesB));
+    EXPECT_EQ("for files", Read(filesA, 100));
+    for (LinkChannel* channel : {filesA, filesB, chatA}) channel->Release();
 }
 
 TEST(LinkMultiplexer, ControlMessagesAPeerMustNotSendAreDroppedAndLogged) {

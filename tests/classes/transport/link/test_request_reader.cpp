@@ -15,6 +15,7 @@
 #include "link_mux_test_support.h"
 #include "request_test_support.h"
 #include "scoped_stream_mode.h"
+#include "support/throws_own.h"
 
 using namespace kv_test;
 
@@ -31,7 +32,7 @@ ReadResult ReadAll(const std::string& input) {
     ScopedStreamMode mode(is, Stm_Flag_Versioned | Stm_Flag_Delimiters);
     Recording_Deployer deployer;
     ReadResult result;
-    result.end = Request_ReadRequests(is, deployer, [] { return true; });
+    result.end = Request_ReadRequests(is, deployer, [] { return true; }, StartTestRequestThread);
     EXPECT_TRUE(deployer.WaitForRequestThreads());
     result.ran = deployer.ran;
     result.failed = deployer.failed;
@@ -111,7 +112,7 @@ TEST(RequestReader, TheAnswerToABadRequestIsALinkFailCarryingItsId) {
     std::istringstream is("9999 ,< 1 >x)" + Marker());
     ScopedStreamMode mode(is, Stm_Flag_Versioned | Stm_Flag_Delimiters);
     Recording_Deployer deployer;
-    Request_ReadRequests(is, deployer, [] { return true; });
+    Request_ReadRequests(is, deployer, [] { return true; }, StartTestRequestThread);
     ASSERT_EQ(1u, deployer.failed.size());
     EXPECT_EQ(0u, deployer.sent.find("100 ,< 1 >9999 ,"));
     EXPECT_EQ(deployer.sent.size() - 13, deployer.sent.find(Marker()));
@@ -153,6 +154,44 @@ TEST(RequestReader, TheLoopStopsWhenAskedBeforeTheNextRequest) {
     ScopedStreamMode mode(is, Stm_Flag_Versioned | Stm_Flag_Delimiters);
     Recording_Deployer deployer;
     EXPECT_EQ(Request_Read_End::Stopped,
-              Request_ReadRequests(is, deployer, [&] { return deployer.ran.empty(); }));
+              Request_ReadRequests(is, deployer, [&] { return deployer.ran.empty(); }, StartTestRequestThread));
     EXPECT_EQ((std::vector<int>{1}), deployer.ran);
+}
+
+TEST(RequestReader, ARequestOfItsOwnThreadGoesToTheStarterTheReaderWasGivenAsACopy) {
+    // A starter that runs nothing: it keeps what it was handed and answers as told.
+    struct Handed {
+        int number;
+        std::string word;
+        const Request_Target* target;
+    };
+    std::vector<Handed> handed;
+    bool startAnswer = true;
+    const Request_Thread_Starter keep = [&](std::unique_ptr<Request_Base> copy) {
+        auto* request = dynamic_cast<Test_Threaded_Request*>(copy.get());
+        if (request) handed.push_back({request->m_number, request->m_word, request->GetTarget()});
+        return startAnswer;
+    };
+    std::istringstream is(Framed(Test_Threaded_Request(7, "seven")) + Framed(Test_Number_Request(8, "eight")));
+    ScopedStreamMode mode(is, Stm_Flag_Versioned | Stm_Flag_Delimiters);
+    Recording_Deployer deployer;
+    EXPECT_EQ(Request_Read_End::StreamEnded, Request_ReadRequests(is, deployer, [] { return true; }, keep));
+    ASSERT_EQ(1u, handed.size());
+    EXPECT_EQ(7, handed[0].number);
+    EXPECT_EQ("seven", handed[0].word);
+    EXPECT_EQ(&deployer, handed[0].target);
+    EXPECT_EQ((std::vector<int>{8}), deployer.ran) << "the request of no thread of its own ran on the reader";
+
+    // Execute answers what the starter answered; without a starter a request of its own
+    // thread cannot run, and one of no thread runs all the same.
+    Test_Threaded_Request threaded(9, "nine");
+    threaded.SetTarget(&deployer);
+    startAnswer = false;
+    EXPECT_FALSE(threaded.Execute(keep));
+    EXPECT_EQ(2u, handed.size());
+    EXPECT_TRUE(ThrowsOwn<Exc_Null_Ptr>([&] { threaded.Execute(Request_Thread_Starter()); }));
+    Test_Number_Request plain(10, "ten");
+    plain.SetTarget(&deployer);
+    EXPECT_TRUE(plain.Execute(Request_Thread_Starter()));
+    EXPECT_EQ((std::vector<int>{8, 10}), deployer.ran);
 }

@@ -101,7 +101,7 @@ TEST(RequestTask, ConnectNowKeepsTheConnectionAndTakesItselfOffTheQueue) {
     Request_ConnectNow connect;
     connect.SetTarget(&task);
     EXPECT_TRUE(connect.Prepare());
-    EXPECT_TRUE(connect.Execute());
+    EXPECT_TRUE(connect.Execute(StartTestRequestThread));
     EXPECT_EQ((std::vector<bool>{true, true}), task.stays);
     EXPECT_EQ((std::vector<DWORD>{connect.GetId()}), task.removed);
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "classes/base/exc_base.h"
+#include "classes/base/exc_runtime.h"
 #include "classes/base/gfcbuffr.h"
 #include "classes/transport/link/link_channel.h"
 #include "classes/base/stm_ios_list.h"

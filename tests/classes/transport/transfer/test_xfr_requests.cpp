@@ -200,7 +200,7 @@ TEST(XfrRequests, EachIsHandedToItsOwnOperationOfTheSideThatReadItAndOtherTarget
     const std::vector<Request_FileExchange*> requests = {&file, &status, &data, &confirmation};
     for (Request_FileExchange* request : requests) {
         request->SetTarget(static_cast<Deploy_FileExchange_Interface*>(&side));
-        EXPECT_TRUE(request->Execute());
+        EXPECT_TRUE(request->Execute(StartTestRequestThread));
     }
     EXPECT_EQ((std::vector<std::string>{"File" + Framed(file), "Status" + Framed(status), "Data" + Framed(data),
                                         "Confirmation" + Framed(confirmation)}),
@@ -209,7 +209,7 @@ TEST(XfrRequests, EachIsHandedToItsOwnOperationOfTheSideThatReadItAndOtherTarget
     Recording_Deployer notASide;
     for (Request_FileExchange* request : requests) {
         request->SetTarget(&notASide);
-        EXPECT_TRUE(ThrowsOwn<Exc_Bad_Cast>([&] { request->Execute(); }));
+        EXPECT_TRUE(ThrowsOwn<Exc_Bad_Cast>([&] { request->Execute(StartTestRequestThread); }));
     }
 }
 
@@ -263,7 +263,7 @@ TEST(XfrRequests, MutatedTransferStreamsEndCleanlyAndWhatTheyHandOnReadsBackTheS
         std::istringstream is(mutant);
         ScopedStreamMode mode(is, kChannelFlags);
         Recording_Side side;
-        ASSERT_NE(Request_Read_End::Stopped, Request_ReadRequests(is, side, [] { return true; }));
+        ASSERT_NE(Request_Read_End::Stopped, Request_ReadRequests(is, side, [] { return true; }, StartTestRequestThread));
         handedOn += side.handed.size();
         for (const std::string& handed : side.handed) {
             // What was read is a request that reads back to the same bytes.

@@ -3,6 +3,8 @@
 // receiver takes and what it keeps of them.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <random>
 #include <string>
 
@@ -43,6 +45,18 @@ bool Read(Stm_Flags flags, const std::string& text, Xfr_GeneralParameters& setti
     ScopedStreamMode mode(is, flags);
     settings.Read(is);
     return !is.fail();
+}
+
+// The name written in the ANSI code page of this run, as a sender of this code page would
+// announce it; false when the code page cannot write it.
+bool InAnsiCodePage(const std::wstring& name, std::string& ansi) {
+    BOOL usedDefault = FALSE;
+    const int length = static_cast<int>(name.size());
+    const int size = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name.data(), length, nullptr, 0, nullptr, &usedDefault);
+    if (size <= 0 || usedDefault) return false;
+    ansi.assign(static_cast<size_t>(size), '\0');
+    return ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name.data(), length, &ansi[0], size, nullptr, &usedDefault) == size &&
+           !usedDefault;
 }
 
 }  // namespace
@@ -114,6 +128,43 @@ TEST(XfrSettings, TheResumeCheckIsCrc16Mcrf4xxFedInAnyPieces) {
     for (size_t at = 0; at < bytes.size(); at += 4096)
         pieces = Xfr_CheckUpdate(pieces, bytes.data() + at, std::min<size_t>(4096, bytes.size() - at));
     EXPECT_EQ(Check(bytes), pieces);
+}
+
+// Windows opens a port or a printer for COM and LPT followed by a digit or by one of the
+// superscript digits one, two and three, with any extension, as it does for the other device
+// names; it reads an ANSI name through the ANSI code page first, so in another code page the
+// same bytes may be a letter and the name a plain file. Runs under the Western and, as a
+// double-byte test, under the Japanese code page; each writes the names it can.
+TEST(XfrSettings, DeviceNamesWithSuperscriptDigitsAreRefusedAsTheCodePageReadsThemDoubleByteToo) {
+    const struct {
+        const wchar_t* name;
+        bool device;
+    } cases[] = {
+        {L"COM\u00B9", true},
+        {L"com\u00B2", true},
+        {L"Com\u00B3.log", true},
+        {L"lpt\u00B3.txt", true},
+        {L"LPT\u00B9 .txt", true},
+        {L"docs\\lpt\u00B2\\report.txt", true},
+        {L"COM\u00B9\u00B9", false},
+        {L"COM\u00B9x.txt", false},
+        {L"x\u00B9COM", false},
+        // The byte of the superscript one in the Western code page is a half-width katakana
+        // letter in the Japanese one, and the superscript two's another: plain file names there.
+        {L"COM\uFF79", false},
+        {L"lpt\uFF72.txt", false},
+    };
+    int written = 0;
+    for (const auto& c : cases) {
+        std::string ansi;
+        if (!InAnsiCodePage(c.name, ansi)) continue;
+        SCOPED_TRACE(ansi);
+        ++written;
+        CString relative = "untouched";
+        EXPECT_EQ(!c.device, Xfr_RelativeReceiveName(CString(ansi.c_str()), true, relative));
+        if (c.device) EXPECT_EQ(CString("untouched"), relative);
+    }
+    EXPECT_GE(written, 2) << "code page " << ::GetACP() << " writes too few of the names";
 }
 
 TEST(XfrSettings, AnAcceptedNameKeepsItsFoldersOnlyWhenAskedWithForwardSlashesMadeBackslashes) {

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_runtime.h"
 #include "classes/gfc_test_support.h"
 #include "osc_mailbox_test_support.h"
 #include "support/wait.h"

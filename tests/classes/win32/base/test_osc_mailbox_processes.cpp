@@ -2,7 +2,7 @@
 // one of the disabled peer tests below as the other end of the slot.
 #include <gtest/gtest.h>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_runtime.h"
 #include "osc_mailbox_test_support.h"
 #include "support/peer_process.h"
 #include "support/wait.h"

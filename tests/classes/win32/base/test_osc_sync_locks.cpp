@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <type_traits>
 
 #include "classes/base/osc_sync.h"
 #include "support/sync_probe.h"
@@ -19,17 +20,53 @@ TEST(OscSingleLock, NeverAcquiredReleasesNothing) {
     EXPECT_EQ(0, SemaphoreCount(semaphore));
 }
 
-TEST(OscSingleLock, ReleasesTheSectionWhenAnExceptionLeavesTheScope) {
+// A critical section is taken through Osc_Lock alone, which the thread-safety pass follows.
+static_assert(!std::is_constructible_v<Osc_SingleLock, Osc_CriticalSection*, BOOL>,
+              "a critical section must not be taken through Osc_SingleLock");
+static_assert(std::is_constructible_v<Osc_SingleLock, Osc_Semaphore*, BOOL>, "waits on signals stay");
+
+TEST(OscLock, ReleasesTheSectionWhenAnExceptionLeavesTheScope) {
     Osc_CriticalSection section;
     bool heldInside = false;
     try {
-        Osc_SingleLock lock(&section, TRUE);
+        Osc_Lock lock(section);
         heldInside = !kv_test::OtherThreadCanEnter(section);
         throw new CResourceException;
     } catch (CException* e) {
         e->Delete();
     }
     EXPECT_TRUE(heldInside);
+    EXPECT_TRUE(kv_test::OtherThreadCanEnter(section));
+}
+
+TEST(OscLock, GivesTheSectionBackForAWhileAndLeavesItOnceAtTheEnd) {
+    Osc_CriticalSection section;
+    section.Lock();  // an outer entry of the same thread, which must stay
+    {
+        Osc_Lock lock(section);
+        lock.Unlock();
+        EXPECT_FALSE(kv_test::OtherThreadCanEnter(section));
+        lock.Lock();
+        lock.Unlock();
+    }
+    // Given back early: the end of the scope left nothing more, the outer entry holds.
+    EXPECT_FALSE(kv_test::OtherThreadCanEnter(section));
+    section.Unlock();
+    EXPECT_TRUE(kv_test::OtherThreadCanEnter(section));
+}
+
+TEST(OscLock, TakesOverASectionThatTryLockEntered) {
+    Osc_CriticalSection section;
+    bool otherEntered = true;
+    std::thread([&] { otherEntered = section.TryLock(); if (otherEntered) section.Unlock(); }).join();
+    EXPECT_TRUE(otherEntered);
+    ASSERT_TRUE(section.TryLock());
+    {
+        Osc_Lock lock(section, Osc_Lock::kAlreadyHeld);
+        // Held by this thread: another one's TryLock fails.
+        std::thread([&] { otherEntered = section.TryLock(); if (otherEntered) section.Unlock(); }).join();
+        EXPECT_FALSE(otherEntered);
+    }
     EXPECT_TRUE(kv_test::OtherThreadCanEnter(section));
 }
 

@@ -32,7 +32,8 @@ TEST(OscSyncObjects, CriticalSectionLetsItsOwnerInAgain) {
     EXPECT_TRUE(section.Unlock());
     EXPECT_TRUE(kv_test::OtherThreadCanEnter(section));
     LONG previous = 42;
-    EXPECT_TRUE(section.Unlock(1, &previous));
+    // The count form of the layer's objects means nothing to a section.
+    EXPECT_TRUE(static_cast<CCriticalSection&>(section).Unlock(1, &previous));
     EXPECT_EQ(42, previous);
 }
 

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "thread_test_util.h"
+#include "classes/base/exc_runtime.h"
 #include "classes/base/ftr_filter.h"
 #include "classes/base/stm_iofilter.h"
 #include "classes/win32/base/thd_gui.h"

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "thread_test_util.h"
+#include "classes/base/exc_application.h"
+#include "classes/base/exc_runtime.h"
 #include "classes/win32/base/thd_gui.h"
 
 using kv_test::CapturedLog;

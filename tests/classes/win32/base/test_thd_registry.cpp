@@ -6,6 +6,8 @@
 
 #include "thread_test_util.h"
 
+#include "classes/base/exc_runtime.h"
+
 using kv_test::g_journal;
 using kv_test::kPatienceMs;
 using kv_test::TestWorker;

@@ -5,6 +5,10 @@
 
 #include "thread_test_util.h"
 
+#include "classes/base/exc_base.h"
+#include "classes/base/exc_logic.h"
+#include "classes/base/exc_runtime.h"
+
 using kv_test::g_journal;
 using kv_test::kPatienceMs;
 using kv_test::TestWorker;

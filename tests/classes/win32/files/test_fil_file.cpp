@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 
+#include "classes/base/exc_runtime.h"
 #include "classes/fil_test_exceptions.h"
 #include "classes/fil_test_folder.h"
 #include "classes/scoped_stream_mode.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "classes/base/exc_logic.h"
 #include "classes/fil_test_exceptions.h"
 #include "classes/fil_test_folder.h"
 #include "classes/win32/files/fil_list.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "classes/base/exc_runtime.h"
 #include "classes/fil_test_exceptions.h"
 #include "classes/fil_test_folder.h"
 #include "classes/win32/files/osc_file.h"

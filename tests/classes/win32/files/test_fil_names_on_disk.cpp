@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "classes/base/exc_runtime.h"
 #include "classes/files/fil_name.h"
 #include "classes/fil_test_exceptions.h"
 #include "classes/fil_test_folder.h"

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "classes/base/exc_logic.h"
+#include "classes/base/exc_runtime.h"
 #include "classes/files/fil_obj.h"
 #include "classes/fil_test_exceptions.h"
 #include "classes/fil_test_folder.h"

@@ -5,7 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_runtime.h"
+#include "classes/base/exc_base.h"
 #include "classes/fil_test_folder.h"
 #include "classes/win32/files/stm_file.h"
 

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "app_test_support.h"
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_logic.h"
+#include "classes/base/exc_runtime.h"
+#include "classes/base/exc_base.h"
 
 using kv_test::CapturedLog;
 using kv_test::FileExists;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_base.h"
 #include "classes/win32/registry_scratch.h"
 #include "dock_layout_test_support.h"
 #include "support/mutation_fuzz.h"

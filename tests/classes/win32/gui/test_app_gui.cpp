@@ -2,13 +2,17 @@
 // procedures shown and logged, window classes kept per thread, a second start handing its
 // command line to the running copy (two processes), and the page-setup dialog's retries.
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "app_test_support.h"
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_application.h"
+#include "classes/base/exc_runtime.h"
+#include "classes/base/exc_base.h"
 #include "classes/win32/gui/app_gui.h"
 #include "classes/win32/gui/app_messages.h"
+#include "classes/win32/gui/gui_worker_dialog.h"
 #include "osc_sys_test_support.h"
 #include "support/message_pump.h"
 #include "support/peer_process.h"
@@ -87,6 +91,14 @@ TEST_F(AppGui, TheStartRegistersTheProgramUnderAppPaths) {
     EXPECT_TRUE(kv_test::RegistryTextIs(HKEY_LOCAL_MACHINE, entry.Key(), nullptr, program));
     EXPECT_TRUE(kv_test::RegistryTextIs(HKEY_LOCAL_MACHINE, entry.Key(), "Path",
                                         program.substr(0, program.find_last_of('\\') + 1)));
+}
+
+TEST_F(AppGui, TheStartMakesTheProgressDialogTheDisplayOfLongWork) {
+    const Gfc_Worker::Progress_Maker before = Gfc_Worker::SetProgressMaker(nullptr);
+    EXPECT_EQ(0, kv_test::ProgramRun<Gui_App>::Run([](Gui_App&) {}));
+    std::unique_ptr<Gfc_Worker_Progress> progress(Gfc_Worker::CreateProgress(Gfc_Worker::kProgressDialog));
+    EXPECT_NE(nullptr, dynamic_cast<Gui_Worker_Dialog*>(progress.get()));
+    Gfc_Worker::SetProgressMaker(before);
 }
 
 TEST_F(AppGui, FailuresOfCommandHandlersAreShownOnceAndLogged) {

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "classes/base/exc_application.h"
+#include "classes/base/exc_runtime.h"
 #include "classes/gfc_test_support.h"
 #include "classes/gui/gui_command.h"
 #include "classes/win32/gui/gfc_command_processor.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_runtime.h"
 #include "classes/win32/gui/gui_message_box.h"
 #include "support/throws_own.h"
 #include "test_gui_message_box.h"

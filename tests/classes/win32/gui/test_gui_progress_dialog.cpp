@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_logic.h"
+#include "classes/base/exc_runtime.h"
 #include "classes/win32/gui/gui_progress_dialog.h"
 #include "classes/win32/gui/gui_progress_dialog_ids.h"
 #include "support/message_pump.h"

@@ -21,7 +21,7 @@
 
 #include <afx.h>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_database.h"
 #include "classes/frm_test_records.h"
 #include "classes/records/frmcont.h"
 #include "classes/base/gfc_string_stream.h"

@@ -5,6 +5,7 @@
 #include <memory>
 #include <sstream>
 
+#include "classes/base/exc_runtime.h"
 #include "classes/records/frmcont.h"
 #include "classes/gfc_test_support.h"
 #include "filfixco_test_support.h"
@@ -102,7 +103,7 @@ TEST_F(FilFixcoCursor, MovesSkipFreeSlotsAndStopAtTheEnds) {
     Fill(".AB.C.");  // live: A in 1, B in 2, C in 4; slots 0, 3 and 5 free
     EXPECT_EQ("A", Name(m_store->GetFirst()));
     EXPECT_EQ(1, m_store->GetCursor());
-    EXPECT_FALSE(m_store->IsFirst());  // IsFirst looks at slot 0 only
+    EXPECT_TRUE(m_store->IsFirst());  // no live slot before it
     EXPECT_EQ("B", Name(m_store->GetNext()));
     EXPECT_EQ("C", Name(m_store->GetNext()));
     EXPECT_EQ(4, m_store->GetCursor());
@@ -114,12 +115,12 @@ TEST_F(FilFixcoCursor, MovesSkipFreeSlotsAndStopAtTheEnds) {
     EXPECT_EQ(4, m_store->GetCursor());
     EXPECT_EQ("B", Name(m_store->GetPrevious()));
     EXPECT_EQ("A", Name(m_store->GetPrevious()));
-    // Slot 0 is free, so the first record is not "first": the search finds nothing (code 1)
-    // and the cursor comes back to slot 0.
-    EXPECT_TRUE(ThrowsFileDatabase([&] { m_store->GetPrevious(); }, Exc_Db_Invalid_Record));
-    EXPECT_EQ(0, m_store->GetCursor());
+    // Slot 0 is free: the first record is A all the same, and a step back from it is past the
+    // beginning, not a damaged slot; the cursor stays on A.
+    EXPECT_TRUE(m_store->IsFirst());
     EXPECT_TRUE(ThrowsFileDatabase([&] { m_store->GetPrevious(); }, Exc_Db_Past_Beginning));
-    EXPECT_TRUE(ThrowsFileDatabase([&] { m_store->GetCurrent(); }, Exc_Db_Invalid_Record));
+    EXPECT_EQ(1, m_store->GetCursor());
+    EXPECT_EQ("A", Name(m_store->GetCurrent()));
 }
 
 TEST_F(FilFixcoCursor, FindUsesTheKeysPositionThenScans) {

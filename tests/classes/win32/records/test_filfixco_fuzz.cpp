@@ -10,6 +10,9 @@
 #include "support/mutation_fuzz.h"
 #include "support/throws_own.h"
 
+#include "classes/base/exc_database.h"
+#include "classes/base/exc_runtime.h"
+
 using kv_test::Fixed_Record;
 
 namespace {

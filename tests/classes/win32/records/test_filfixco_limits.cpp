@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "classes/base/exc_database.h"
 #include "classes/scoped_stream_mode.h"
 #include "filfixco_test_support.h"
 

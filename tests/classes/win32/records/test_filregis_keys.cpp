@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_runtime.h"
 #include "classes/win32/records/filregis.h"
 #include "registry_scratch.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_runtime.h"
 #include "classes/win32/records/ftrreg.h"
 #include "registry_scratch.h"
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "classes/base/exc_runtime.h"
 #include "classes/scoped_stream_mode.h"
 #include "registry_scratch.h"
 #include "registry_table_test.h"
@@ -120,6 +121,27 @@ TEST_F(RegistryTableCursor, RecordsStoredWithoutTheirNulWalkLikeAnyOthers) {
     walked.push_back(std::string(table.GetNext()->name));
     EXPECT_EQ(std::vector<std::string>({"Alpha", "Beta", "Gamma"}), Sorted(walked));
     EXPECT_TRUE(ThrowsDatabaseCode([&] { table.GetNext(); }, Exc_Db_Past_End));
+}
+
+TEST_F(RegistryTableCursor, AWalkReportsADamagedRecordAndGoesOnPastIt) {
+    // Values "1" to "3", the middle one damaged; in creation order and sorted by name alike
+    // the damaged record lies between the other two.
+    ASSERT_TRUE(kv_test::WriteRawValue(TablePath(), "1", REG_BINARY, StoredText("Alpha", 1)));
+    ASSERT_TRUE(kv_test::WriteRawValue(TablePath(), "2", REG_BINARY, std::string("((4 ,0 ,Bet", 11)));
+    ASSERT_TRUE(kv_test::WriteRawValue(TablePath(), "3", REG_BINARY, StoredText("Gamma", 3)));
+    ASSERT_TRUE(kv_test::WriteRawValue(TablePath(), "", REG_SZ, std::string("3\0", 2)));
+
+    Reg_Table table(Frm_Storage_Registry);
+    EXPECT_EQ(CString("Alpha"), table.GetFirst()->name);
+    EXPECT_TRUE(ThrowsDatabaseCode([&] { table.GetNext(); }, Exc_Db_Invalid_Record));
+    EXPECT_FALSE(table.IsFirst()) << "the cursor stands on the damaged record";
+    EXPECT_EQ(CString("Gamma"), table.GetNext()->name);
+    EXPECT_TRUE(ThrowsDatabaseCode([&] { table.GetNext(); }, Exc_Db_Past_End));
+    // Backwards the same way.
+    EXPECT_TRUE(ThrowsDatabaseCode([&] { table.GetPrevious(); }, Exc_Db_Invalid_Record));
+    EXPECT_EQ(CString("Alpha"), table.GetPrevious()->name);
+    EXPECT_TRUE(table.IsFirst());
+    EXPECT_TRUE(ValueIs(TablePath(), "2", REG_BINARY, std::string("((4 ,0 ,Bet", 11)));
 }
 
 TEST_F(RegistryTableCursor, AnEmptyTableAnswersEveryCursorOperationWithTheEmptyCode) {

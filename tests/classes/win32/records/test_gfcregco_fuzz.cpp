@@ -12,6 +12,9 @@
 #include "support/mutation_fuzz.h"
 #include "support/throws_own.h"
 
+#include "classes/base/exc_database.h"
+#include "classes/base/exc_runtime.h"
+
 using kv_test::Reg_Record;
 using kv_test::Reg_Table;
 using kv_test::StoredText;

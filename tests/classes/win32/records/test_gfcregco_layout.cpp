@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "classes/win32/records/gfcregco.h"
 #include "registry_scratch.h"
 #include "registry_table_test.h"
+
+#include "classes/base/exc_runtime.h"
 
 using kv_test::HasNullAccessList;
 using kv_test::KeyExists;
@@ -228,18 +232,46 @@ TEST_F(RegistryTableLayout, OpeningATableRepairsADamagedCounterAtOnce) {
     EXPECT_TRUE(ValueIs(TablePath(), "", REG_SZ, Counter("4")));
 }
 
-TEST_F(RegistryTableLayout, ATableWhoseLastNumberIsTakenRefusesTheInsertAndChangesNothing) {
-    ASSERT_TRUE(WriteRawValue(TablePath(), "2147483647", REG_BINARY, StoredText("Last", 1)));
+TEST_F(RegistryTableLayout, ATableWhoseLastNumberIsTakenGivesTheLowestFreeNumbers) {
+    for (const char* name : {"1", "2", "5", "2147483647"})
+        ASSERT_TRUE(WriteRawValue(TablePath(), name, REG_BINARY, StoredText(name, 1)));
     ASSERT_TRUE(WriteRawValue(TablePath(), "", REG_SZ, Counter("2147483647")));
     Reg_Table table(Frm_Storage_Registry);
-    Reg_Record record("New");
-    EXPECT_TRUE(ThrowsDatabaseCode([&] { table.Insert(&record); }, Exc_Db_Insert_Failed));
-    EXPECT_TRUE(ValueIs(TablePath(), "", REG_SZ, Counter("2147483647")));
-    EXPECT_TRUE(ValueIs(TablePath(), "2147483647", REG_BINARY, StoredText("Last", 1)));
-    EXPECT_EQ(1, table.GetCount());
-    // A record type that names its own values still finds room.
-    Named_Reg_Table named(Frm_Storage_Registry);
-    Named_Reg_Record alpha("Alpha", 2);
-    named.Insert(&alpha);
-    EXPECT_TRUE(ValueIs(TablePath(), "Alpha", REG_BINARY, StoredText("Alpha", 2)));
+    for (const char* expected : {"3", "4", "6", "7"}) {
+        SCOPED_TRACE(expected);
+        Reg_Record record(expected);
+        EXPECT_EQ(CString(expected), table.Insert(&record)->GetValueNameHint());
+        EXPECT_TRUE(ValueIs(TablePath(), expected, REG_BINARY, StoredText(expected, 0)));
+        EXPECT_TRUE(ValueIs(TablePath(), "", REG_SZ, Counter("2147483647"))) << "the counter never goes down";
+    }
+    for (const char* name : {"1", "2", "5", "2147483647"})
+        EXPECT_TRUE(ValueIs(TablePath(), name, REG_BINARY, StoredText(name, 1))) << name;
+    EXPECT_EQ(8, table.GetCount());
+    // A gap a removal leaves is taken again.
+    Reg_Record two("2");
+    table.Remove(&two);
+    Reg_Record again("again");
+    EXPECT_EQ(CString("2"), table.Insert(&again)->GetValueNameHint());
+}
+
+TEST(RegistryTableNumbers, TheLowestFreeNumberAndNoneWhenEveryNumberIsTaken) {
+    const struct {
+        std::vector<int> taken;
+        int last;
+        int expected;
+    } cases[] = {
+        {{}, 5, 1},
+        {{2147483647}, 2147483647, 1},
+        {{1, 2, 5}, 5, 3},
+        {{5, 1, 2, 2, 3}, 5, 4},  // any order, repeats
+        {{0, -7, 1, 9}, 5, 2},    // numbers out of the range do not count
+        {{1, 2, 3, 4}, 5, 5},
+        {{1, 2, 3, 4, 5}, 5, 0},  // every number taken: none left
+        {{3, 1, 2}, 3, 0},
+        {{1}, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.taken) + " up to " + std::to_string(c.last));
+        EXPECT_EQ(c.expected, Gfc_Registry_Container::LowestFreeNumber(c.taken, c.last));
+    }
 }

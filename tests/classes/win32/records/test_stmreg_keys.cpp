@@ -3,7 +3,8 @@
 #include <sstream>
 #include <string>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_database.h"
+#include "classes/base/exc_base.h"
 #include "classes/scoped_stream_mode.h"
 #include "classes/base/stm_ios_list.h"
 #include "classes/base/stm_manip.h"

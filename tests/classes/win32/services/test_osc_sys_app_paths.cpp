@@ -1,7 +1,8 @@
 // Registered program locations and one-time start commands, checked in the registry itself.
 #include <gtest/gtest.h>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_logic.h"
+#include "classes/base/exc_runtime.h"
 #include "classes/files/fil_name.h"
 #include "classes/gfc_test_support.h"
 #include "classes/win32/services/osc_sys.h"

@@ -5,8 +5,10 @@
 #include <thread>
 #include <vector>
 
+#include "classes/win32/services/gfc_strret.h"
 #include "classes/win32/services/osc_sys.h"
 #include "osc_sys_test_support.h"
+#include "support/known_deviation.h"
 
 using kv_test::UniqueTempName;
 
@@ -51,6 +53,29 @@ private:
     bool m_ready = false;
 };
 
+// How many items of the desktop, as the shell lists it, show the name (whatever its case).
+int DesktopItemsNamed(const std::string& displayName) {
+    IShellFolder* desktop = nullptr;
+    if (FAILED(::SHGetDesktopFolder(&desktop)) || !desktop) return -1;
+    int count = 0;
+    IEnumIDList* items = nullptr;
+    if (desktop->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, &items) == S_OK && items) {
+        LPITEMIDLIST item = nullptr;
+        ULONG fetched = 0;
+        while (items->Next(1, &item, &fetched) == S_OK && item) {
+            STRRET result;
+            CString name;
+            if (SUCCEEDED(desktop->GetDisplayNameOf(item, SHGDN_NORMAL, &result))) Gfc_AssignFromStrRet(name, result, item);
+            if (!name.IsEmpty() && name.CompareNoCase(displayName.c_str()) == 0) ++count;
+            ::CoTaskMemFree(item);
+            item = nullptr;
+        }
+        items->Release();
+    }
+    desktop->Release();
+    return count;
+}
+
 std::string Upper(std::string text) {
     for (char& c : text) c = static_cast<char>(::toupper(static_cast<unsigned char>(c)));
     return text;
@@ -74,16 +99,21 @@ TEST(OscSysDesktop, ItemIsOpenedByItsDisplayNameIgnoringCase) {
 }
 
 TEST(OscSysDesktop, TwoItemsOfOneNameAreBothOpened) {
-    if (kv_test::RunningUnderWine())
-        GTEST_SKIP() << "Wine's desktop lists only the user's own Desktop folder and shows file "
-                        "extensions, so no two desktop items can share a display name there";
     const std::string temp = kv_test::TempFolder(), name = UniqueTempName("twin") + ".bat";
     DesktopItem own(FolderPath(CSIDL_DESKTOPDIRECTORY), name, temp + name + "-own.txt");
     DesktopItem shared(FolderPath(CSIDL_COMMON_DESKTOPDIRECTORY), name, temp + name + "-shared.txt");
     ASSERT_TRUE(own.Ready() && shared.Ready());
+    // The desktop shows the user's own Desktop folder and the one all users share together.
+    const int listed = DesktopItemsNamed(own.DisplayName());
+    const bool bothListed = !kv_test::RunningUnderWine();
+    if (!bothListed) {
+        kv_test::MarkKnownWineDeviation("the desktop lists only the user's own Desktop folder, so of two items "
+                                        "of one name only the user's own is opened");
+    }
+    EXPECT_EQ(bothListed ? 2 : 1, listed);
     Osc_OpenDesktopItem(own.DisplayName().c_str());
     EXPECT_TRUE(own.WaitUntilRan());
-    EXPECT_TRUE(shared.WaitUntilRan());
+    if (bothListed) EXPECT_TRUE(shared.WaitUntilRan());
 }
 
 TEST(OscSysDesktop, ProgramPaths) {

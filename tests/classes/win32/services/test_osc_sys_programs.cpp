@@ -3,7 +3,7 @@
 // this test program running the disabled peer test at the end of this file.
 #include <gtest/gtest.h>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_runtime.h"
 #include "classes/files/fil_name.h"
 #include "classes/gfc_test_support.h"
 #include "classes/win32/services/osc_sys.h"

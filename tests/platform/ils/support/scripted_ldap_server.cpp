@@ -19,6 +19,7 @@ const char* Scripted_Ldap_Server::NameOf(Mode mode) {
     case Mode::OneSlot: return "one-slot";
     case Mode::WrongDn: return "wrong-dn";
     case Mode::Refer: return "refer";
+    case Mode::Twin: return "twin";
     default: return "entry";
     }
 }

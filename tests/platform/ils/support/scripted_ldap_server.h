@@ -1,8 +1,9 @@
 // A directory server that misbehaves on purpose (misbehaving-ldap.py beside the tests): it
 // stalls in the middle of a reply, never answers, closes in the middle of an entry, lets no
-// connection (or only one) through its accept queue, answers with another user's entry, or
-// refers its client to another server. Started for one test and
-// stopped with the object; every connection to it is closed once Stop returns.
+// connection (or only one) through its accept queue, answers with another user's entry or
+// with two entries under the user's name, or refers its client to another server. Started
+// for one test and stopped with the object; every connection to it is closed once Stop
+// returns.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ namespace kv_test {
 class Scripted_Ldap_Server {
 public:
     // The script's modes (its header says what each does).
-    enum class Mode { Stall, Silent, CutEntry, Full, OneSlot, WrongDn, Entry, Refer };
+    enum class Mode { Stall, Silent, CutEntry, Full, OneSlot, WrongDn, Entry, Refer, Twin };
 
     Scripted_Ldap_Server();
     ~Scripted_Ldap_Server();

@@ -2,7 +2,8 @@
 
 #include <atomic>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_runtime.h"
+#include "classes/base/exc_base.h"
 #include "classes/win32/transport/datapath/stm_decompression_stream.h"
 
 namespace {

@@ -67,6 +67,6 @@ public:
 private:
     // Guards the status and the owner, which other threads read and change.
     Osc_CriticalSection m_lock;
-    int m_status = kDisconnected;
-    Cnt* m_pOwner = nullptr;  // not owned
+    int m_status OSC_GUARDED_BY(m_lock) = kDisconnected;
+    Cnt* m_pOwner OSC_GUARDED_BY(m_lock) = nullptr;  // not owned
 };

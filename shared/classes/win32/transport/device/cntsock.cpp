@@ -94,7 +94,7 @@ bool CntSock::Listen() {
 void CntSock::CloseConnected() {
     {
         // The device keeps the handle until it detaches; it tells us nothing more.
-        Osc_SingleLock lock(&m_lendLock, TRUE);
+        Osc_Lock lock(m_lendLock);
         if (m_pBorrower) m_pBorrower->ReleaseOwner();
         m_pBorrower = nullptr;
     }
@@ -117,7 +117,7 @@ SOCKET CntSock::TakeSocket(bool release) {
 }
 
 void CntSock::LendTo(Comm_Sock* pDevice) {
-    Osc_SingleLock lock(&m_lendLock, TRUE);
+    Osc_Lock lock(m_lendLock);
     m_pBorrower = pDevice;
     if (pDevice) pDevice->SetOwner(this);
 }
@@ -163,6 +163,6 @@ void CntSock::OnPeerClosed(int nErrorCode) {
 }
 
 void CntSock::OnDeviceReleased(Comm_Sock* pDevice) {
-    Osc_SingleLock lock(&m_lendLock, TRUE);
+    Osc_Lock lock(m_lendLock);
     if (m_pBorrower == pDevice) m_pBorrower = nullptr;
 }

@@ -96,5 +96,5 @@ private:
     int m_lastAcceptError = 0;
     // Guards m_pBorrower, which the borrowing device clears from its detaching thread.
     Osc_CriticalSection m_lendLock;
-    Comm_Sock* m_pBorrower = nullptr;
+    Comm_Sock* m_pBorrower OSC_GUARDED_BY(m_lendLock) = nullptr;
 };

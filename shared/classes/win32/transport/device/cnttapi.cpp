@@ -1,5 +1,6 @@
 #include "classes/win32/transport/device/cnttapi.h"
 
+#include <afx_entry_guard.h>
 #include <cstring>
 #include <set>
 
@@ -16,7 +17,7 @@ const char kApplicationName[] = "Kestravon";
 // delivers, so an object is never destroyed under a running callback.
 struct Live_Objects {
     Osc_CriticalSection lock;
-    std::set<CntTapi*> objects;
+    std::set<CntTapi*> objects OSC_GUARDED_BY(lock);
 };
 
 Live_Objects& Live() {
@@ -26,21 +27,19 @@ Live_Objects& Live() {
 
 }  // namespace
 
-CntTapi::CntTapi() {
-    m_dropDone = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    Osc_SingleLock hold(&Live().lock, TRUE);
+CntTapi::CntTapi() : m_dropDone(::CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+    Osc_Lock hold(Live().lock);
     Live().objects.insert(this);
 }
 
 CntTapi::~CntTapi() {
     {
-        Osc_SingleLock hold(&Live().lock, TRUE);
+        Osc_Lock hold(Live().lock);
         Live().objects.erase(this);
     }
-    if (m_commHandle != INVALID_HANDLE_VALUE) ::CloseHandle(m_commHandle);
+    m_commHandle.Reset();
     // Closes the lines and drops the calls still held.
     if (m_app) Shutdown(m_app);
-    if (m_dropDone) ::CloseHandle(m_dropDone);
 }
 
 bool CntTapi::Initialize() {
@@ -81,24 +80,24 @@ void CntTapi::GetAddress(CString& address) { address = m_address; }
 void CntTapi::GetDeviceName(CString& name) { name = m_deviceName; }
 
 HANDLE CntTapi::GetCommHandle() {
-    Osc_SingleLock hold(&m_lock, TRUE);
-    return m_commHandle;
+    Osc_Lock hold(m_lock);
+    return m_commHandle.IsValid() ? m_commHandle.Get() : INVALID_HANDLE_VALUE;
 }
 
 bool CntTapi::IsLineOpen() {
-    Osc_SingleLock hold(&m_lock, TRUE);
+    Osc_Lock hold(m_lock);
     return m_line != 0;
 }
 
 bool CntTapi::HasCall() {
-    Osc_SingleLock hold(&m_lock, TRUE);
+    Osc_Lock hold(m_lock);
     return m_call != 0;
 }
 
 void CntTapi::CloseLine() {
     HLINE line;
     {
-        Osc_SingleLock hold(&m_lock, TRUE);
+        Osc_Lock hold(m_lock);
         line = m_line;
         m_line = 0;
         m_pendingRequest = 0;
@@ -135,7 +134,7 @@ bool CntTapi::Dial() {
              nullptr) != 0)
         return FailDial(kReasonDeviceError);
     {
-        Osc_SingleLock hold(&m_lock, TRUE);
+        Osc_Lock hold(m_lock);
         m_line = line;
     }
     SetStatusMessages(line, LINEDEVSTATE_CONNECTED | LINEDEVSTATE_DISCONNECTED, 0);
@@ -146,7 +145,7 @@ bool CntTapi::Dial() {
     if (statusResult != 0 || !(Cnt_Tapi_Query::As<LINEDEVSTATUS>(status).dwDevStatusFlags & LINEDEVSTATUSFLAGS_INSERVICE))
         return FailDial(kReasonDeviceError);
 
-    Osc_SingleLock hold(&m_lock, TRUE);
+    Osc_Lock hold(m_lock);
     HCALL call = 0;
     const LONG result = MakeCall(line, &call, m_dialable, m_countryCode, params);
     if (result > 0) {
@@ -174,7 +173,7 @@ bool CntTapi::Listen() {
         return false;
     }
     {
-        Osc_SingleLock hold(&m_lock, TRUE);
+        Osc_Lock hold(m_lock);
         m_line = line;
         m_answering = false;
     }
@@ -186,16 +185,15 @@ bool CntTapi::Listen() {
 bool CntTapi::HangUp() {
     HCALL call;
     {
-        Osc_SingleLock hold(&m_lock, TRUE);
-        if (m_commHandle != INVALID_HANDLE_VALUE) ::CloseHandle(m_commHandle);
-        m_commHandle = INVALID_HANDLE_VALUE;
+        Osc_Lock hold(m_lock);
+        m_commHandle.Reset();
         call = m_call;
         m_pendingRequest = 0;
         m_answering = false;
         if (call) {
             const LONG drop = Drop(call, nullptr, 0);
             m_dropRequest = drop > 0 ? drop : 0;
-            ::ResetEvent(m_dropDone);
+            ::ResetEvent(m_dropDone.Get());
         }
     }
     // The call is deallocated only once the drop is over, so that the line is free for the
@@ -203,11 +201,11 @@ bool CntTapi::HangUp() {
     if (call) {
         bool dropping;
         {
-            Osc_SingleLock hold(&m_lock, TRUE);
+            Osc_Lock hold(m_lock);
             dropping = m_dropRequest != 0;
         }
-        if (dropping) ::WaitForSingleObject(m_dropDone, kDropReplyWaitMs);
-        Osc_SingleLock hold(&m_lock, TRUE);
+        if (dropping) ::WaitForSingleObject(m_dropDone.Get(), kDropReplyWaitMs);
+        Osc_Lock hold(m_lock);
         m_dropRequest = 0;
         if (m_call == call) {
             DeallocateCall(call);
@@ -221,16 +219,17 @@ bool CntTapi::HangUp() {
 }
 
 bool CntTapi::IsRequestOf(LONG request) {
-    Osc_SingleLock hold(&m_lock, TRUE);
+    Osc_Lock hold(m_lock);
     return request != 0 && (request == m_pendingRequest || request == m_dropRequest);
 }
 
 void CALLBACK CntTapi::LineCallback(DWORD device, DWORD message, DWORD_PTR instance, DWORD_PTR param1,
                                     DWORD_PTR param2, DWORD_PTR param3) {
-    // Called by the telephony: nothing may escape into it.
-    try {
+    // Called by the telephony: nothing may escape into it. A failure loses that one message
+    // and is reported once.
+    KvGuardNotifyCallback([&] {
         Live_Objects& live = Live();
-        Osc_SingleLock hold(&live.lock, TRUE);
+        Osc_Lock hold(live.lock);
         CntTapi* target = nullptr;
         auto found = live.objects.find(reinterpret_cast<CntTapi*>(instance));
         if (found != live.objects.end()) target = *found;
@@ -239,10 +238,7 @@ void CALLBACK CntTapi::LineCallback(DWORD device, DWORD message, DWORD_PTR insta
             for (CntTapi* object : live.objects)
                 if (object->IsRequestOf(static_cast<LONG>(param1))) target = object;
         if (target) target->OnLineMessage(device, message, param1, param2, param3);
-    } catch (CException* e) {
-        e->Delete();
-    } catch (...) {
-    }
+    });
 }
 
 void CntTapi::OnLineMessage(DWORD device, DWORD message, DWORD_PTR param1, DWORD_PTR param2, DWORD_PTR param3) {
@@ -252,7 +248,7 @@ void CntTapi::OnLineMessage(DWORD device, DWORD message, DWORD_PTR param1, DWORD
         break;
     case LINE_CLOSE: {
         {
-            Osc_SingleLock hold(&m_lock, TRUE);
+            Osc_Lock hold(m_lock);
             m_line = 0;
         }
         SetStatus(kDisconnected, kReasonDeviceError);
@@ -263,7 +259,7 @@ void CntTapi::OnLineMessage(DWORD device, DWORD message, DWORD_PTR param1, DWORD
         if (!(param1 & LINEDEVSTATE_RINGING)) break;
         PostProgress(kProgressRinging);
         // Answered at the second ring (the count starts at 0), once.
-        Osc_SingleLock hold(&m_lock, TRUE);
+        Osc_Lock hold(m_lock);
         if (param3 >= 1 && m_call && !m_answering) {
             m_answering = true;
             const LONG request = Answer(m_call, nullptr, 0);
@@ -275,10 +271,10 @@ void CntTapi::OnLineMessage(DWORD device, DWORD message, DWORD_PTR param1, DWORD
         const LONG request = static_cast<LONG>(param1);
         bool failed = false;
         {
-            Osc_SingleLock hold(&m_lock, TRUE);
+            Osc_Lock hold(m_lock);
             if (request != 0 && request == m_dropRequest) {
                 m_dropRequest = 0;
-                ::SetEvent(m_dropDone);
+                ::SetEvent(m_dropDone.Get());
             }
             if (request == 0 || request != m_pendingRequest) break;
             m_pendingRequest = 0;
@@ -295,7 +291,7 @@ void CntTapi::OnCallState(HCALL call, DWORD state, DWORD mode) {
     switch (state) {
     case LINECALLSTATE_IDLE: {
         {
-            Osc_SingleLock hold(&m_lock, TRUE);
+            Osc_Lock hold(m_lock);
             if (m_call && m_call == call) {
                 DeallocateCall(call);
                 m_call = 0;
@@ -306,7 +302,7 @@ void CntTapi::OnCallState(HCALL call, DWORD state, DWORD mode) {
     }
     case LINECALLSTATE_OFFERING: {
         {
-            Osc_SingleLock hold(&m_lock, TRUE);
+            Osc_Lock hold(m_lock);
             if (m_call && m_call != call) break;
             m_call = call;
             m_answering = false;
@@ -347,7 +343,7 @@ void CntTapi::OnConnected(HCALL call) {
     std::vector<BYTE> id;
     HLINE line;
     {
-        Osc_SingleLock hold(&m_lock, TRUE);
+        Osc_Lock hold(m_lock);
         line = m_line;
     }
     HANDLE handle = INVALID_HANDLE_VALUE;
@@ -363,19 +359,18 @@ void CntTapi::OnConnected(HCALL call) {
         // A call nobody can talk on: drop it (HangUp or the idle state deallocates it) and
         // say why.
         {
-            Osc_SingleLock hold(&m_lock, TRUE);
+            Osc_Lock hold(m_lock);
             const LONG drop = Drop(call, nullptr, 0);
             m_dropRequest = drop > 0 ? drop : 0;
-            ::ResetEvent(m_dropDone);
+            ::ResetEvent(m_dropDone.Get());
         }
         PostProgress(kProgressCallEnded);
         SetStatus(kDisconnected, kReasonDeviceError);
         return;
     }
     {
-        Osc_SingleLock hold(&m_lock, TRUE);
-        if (m_commHandle != INVALID_HANDLE_VALUE) ::CloseHandle(m_commHandle);
-        m_commHandle = handle;
+        Osc_Lock hold(m_lock);
+        m_commHandle.Reset(handle);
     }
     PostProgress(kProgressConnected);
     SetStatus(kConnected, kReasonNormal);

@@ -20,6 +20,7 @@
 #include "classes/win32/transport/device/cnt_base.h"
 #include "classes/win32/transport/device/cnttapi_api.h"
 #include "classes/base/osc_sync.h"
+#include "kv_scoped_handle.h"
 
 class CntTapi : public CntBase {
 public:
@@ -101,10 +102,14 @@ public:
     bool IsLineOpen();
     bool HasCall();
 
+protected:
+    // A message of the telephony for this object, on the telephony's thread. A test overrides
+    // it to fail.
+    virtual void OnLineMessage(DWORD device, DWORD message, DWORD_PTR param1, DWORD_PTR param2, DWORD_PTR param3);
+
 private:
     static void CALLBACK LineCallback(DWORD device, DWORD message, DWORD_PTR instance, DWORD_PTR param1,
                                       DWORD_PTR param2, DWORD_PTR param3);
-    void OnLineMessage(DWORD device, DWORD message, DWORD_PTR param1, DWORD_PTR param2, DWORD_PTR param3);
     void OnCallState(HCALL call, DWORD state, DWORD mode);
     void OnConnected(HCALL call);
     bool IsRequestOf(LONG request);
@@ -124,18 +129,20 @@ private:
     DWORD m_permanentLineId = 0;
     bool m_useDialingRules = true;
 
-    // Guards the handles below, which the telephony's thread changes too.
-    Osc_CriticalSection m_lock;
-    HANDLE m_commHandle = INVALID_HANDLE_VALUE;  // owned
+    // The owner's thread's: the telephony binding, the line device and the number dialled.
+    HLINEAPP m_app = 0;
+    DWORD m_deviceCount = 0;
     DWORD m_device = 0;
     DWORD m_version = 0;
     CString m_dialable, m_canonical;
-    HLINE m_line = 0;
-    HCALL m_call = 0;
-    LONG m_pendingRequest = 0;   // lineMakeCall or lineAnswer awaiting its reply
-    LONG m_dropRequest = 0;      // lineDrop awaiting its reply
-    bool m_answering = false;    // lineAnswer given for the offered call
-    HANDLE m_dropDone = nullptr; // set when the drop's reply came
-    HLINEAPP m_app = 0;
-    DWORD m_deviceCount = 0;
+    KvScopedHandle m_dropDone;  // set when the drop's reply came; made with the object
+
+    // The line and the call, which the telephony's thread changes too.
+    Osc_CriticalSection m_lock;
+    KvScopedHandle m_commHandle OSC_GUARDED_BY(m_lock);
+    HLINE m_line OSC_GUARDED_BY(m_lock) = 0;
+    HCALL m_call OSC_GUARDED_BY(m_lock) = 0;
+    LONG m_pendingRequest OSC_GUARDED_BY(m_lock) = 0;  // lineMakeCall or lineAnswer awaiting its reply
+    LONG m_dropRequest OSC_GUARDED_BY(m_lock) = 0;     // lineDrop awaiting its reply
+    bool m_answering OSC_GUARDED_BY(m_lock) = false;   // lineAnswer given for the offered call
 };

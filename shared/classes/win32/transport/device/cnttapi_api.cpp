@@ -25,11 +25,11 @@ static_assert(sizeof kNames / sizeof kNames[0] == kSlotCount, "one name per slot
 
 struct Binding {
     Osc_CriticalSection lock;
-    bool bound = false;
-    HMODULE library = nullptr;
-    CString libraryName = kDefaultLibrary;
-    FARPROC functions[kSlotCount] = {};
-    long applications = 0;  // initialised and not shut down: the library must stay
+    bool bound OSC_GUARDED_BY(lock) = false;
+    HMODULE library OSC_GUARDED_BY(lock) = nullptr;
+    CString libraryName OSC_GUARDED_BY(lock) = kDefaultLibrary;
+    FARPROC functions[kSlotCount] OSC_GUARDED_BY(lock) = {};
+    long applications OSC_GUARDED_BY(lock) = 0;  // initialised and not shut down: the library must stay
 
     // Frees the library at exit, unless an application still runs on it (its threads would
     // run in freed code).
@@ -47,7 +47,7 @@ Binding& TheBinding() {
 template <class Fn>
 Fn Function(Slot slot) {
     Binding& binding = TheBinding();
-    Osc_SingleLock hold(&binding.lock, TRUE);
+    Osc_Lock hold(binding.lock);
     if (!binding.bound) {
         binding.bound = true;
         binding.library = ::LoadLibraryA(binding.libraryName);
@@ -89,7 +89,7 @@ LONG GetTranslateCaps(HLINEAPP app, DWORD version, LINETRANSLATECAPS* caps) {
 LONG Initialize(HLINEAPP* app, HINSTANCE instance, LINECALLBACK callback, LPCSTR appName, DWORD* numDevs) {
     const LONG result = Call(kInitialize, app, instance, callback, appName, numDevs);
     if (result == 0) {
-        Osc_SingleLock hold(&TheBinding().lock, TRUE);
+        Osc_Lock hold(TheBinding().lock);
         ++TheBinding().applications;
     }
     return result;
@@ -113,7 +113,7 @@ LONG SetStatusMessages(HLINE line, DWORD lineStates, DWORD addressStates) {
 LONG Shutdown(HLINEAPP app) {
     const LONG result = Call(kShutdown, app);
     if (result == 0) {
-        Osc_SingleLock hold(&TheBinding().lock, TRUE);
+        Osc_Lock hold(TheBinding().lock);
         if (TheBinding().applications > 0) --TheBinding().applications;
     }
     return result;
@@ -129,7 +129,7 @@ LONG TranslateDialog(HLINEAPP app, DWORD device, DWORD version, HWND owner, LPCS
 
 void SetLibraryName(const char* name) {
     Binding& binding = TheBinding();
-    Osc_SingleLock hold(&binding.lock, TRUE);
+    Osc_Lock hold(binding.lock);
     // A library stays loaded once it was, as its threads may still be finishing; only the
     // binding is forgotten.
     binding.library = nullptr;

@@ -68,7 +68,7 @@ bool CntTapi::GetUsableLines(std::vector<Line>& lines) {
 bool CntTapi::SelectLine(const Line& line) {
     m_permanentLineId = line.permanentId;
     m_deviceName = line.name;
-    Osc_SingleLock hold(&m_lock, TRUE);
+    Osc_Lock hold(m_lock);
     m_device = line.device;
     m_version = line.version;
     return true;
@@ -130,7 +130,7 @@ bool CntTapi::GetCountryText(DWORD countryId, CString& text) {
 
 bool CntTapi::BuildNumber() {
     if (!m_useDialingRules) {
-        Osc_SingleLock hold(&m_lock, TRUE);
+        Osc_Lock hold(m_lock);
         m_address = m_phoneNumber;
         m_dialable = m_phoneNumber;
         return true;
@@ -178,7 +178,7 @@ bool CntTapi::BuildNumber() {
     const LINETRANSLATEOUTPUT& translated = Cnt_Tapi_Query::As<LINETRANSLATEOUTPUT>(output);
     CString displayable = Cnt_Tapi_Query::Text(output, translated.dwDisplayableStringSize, translated.dwDisplayableStringOffset);
     displayable.TrimLeft();
-    Osc_SingleLock hold(&m_lock, TRUE);
+    Osc_Lock hold(m_lock);
     m_canonical = canonical;
     m_dialable = Cnt_Tapi_Query::Text(output, translated.dwDialableStringSize, translated.dwDialableStringOffset);
     m_address = displayable;

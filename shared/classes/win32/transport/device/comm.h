@@ -27,8 +27,8 @@
 #include <afx.h>
 
 #include <atomic>
-#include <mutex>
 
+#include "classes/base/osc_sync.h"
 #include "classes/transport/device/comm_base.h"
 #include "classes/transport/device/comm_packet_receive.h"
 #include "classes/transport/device/comm_packet_timing.h"
@@ -132,8 +132,10 @@ private:
     int ReceivePackets(BYTE* buffer, int length, DWORD timeout, DWORD interval);
     int SendPackets(const BYTE* data, int length, DWORD timeout);
     bool FlushPackets(DWORD timeout);
-    // Hands out data Flush kept, then the accepted frame's. Under m_receiveLock.
-    int TakeReceived(BYTE* buffer, int length);
+    // Hands out data Flush kept, then the accepted frame's.
+    int TakeReceived(BYTE* buffer, int length) OSC_REQUIRES(m_receiveLock);
+    // Moves data the parser accepted into m_kept, so that the parser can go on.
+    void KeepAcceptedData() OSC_REQUIRES(m_receiveLock);
     // Flush's look at the line for acknowledgements, when no reader is at it: data that
     // arrives is kept, up to kLongestKeptData.
     void ReadForAcks(DWORD timeout);
@@ -154,9 +156,9 @@ private:
     Comm_Packet_Receive m_receive;
     // Held by a Receive over the packet layer for its whole run; Flush reads only when it
     // gets it. Guards m_receive's reader side and m_kept.
-    std::mutex m_receiveLock;
-    Gfc_Buffer m_kept;  // data Flush received, not yet handed out
-    int m_keptOffset = 0;
+    Osc_CriticalSection m_receiveLock;
+    Gfc_Buffer m_kept OSC_GUARDED_BY(m_receiveLock);  // data Flush received, not yet handed out
+    int m_keptOffset OSC_GUARDED_BY(m_receiveLock) = 0;
     Comm_Packet_Send m_sendPacket;
     // Last: its thread works on the members above.
     Comm_Send m_sender;

@@ -7,7 +7,7 @@
 Comm_Packet_Send::Comm_Packet_Send() { GetData().Reserve(Comm_Frame::kMaxData); }
 
 void Comm_Packet_Send::Reset(bool advance) {
-    Osc_SingleLock lock(&m_lock, TRUE);
+    Osc_Lock lock(m_lock);
     Comm_Packet::Reset(advance);
     if (advance) return;
     m_abort = false;
@@ -22,7 +22,7 @@ int Comm_Packet_Send::Append(const BYTE* data, int length, DWORD timeout) {
     int taken = 0;
     for (;;) {
         {
-            Osc_SingleLock lock(&m_lock, TRUE);
+            Osc_Lock lock(m_lock);
             const int count = std::min(Comm_Frame::kMaxData - GetData().GetLength(), length - taken);
             if (count > 0) {
                 GetData().Append(data + taken, count);
@@ -43,7 +43,7 @@ int Comm_Packet_Send::Append(const BYTE* data, int length, DWORD timeout) {
 Comm_Packet* Comm_Packet_Send::TakePending() {
     Comm_Packet* packet = nullptr;
     {
-        Osc_SingleLock lock(&m_lock, TRUE);
+        Osc_Lock lock(m_lock);
         if (GetData().GetLength() == 0) return nullptr;
         packet = new Comm_Packet(static_cast<const Comm_Packet&>(*this));
         Comm_Packet::Reset(true);
@@ -53,7 +53,7 @@ Comm_Packet* Comm_Packet_Send::TakePending() {
 }
 
 void Comm_Packet_Send::SignalDeliveredIfIdle(bool queueEmpty) {
-    Osc_SingleLock lock(&m_lock, TRUE);
+    Osc_Lock lock(m_lock);
     if (queueEmpty && GetData().GetLength() == 0) m_allDelivered.SetEvent();
 }
 

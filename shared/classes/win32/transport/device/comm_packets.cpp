@@ -14,7 +14,7 @@ Comm_Base* Comm::NewSerialDevice(HANDLE hComm) { return new Comm_Serial(hComm); 
 
 void Comm::StartPacketLayer() {
     {
-        std::lock_guard<std::mutex> hold(m_receiveLock);
+        Osc_Lock hold(m_receiveLock);
         m_receive.SetAckDelay(m_timing.ackDelayMs);
         m_receive.Reset(false);
         m_kept.Empty();
@@ -27,7 +27,7 @@ void Comm::StartPacketLayer() {
 void Comm::StopPacketLayer() {
     m_sender.Stop();
     m_sender.WaitForDeath(INFINITE);
-    std::lock_guard<std::mutex> hold(m_receiveLock);
+    Osc_Lock hold(m_receiveLock);
     m_kept.Empty();
     m_keptOffset = 0;
 }
@@ -48,7 +48,7 @@ int Comm::TakeReceived(BYTE* buffer, int length) {
 
 int Comm::ReceivePackets(BYTE* buffer, int length, DWORD timeout, DWORD interval) {
     if (length <= 0) return 0;
-    std::lock_guard<std::mutex> hold(m_receiveLock);
+    Osc_Lock hold(m_receiveLock);
     const Utl_Interval started;
     int received = 0;
     for (;;) {
@@ -65,29 +65,29 @@ int Comm::ReceivePackets(BYTE* buffer, int length, DWORD timeout, DWORD interval
 
 int Comm::SendPackets(const BYTE* data, int length, DWORD timeout) { return m_sendPacket.Append(data, length, timeout); }
 
+void Comm::KeepAcceptedData() {
+    const int left = m_receive.GetDataLeft();
+    if (left <= 0) return;
+    const int needed = m_kept.GetLength() + left;
+    if (needed > m_kept.GetCapacity()) m_kept.Reserve(std::max(needed, 2 * m_kept.GetCapacity()));
+    BYTE* end = m_kept.GetBuffer(needed) + m_kept.GetLength();
+    m_kept.SetLength(m_kept.GetLength() + m_receive.TakeData(end, left));
+}
+
 void Comm::ReadForAcks(DWORD timeout) {
-    std::unique_lock<std::mutex> hold(m_receiveLock, std::try_to_lock);
-    if (!hold.owns_lock()) {
+    if (!m_receiveLock.TryLock()) {
         // A reader is at it and sees the acknowledgements.
         ::WaitForSingleObject(m_sendPacket.GetAllDeliveredEvent(), timeout);
         return;
     }
-    // Data already accepted is kept first, so that the parser can go on.
-    const auto keep = [this] {
-        const int left = m_receive.GetDataLeft();
-        if (left <= 0) return;
-        const int needed = m_kept.GetLength() + left;
-        if (needed > m_kept.GetCapacity()) m_kept.Reserve(std::max(needed, 2 * m_kept.GetCapacity()));
-        BYTE* end = m_kept.GetBuffer(needed) + m_kept.GetLength();
-        m_kept.SetLength(m_kept.GetLength() + m_receive.TakeData(end, left));
-    };
-    keep();
+    Osc_Lock hold(m_receiveLock, Osc_Lock::kAlreadyHeld);
+    KeepAcceptedData();
     if (m_kept.GetLength() - m_keptOffset >= kLongestKeptData) {
-        hold.unlock();
+        hold.Unlock();
         ::WaitForSingleObject(m_sendPacket.GetAllDeliveredEvent(), timeout);
         return;
     }
-    if (m_receive.ReadUntilData(*m_pCommBase, timeout, timeout)) keep();
+    if (m_receive.ReadUntilData(*m_pCommBase, timeout, timeout)) KeepAcceptedData();
 }
 
 bool Comm::FlushPackets(DWORD timeout) {

@@ -3,31 +3,14 @@
 #include "classes/base/exc_logic.h"
 #include "classes/win32/base/utl_interval.h"
 
-namespace {
-
-// The wire lock, taken when it is free at once (the reader) or waited for (the writer).
-class Wire_Lock {
-public:
-    Wire_Lock(Osc_CriticalSection& lock, bool wait) : m_lock(lock) {
-        m_held = wait ? (::EnterCriticalSection(lock), true) : ::TryEnterCriticalSection(lock) != FALSE;
-    }
-    ~Wire_Lock() {
-        if (m_held) ::LeaveCriticalSection(m_lock);
-    }
-    Wire_Lock(const Wire_Lock&) = delete;
-    Wire_Lock& operator=(const Wire_Lock&) = delete;
-    bool Held() const { return m_held; }
-
-private:
-    Osc_CriticalSection& m_lock;
-    bool m_held;
-};
-
-}  // namespace
-
 Comm_Sock_Nvt::Comm_Sock_Nvt(SOCKET hSocket) : Comm_Sock(hSocket) {}
 
 Comm_Sock_Nvt::~Comm_Sock_Nvt() = default;
+
+bool Comm_Sock_Nvt::IsCopyOwed() const {
+    Osc_Lock wire(m_wireLock);
+    return m_owedIac;
+}
 
 int Comm_Sock_Nvt::WriteWire(const BYTE* data, int length, DWORD timeout) {
     return Comm_Sock::Write(data, length, timeout);
@@ -41,12 +24,12 @@ bool Comm_Sock_Nvt::WriteOwed(DWORD timeout) {
     }
     Gfc_Buffer replies;
     {
-        Osc_SingleLock lock(&m_replyLock, TRUE);
+        Osc_Lock lock(m_replyLock);
         if (m_replies.GetLength() == 0) return true;
         replies = m_replies;
     }
     const int written = WriteWire(replies.GetData(), replies.GetLength(), timeout);
-    Osc_SingleLock lock(&m_replyLock, TRUE);
+    Osc_Lock lock(m_replyLock);
     if (written > 0) m_replies.Remove(0, written);
     return m_replies.GetLength() == 0;
 }
@@ -59,17 +42,21 @@ int Comm_Sock_Nvt::Read(BYTE* buffer, int length, DWORD timeout, DWORD interval)
         const int kept = m_input.Filter(buffer, read, m_newAnswers);
         if (m_newAnswers.GetLength() > 0) {
             {
-                Osc_SingleLock lock(&m_replyLock, TRUE);
+                Osc_Lock lock(m_replyLock);
                 m_replies.Append(m_newAnswers.GetData(), m_newAnswers.GetLength());
             }
-            // What the socket takes without waiting goes out now.
-            Wire_Lock wire(m_wireLock, false);
-            if (wire.Held()) WriteOwed(0);
+            // What the socket takes without waiting goes out now, unless a writer is at it.
+            if (m_wireLock.TryLock()) {
+                Osc_Lock wire(m_wireLock, Osc_Lock::kAlreadyHeld);
+                WriteOwed(0);
+            }
         }
         // Commands alone are no data: the read goes on while its time lasts.
         if (kept > 0 || read == 0 || length <= 0 || start.Remaining(timeout) < 1) {
-            Wire_Lock wire(m_wireLock, false);
-            if (wire.Held()) WriteOwed(start.Remaining(timeout));
+            if (m_wireLock.TryLock()) {
+                Osc_Lock wire(m_wireLock, Osc_Lock::kAlreadyHeld);
+                WriteOwed(start.Remaining(timeout));
+            }
             return kept;
         }
     }
@@ -78,7 +65,7 @@ int Comm_Sock_Nvt::Read(BYTE* buffer, int length, DWORD timeout, DWORD interval)
 int Comm_Sock_Nvt::Write(const BYTE* data, int length, DWORD timeout) {
     if (!data) EXC_THROW(new Exc_Bad_Parameter);
     const Utl_Interval start;
-    Wire_Lock wire(m_wireLock, true);
+    Osc_Lock wire(m_wireLock);
     if (!WriteOwed(timeout) || length <= 0) return 0;
     m_wire.Empty();
     Comm_Telnet_Output::Encode(data, length, m_wire);

@@ -12,6 +12,7 @@
 // Threads: as Comm_Sock (one reader and one writer, on any threads).
 #pragma once
 
+#include "classes/base/osc_sync.h"
 #include "classes/transport/device/commnvt_protocol.h"
 #include "classes/win32/transport/device/commsock.h"
 
@@ -34,7 +35,7 @@ public:
     bool IsBinaryAccepted() const { return m_input.IsBinaryAccepted(); }
     bool IsSuppressGoAheadAccepted() const { return m_input.IsSuppressGoAheadAccepted(); }
     // A 0xFF whose second copy has not gone out yet.
-    bool IsCopyOwed() const { return m_owedIac; }
+    bool IsCopyOwed() const;
 
 protected:
     // Every byte this device puts on the wire goes through here (Comm_Sock::Write).
@@ -45,18 +46,18 @@ private:
 
     // Under the wire lock: the owed second copy, then the queued answers. True when nothing
     // is owed afterwards.
-    bool WriteOwed(DWORD timeout);
+    bool WriteOwed(DWORD timeout) OSC_REQUIRES(m_wireLock);
 
     // Reader only.
     Comm_Telnet_Input m_input;
     Gfc_Buffer m_newAnswers;
 
-    // The wire lock: held by whoever writes to the socket. Guards everything below.
-    Osc_CriticalSection m_wireLock;
-    bool m_owedIac = false;
-    Gfc_Buffer m_replies;  // answers not yet written, also guarded by m_replyLock
-    Gfc_Buffer m_wire;     // the writer's encoding buffer, kept between writes
+    // The wire lock: held by whoever writes to the socket; taken before m_replyLock.
+    mutable Osc_CriticalSection m_wireLock OSC_ACQUIRED_BEFORE(m_replyLock);
+    bool m_owedIac OSC_GUARDED_BY(m_wireLock) = false;
+    Gfc_Buffer m_wire OSC_GUARDED_BY(m_wireLock);  // the writer's encoding buffer, kept between writes
 
-    // Guards m_replies only: the reader adds answers to it without the wire lock.
+    // The reader adds answers without the wire lock; the writer takes them under both.
     Osc_CriticalSection m_replyLock;
+    Gfc_Buffer m_replies OSC_GUARDED_BY(m_replyLock);  // answers not yet written
 };

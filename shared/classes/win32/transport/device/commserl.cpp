@@ -57,11 +57,13 @@ void Comm_Serial::Attach(HANDLE hComm) {
         DWORD status = 0;
         m_carrierCheck = (capabilities & PCF_RTSCTS) && QueryModemStatus(&status);
 
-        m_read.hEvent = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
-        m_write.hEvent = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
-        if (!m_read.hEvent || !m_write.hEvent)
+        m_readEvent.Reset(::CreateEventA(nullptr, FALSE, FALSE, nullptr));
+        m_writeEvent.Reset(::CreateEventA(nullptr, FALSE, FALSE, nullptr));
+        m_read.hEvent = m_readEvent.Get();
+        m_write.hEvent = m_writeEvent.Get();
+        if (!m_readEvent || !m_writeEvent)
             EXC_THROW(new Comm_Serial_Error(Comm_Serial_Error::kUnclassified, static_cast<long>(::GetLastError())));
-        Osc_SingleLock lock(&m_timeoutLock, TRUE);
+        Osc_Lock lock(m_timeoutLock);
         PushTimeouts();
     } catch (...) {
         CloseEvents();
@@ -79,10 +81,10 @@ void Comm_Serial::Detach() {
 }
 
 void Comm_Serial::CloseEvents() {
-    for (OVERLAPPED* overlapped : {&m_read, &m_write}) {
-        if (overlapped->hEvent) ::CloseHandle(overlapped->hEvent);
-        *overlapped = OVERLAPPED();
-    }
+    m_read = OVERLAPPED();
+    m_write = OVERLAPPED();
+    m_readEvent.Reset();
+    m_writeEvent.Reset();
 }
 
 void Comm_Serial::PushTimeouts() {
@@ -97,7 +99,7 @@ void Comm_Serial::PushTimeouts() {
 }
 
 void Comm_Serial::UseTimeouts(DWORD readTotal, DWORD readInterval, DWORD writeTotal) {
-    Osc_SingleLock lock(&m_timeoutLock, TRUE);
+    Osc_Lock lock(m_timeoutLock);
     if (readTotal == m_readTimeout && readInterval == m_readInterval && writeTotal == m_writeTimeout) return;
     const DWORD before[] = {m_readTimeout, m_readInterval, m_writeTimeout};
     m_readTimeout = readTotal;
@@ -172,7 +174,7 @@ int Comm_Serial::Read(BYTE* buffer, int length, DWORD timeout, DWORD interval) {
     if (length <= 0) return 0;
     DWORD writeTimeout;
     {
-        Osc_SingleLock lock(&m_timeoutLock, TRUE);
+        Osc_Lock lock(m_timeoutLock);
         writeTimeout = m_writeTimeout;
     }
     UseTimeouts(AtLeastOneMs(std::max(timeout, interval)), interval, writeTimeout);
@@ -187,7 +189,7 @@ int Comm_Serial::Write(const BYTE* data, int length, DWORD timeout) {
     if (length <= 0) return 0;
     DWORD readTimeout, readInterval;
     {
-        Osc_SingleLock lock(&m_timeoutLock, TRUE);
+        Osc_Lock lock(m_timeoutLock);
         readTimeout = m_readTimeout;
         readInterval = m_readInterval;
     }
@@ -217,9 +219,10 @@ bool Comm_Serial::WaitForSendComplete(DWORD timeout) {
     if (!IsAttached() || !SetEventMask(EV_TXEMPTY)) return false;
     bool done = false;
     OVERLAPPED overlapped = {};
-    overlapped.hEvent = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    const KvScopedHandle event(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    overlapped.hEvent = event.Get();
     DWORD mask = 0;
-    if (overlapped.hEvent) {
+    if (event) {
         if (::WaitCommEvent(m_hComm, &mask, &overlapped)) {
             done = true;
         } else if (::GetLastError() == ERROR_IO_PENDING) {
@@ -235,7 +238,6 @@ bool Comm_Serial::WaitForSendComplete(DWORD timeout) {
             ::CancelIoEx(m_hComm, &overlapped);
             ::GetOverlappedResult(m_hComm, &overlapped, &count, TRUE);
         }
-        ::CloseHandle(overlapped.hEvent);
     }
     SetEventMask(0);
     return done;

@@ -27,6 +27,7 @@
 #include "classes/transport/device/comm_base.h"
 #include "classes/transport/device/commserl_error.h"
 #include "classes/base/osc_sync.h"
+#include "kv_scoped_handle.h"
 
 class Comm_Serial : public Comm_Base {
 public:
@@ -73,8 +74,9 @@ protected:
 
 private:
     // Stores the read and write time-outs and pushes them when they differ from the pushed.
-    void UseTimeouts(DWORD readTotal, DWORD readInterval, DWORD writeTotal);
-    void PushTimeouts();
+    void UseTimeouts(DWORD readTotal, DWORD readInterval, DWORD writeTotal) OSC_EXCLUDES(m_timeoutLock);
+    // Hands the stored time-outs to the port.
+    void PushTimeouts() OSC_REQUIRES(m_timeoutLock);
     void CheckCarrier();
     // Waits for an overlapped transfer; returns its count or throws. A time-out is no error.
     DWORD FinishTransfer(BOOL started, OVERLAPPED& overlapped);
@@ -88,4 +90,5 @@ private:
     bool m_carrierCheck = false;
     OVERLAPPED m_write = {};  // the writer's; its event auto-reset, made at attach
     OVERLAPPED m_read = {};   // the reader's; its event auto-reset, made at attach
+    KvScopedHandle m_writeEvent, m_readEvent;  // the two events, owned
 };

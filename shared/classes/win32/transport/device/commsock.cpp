@@ -35,7 +35,7 @@ void Comm_Sock_Socket::OnClose(int nErrorCode) {
     // next send.
     m_readable.SetEvent();
     m_writable.SetEvent();
-    Osc_SingleLock lock(&m_ownerLock, TRUE);
+    Osc_Lock lock(m_ownerLock);
     if (m_pOwner) m_pOwner->OnPeerClosed(nErrorCode);
 }
 
@@ -47,12 +47,12 @@ void Comm_Sock_Socket::ForgetEvents() {
 }
 
 void Comm_Sock_Socket::SetOwner(Comm_Sock_Owner* pOwner) {
-    Osc_SingleLock lock(&m_ownerLock, TRUE);
+    Osc_Lock lock(m_ownerLock);
     m_pOwner = pOwner;
 }
 
 Comm_Sock_Owner* Comm_Sock_Socket::GetOwner() {
-    Osc_SingleLock lock(&m_ownerLock, TRUE);
+    Osc_Lock lock(m_ownerLock);
     return m_pOwner;
 }
 

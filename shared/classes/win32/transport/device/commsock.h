@@ -61,8 +61,9 @@ private:
 
     std::atomic<int> m_notifiedError{0};
     std::atomic<bool> m_peerClosed{false};
-    Osc_CriticalSection m_ownerLock;  // guards m_pOwner: set by the connection, read by the events
-    Comm_Sock_Owner* m_pOwner = nullptr;
+    // The owner is set by the connection and read by the events.
+    Osc_CriticalSection m_ownerLock;
+    Comm_Sock_Owner* m_pOwner OSC_GUARDED_BY(m_ownerLock) = nullptr;
 };
 
 class Comm_Sock : public Comm_Base {

@@ -106,7 +106,7 @@ Link::~Link() { Stop(); }
 DWORD Link::ReadTickCounter() { return ::GetTickCount(); }
 
 void Link::Start(std::iostream& stream) {
-    CSingleLock lock(&m_runLock, TRUE);
+    Osc_Lock lock(m_runLock);
     if (m_started) return;
     m_stream = &stream;
     stream << Stm_CommSendTimeout(StreamTimeoutMs) << Stm_CommReceiveTimeout(StreamTimeoutMs)
@@ -129,7 +129,7 @@ void Link::Start(std::iostream& stream) {
 }
 
 void Link::Stop() {
-    CSingleLock lock(&m_runLock, TRUE);
+    Osc_Lock lock(m_runLock);
     if (!m_started) return;
     m_receiveThread.Stop();
     m_sendThread.Stop();

@@ -14,11 +14,10 @@
 // on the link); OpenChannel and channel use from any thread.
 #pragma once
 
-#include <afxmt.h>
-
 #include <atomic>
 #include <iosfwd>
 
+#include "classes/base/osc_sync.h"
 #include "classes/transport/link/link_multiplexer.h"
 #include "classes/win32/base/thd_work.h"
 
@@ -109,7 +108,7 @@ protected:
 
 private:
     // Guards Start and Stop.
-    CCriticalSection m_runLock;
+    Osc_CriticalSection m_runLock;
     std::atomic<bool> m_started;
     std::iostream* m_stream;
     LinkReceiveThread m_receiveThread;

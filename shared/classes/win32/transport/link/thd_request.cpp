@@ -16,9 +16,9 @@ int Thd_Request::Run() {
     return 0;
 }
 
-bool Request_StartOwnThread(Request_Base* copy) {
+bool Request_StartOwnThread(std::unique_ptr<Request_Base> copy) {
     if (copy == nullptr) return false;
-    Thd_Request* thread = new Thd_Request(copy);
+    Thd_Request* thread = new Thd_Request(copy.release());
     if (thread->CreateThreadUnderCaller()) return true;
     // Its start cannot fail once the thread runs, so the system refused the thread: nothing
     // runs that would delete the object (and the copy with it).

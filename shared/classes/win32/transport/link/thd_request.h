@@ -25,3 +25,8 @@ private:
     std::unique_ptr<Request_Base> m_request;
     Request_Target* const m_target;  // the request's, fixed before the thread runs
 };
+
+// The request thread starter of the Windows-bound half (Request_Thread_Starter): a
+// Thd_Request for the copy, in the family of the calling thread when that is one of the
+// framework's.
+bool Request_StartOwnThread(std::unique_ptr<Request_Base> copy);

@@ -1,5 +1,7 @@
 #include "classes/win32/transport/link/thd_request_reader.h"
 
+#include "classes/win32/transport/link/thd_request.h"
+
 Thd_Request_Reader::Thd_Request_Reader(Request_Channel& channel)
     : m_channel(channel), m_end(Request_Read_End::Stopped) {
     SetName("Thd_Request_Reader");
@@ -9,7 +11,7 @@ Thd_Request_Reader::Thd_Request_Reader(Request_Channel& channel)
 Thd_Request_Reader::~Thd_Request_Reader() { StopAndWait(INFINITE); }
 
 int Thd_Request_Reader::Run() {
-    m_end = m_channel.ReadRequests();
+    m_end = m_channel.ReadRequests(Request_StartOwnThread);
     return 0;
 }
 

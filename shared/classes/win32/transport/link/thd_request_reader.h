@@ -1,5 +1,6 @@
 // Thd_Request_Reader: the worker thread that runs a request channel's reading loop until the
-// channel closes or the reader is stopped. The owner keeps the channel object alive until
+// channel closes or the reader is stopped; the requests it reads that run on threads of their
+// own run on Thd_Request threads. The owner keeps the channel object alive until
 // the thread has ended (StopAndWait).
 #pragma once
 

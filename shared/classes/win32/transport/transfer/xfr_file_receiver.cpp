@@ -49,7 +49,7 @@ Xfr_File_Receiver::Xfr_File_Receiver(const Xfr_GeneralParameters& settings, Depl
 Xfr_File_Receiver::~Xfr_File_Receiver() = default;
 
 template <class Work> void Xfr_File_Receiver::Handle(Work work) {
-    CSingleLock hold(&m_lock, TRUE);
+    Osc_Lock hold(m_lock);
     try {
         work();
     } catch (CException* e) {
@@ -63,7 +63,7 @@ template <class Work> void Xfr_File_Receiver::Handle(Work work) {
 }
 
 void Xfr_File_Receiver::OnFile(const Request_FileExchange_File& request) {
-    Handle([&] {
+    Handle([&]() OSC_REQUIRES(m_lock) {
         if (m_state == State::Ended) return;
         if (m_state == State::Receiving)
             EXC_THROW(new Exc_Bad_Data(kObject, "Request_FX_File received while old file is still open"));
@@ -235,7 +235,7 @@ void Xfr_File_Receiver::Drop(int outcome) {
 }
 
 void Xfr_File_Receiver::OnData(const Request_FileExchange_Data& request) {
-    Handle([&] {
+    Handle([&]() OSC_REQUIRES(m_lock) {
         if (m_state == State::Receiving) {
             if (request.IsDataBlock())
                 m_file->Write(request);
@@ -262,7 +262,7 @@ void Xfr_File_Receiver::FinishFile(int status) {
 }
 
 void Xfr_File_Receiver::OnStatus(const Request_FileExchange_Status& request) {
-    Handle([&] {
+    Handle([&]() OSC_REQUIRES(m_lock) {
         switch (request.GetPhase()) {
         case Request_FileExchange_Status::Start:
         case Request_FileExchange_Status::NewTotals:
@@ -285,12 +285,12 @@ void Xfr_File_Receiver::OnConfirmation(const Request_FileExchange_Confirmation&)
 }
 
 void Xfr_File_Receiver::Cancel() {
-    CSingleLock hold(&m_lock, TRUE);
+    Osc_Lock hold(m_lock);
     EndSide(Xfr_Status::YouCanceled, CString(), true);
 }
 
 void Xfr_File_Receiver::ConnectionLost() {
-    CSingleLock hold(&m_lock, TRUE);
+    Osc_Lock hold(m_lock);
     EndSide(Xfr_Status::LostConnection, CString(), false);
 }
 
@@ -330,27 +330,27 @@ void Xfr_File_Receiver::Record(const CString& name, const CString& localPath, in
 }
 
 void Xfr_File_Receiver::SetVirusStage(Ftr_PushFilter* stage) {
-    CSingleLock hold(&m_lock, TRUE);
+    Osc_Lock hold(m_lock);
     m_virusStage = stage;
 }
 
 bool Xfr_File_Receiver::HasEnded() const {
-    CSingleLock hold(&m_lock, TRUE);
+    Osc_Lock hold(m_lock);
     return m_state == State::Ended;
 }
 
 int Xfr_File_Receiver::GetFinalStatus() const {
-    CSingleLock hold(&m_lock, TRUE);
+    Osc_Lock hold(m_lock);
     return m_finalStatus;
 }
 
 void Xfr_File_Receiver::GetTotals(int& fileCount, Gfc_uInt64& totalBytes) const {
-    CSingleLock hold(&m_lock, TRUE);
+    Osc_Lock hold(m_lock);
     fileCount = m_fileCount;
     totalBytes = m_totalBytes;
 }
 
 std::vector<Xfr_File_Receiver::File_Result> Xfr_File_Receiver::GetResults() const {
-    CSingleLock hold(&m_lock, TRUE);
+    Osc_Lock hold(m_lock);
     return m_results;
 }

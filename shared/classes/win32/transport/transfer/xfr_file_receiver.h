@@ -28,11 +28,10 @@
 // and the queries may come from any thread. One lock guards everything below.
 #pragma once
 
-#include <afxmt.h>
-
 #include <memory>
 #include <vector>
 
+#include "classes/base/osc_sync.h"
 #include "classes/base/gfc_uint64.h"
 #include "classes/transport/transfer/request_fileexchange.h"
 #include "classes/win32/transport/transfer/xfr_received_file.h"
@@ -101,34 +100,38 @@ private:
         Gfc_uInt64 length;
     };
 
+    // Runs the work under the lock; a failure ends the side (and is passed on).
     template <class Work> void Handle(Work work);
-    void Announced(const Request_FileExchange_File& request);
-    void Reannounced(const Request_FileExchange_File& request);
-    Decision Decide(const Request_FileExchange_File& request) const;
-    Decision ByRule(Decision decision, const Fil_File_Status& held, const Fil_File_Status& announced) const;
+    void Announced(const Request_FileExchange_File& request) OSC_REQUIRES(m_lock);
+    void Reannounced(const Request_FileExchange_File& request) OSC_REQUIRES(m_lock);
+    Decision Decide(const Request_FileExchange_File& request) const OSC_REQUIRES(m_lock);
+    Decision ByRule(Decision decision, const Fil_File_Status& held, const Fil_File_Status& announced) const
+        OSC_REQUIRES(m_lock);
     // offset < 0: a new file; otherwise the local copy continues at offset.
-    void StartFile(const Decision& where, const Request_FileExchange_File& request, long long offset);
-    void FinishFile(int status);
-    void Drop(int outcome);
-    void Record(const CString& name, const CString& localPath, int status, const CString& detail, bool written);
+    void StartFile(const Decision& where, const Request_FileExchange_File& request, long long offset)
+        OSC_REQUIRES(m_lock);
+    void FinishFile(int status) OSC_REQUIRES(m_lock);
+    void Drop(int outcome) OSC_REQUIRES(m_lock);
+    void Record(const CString& name, const CString& localPath, int status, const CString& detail, bool written)
+        OSC_REQUIRES(m_lock);
     // Ends the side once: closes an open file, and tells the sender when announce is set
     // (never for 6 or 7).
-    void EndSide(int status, const CString& detail, bool announce);
-    void SendQuietly(const Request_Base& request);
+    void EndSide(int status, const CString& detail, bool announce) OSC_REQUIRES(m_lock);
+    void SendQuietly(const Request_Base& request) OSC_REQUIRES(m_lock);
 
-    mutable CCriticalSection m_lock;
+    mutable Osc_CriticalSection m_lock;
     const Xfr_GeneralParameters m_settings;
     const CString m_folder;
     Deploy_Link_Channel_Interface& m_peer;
-    Ftr_PushFilter* m_virusStage = nullptr;
-    State m_state = State::Idle;
-    int m_finalStatus = Xfr_Status::Receiving;
-    int m_fileCount = 0;
-    Gfc_uInt64 m_totalBytes;
+    Ftr_PushFilter* m_virusStage OSC_GUARDED_BY(m_lock) = nullptr;
+    State m_state OSC_GUARDED_BY(m_lock) = State::Idle;
+    int m_finalStatus OSC_GUARDED_BY(m_lock) = Xfr_Status::Receiving;
+    int m_fileCount OSC_GUARDED_BY(m_lock) = 0;
+    Gfc_uInt64 m_totalBytes OSC_GUARDED_BY(m_lock);
     // The file in hand: its announced name, and what the side holds for it.
-    CString m_announcedName;
-    std::unique_ptr<Xfr_Received_File> m_file;  // Receiving
-    Decision m_resume;                          // AwaitingResume
-    int m_dropOutcome = 0;                      // Dropping
-    std::vector<File_Result> m_results;
+    CString m_announcedName OSC_GUARDED_BY(m_lock);
+    std::unique_ptr<Xfr_Received_File> m_file OSC_GUARDED_BY(m_lock);  // Receiving
+    Decision m_resume OSC_GUARDED_BY(m_lock);                          // AwaitingResume
+    int m_dropOutcome OSC_GUARDED_BY(m_lock) = 0;                      // Dropping
+    std::vector<File_Result> m_results OSC_GUARDED_BY(m_lock);
 };

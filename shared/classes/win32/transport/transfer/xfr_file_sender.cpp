@@ -44,7 +44,7 @@ void Xfr_File_Sender::BeforeAnnouncing(Request_FileExchange_File&) {}
 
 int Xfr_File_Sender::Send(Xfr_Send_List& list) {
     {
-        CSingleLock hold(&m_lock, TRUE);
+        Osc_Lock hold(m_lock);
         m_state = Xfr_Status::Sending;
         m_receiverState = Xfr_Status::Receiving;
     }
@@ -70,7 +70,7 @@ int Xfr_File_Sender::Send(Xfr_Send_List& list) {
         const bool lost = e->IsKindOf(RUNTIME_CLASS(Exc_Communication_Error));
         state = lost ? Xfr_Status::LostConnection : Xfr_Status::SenderError;
         if (lost) {
-            CSingleLock hold(&m_lock, TRUE);
+            Osc_Lock hold(m_lock);
             m_lost = true;
         }
         if (inFile) {
@@ -80,7 +80,7 @@ int Xfr_File_Sender::Send(Xfr_Send_List& list) {
         Exc_EndException(e, __FILE__, __LINE__);
     }
     SendFinalStatus(state);
-    CSingleLock hold(&m_lock, TRUE);
+    Osc_Lock hold(m_lock);
     if (m_lost) state = Xfr_Status::LostConnection;
     m_state = state;
     return state;
@@ -88,7 +88,7 @@ int Xfr_File_Sender::Send(Xfr_Send_List& list) {
 
 void Xfr_File_Sender::SendFinalStatus(int state) {
     {
-        CSingleLock hold(&m_lock, TRUE);
+        Osc_Lock hold(m_lock);
         if (m_receiverEnded || m_lost) return;
         m_finishing = true;
     }
@@ -97,10 +97,10 @@ void Xfr_File_Sender::SendFinalStatus(int state) {
         m_channel.SendRequest(Request_FileExchange_Status(Request_FileExchange_Status::Stop, state, 0, 0));
         // The receiver's answer is awaited even when this side was cancelled: it must not be
         // left on the channel for whatever reads it next.
-        WaitFor([this] { return m_receiverEnded; }, FinalStatusWaitMs, false);
+        WaitFor([this]() OSC_REQUIRES(m_lock) { return m_receiverEnded; }, FinalStatusWaitMs, false);
     } catch (CException* e) {
         if (e->IsKindOf(RUNTIME_CLASS(ExcThreadShutdown))) throw;
-        CSingleLock hold(&m_lock, TRUE);
+        Osc_Lock hold(m_lock);
         m_lost = true;
         Exc_EndException(e, __FILE__, __LINE__);
     }
@@ -118,20 +118,20 @@ void Xfr_File_Sender::SendOne(const Xfr_Send_Item& item, Xfr_Send_List& list, Fi
         MakeAnnouncement(storage.GetFile(), status, m_settings.m_sendFolders, m_settings.m_compress);
     BeforeAnnouncing(announcement);
     {
-        CSingleLock hold(&m_lock, TRUE);
+        Osc_Lock hold(m_lock);
         m_reply.reset();
     }
     m_channel.SendRequest(announcement);
 
     Gfc_uInt64 offset;
     if (announcement.IsReplyWanted()) {
-        if (WaitFor([this] { return m_reply != nullptr; }, INFINITE) != Wait_End::Arrived) {
+        if (WaitFor([this]() OSC_REQUIRES(m_lock) { return m_reply != nullptr; }, INFINITE) != Wait_End::Arrived) {
             result.status = HaltStatus();
             return;
         }
         Request_FileExchange_File reply;
         {
-            CSingleLock hold(&m_lock, TRUE);
+            Osc_Lock hold(m_lock);
             reply = *m_reply;
         }
         result.reply = reply.GetKind();
@@ -174,7 +174,7 @@ void Xfr_File_Sender::SendOne(const Xfr_Send_Item& item, Xfr_Send_List& list, Fi
         return;
     }
     {
-        CSingleLock hold(&m_lock, TRUE);
+        Osc_Lock hold(m_lock);
         m_confirmation.reset();
     }
     m_channel.SendRequest(Request_FileExchange_Data(outcome));
@@ -182,11 +182,11 @@ void Xfr_File_Sender::SendOne(const Xfr_Send_Item& item, Xfr_Send_List& list, Fi
         result.status = outcome;
         return;
     }
-    if (WaitFor([this] { return m_confirmation != nullptr; }, INFINITE) != Wait_End::Arrived) {
+    if (WaitFor([this]() OSC_REQUIRES(m_lock) { return m_confirmation != nullptr; }, INFINITE) != Wait_End::Arrived) {
         result.status = HaltStatus();
         return;
     }
-    CSingleLock hold(&m_lock, TRUE);
+    Osc_Lock hold(m_lock);
     result.status = Xfr_Status::FromOtherSide(m_confirmation->GetStatus());
     result.detail = m_confirmation->GetDetail();
 }
@@ -200,7 +200,7 @@ int Xfr_File_Sender::SendData(Ftr_PullFilter& source, Xfr_Send_List& list, File_
         result.bytesSent += static_cast<unsigned long long>(count);
         if (const int halt = HaltStatus()) return halt;
         if (!IsLinkAlive()) {
-            CSingleLock hold(&m_lock, TRUE);
+            Osc_Lock hold(m_lock);
             m_lost = true;
             return Xfr_Status::LostConnection;
         }
@@ -221,12 +221,12 @@ Xfr_File_Sender::Wait_End Xfr_File_Sender::WaitFor(const std::function<bool()>& 
     const DWORD start = GetTickCount();
     for (;;) {
         {
-            CSingleLock hold(&m_lock, TRUE);
+            Osc_Lock hold(m_lock);
             if (arrived()) return Wait_End::Arrived;
         }
         if (haltable && HaltStatus() != 0) return Wait_End::Stopped;
         if (!IsLinkAlive()) {
-            CSingleLock hold(&m_lock, TRUE);
+            Osc_Lock hold(m_lock);
             m_lost = true;
             return Wait_End::Lost;
         }
@@ -238,7 +238,7 @@ Xfr_File_Sender::Wait_End Xfr_File_Sender::WaitFor(const std::function<bool()>& 
 }
 
 int Xfr_File_Sender::HaltStatus() {
-    CSingleLock hold(&m_lock, TRUE);
+    Osc_Lock hold(m_lock);
     if (m_lost) return Xfr_Status::LostConnection;
     if (m_cancelled) return Xfr_Status::YouCanceled;
     if (m_receiverEnded && !m_finishing) return Xfr_Status::FromOtherSide(m_receiverState);
@@ -252,12 +252,12 @@ bool Xfr_File_Sender::IsLinkAlive() const {
 }
 
 void Xfr_File_Sender::Record(const File_Result& result) {
-    CSingleLock hold(&m_lock, TRUE);
+    Osc_Lock hold(m_lock);
     m_results.push_back(result);
 }
 
 void Xfr_File_Sender::OnFile(const Request_FileExchange_File& request) {
-    CSingleLock hold(&m_lock, TRUE);
+    Osc_Lock hold(m_lock);
     m_reply.reset(new Request_FileExchange_File(request));
     m_wake.SetEvent();
 }
@@ -265,7 +265,7 @@ void Xfr_File_Sender::OnFile(const Request_FileExchange_File& request) {
 void Xfr_File_Sender::OnStatus(const Request_FileExchange_Status& request) {
     if (request.GetPhase() != Request_FileExchange_Status::Stop)
         EXC_THROW(new Exc_Bad_Data(kObject, "Request_FX_Status received with status != eSTOP"));
-    CSingleLock hold(&m_lock, TRUE);
+    Osc_Lock hold(m_lock);
     m_receiverState = request.GetStatus();
     m_receiverEnded = true;
     m_wake.SetEvent();
@@ -276,34 +276,34 @@ void Xfr_File_Sender::OnData(const Request_FileExchange_Data&) {
 }
 
 void Xfr_File_Sender::OnConfirmation(const Request_FileExchange_Confirmation& request) {
-    CSingleLock hold(&m_lock, TRUE);
+    Osc_Lock hold(m_lock);
     m_confirmation.reset(new Request_FileExchange_Confirmation(request));
     m_wake.SetEvent();
 }
 
 void Xfr_File_Sender::Stop() {
-    CSingleLock hold(&m_lock, TRUE);
+    Osc_Lock hold(m_lock);
     m_stopped = true;
     m_wake.SetEvent();
 }
 
 void Xfr_File_Sender::Cancel() {
-    CSingleLock hold(&m_lock, TRUE);
+    Osc_Lock hold(m_lock);
     m_cancelled = true;
     m_wake.SetEvent();
 }
 
 int Xfr_File_Sender::GetState() const {
-    CSingleLock hold(&m_lock, TRUE);
+    Osc_Lock hold(m_lock);
     return m_state;
 }
 
 int Xfr_File_Sender::GetReceiverState() const {
-    CSingleLock hold(&m_lock, TRUE);
+    Osc_Lock hold(m_lock);
     return m_receiverState;
 }
 
 std::vector<Xfr_File_Sender::File_Result> Xfr_File_Sender::GetResults() const {
-    CSingleLock hold(&m_lock, TRUE);
+    Osc_Lock hold(m_lock);
     return m_results;
 }

@@ -16,12 +16,11 @@
 // what the user chose, and only the file name is announced unless the settings send folders.
 #pragma once
 
-#include <afxmt.h>
-
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "classes/base/osc_sync.h"
 #include "classes/base/gfc_uint64.h"
 #include "classes/transport/transfer/request_fileexchange.h"
 #include "classes/transport/transfer/request_fileexchange_confirmation.h"
@@ -122,19 +121,19 @@ private:
 
     const Xfr_GeneralParameters m_settings;
     Request_Channel& m_channel;
-    CEvent m_wake;  // auto-reset: an answer, a stop or a cancel
+    Osc_Event m_wake;  // auto-reset: an answer, a stop or a cancel
 
-    mutable CCriticalSection m_lock;  // guards everything below
-    bool m_stopped = false;
-    bool m_cancelled = false;
-    bool m_lost = false;
-    bool m_finishing = false;  // the final phase 3 is sent: the receiver's is its answer
-    bool m_receiverEnded = false;
-    int m_state = 0;
-    int m_receiverState = 0;
-    std::unique_ptr<Request_FileExchange_File> m_reply;
-    std::unique_ptr<Request_FileExchange_Confirmation> m_confirmation;
-    std::vector<File_Result> m_results;
+    mutable Osc_CriticalSection m_lock;
+    bool m_stopped OSC_GUARDED_BY(m_lock) = false;
+    bool m_cancelled OSC_GUARDED_BY(m_lock) = false;
+    bool m_lost OSC_GUARDED_BY(m_lock) = false;
+    bool m_finishing OSC_GUARDED_BY(m_lock) = false;  // the final phase 3 is sent: the receiver's is its answer
+    bool m_receiverEnded OSC_GUARDED_BY(m_lock) = false;
+    int m_state OSC_GUARDED_BY(m_lock) = 0;
+    int m_receiverState OSC_GUARDED_BY(m_lock) = 0;
+    std::unique_ptr<Request_FileExchange_File> m_reply OSC_GUARDED_BY(m_lock);
+    std::unique_ptr<Request_FileExchange_Confirmation> m_confirmation OSC_GUARDED_BY(m_lock);
+    std::vector<File_Result> m_results OSC_GUARDED_BY(m_lock);
 
     // The totals last reported to the receiver (the sending thread's own).
     int m_reportedFileCount = 0;

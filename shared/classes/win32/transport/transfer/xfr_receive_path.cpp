@@ -6,7 +6,7 @@
 #include "classes/base/exc_logic.h"
 #include "classes/files/fil_obj.h"
 #include "classes/win32/files/osc_file.h"
-#include "classes/win32/base/osc_last_error.h"
+#include "classes/win32/platform/osc_last_error.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "classes/transport/datapath/ftr_compression_filter.h"
 #include "classes/transport/transfer/request_fileexchange_data.h"
 #include "classes/win32/files/osc_file.h"
-#include "classes/win32/base/osc_last_error.h"
+#include "classes/win32/platform/osc_last_error.h"
 #include "classes/transport/transfer/xfr_general_parameters.h"
 #include "classes/transport/transfer/xfr_status.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "classes/fil_test_folder.h"
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_base.h"
 #include "classes/win32/gui/bse_drop_target.h"
 #include "classes/win32/gui/bse_ole_drop_source.h"
 #include "classes/win32/gui/utl_file_drop.h"

@@ -2,7 +2,7 @@
 // written byte by byte, paths, display information and special folders.
 #include <gtest/gtest.h>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_runtime.h"
 #include "classes/files/fil_obj.h"
 #include "classes/fil_test_folder.h"
 #include "classes/gfc_test_support.h"

@@ -8,6 +8,9 @@
 #include <set>
 #include <string>
 
+#include "classes/base/exc_base.h"
+#include "classes/base/exc_logic.h"
+#include "classes/base/exc_runtime.h"
 #include "classes/fil_test_folder.h"
 #include "classes/gfc_test_support.h"
 #include "classes/win32/gui/frm_shell_container.h"

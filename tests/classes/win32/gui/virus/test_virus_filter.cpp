@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "classes/base/exc_base.h"
+#include "classes/base/exc_runtime.h"
 #include "classes/fil_test_folder.h"
 #include "classes/lzw_test_support.h"
 #include "classes/win32/transport/link/datapath/memory_stage.h"

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_runtime.h"
 #include "classes/win32/transport/datapath/ftr_virus_filter.h"
 #include "tools/sigfile/sig_list.h"
 

@@ -27,7 +27,7 @@ TEST(OscIlsServicesLock, SettingTheServerAndMakingAUserWaitForTheDirectoryLock) 
         int result = -2;
         std::thread other;
         {
-            Osc_SingleLock hold(&Osc_Ils_DirectoryLock(), TRUE);
+            Osc_Lock hold(Osc_Ils_DirectoryLock());
             other = std::thread([&] {
                 result = c.call();
                 finished.SetEvent();

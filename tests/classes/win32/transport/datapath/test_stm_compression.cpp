@@ -5,7 +5,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_logic.h"
 #include "classes/fil_test_folder.h"
 #include "classes/lzw_test_support.h"
 #include "classes/win32/transport/datapath/stm_compression_buffer.h"

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <thread>
 
-#include "classes/base/exceptions.h"
 #include "classes/win32/transport/device/cntsock.h"
 #include "datapath/crypt_test_support.h"
 #include "support/message_pump.h"

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_runtime.h"
 #include "classes/transport/link/request_channel.h"
 #include "classes/transport/link/request_task.h"
 #include "classes/win32/transport/link/thd_request_reader.h"

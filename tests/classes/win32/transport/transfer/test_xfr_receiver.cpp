@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "classes/base/exc_base.h"
 #include "classes/base/exc_logic.h"
 #include "classes/base/exc_runtime.h"
 #include "classes/base/ftr_filter.h"

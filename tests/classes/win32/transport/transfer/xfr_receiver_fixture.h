@@ -14,6 +14,7 @@
 #include "classes/transport/transfer/request_fileexchange_data.h"
 #include "classes/transport/transfer/request_fileexchange_file.h"
 #include "classes/transport/transfer/request_fileexchange_status.h"
+#include "classes/win32/transport/link/thd_request.h"
 #include "classes/win32/transport/transfer/xfr_file_receiver.h"
 #include "fil_test_folder.h"
 #include "xfr_test_files.h"
@@ -72,7 +73,7 @@ protected:
 
     void Hand(Request_FileExchange& request) {
         request.SetTarget(static_cast<Deploy_FileExchange_Interface*>(&Receiver()));
-        request.Execute();
+        request.Execute(Request_StartOwnThread);
     }
 
     // The announcement a sender makes: a reply wanted above 4000 bytes, the check over 1024

@@ -1,6 +1,7 @@
 #include "xfr_test_sides.h"
 
 #include "classes/base/exc_base.h"
+#include "classes/base/exc_logic.h"
 #include "classes/base/exc_runtime.h"
 #include "classes/transport/transfer/request_fileexchange_file.h"
 #include "classes/base/stm_manip.h"

@@ -3,7 +3,6 @@
 //   ils_peer SERVER NAME   ->   "found ADDRESS" | "failed 0xXXXXXXXX" | "not started" | "no result"
 #include <cstdio>
 
-#include "classes/base/exceptions.h"
 #include "classes/win32/services/osc_ils.h"
 
 namespace {

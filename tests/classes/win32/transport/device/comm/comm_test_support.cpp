@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "classes/base/exceptions.h"
 #include "support/message_pump.h"
 
 namespace kv_test {

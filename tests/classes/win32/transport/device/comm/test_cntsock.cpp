@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_logic.h"
 #include "classes/gfc_test_support.h"
 #include "classes/win32/transport/device/comm.h"
 #include "classes/win32/transport/device/cntsock.h"

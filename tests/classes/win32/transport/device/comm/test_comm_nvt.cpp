@@ -6,7 +6,7 @@
 #include <atomic>
 #include <memory>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_logic.h"
 #include "classes/gfc_test_support.h"
 #include "classes/win32/transport/device/commnvt.h"
 #include "comm_test_support.h"

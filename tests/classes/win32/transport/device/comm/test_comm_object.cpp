@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_logic.h"
 #include "classes/gfc_test_support.h"
 #include "classes/win32/transport/device/cmmmbxcl.h"
 #include "classes/win32/transport/device/cmmmbxsv.h"

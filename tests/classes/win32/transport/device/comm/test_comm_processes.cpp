@@ -7,7 +7,6 @@
 #include <random>
 #include <thread>
 
-#include "classes/base/exceptions.h"
 #include "classes/win32/transport/device/cntsock.h"
 #include "classes/win32/transport/device/comm.h"
 #include "comm_test_support.h"

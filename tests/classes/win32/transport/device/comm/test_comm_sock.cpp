@@ -5,11 +5,12 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
-#include "classes/base/exceptions.h"
 #include "classes/gfc_test_support.h"
 #include "classes/win32/transport/device/commsock.h"
 #include "comm_test_support.h"
+#include "support/wait.h"
 
 using namespace kv_test;
 
@@ -119,12 +120,18 @@ TEST_F(SocketDeviceTest, DetachLeavesTheSocketOpenAndTellsTheOwner) {
 }
 
 TEST_F(SocketDeviceTest, AbortsEndAReadAndAWriteThatWaitALongTime) {
+    // An abort ends the read that waits, or the next one when none waits yet: either way a
+    // read of a minute returns at once with nothing.
+    BYTE buffer[8];
+    device->AbortRead();
+    EXPECT_EQ(0, device->Read(buffer, sizeof buffer, 60000, 10)) << "the read after the abort";
+    std::atomic<bool> reading{false};
     std::atomic<int> read{-1};
     std::thread reader([&] {
-        BYTE buffer[8];
+        reading = true;
         read = device->Read(buffer, sizeof buffer, 60000, 10);
     });
-    ::Sleep(100);
+    EXPECT_TRUE(WaitUntil([&] { return reading.load(); }));
     device->AbortRead();
     reader.join();
     EXPECT_EQ(0, read);
@@ -133,7 +140,10 @@ TEST_F(SocketDeviceTest, AbortsEndAReadAndAWriteThatWaitALongTime) {
     Bytes big(8 << 20, 'x');
     std::atomic<int> written{-1};
     std::thread writer([&] { written = device->Write(big.data(), static_cast<int>(big.size()), 0x7FFFFFFE); });
-    ::Sleep(300);
+    EXPECT_TRUE(WaitUntil([&] {
+        u_long arrived = 0;
+        return ::ioctlsocket(pair.b, FIONREAD, &arrived) == 0 && arrived > 0;
+    })) << "the write has begun";
     device->AbortWrite();
     writer.join();
     EXPECT_GT(written, 0);

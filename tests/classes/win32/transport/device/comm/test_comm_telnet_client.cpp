@@ -9,7 +9,6 @@
 #include <iterator>
 #include <thread>
 
-#include "classes/base/exceptions.h"
 #include "classes/win32/transport/device/cntsock.h"
 #include "classes/win32/transport/device/comm.h"
 #include "comm_test_support.h"

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <thread>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_runtime.h"
 #include "classes/gfc_test_support.h"
 #include "packet_test_support.h"
 

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <thread>
 
-#include "classes/base/exceptions.h"
 #include "classes/gfc_test_support.h"
 #include "classes/win32/transport/device/commserl.h"
 #include "support/serial_pair.h"
+#include "support/wait.h"
 
 using namespace kv_test;
 
@@ -137,23 +137,30 @@ TEST_F(SerialDevice, ReadsTimeOutWithNothingAndAnAbortEndsAPendingRead) {
         EXPECT_LT(::GetTickCount() - start, 2000u) << "a time-out of 0 is no wait for ever";
     }
 
+    // A read of a minute, aborted once it has begun: an abort ends only a read that is pending,
+    // and a loaded machine may start the reader late, so the abort is repeated until the read
+    // has ended.
     std::atomic<int> result{-1};
-    std::atomic<bool> threw{false};
+    std::atomic<bool> reading{false}, threw{false}, ended{false};
     const DWORD start = ::GetTickCount();
     std::thread reader([&] {
+        reading = true;
         try {
-            result = a.Read(buffer, sizeof buffer, 10000, 10);
+            result = a.Read(buffer, sizeof buffer, 60000, 10);
         } catch (CException* e) {
             e->Delete();
             threw = true;
         }
+        ended = true;
     });
-    ::Sleep(200);
-    EXPECT_TRUE(a.AbortRead());
+    EXPECT_TRUE(WaitUntil([&] { return reading.load(); }));
+    bool aborted = true;
+    while (!WaitUntil([&] { return ended.load(); }, 50)) aborted = a.AbortRead() && aborted;
     reader.join();
+    EXPECT_TRUE(aborted);
     EXPECT_FALSE(threw);
     EXPECT_EQ(0, result);
-    EXPECT_LT(::GetTickCount() - start, 5000u) << "the abort ended the read, not its time-out";
+    EXPECT_LT(::GetTickCount() - start, 30000u) << "the abort ended the read, not its time-out";
 }
 
 TEST_F(SerialDevice, AWriteThatTimesOutReturnsAShortCount) {

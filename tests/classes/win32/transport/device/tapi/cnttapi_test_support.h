@@ -15,12 +15,14 @@ namespace kv_test {
 // A manager on the calling thread (which must pump) with a modem connection to the line.
 class Tapi_Side {
 public:
-    explicit Tapi_Side(DWORD lineId, const std::string& number = "", bool dialingRules = false) {
+    explicit Tapi_Side(DWORD lineId, const std::string& number = "", bool dialingRules = false)
+        : Tapi_Side(new CntTapi, lineId, number, dialingRules) {}
+    // With a device of a test's own (the manager owns it).
+    Tapi_Side(CntTapi* device, DWORD lineId, const std::string& number, bool dialingRules = false) : m_device(device) {
         Cnt_Tapi_Settings settings;
         settings.m_permanentLineId = lineId;
         settings.m_phoneNumber = number.c_str();
         settings.m_useDialingRules = dialingRules;
-        m_device = new CntTapi;
         m_device->SetSettings(settings);
         m_attached = manager.AttachDevice(m_device);
     }

@@ -1,14 +1,18 @@
 // Modem connections through the telephony layer and the modem simulator: what the manager
 // hears when the far modem is busy or silent, when a dial cannot start, when a call connects
-// and when either side hangs up; and that a hung-up line takes the next call.
+// and when either side hangs up; that a hung-up line takes the next call; and that a failure
+// inside the line callback is reported once without stopping the call.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <stdexcept>
 
 #include "classes/win32/transport/device/cnttapi.h"
 #include "classes/win32/transport/device/cnttapi_api.h"
 #include "cnttapi_test_support.h"
+#include "support/message_box_recorder.h"
 #include "support/modem_simulator.h"
 #include "support/tapi_lines.h"
 
@@ -181,4 +185,37 @@ TEST_F(CntTapiCalls, AConnectedCallWithoutACommHandleIsDroppedAndReported) {
         answering.manager.HangUp();
     }
     Cnt_Tapi_Api::SetLibraryName(nullptr);
+}
+
+namespace {
+
+// A modem connection whose handling of the telephony's first message fails.
+class First_Message_Fails : public CntTapi {
+public:
+    std::atomic<int> messages{0};
+
+protected:
+    void OnLineMessage(DWORD device, DWORD message, DWORD_PTR param1, DWORD_PTR param2, DWORD_PTR param3) override {
+        if (messages++ == 0) throw std::runtime_error("failed inside the line callback");
+        CntTapi::OnLineMessage(device, message, param1, param2, param3);
+    }
+};
+
+}  // namespace
+
+TEST_F(CntTapiCalls, AFailureInsideTheLineCallbackIsReportedOnceAndTheDialGoesOn) {
+    m_simulator.SetFaults("dial busy\n");
+    kv_test::TakeRecordedBoxes();
+    auto* device = new First_Message_Fails;
+    Tapi_Side calling(device, kLineA, "5550002");
+    ASSERT_TRUE(calling.Attached());
+    calling.manager.hangUpOnDisconnect = false;
+    ASSERT_TRUE(calling.manager.Dial());
+    // The failed message is lost; the telephony's later ones still end the dial.
+    ASSERT_TRUE(PumpUntilCall(calling.manager, "progress 10", 15000)) << m_simulator.Log();
+    EXPECT_GT(device->messages.load(), 1);
+    const std::vector<kv_test::RecordedBox> reports = kv_test::TakeRecordedBoxes();
+    ASSERT_EQ(1u, reports.size());
+    EXPECT_NE(std::string::npos, reports[0].text.find("failed inside the line callback")) << reports[0].text;
+    EXPECT_TRUE(calling.manager.HangUp());
 }

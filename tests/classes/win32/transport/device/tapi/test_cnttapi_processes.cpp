@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "classes/win32/transport/device/cnttapi.h"
 #include "classes/win32/transport/device/comm.h"
@@ -24,8 +25,8 @@ const size_t kEachWay = 256 * 1024;
 const DWORD kExchangePatienceMs = 120000;
 const char kDoneEvent[] = "KV_TAPI_PEER_DONE_EVENT";
 
-// Attaches a communications object to the connected call and exchanges the data; failures
-// are test failures.
+// Attaches a communications object to the connected call and exchanges the data. Failures
+// are test failures: call it inside ASSERT_NO_FATAL_FAILURE, so they show at the test's line.
 void ExchangeOverTheCall(Cnt& manager, unsigned sendSeed, unsigned receiveSeed) {
     Comm comm;
     comm.SetPacketTiming(TwoProcessPacketTimes());
@@ -54,12 +55,15 @@ TEST(CntTapiProcesses, TwoProcessesExchange256KilobytesEachWayOverALossyLineAndT
     ASSERT_TRUE(answering.manager.Listen());
     ASSERT_TRUE(PumpUntilCall(answering.manager, "listening"));
     const std::string eventName = "kv-tapi-peer-done-" + std::to_string(::GetCurrentProcessId());
-    const HANDLE peerDone = ::CreateEventA(nullptr, TRUE, FALSE, eventName.c_str());
+    const std::unique_ptr<void, decltype(&::CloseHandle)> peerDoneEvent(
+        ::CreateEventA(nullptr, TRUE, FALSE, eventName.c_str()), &::CloseHandle);
+    const HANDLE peerDone = peerDoneEvent.get();
+    ASSERT_NE(nullptr, peerDone);
     PeerProcess peer("CntTapiPeer.DISABLED_DialsExchangesAndHearsTheHangUp", {{kDoneEvent, eventName}});
     ASSERT_TRUE(peer.Started());
     ASSERT_TRUE(PumpUntilCall(answering.manager, "connected", 30000)) << simulator.Log() << peer.Output();
 
-    ExchangeOverTheCall(answering.manager, 1, 2);
+    ASSERT_NO_FATAL_FAILURE(ExchangeOverTheCall(answering.manager, 1, 2));
     // Both sides have all they were sent before the line goes down.
     EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(peerDone, kExchangePatienceMs)) << peer.Output();
     EXPECT_TRUE(answering.manager.HangUp());
@@ -67,19 +71,19 @@ TEST(CntTapiProcesses, TwoProcessesExchange256KilobytesEachWayOverALossyLineAndT
     const std::string log = simulator.Log();
     EXPECT_NE(std::string::npos, log.find("connected (loss 0.01")) << log;
     std::printf("%s", log.substr(log.find("call ended")).c_str());
-    ::CloseHandle(peerDone);
 }
 
 TEST(CntTapiPeer, DISABLED_DialsExchangesAndHearsTheHangUp) {
-    const HANDLE done = ::OpenEventA(EVENT_MODIFY_STATE, FALSE, EnvironmentValue(kDoneEvent).c_str());
+    const std::unique_ptr<void, decltype(&::CloseHandle)> doneEvent(
+        ::OpenEventA(EVENT_MODIFY_STATE, FALSE, EnvironmentValue(kDoneEvent).c_str()), &::CloseHandle);
+    const HANDLE done = doneEvent.get();
     ASSERT_NE(nullptr, done);
     Tapi_Side calling(Tapi_Test_Config::kLineIds[0], Modem_Simulator::Number(1));
     calling.manager.hangUpOnDisconnect = false;
     ASSERT_TRUE(calling.manager.Dial());
     ASSERT_TRUE(PumpUntilCall(calling.manager, "connected", 30000));
-    ExchangeOverTheCall(calling.manager, 2, 1);
+    ASSERT_NO_FATAL_FAILURE(ExchangeOverTheCall(calling.manager, 2, 1));
     ::SetEvent(done);
-    ::CloseHandle(done);
     ASSERT_TRUE(PumpUntilCall(calling.manager, "disconnected 5", 30000));
     EXPECT_EQ(CntBase::kDisconnected, calling.manager.GetStatus());
     calling.manager.HangUp();

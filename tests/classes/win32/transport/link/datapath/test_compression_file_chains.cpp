@@ -2,7 +2,7 @@
 // sending side, received data pushed through it into a file on the receiving side.
 #include <gtest/gtest.h>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_runtime.h"
 #include "classes/fil_test_folder.h"
 #include "classes/transport/datapath/ftr_compression_filter.h"
 #include "classes/lzw_test_support.h"

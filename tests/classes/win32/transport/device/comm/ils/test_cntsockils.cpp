@@ -6,7 +6,6 @@
 
 #include <afxsock.h>
 
-#include "classes/base/exceptions.h"
 #include "classes/win32/transport/device/cntsockils.h"
 #include "classes/win32/transport/device/comm.h"
 #include "comm_test_support.h"

@@ -7,12 +7,15 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <streambuf>
 #include <string>
 #include <functional>
 
+#include "classes/base/exc_base.h"
 #include "classes/transport/link/link_packet.h"
 #include "classes/transport/link/request_channel.h"
 #include "classes/win32/transport/link/thd_request_reader.h"
+#include "classes/win32/base/thd_mngr.h"
 #include "classes/win32/base/thd_work.h"
 #include "link_channel_test_support.h"
 #include "link_mux_test_support.h"
@@ -96,6 +99,36 @@ void DeliverText(LinkChannel* channel, const std::string& text) {
     if (!channel->Deliver(packet, 0)) delete packet;
 }
 
+// The exception log while it lives, readable while other threads write to it.
+class SharedLog : private std::streambuf {
+public:
+    SharedLog() : m_stream(this), m_previous(Exc_Exception::SetLogStream(&m_stream)) {}
+    ~SharedLog() override { Exc_Exception::SetLogStream(m_previous); }
+    std::string Text() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_text;
+    }
+
+private:
+    int overflow(int c) override {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (c != traits_type::eof()) m_text.push_back(static_cast<char>(c));
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_text.append(s, static_cast<size_t>(n));
+        return n;
+    }
+
+    std::mutex m_lock;
+    std::string m_text;
+    std::ostream m_stream;
+    std::ostream* m_previous;
+};
+
+const char kOverdueReport[] = "still run after the channel's reading ended";
+
 }  // namespace
 
 TEST(RequestChannelThreads, ARequestStillRunningWhenTheLinkClosesFinishesAgainstALiveChannel) {
@@ -111,7 +144,7 @@ TEST(RequestChannelThreads, ARequestStillRunningWhenTheLinkClosesFinishesAgainst
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CapturedLog log;
+        SharedLog log;
         const DWORD previousWait = Request_Channel::SetRequestThreadReportWait(c.reportWaitMs);
         Gated_Request::gate = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
         ASSERT_NE(nullptr, Gated_Request::gate);
@@ -137,12 +170,15 @@ TEST(RequestChannelThreads, ARequestStillRunningWhenTheLinkClosesFinishesAgainst
         });
         ASSERT_TRUE(task.CreateThread(true));
         EXPECT_FALSE(WaitUntil([&] { return deleted.load(); }, 300)) << "the channel went while its request ran";
+        // The overdue report comes once the reader has waited its report wait: on a loaded
+        // machine that may be later than the look above, and the gate must stay shut until then.
+        if (c.reported) EXPECT_TRUE(WaitUntil([&] { return log.Text().find(kOverdueReport) != std::string::npos; }));
         ::SetEvent(Gated_Request::gate);
         EXPECT_EQ(Thd_Base::Thd_Wait_Ended, task.WaitForDeath(kPatienceMs));
         EXPECT_TRUE(deleted.load());
         EXPECT_EQ(GatedOutcome::RanAgainstLiveTarget, Gated_Request::outcome.load());
         EXPECT_TRUE(WaitUntil([] { return Thd_Manager::Instance().FindByName("Thd_Request") == nullptr; }));
-        const bool reported = log.Text().find("still run after the channel's reading ended") != std::string::npos;
+        const bool reported = log.Text().find(kOverdueReport) != std::string::npos;
         EXPECT_EQ(c.reported, reported) << log.Text();
 
         Request_Channel::SetRequestThreadReportWait(previousWait);

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "classes/base/exceptions.h"
+#include "classes/base/exc_logic.h"
+#include "classes/base/exc_runtime.h"
 #include "classes/gfc_test_support.h"
 #include "classes/win32/services/osc_mapi.h"
 #include "mail_service_file.h"

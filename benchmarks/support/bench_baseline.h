@@ -1,0 +1,36 @@
+// A benchmark's figure beside its baseline, measured in the same run, because these machines
+// are too noisy for a figure alone to mean anything. Both are printed as rates of the same
+// unit of work (MB, records, ...) and ours as a share of the baseline's rate: 0.5 is half as
+// fast as the baseline.
+//
+//   memory copy                           9876.5 MB/s  (baseline)
+//   step, one byte a call                  123.4 MB/s  0.0125 of memory copy
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace kv_bench {
+
+class Baseline {
+public:
+    // The baseline did amount units in seconds; printed at once.
+    Baseline(const char* name, double seconds, double amount, const char* unit);
+    // Ours did amount units (the baseline's amount when not given) in seconds.
+    void PrintBeside(const char* name, double seconds) const;
+    void PrintBeside(const char* name, double seconds, double amount) const;
+    // Units per second.
+    double Rate() const { return m_rate; }
+
+private:
+    std::string m_name;
+    std::string m_unit;
+    double m_amount;
+    double m_rate;
+};
+
+// The common baseline of work done in memory: the fewest seconds of three copies of size
+// bytes from one buffer to another (buffers touched first, so no page is counted as new).
+double MemoryCopySeconds(std::size_t size);
+
+}  // namespace kv_bench
