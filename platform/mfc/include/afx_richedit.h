@@ -77,7 +77,8 @@ public:
     // ---- Streaming ------------------------------------------------------------------------------------
     // EM_STREAMIN / EM_STREAMOUT with nFormat (SF_RTF, SF_TEXT, with SFF_SELECTION to replace
     // or take only the selection); the number of characters moved. es.dwError holds the
-    // callback's error, if any.
+    // callback's error, if any. RTF comes in plain where it says nothing (not bold, italic,
+    // underlined or struck out), and the control's default format keeps none of those effects.
     long StreamIn(int nFormat, EDITSTREAM& es);
     long StreamOut(int nFormat, EDITSTREAM& es);
 };

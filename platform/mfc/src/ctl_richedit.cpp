@@ -169,6 +169,18 @@ void CRichEditCtrl::Paste() { SendMessage(WM_PASTE); }
 // ---- Streaming ------------------------------------------------------------------------------------
 
 long CRichEditCtrl::StreamIn(int nFormat, EDITSTREAM& es) {
+    if (nFormat & SF_RTF) {
+        // RTF text starts plain: what the stream does not make bold, italic, underlined or
+        // struck out is none of them. The system's reader starts from the control's default
+        // format instead, and a control without a font of its own has the bold system font
+        // there, so every character the stream leaves plain would come in bold. The default
+        // loses those effects for good: putting them back would put them back on the text
+        // just read, which shares the default's format.
+        CHARFORMATA plain = {};
+        plain.cbSize = sizeof plain;
+        plain.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT;
+        SendMessage(EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&plain));
+    }
     return static_cast<long>(SendMessage(EM_STREAMIN, static_cast<WPARAM>(nFormat), reinterpret_cast<LPARAM>(&es)));
 }
 

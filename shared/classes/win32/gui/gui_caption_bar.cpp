@@ -18,11 +18,15 @@ namespace {
 
 // The active caption of the process, under its lock: captions of several user-interface
 // threads take turns, and reach each other only by posted messages.
-Osc_CriticalSection& ActiveLock() {
-    static Osc_CriticalSection lock;
-    return lock;
+struct Active_Caption {
+    Osc_CriticalSection lock;
+    HWND window OSC_GUARDED_BY(lock) = nullptr;
+};
+
+Active_Caption& TheActiveCaption() {
+    static Active_Caption active;
+    return active;
 }
-HWND g_activeCaption = nullptr;  // guarded by ActiveLock()
 
 }  // namespace
 
@@ -31,8 +35,9 @@ Gui_Caption_Bar::~Gui_Caption_Bar() = default;
 void Gui_Caption_Bar::OnDestroy() {
     {
         // A caption that goes is no longer the active one.
-        Osc_SingleLock lock(&ActiveLock(), TRUE);
-        if (g_activeCaption == m_hWnd) g_activeCaption = nullptr;
+        Active_Caption& active = TheActiveCaption();
+        Osc_Lock lock(active.lock);
+        if (active.window == m_hWnd) active.window = nullptr;
     }
     CWnd::OnDestroy();
 }
@@ -171,20 +176,23 @@ LRESULT Gui_Caption_Bar::OnActivation(WPARAM wParam, LPARAM) {
 
 void Gui_Caption_Bar::makeActive(Gui_Caption_Bar* caption) {
     if (!caption || !caption->m_hWnd) return;
-    Osc_SingleLock lock(&ActiveLock(), TRUE);
-    if (g_activeCaption && g_activeCaption != caption->m_hWnd && ::IsWindow(g_activeCaption))
-        ::PostMessageA(g_activeCaption, WM_GUI_CAPTION_ACTIVATION, 0, 0);
-    g_activeCaption = caption->m_hWnd;
-    ::PostMessageA(g_activeCaption, WM_GUI_CAPTION_ACTIVATION, 1, 0);
+    Active_Caption& active = TheActiveCaption();
+    Osc_Lock lock(active.lock);
+    if (active.window && active.window != caption->m_hWnd && ::IsWindow(active.window))
+        ::PostMessageA(active.window, WM_GUI_CAPTION_ACTIVATION, 0, 0);
+    active.window = caption->m_hWnd;
+    ::PostMessageA(active.window, WM_GUI_CAPTION_ACTIVATION, 1, 0);
 }
 
 void Gui_Caption_Bar::clearActive() {
-    Osc_SingleLock lock(&ActiveLock(), TRUE);
-    if (g_activeCaption && ::IsWindow(g_activeCaption)) ::PostMessageA(g_activeCaption, WM_GUI_CAPTION_ACTIVATION, 0, 0);
-    g_activeCaption = nullptr;
+    Active_Caption& active = TheActiveCaption();
+    Osc_Lock lock(active.lock);
+    if (active.window && ::IsWindow(active.window)) ::PostMessageA(active.window, WM_GUI_CAPTION_ACTIVATION, 0, 0);
+    active.window = nullptr;
 }
 
 HWND Gui_Caption_Bar::activeCaption() {
-    Osc_SingleLock lock(&ActiveLock(), TRUE);
-    return g_activeCaption;
+    Active_Caption& active = TheActiveCaption();
+    Osc_Lock lock(active.lock);
+    return active.window;
 }

@@ -39,7 +39,7 @@ RECT Gui_Frame_Cascade::nextRect(const RECT& workArea, SIZE step) {
     if (m_probe) m_probe(Stage::BeforeLock);
     POINT offset;
     {
-        Osc_SingleLock lock(&m_lock, TRUE);
+        Osc_Lock lock(m_lock);
         if (!m_started) {
             m_offset = {step.cx, step.cy};
             m_started = true;
@@ -59,7 +59,7 @@ RECT Gui_Frame_Cascade::nextRect(const RECT& workArea, SIZE step) {
 }
 
 void Gui_Frame_Cascade::restart() {
-    Osc_SingleLock lock(&m_lock, TRUE);
+    Osc_Lock lock(m_lock);
     m_started = false;
     m_offset = {0, 0};
 }

@@ -51,8 +51,8 @@ private:
     // The first size strictly smaller than the work area both ways, else the smallest.
     static SIZE sizeFor(const RECT& workArea);
 
-    Osc_CriticalSection m_lock;  // guards m_started and m_offset
-    bool m_started = false;      // the offset has been set up
-    POINT m_offset = {0, 0};     // from the work area's top left to the next frame's
+    Osc_CriticalSection m_lock;
+    bool m_started OSC_GUARDED_BY(m_lock) = false;    // the offset has been set up
+    POINT m_offset OSC_GUARDED_BY(m_lock) = {0, 0};  // from the work area's top left to the next frame's
     Probe m_probe;               // set before threads use the cascade, then only read
 };

@@ -89,6 +89,19 @@ BOOL Gui_MainFrame::PreCreateWindow(CREATESTRUCT& cs) {
     return DTKFrameWnd::PreCreateWindow(cs);
 }
 
+// ---- Layout --------------------------------------------------------------------------------------------
+
+void Gui_MainFrame::RecalcLayout(BOOL bNotify) {
+    if (m_bInRecalcLayout) return;
+    // The bars take their edges in the order of the frame's children, the first child
+    // outermost. The status bar belongs at the very bottom, below the bars docked there (the
+    // chat bar, say), however late it was made: it goes first.
+    const HWND status = ::GetDlgItem(m_hWnd, AFX_IDW_STATUS_BAR);
+    if (status && ::GetTopWindow(m_hWnd) != status)
+        ::SetWindowPos(status, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    DTKFrameWnd::RecalcLayout(bNotify);
+}
+
 // ---- Commands ---------------------------------------------------------------------------------------
 
 BOOL Gui_MainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {

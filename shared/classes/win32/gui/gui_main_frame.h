@@ -4,8 +4,8 @@
 // (Gui_Frame_Cascade); keeps its placement and its docking layout as named records in the
 // registry (the tables "\Window Data" and "\DockState", one sub-key per name); takes the
 // command line a second start of the program hands over (message 0x83FF); lets its command
-// processor see every command before the frame routes it; and shows or hides pop-up windows
-// together with itself.
+// processor see every command before the frame routes it; shows or hides pop-up windows
+// together with itself; and keeps its status bar at its bottom edge.
 #pragma once
 
 #include <afxext.h>
@@ -63,6 +63,9 @@ public:
     // window class the thread registered last (App_GUI).
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void OnSetPreviewMode(BOOL bPreview, CPrintPreviewState* pState) override;
+    // The status bar (AFX_IDW_STATUS_BAR) lies below every other bar, whatever the order in
+    // which the bars were made; then the toolkit's layout.
+    void RecalcLayout(BOOL bNotify = TRUE) override;
 
 protected:
     // Deletes the frame only when it was made to delete itself.

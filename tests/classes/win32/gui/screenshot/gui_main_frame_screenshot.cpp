@@ -1,10 +1,11 @@
 // Shows a main frame of the program on a real (virtual) screen: a toolbar at the top, a
 // captioned bar docked at the bottom that holds a two-pane rich-edit splitter with a toolbar
-// in its caption (as the chat bar will), and a status bar; saves what the screen shows of it
-// as a 24-bit BMP for the record of a test run. Then drags the splitter's bar with real
-// (synthetic) mouse input and checks that the split followed. Exits 0 when the picture shows
-// the caption and the panes' coloured text and the split moved, 1 otherwise (the reason
-// beside the picture, in <file.bmp>.fail), 3 when the windows could not be made.
+// in its caption (as the chat bar will), and below it a status bar, made last; saves what
+// the screen shows of it as a 24-bit BMP for the record of a test run. Then drags the
+// splitter's bar with real (synthetic) mouse input and checks that the split followed. Exits
+// 0 when the picture shows the caption and the panes' coloured text, the status bar lies at
+// the frame's bottom edge and the split moved, 1 otherwise (the reason beside the picture,
+// in <file.bmp>.fail), 3 when the windows could not be made.
 #include <afxext.h>
 
 #include <atomic>
@@ -165,8 +166,12 @@ int main(int argc, char** argv) {
     pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
     kv_test::PumpFor(500);
 
-    CRect rect, rectCaption, rectHistory;
+    CRect rect, rectCaption, rectHistory, rectStatus, rectChat, rectClient;
     pFrame->GetWindowRect(&rect);
+    status.GetWindowRect(&rectStatus);
+    chat.GetWindowRect(&rectChat);
+    pFrame->GetClientRect(&rectClient);
+    pFrame->ClientToScreen(&rectClient);
     chat.getCaptionBar().GetWindowRect(&rectCaption);
     history->GetWindowRect(&rectHistory);
     const std::vector<DWORD> pixels = kv_test::ReadScreen(rect);
@@ -212,6 +217,8 @@ int main(int argc, char** argv) {
 
     std::string reason;
     if (!bSaved || nColours < 8) reason = "the picture is blank";
+    else if (rectStatus.bottom != rectClient.bottom || rectChat.bottom > rectStatus.top)
+        reason = "the status bar is not the bottom-most bar";
     else if (nCaption < 100) reason = "the chat bar's caption is not drawn as the active one";
     else if (nRed < 10 || nBlue < 10) reason = "the history pane does not show the speakers' colours";
     else if (after != before - 40) reason = "dragging the splitter's bar did not move the split";
