@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "classes/base/exc_runtime.h"
+#include "classes/win32/gui/gui_placeholder.h"
 
 IMPLEMENT_DYNAMIC(Gui_Rich_Edit_Control, CRichEditCtrl)
 
@@ -185,19 +186,10 @@ std::istream& readRichText(std::istream& in, Gui_Rich_Edit_Control& control) {
 // ---- In place of a dialog's placeholder -------------------------------------------------------------
 
 bool Gui_Rich_Edit_Control::replaceDialogControl(UINT id, CWnd* dialog, DWORD extraStyle) {
-    if (!dialog || !dialog->m_hWnd) return false;
-    HWND placeholder = ::GetDlgItem(dialog->m_hWnd, static_cast<int>(id));
-    if (!placeholder) return false;
-    const DWORD style = static_cast<DWORD>(::GetWindowLongA(placeholder, GWL_STYLE));
-    CRect rect;
-    ::GetWindowRect(placeholder, &rect);
-    dialog->ScreenToClient(&rect);
-    HWND before = ::GetWindow(placeholder, GW_HWNDPREV);
-    ::DestroyWindow(placeholder);
-    if (!Create(style | extraStyle | WS_BORDER, rect, dialog, id)) return false;
-    // The control keeps the placeholder's place in the tab order.
-    SetWindowPos(before ? CWnd::FromHandle(before) : &CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    return true;
+    return Gui_ReplacePlaceholder(dialog, id, extraStyle | WS_BORDER,
+                                  [this](DWORD style, const CRect& rect, CWnd* parent, UINT nID) {
+                                      return Create(style, rect, parent, nID);
+                                  });
 }
 
 // ---- The Edit menu ----------------------------------------------------------------------------------
