@@ -309,7 +309,9 @@ INT_PTR DTKToolBar::OnToolHitTest(CPoint point, TOOLINFO* pTI) const {
     return -1;
 }
 
-void DTKToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
+void DTKToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) { UpdateButtons(pTarget, bDisableIfNoHndler); }
+
+void DTKToolBar::UpdateButtons(CCmdTarget* pTarget, BOOL bDisableIfNoHndler) {
     DTKToolCmdUI state;
     state.m_pOther = this;
     state.m_nIndexMax = static_cast<UINT>(m_nCount);

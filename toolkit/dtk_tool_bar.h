@@ -108,6 +108,9 @@ protected:
     CSize CalcLayout(int nLength, DWORD nMode);
     // The remembered size of the way nMode asks for.
     CSize RememberedSize(DWORD nMode) const;
+    // Each button's state through pTarget's command handlers (the bar's own first), and the
+    // state of the bar's child controls.
+    void UpdateButtons(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
 
     afx_msg BOOL OnNcCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg LRESULT OnNcHitTest(CPoint point);

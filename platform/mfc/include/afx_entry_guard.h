@@ -216,3 +216,8 @@ public:
 private:
     Transfer m_transfer;
 };
+
+template <class Transfer>
+KvGuardedStream<Transfer> KvMakeGuardedStream(Transfer transfer) {
+    return KvGuardedStream<Transfer>(std::move(transfer));
+}

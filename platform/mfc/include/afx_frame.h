@@ -254,6 +254,12 @@ private:
     CFrameWnd* m_pFrameWas;
     CWnd* m_pViewWas;
 };
+// Updates the items of a popup menu through pTarget's command handlers, as a frame updates
+// its menus: an item whose command no handler would carry out is greyed when
+// bAutoMenuEnable is set (commands from 0xF000 on excepted); an item that opens a popup
+// follows its popup's first item.
+void AFXAPI KvUpdateMenuPopup(CMenu* pMenu, CCmdTarget* pTarget, BOOL bAutoMenuEnable);
+
 // The frame (view) that the calling thread is routing a command through, or null.
 CFrameWnd* AFXAPI KvGetRoutingFrame();
 CWnd* AFXAPI KvGetRoutingView();

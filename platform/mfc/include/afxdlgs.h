@@ -5,5 +5,6 @@
 #include "afx_dialog.h"
 #include "afx_common_dialog.h"
 #include "afx_font_dialog.h"
+#include "afx_print.h"
 #include "afx_propsheet.h"
 #include "afx_file_dialog.h"

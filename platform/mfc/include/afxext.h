@@ -1,5 +1,6 @@
 // Frames and control bars of the class-library layer: frame windows, control bars, dock bars
-// and their drag context, floating frames, saved dock layouts, the status bar and views.
+// and their drag context, floating frames, saved dock layouts, the status bar, splitters,
+// documents and views.
 #pragma once
 
 #include "afxwin.h"
@@ -13,4 +14,5 @@
 #include "afx_mdi.h"
 #include "afx_miniframe.h"
 #include "afx_statusbar.h"
+#include "afx_splitter.h"
 #include "afx_view.h"

@@ -4,6 +4,7 @@
 
 #include "afx.h"
 #include "afx_geometry.h"
+#include "afxres.h"
 #include "afx_msgmap.h"
 #include "afx_cmdtarget.h"
 #include "afx_gdi.h"

@@ -55,8 +55,12 @@ void CFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt) {
 
 void CFrameWnd::OnInitMenuPopup(CMenu* pMenu, UINT, BOOL bSysMenu) {
     if (bSysMenu) return;
+    KvUpdateMenuPopup(pMenu, this, m_bAutoMenuEnable);
+}
+
+void AFXAPI KvUpdateMenuPopup(CMenu* pMenu, CCmdTarget* pTarget, BOOL bAutoMenuEnable) {
     // Each item shows the state its command's handlers give it; an item no handler would
-    // carry out is greyed (m_bAutoMenuEnable). A popup opener follows its first item.
+    // carry out is greyed (bAutoMenuEnable). A popup opener follows its first item.
     CCmdUI state;
     state.m_pMenu = pMenu;
     state.m_nIndexMax = pMenu->GetMenuItemCount();
@@ -68,10 +72,10 @@ void CFrameWnd::OnInitMenuPopup(CMenu* pMenu, UINT, BOOL bSysMenu) {
             if (!state.m_pSubMenu) continue;
             state.m_nID = state.m_pSubMenu->GetMenuItemID(0);
             if (state.m_nID == 0 || state.m_nID == static_cast<UINT>(-1)) continue;
-            state.DoUpdate(this, FALSE);
+            state.DoUpdate(pTarget, FALSE);
         } else {
             state.m_pSubMenu = nullptr;
-            state.DoUpdate(this, m_bAutoMenuEnable && state.m_nID < 0xF000);
+            state.DoUpdate(pTarget, bAutoMenuEnable && state.m_nID < 0xF000);
         }
         // A handler may have added or removed items.
         state.m_nIndexMax = pMenu->GetMenuItemCount();

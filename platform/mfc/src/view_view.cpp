@@ -1,11 +1,17 @@
-// CView: painting, activation and the view's life with its frame.
+// CView: painting, activation, commands and the view's life with its frame and document.
 #include "afx_view.h"
+
+#include "afxpriv.h"
+#include "afx_wnd_msgmap.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
 BEGIN_MESSAGE_MAP(CView, CWnd)
+    ON_WM_CREATE()
     ON_WM_PAINT()
     ON_WM_DESTROY()
+    ON_WM_MOUSEACTIVATE()
+    ON_MESSAGE(WM_INITIALUPDATE, OnInitialUpdateMessage)
 END_MESSAGE_MAP()
 
 BOOL CView::PreCreateWindow(CREATESTRUCT& cs) {
@@ -17,18 +23,54 @@ BOOL CView::PreCreateWindow(CREATESTRUCT& cs) {
     return CWnd::PreCreateWindow(cs);
 }
 
+int CView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
+    auto* pContext = static_cast<CCreateContext*>(lpCreateStruct->lpCreateParams);
+    if (pContext && pContext->m_pCurrentDoc) pContext->m_pCurrentDoc->AddView(this);
+    return 0;
+}
+
 void CView::PostNcDestroy() { delete this; }
+
+BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    return m_pDocument && m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
 
 void CView::OnPaint() {
     CPaintDC dc(this);
+    OnPrepareDC(&dc);
     OnDraw(&dc);
 }
 
 void CView::OnDestroy() {
     CFrameWnd* pFrame = GetParentFrame();
     if (pFrame && pFrame->GetActiveView() == this) pFrame->SetActiveView(nullptr, FALSE);
+    if (m_pDocument) m_pDocument->RemoveView(this);
     CWnd::OnDestroy();
 }
+
+int CView::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message) {
+    const int nResult = CWnd::OnMouseActivate(pDesktopWnd, nHitTest, message);
+    if (nResult == MA_NOACTIVATE || nResult == MA_NOACTIVATEANDEAT) return nResult;
+    if (CFrameWnd* pFrame = GetParentFrame()) {
+        const HWND hWndFocus = ::GetFocus();
+        if (pFrame->GetActiveView() == this && m_hWnd != hWndFocus && !::IsChild(m_hWnd, hWndFocus))
+            OnActivateView(TRUE, this, this);  // the active view takes the focus back
+        else if (pFrame->GetActiveView() != this)
+            pFrame->SetActiveView(this);
+    }
+    return nResult;
+}
+
+LRESULT CView::OnInitialUpdateMessage(WPARAM, LPARAM) {
+    OnInitialUpdate();
+    return 0;
+}
+
+void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
+
+void CView::OnUpdate(CView*, LPARAM, CObject*) { Invalidate(TRUE); }
 
 void CView::OnActivateView(BOOL bActivate, CView* pActivateView, CView*) {
     if (!bActivate || pActivateView != this) return;

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+class Gui_Rich_Edit_Control;
+
 class Gui_Contained_Base {
 public:
     Gui_Contained_Base();
@@ -21,6 +23,12 @@ public:
     // not be made.
     template <class Control>
     Control* createControlInPlaceOf(CWnd* host, UINT id, DWORD extraStyle = 0);
+
+    // Replaces the host's control with the id by a rich-text box (Gui_Rich_Edit_Control,
+    // with a border and extraStyle added) that reports its changes (EN_CHANGE) as the edit
+    // box it stands for would. The box, or null when there is no such placeholder or it
+    // could not be made.
+    Gui_Rich_Edit_Control* createRichEditControl(CWnd* host, UINT id, DWORD extraStyle = 0);
 
     int getControlCount() const { return static_cast<int>(m_controls.size()); }
 

@@ -1,6 +1,8 @@
-// The record of the dialog, sheet and wizard tests: an entry with a name, a count, a flag and
-// a note, shown in a dialog (IDD_GT_DIALOG) or in pages (IDD_GT_PAGE_*), that writes what its
-// host tells it into a journal ("ok", "apply", "active 410 first", ...).
+// The record of the dialog, sheet and wizard tests: an entry with a name, a count, a flag, a
+// note and a cover note in rich text (RTF), shown in a dialog (IDD_GT_DIALOG) or in pages
+// (IDD_GT_PAGE_*), that writes what its host tells it into a journal ("ok", "apply",
+// "active 410 first", ...). The cover note goes into a rich-text box that the host makes in
+// place of the template's placeholder; it is left out of Contents().
 //
 // Its name must not be empty and its count must be a number from 0 to 100 (onMessage reads
 // the host's controls, as the program's records do); the data exchange refuses a note longer
@@ -13,12 +15,14 @@
 #include <istream>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "classes/base/gfccast.h"
 #include "classes/records/gfccont.h"
 #include "classes/win32/gui/gui_cdpp.h"
+#include "classes/win32/gui/gui_rich_edit_control.h"
 #include "classes/win32/gui/gui_wizard.h"
 #include "test_gui_ids.h"
 
@@ -43,7 +47,7 @@ public:
     Test_Entry() { ++live; }
     Test_Entry(const Test_Entry& other)
         : Gfc_Contained(other), Gui_Wizard_Interface(other), name(other.name), count(other.count),
-          flag(other.flag), note(other.note) {
+          flag(other.flag), note(other.note), coverNote(other.coverNote) {
         ++live;
     }
     ~Test_Entry() override { --live; }
@@ -52,6 +56,7 @@ public:
     int count = 0;
     bool flag = false;
     CString note;
+    std::string coverNote;  // RTF
 
     // Set by the tests; not part of the record's contents.
     Journal* journal = nullptr;
@@ -78,6 +83,7 @@ public:
         count = from.count;
         flag = from.flag;
         note = from.note;
+        coverNote = from.coverNote;
     }
     std::string Contents() const {
         return std::string(name) + "/" + std::to_string(count) + "/" + (flag ? "1" : "0") + "/" + std::string(note);
@@ -92,9 +98,25 @@ public:
         DDX_Check(dx, IDC_GT_FLAG, flag);
         DDX_Text(dx, IDC_GT_NOTE, note);
         if (::GetDlgItem(dx->m_pDlgWnd->m_hWnd, IDC_GT_NOTE)) DDV_MaxChars(dx, note, kLongestNote);
+        if (auto* box = DYNAMIC_DOWNCAST(Gui_Rich_Edit_Control, CWnd::FromHandlePermanent(::GetDlgItem(
+                                                                     dx->m_pDlgWnd->m_hWnd, IDC_GT_COVER_NOTE)))) {
+            if (dx->m_bSaveAndValidate) {
+                std::ostringstream out;
+                writeRichText(out, *box);
+                coverNote = out.str();
+            } else {
+                std::istringstream in(coverNote);
+                readRichText(in, *box);
+            }
+        }
     }
-    BOOL initDialog(CWnd*) override {
+    BOOL initDialog(CWnd* host) override {
         Note("init");
+        // The cover note's box takes its placeholder's place, then shows the note.
+        auto* contained = dynamic_cast<Gui_Contained_Base*>(host);
+        if (contained && ::GetDlgItem(host->m_hWnd, IDC_GT_COVER_NOTE) &&
+            contained->createRichEditControl(host, IDC_GT_COVER_NOTE))
+            host->UpdateData(FALSE);
         return TRUE;
     }
     void onOK() override { Note("ok"); }

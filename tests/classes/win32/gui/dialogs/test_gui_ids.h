@@ -13,10 +13,13 @@
 #define IDC_GT_THREE_STATE 408 // a three-state check box
 #define IDC_GT_PICTURE 409     // an icon static (the count page)
 #define IDC_GT_HEADING 412     // a text static (the count page)
+#define IDC_GT_COVER_LABEL 413 // the cover note's label
+#define IDC_GT_COVER_NOTE 414  // a multi-line edit standing where the cover note's rich-text box goes
 
 #define IDD_GT_PAGE_NAME 410   // wizard and sheet pages: the name
 #define IDD_GT_PAGE_COUNT 420  // the count, the flag, a button, a combo box, a picture, a heading
 #define IDD_GT_PAGE_NOTE 430   // the note
+#define IDD_GT_PAGE_COVER_NOTE 450 // the cover note, in a rich-text box
 
 #define IDS_GT_TITLE 440          // "Test entry"
 #define IDS_GT_TEXT_FILTER 441    // "Text (*.txt)|*.txt|All (*.*)|*.*||"
