@@ -1,0 +1,7 @@
+// The program's prototype registration: every area that defines requests, commands or
+// conversation states registers them here, once, while the program starts (an explicit call,
+// not static initialisers, so nothing depends on which objects the linker pulled in).
+#pragma once
+
+// Registers every prototype of the program; later calls do nothing.
+void Kv_RegisterProgramPrototypes();
