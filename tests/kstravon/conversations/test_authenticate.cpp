@@ -9,6 +9,8 @@
 #include "auth_wire.h"
 #include "connection_ends.h"
 #include "conversation_test_support.h"
+#include "classes/base/exc_logic.h"
+#include "conversations/cnv_authenticate.h"
 #include "entries/aps_kestravon_entry_container.h"
 
 namespace kv_test {
@@ -152,6 +154,36 @@ TEST_F(Authentication, TheCallerFailsWithTheReasonOfEachMismatch) {
         EXPECT_EQ(manager.errorOwn.method, static_cast<int>(c.method));
         EXPECT_EQ(manager.hangUps.load(), 1);
         EXPECT_EQ(manager.chainFinished.load(), 0);
+    }
+}
+
+// A peer that goes away in the middle fails the step with reason 5, which the error dialog does
+// not show.
+TEST_F(Authentication, APeerThatGoesAwayFailsWithTheUnknownReason) {
+    UseSecurity(SecurityWith(Aps_Security::UniqueName));
+    Recording_Manager manager("Ann");
+    RunOurCaller(Peer_Steps().Send("1 ,").Expect("1 ,").Expect(OwnSecurityRecord(0)).Close(), manager);
+    EXPECT_EQ(manager.ProgressLines(), (std::vector<std::string>{"    Authenticating", "    Authentication failed"}));
+    EXPECT_EQ(manager.AuthenticateError(), "");
+    EXPECT_EQ(manager.hangUps.load(), 1);
+}
+
+TEST(AuthenticationReasons, EachReasonHasItsTextAndNoOtherReasonIsOne) {
+    const char* texts[] = {"The other PC is not accepting calls at this time.", "Authentication methods did not match.",
+                           "Unique names did not match.", "Passwords did not match.",
+                           "Encryption keys did not match.", "Unknown error"};
+    for (int reason = 0; reason < 6; ++reason) {
+        SCOPED_TRACE(reason);
+        EXPECT_EQ(std::string(Cnv_Authenticate_Security::ReasonText(reason)), texts[reason]);
+    }
+    for (int reason : {-1, 6}) {
+        SCOPED_TRACE(reason);
+        try {
+            Cnv_Authenticate_Security::ReasonText(reason);
+            ADD_FAILURE() << "a reason nobody defined has a text";
+        } catch (Exc_Logic_Error* e) {
+            e->Delete();
+        }
     }
 }
 
