@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include <shellapi.h>
 #include <wincrypt.h>
 
 #include "classes/win32/records/frm_system_stores.h"
@@ -91,6 +92,12 @@ public:
         HCRYPTPROV provider = 0;
         ::CryptAcquireContextA(&provider, m_container.c_str(), kProvider, PROV_RSA_FULL, CRYPT_DELETEKEYSET);
         Aps_Entry_Folders::SetSpecialFolderSource(nullptr);
+        std::string names = Scratch() + std::string(2, '\0');
+        SHFILEOPSTRUCTA removal = {};
+        removal.wFunc = FO_DELETE;
+        removal.pFrom = names.c_str();
+        removal.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
+        ::SHFileOperationA(&removal);
         ::RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
         ::RegCloseKey(m_key);
         ::RegDeleteTreeA(HKEY_CURRENT_USER, m_root.c_str());
