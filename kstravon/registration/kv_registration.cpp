@@ -1,11 +1,18 @@
 #include "registration/kv_registration.h"
 
+#include <mutex>
+
 #include "chat/chat_registration.h"
+#include "conversations/cnv_registration.h"
 #include "events/aps_event_container.h"
 #include "tasks/tasks_registration.h"
 
 void Kv_RegisterProgramPrototypes() {
-    Tasks_RegisterRequests();
-    Chat_RegisterRequests();
-    Events_RegisterRecordMaker();
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Tasks_RegisterRequests();
+        Chat_RegisterRequests();
+        Events_RegisterRecordMaker();
+        Cnv_RegisterConversationStates();
+    });
 }
