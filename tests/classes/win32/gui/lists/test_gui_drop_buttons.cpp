@@ -102,7 +102,9 @@ TEST(StateButton, AClickTogglesItOnlyWhenItEndsInside) {
         kv_test::PumpPending();
         EXPECT_EQ(c.pressedAfter, button.isPressed());
         ASSERT_EQ(c.notified ? 1u : 0u, host.posted.size());
-        if (c.notified) EXPECT_EQ(static_cast<WPARAM>(MAKEWPARAM(15263, BN_CLICKED)), host.posted[0].wParam);
+        if (c.notified) {
+            EXPECT_EQ(static_cast<WPARAM>(MAKEWPARAM(15263, BN_CLICKED)), host.posted[0].wParam);
+        }
     }
 }
 
