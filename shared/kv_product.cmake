@@ -8,7 +8,9 @@
 #   entries/   the phonebook entry, its table and entry files, and the one rule for entry names
 #   icons/     the entry icons, their table and id counter, drawing with the state marks
 #   keys/      the key operations of the security settings (key sets, export, backup)
-set(KV_PRODUCT_AREAS settings program filters entries icons keys)
+#   settings_pages/  the pages, wizard pages and dialogs of the settings records
+#   entry_pages/     the entry's sheets and the new-entry wizard
+set(KV_PRODUCT_AREAS settings program filters entries icons keys settings_pages entry_pages)
 set(KV_PRODUCT_VIEW ${CMAKE_CURRENT_BINARY_DIR}/product_view)
 file(REMOVE_RECURSE ${KV_PRODUCT_VIEW})
 set(KV_PRODUCT_SOURCES)
