@@ -11,6 +11,7 @@
 
 #include "classes/win32/gui/gui_cdps.h"
 #include "classes/win32/gui/gui_wizard.h"
+#include "classes/win32/records/frm_system_stores.h"
 #include "entry_pages/aps_entry_pages.h"
 #include "settings_pages/aps_call_settings_pages.h"
 #include "support/message_pump.h"
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     CWinApp app("Kestravon+");
+    // The pages read the program's tables (the retry rules), as the program does once started.
+    Frm_RegisterSystemStores();
     if (std::strcmp(KV_PAGES_PICTURE, "wizard") == 0) {
         Aps_Kestravon_Entry entry;
         entry.setDialogMode(Aps_Kestravon_Entry::NewEntryWizard);
@@ -69,6 +72,11 @@ int main(int argc, char** argv) {
     }
     Aps_Call_Settings settings;
     Aps_Call_Settings_Pages pages(settings);
+    // The start-up choices are read from a folder of the picture's own, not the user's Startup.
+    char folder[MAX_PATH] = "";
+    ::GetTempPathA(MAX_PATH, folder);
+    Aps_Startup_Shortcut shortcut(folder);
+    pages.userPages().setStartupShortcut(&shortcut);
     kv_test::Scripted<Gui_Contained_Property_Sheet> sheet(&pages);
     return Capture(sheet, 2, argv[1]);
 }
