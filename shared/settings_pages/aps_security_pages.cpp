@@ -7,6 +7,7 @@
 
 #include "classes/base/exc_runtime.h"
 #include "classes/win32/gui/gui_cdpp.h"
+#include "settings_pages/aps_manage_keys_dialog.h"
 #include "settings_pages/aps_page_messages.h"
 
 namespace {
@@ -77,6 +78,25 @@ void Aps_Security_Pages::fillProviders() {
         if (providers[i] == record().getKeyString()) selected = static_cast<int>(i);
     }
     ::SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+}
+
+CString Aps_Security_Pages::chosenProvider() {
+    HWND combo = controlOf(IDC_APS_PROVIDER);
+    const LRESULT index = combo ? ::SendMessageA(combo, CB_GETCURSEL, 0, 0) : CB_ERR;
+    if (index < 0) return record().getKeyString();
+    const LRESULT length = ::SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length < 0) return record().getKeyString();
+    CString name;
+    char* buffer = name.GetBuffer(static_cast<int>(length) + 1);
+    ::SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer));
+    name.ReleaseBuffer();
+    return name;
+}
+
+void Aps_Security_Pages::manageKeys() {
+    Aps_Key_Prompts plainPrompts;
+    Aps_Manage_Keys_Dialog dialog(record(), chosenProvider(), m_keyPrompts ? *m_keyPrompts : plainPrompts, getContained());
+    dialog.DoModal();
 }
 
 void Aps_Security_Pages::checkProvider() {
@@ -220,6 +240,10 @@ BOOL Aps_Security_Pages::onCmdMsg(UINT nID, int nCode, void*, AFX_CMDHANDLERINFO
         return TRUE;
     }
     if (nCode != BN_CLICKED) return FALSE;
+    if (nID == IDC_APS_KEYS) {
+        manageKeys();
+        return TRUE;
+    }
     for (UINT button : kMethodButtons) {
         if (button == nID) {
             updateControls();

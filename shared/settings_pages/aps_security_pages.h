@@ -17,6 +17,8 @@
 #include "settings_pages/aps_page_ids.h"
 #include "settings_pages/aps_record_pages.h"
 
+class Aps_Key_Prompts;
+
 class Aps_Security_Pages : public Aps_Record_Pages<Aps_Security_Pages, Aps_Security> {
 public:
     // The display context the record must have for its page.
@@ -35,6 +37,10 @@ public:
     // Whether the provider makes an RC4 key from an MD5 hash (the password method's need).
     static bool ProviderDerivesPasswordKeys(const CString& provider);
 
+    // What "&Keys..." asks the user through (the small dialogs and file dialogs unless set);
+    // kept by the caller.
+    void setKeyPrompts(Aps_Key_Prompts* prompts) { m_keyPrompts = prompts; }
+
 private:
     // The method the page's buttons choose now.
     Aps_Security::Authentication_Method chosenMethod();
@@ -42,6 +48,11 @@ private:
     // Fills the provider list; enables the CryptoAPI methods by what the providers can do.
     void fillProviders();
     void checkProvider();
+    // The provider chosen in the list now (the record's until the list has one).
+    CString chosenProvider();
+    // "&Keys...": the "Manage keys" dialog over the chosen provider's keys.
+    void manageKeys();
 
     bool m_haveProviders = false;
+    Aps_Key_Prompts* m_keyPrompts = nullptr;
 };
