@@ -53,6 +53,92 @@ bool Aps_Connect_Pages::editAsDialog(CWnd* parent) {
     return false;
 }
 
+namespace {
+
+// "No Modem Installed": it comes to the foreground, since the answering side may ask while
+// the program is in the background.
+class No_Modem_Dialog : public Gui_Dialog {
+public:
+    explicit No_Modem_Dialog(CWnd* parent) : Gui_Dialog(IDD_APS_NO_MODEM, parent) {}
+
+protected:
+    BOOL OnInitDialog() override {
+        Gui_Dialog::OnInitDialog();
+        SetForegroundWindow();
+        return TRUE;
+    }
+};
+
+Cnt_Tapi_Settings LineDevice(const Aps_Modem& modem) {
+    Cnt_Tapi_Settings device;
+    device.m_permanentLineId = modem.lineId;
+    device.m_deviceName = modem.name;
+    return device;
+}
+
+}  // namespace
+
+bool Aps_Connect_Pages::checkCallingModem(CWnd* parent) {
+    const std::vector<Aps_Modem> modems = Aps_PresentModems();
+    if (modems.empty()) {
+        No_Modem_Dialog(parent).DoModal();
+        return false;
+    }
+    Cnt_Tapi_Settings& modem = record().getTapiSettings();
+    auto takeFirst = [&] {
+        modem.m_permanentLineId = modems.front().lineId;
+        modem.m_deviceName = modems.front().name;
+    };
+    if (modems.size() == 1 || record().getFirstAvailableModem()) {
+        takeFirst();
+        return true;
+    }
+    for (const Aps_Modem& present : modems)
+        if (present.lineId == modem.m_permanentLineId) return true;
+    const Aps_Connect_Settings before(record());
+    Gui_Contained_Dialog dialog(this, IDD_APS_SELECT_CALLING_MODEM, parent, false);
+    if (dialog.DoModal() != IDOK) {
+        record() = before;
+        return false;
+    }
+    if (record().getFirstAvailableModem() || record().getTapiSettings().m_permanentLineId == 0) {
+        record().setFirstAvailableModem(true);
+        takeFirst();
+    }
+    return true;
+}
+
+bool Aps_Connect_Pages::checkLineDevices(CWnd* parent) {
+    const std::vector<Aps_Modem> modems = Aps_PresentModems();
+    if (modems.empty()) {
+        No_Modem_Dialog(parent).DoModal();
+        return false;
+    }
+    const std::vector<Cnt_Tapi_Settings>& stored = record().getLineDevices();
+    if (modems.size() == 1) {
+        if (stored.size() != 1 || stored.front().m_permanentLineId != modems.front().lineId)
+            record().setLineDevices({LineDevice(modems.front())});
+        return true;
+    }
+    if (stored.empty()) {
+        record().setLineDevices({LineDevice(modems.front())});
+        return true;
+    }
+    std::vector<Cnt_Tapi_Settings> kept;
+    for (const Cnt_Tapi_Settings& device : stored)
+        for (const Aps_Modem& present : modems)
+            if (present.lineId == device.m_permanentLineId) kept.push_back(device);
+    if (!kept.empty()) {
+        record().setLineDevices(kept);
+        return true;
+    }
+    const Aps_Connect_Settings before(record());
+    Gui_Contained_Dialog dialog(this, IDD_APS_SELECT_ANSWER_MODEMS, parent, false);
+    if (dialog.DoModal() == IDOK) return true;
+    record() = before;
+    return false;
+}
+
 void Aps_Connect_Pages::addPages(CPropertySheet* sheet) {
     switch (context()) {
     case EntryPage:
@@ -114,6 +200,7 @@ BOOL Aps_Connect_Pages::initDialog(CWnd* host) {
     }
     if (HWND hint = controlOf(IDC_APS_WIZARD_HINT))
         ::SetWindowTextA(hint, Aps_LoadPageString(IDS_APS_WIZARD_HINT_1) + " " + Aps_LoadPageString(IDS_APS_WIZARD_HINT_2));
+    if (getDialog() && getDialog()->getTemplateId() == IDD_APS_SELECT_ANSWER_MODEMS) getDialog()->SetForegroundWindow();
     if (getDialog() && getDialog()->getTemplateId() == IDD_APS_ADDRESS_DIALOG) {
         getDialog()->CenterWindow();
         getDialog()->ShowWindow(SW_SHOW);

@@ -40,6 +40,19 @@ public:
     // the edits, else it is as it was).
     bool editAsDialog(CWnd* parent);
 
+    // Before a call: true when a modem to call with is settled in the record. No modem
+    // present: "No Modem Installed", false. One present, or the first available one wanted:
+    // the first modem is taken. A stored modem still present stays. Else "Select a Modem"
+    // asks (OK: true, with the first modem taken for "<First available modem>"; Cancel: false
+    // and the record as it was).
+    bool checkCallingModem(CWnd* parent);
+    // Before waiting for calls: true when the modems to wait on are settled in the record
+    // (the answering side then saves it). No modem present: "No Modem Installed", false. One
+    // present: that one. Several and none stored: the first. Several and some stored: the
+    // stored ones still present; none left: "Select a Modem" asks for them (Cancel: false and
+    // the record as it was).
+    bool checkLineDevices(CWnd* parent);
+
     // ---- Gui_Wizard_Interface -----------------------------------------------------------------
     UINT getTemplateId() override { return IDD_APS_ADDRESS_PAGE; }
     void addPages(CPropertySheet* sheet) override;
