@@ -23,6 +23,9 @@
 #define IDD_APS_SELECT_ANSWER_MODEMS 658
 #define IDD_APS_PLACING_CALLS 593
 #define IDD_APS_WAITING_FOR_CALLS 610
+#define IDD_APS_DISPLAY_CALLING 596
+#define IDD_APS_DISPLAY_ANSWERING 609
+#define IDD_APS_MY_UNIQUE_NAME 595
 
 // ---- Controls of the connect settings ----------------------------------------------------------
 #define IDC_APS_WILL_DIAL_AS 15022

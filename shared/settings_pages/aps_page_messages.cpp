@@ -39,6 +39,10 @@ int Aps_ShowPageMessage(CWnd*, const CString& text, UINT style) {
     return AfxMessageBox(text, style);
 }
 
+CString Aps_UniqueNameRequiredText() {
+    return "In order to make successful connections, you must supply a unique name.  Use Help for more information.";
+}
+
 void Aps_ShowHelpDialog(UINT templateId, CWnd* parent) {
     Help_Dialog dialog(templateId, parent);
     dialog.DoModal();

@@ -8,5 +8,7 @@
 CString Aps_LoadPageString(UINT stringId);
 // A message box of the pages (the program's, with its name as caption); the button chosen.
 int Aps_ShowPageMessage(CWnd* host, const CString& text, UINT style);
+// What the user is told when a unique name of his own is left empty.
+CString Aps_UniqueNameRequiredText();
 // One of the help dialogs (what a unique name is, Skiffline, addresses), modal over the parent.
 void Aps_ShowHelpDialog(UINT templateId, CWnd* parent);

@@ -77,10 +77,7 @@ BOOL Aps_User_Info_Pages::onMessage(CWnd*, UINT controlId) {
     ::GetWindowTextA(control, text, sizeof text);
     const CString name = text;
     if (name.IsEmpty()) {
-        Aps_ShowPageMessage(getContained(),
-                            "In order to make successful connections, you must supply a unique name.  Use Help for more "
-                            "information.",
-                            MB_OK | MB_ICONINFORMATION);
+        Aps_ShowPageMessage(getContained(), Aps_UniqueNameRequiredText(), MB_OK | MB_ICONINFORMATION);
         setControlFocus(IDC_APS_MY_UNIQUE_NAME);
         return FALSE;
     }
