@@ -4,6 +4,8 @@
 #include "classes/win32/gui/gui_wizard.h"
 #include "entries/aps_entry_name.h"
 #include "entries/aps_kestravon_entry_container.h"
+#include "entry_pages/aps_entry_icon_list.h"
+#include "icons/aps_entry_icon_container.h"
 #include "settings_pages/aps_page_messages.h"
 
 Aps_Entry_Pages::Aps_Entry_Pages(Aps_Kestravon_Entry& entry)
@@ -77,6 +79,7 @@ BOOL Aps_Entry_Pages::initDialog(CWnd* host) {
         m_lastPageFlag = true;
     }
     limitText(IDC_APS_ENTRY_NAME, kNameLimit);
+    Aps_FillIconList(controlOf(IDC_APS_ENTRY_ICON_LIST), record().getIconId());
     return TRUE;
 }
 
@@ -95,6 +98,32 @@ void Aps_Entry_Pages::doDataExchange(CWnd* host, CDataExchange* dx) {
         entry.setName(name);
         m_connect.setEntryName(name);
     }
+    if (HWND icons = ::GetDlgItem(dx->m_pDlgWnd->GetSafeHwnd(), IDC_APS_ENTRY_ICON_LIST)) {
+        const int selected = Aps_SelectedIconId(icons);
+        if (!dx->m_bSaveAndValidate || selected < 0) Aps_SelectIconInList(icons, entry.getIconId());
+        else entry.setIconId(selected);
+        // What the entry sends with shows the entry's icon.
+        entry.getDeliverySettings().setIconId(entry.getIconId());
+    }
+}
+
+void Aps_Entry_Pages::addIcons() {
+    std::vector<CString> paths;
+    if (m_chooseIconFiles) {
+        if (!m_chooseIconFiles(getContained(), paths)) return;
+    } else {
+        CFileDialog dialog(TRUE, "ico", nullptr, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_ALLOWMULTISELECT,
+                           "Icon Files|*.ico||", getContained());
+        dialog.m_ofn.lpstrTitle = "Add New Icons";
+        if (dialog.DoModal() != IDOK) return;
+        for (POSITION position = dialog.GetStartPosition(); position;) paths.push_back(dialog.GetNextPathName(position));
+    }
+    HWND list = controlOf(IDC_APS_ENTRY_ICON_LIST);
+    // The entry's icon, or the one the user picked on the page, stays selected.
+    const int selected = list ? Aps_SelectedIconId(list) : -1;
+    Aps_Entry_Icon_Container table;
+    table.addIconFiles(paths);
+    Aps_FillIconList(list, selected >= 0 ? selected : record().getIconId());
 }
 
 bool Aps_Entry_Pages::checkName(const CString& name) {
@@ -137,6 +166,10 @@ BOOL Aps_Entry_Pages::onCmdMsg(UINT nID, int nCode, void*, AFX_CMDHANDLERINFO* p
     if (pHandlerInfo || !getContained()) return FALSE;
     if (nID == IDC_APS_ENTRY_NAME && nCode == EN_CHANGE) {
         updateNamePageButtons();
+        return TRUE;
+    }
+    if (nID == IDC_APS_ENTRY_ADD_ICONS && nCode == BN_CLICKED) {
+        addIcons();
         return TRUE;
     }
     if ((nID == IDC_APS_ENTRY_ADD_NEW || nID == IDC_APS_ENTRY_HELP_SETUP) && nCode == BN_CLICKED) {

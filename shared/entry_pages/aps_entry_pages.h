@@ -8,13 +8,17 @@
 //   5 rename: "Description" alone.
 // The name is checked by the entries' one rule for names (with the dialogs' own messages for
 // forbidden characters and reserved names); a name another entry holds is taken only when the
-// user agrees to overwrite that entry.
+// user agrees to overwrite that entry. The "Description" and name pages show the icon table
+// in an icon list with the entry's icon selected; "Add Icons" adds icon files to the table.
 //
 // editEntry shows the sheet and stores the entry: a new entry or a rename replaces the entry of
 // that name when the user agreed to overwrite it.
 #pragma once
 
 #include <afxdlgs.h>
+
+#include <functional>
+#include <vector>
 
 #include "entries/aps_kestravon_entry.h"
 #include "entry_pages/aps_entry_page_ids.h"
@@ -35,6 +39,11 @@ public:
     const CString& getOriginalName() const { return m_originalName; }
     Aps_Connect_Pages& connectPages() { return m_connect; }
 
+    // "Add Icons": asks for the icon files to add (the open-file dialog "Add New Icons" unless
+    // set); false when the user cancelled.
+    using Icon_File_Chooser = std::function<bool(CWnd* parent, std::vector<CString>& paths)>;
+    void setIconFileChooser(Icon_File_Chooser chooser) { m_chooseIconFiles = std::move(chooser); }
+
     // ---- Gui_Wizard_Interface -----------------------------------------------------------------
     void addPages(CPropertySheet* sheet) override;
     CString getTitle() override;
@@ -52,6 +61,9 @@ private:
     void updateNamePageButtons();
     // Whether the name in the control may be taken (the user has been told why not).
     bool checkName(const CString& name);
+    // "Add Icons": each chosen file becomes an icon of the icon table; the list is refilled
+    // with the entry's icon selected again.
+    void addIcons();
 
     Aps_Connect_Pages m_connect;
     Aps_Xfer_Pages m_xfer;
@@ -60,6 +72,7 @@ private:
     CString m_overwriteAgreed;  // the existing entry's name the user agreed to overwrite
     bool m_firstPageFlag = true;
     bool m_lastPageFlag = true;
+    Icon_File_Chooser m_chooseIconFiles;
 };
 
 // Shows the entry's sheet (the wizard for dialog mode 1) over the parent and, on OK or
