@@ -1,7 +1,7 @@
 // Shows one of the product's sheets on a real (virtual) screen and saves what the screen
 // shows of it as a 24-bit BMP, for the record of a test run. Built once per picture
 // (KV_PAGES_PICTURE): "wizard", the new-entry wizard on its first page; "options", the options
-// sheet on its "Placing Calls" page.
+// sheet on its "Placing Calls" page; "keys", the "Manage keys" dialog.
 // Fails when the capture is blank or the sheet is not on the page it should show.
 #include <afxdlgs.h>
 
@@ -14,6 +14,7 @@
 #include "classes/win32/records/frm_system_stores.h"
 #include "entry_pages/aps_entry_pages.h"
 #include "settings_pages/aps_call_settings_pages.h"
+#include "settings_pages/aps_manage_keys_dialog.h"
 #include "support/message_pump.h"
 #include "support/scripted_modal.h"
 #include "toolkit/screenshot/screen_capture.h"
@@ -53,6 +54,31 @@ int Capture(kv_test::Scripted<Sheet>& sheet, int pageIndex, const char* path) {
     return ok ? 0 : 1;
 }
 
+// The dialog as it first shows.
+int CaptureDialog(kv_test::Scripted<Aps_Manage_Keys_Dialog>& dialog, const char* path) {
+    bool saved = false;
+    size_t colours = 0;
+    dialog.steps = {[&](kv_test::Scripted<Aps_Manage_Keys_Dialog>& d) {
+        d.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        kv_test::PumpFor(1500);
+        CRect rect;
+        d.GetWindowRect(&rect);
+        saved = kv_test::SaveScreen(rect, path, &colours);
+        std::printf("%s: %d x %d, %u colours\n", path, rect.Width(), rect.Height(), static_cast<unsigned>(colours));
+        d.Click(IDCANCEL);
+    }};
+    const INT_PTR result = dialog.DoModal();
+    const bool ok = result == IDCANCEL && saved && colours >= 4;
+    if (!ok) {
+        if (FILE* fail = std::fopen((std::string(path) + ".fail").c_str(), "w")) {
+            std::fprintf(fail, "result %d, saved %d, %u colours\n", static_cast<int>(result), saved,
+                         static_cast<unsigned>(colours));
+            std::fclose(fail);
+        }
+    }
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,6 +95,13 @@ int main(int argc, char** argv) {
         Aps_Entry_Pages pages(entry);
         kv_test::Scripted<Gui_Wizard> wizard(&pages, 0, nullptr, 0);
         return Capture(wizard, 0, argv[1]);
+    }
+    if (std::strcmp(KV_PAGES_PICTURE, "keys") == 0) {
+        Aps_Security security;
+        Aps_Key_Prompts prompts;
+        kv_test::Scripted<Aps_Manage_Keys_Dialog> dialog(security, "Microsoft Enhanced Cryptographic Provider v1.0",
+                                                         prompts);
+        return CaptureDialog(dialog, argv[1]);
     }
     Aps_Call_Settings settings;
     Aps_Call_Settings_Pages pages(settings);
