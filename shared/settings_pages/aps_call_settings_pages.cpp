@@ -4,6 +4,7 @@
 
 #include "classes/win32/gui/gui_cdpp.h"
 #include "settings/aps_table.h"
+#include "settings_pages/aps_display_pages.h"
 #include "settings_pages/aps_page_messages.h"
 #include "settings_pages/aps_table_walk.h"
 
@@ -100,30 +101,7 @@ void Aps_Call_Settings_Pages::doDataExchange(CWnd* host, CDataExchange* dx) {
     }
 
     // The display flags of both sides.
-    Aps_Display_Settings& display = settings.getDisplaySettings();
-    struct Flag {
-        UINT control;
-        bool (Aps_Display_Settings::*get)() const;
-        void (Aps_Display_Settings::*set)(bool);
-    };
-    static const Flag kDisplayFlags[] = {
-        {IDC_APS_SHOW_ON_NOTES_WHEN_I_CALL, &Aps_Display_Settings::showsOnCoverNotesWhenICall,
-         &Aps_Display_Settings::setShowOnCoverNotesWhenICall},
-        {IDC_APS_SHOW_ON_CHAT_FROM_CALLED, &Aps_Display_Settings::showsOnChatFromPeopleICall,
-         &Aps_Display_Settings::setShowOnChatFromPeopleICall},
-        {IDC_APS_SHOW_ON_AUTHORIZED_CALLER, &Aps_Display_Settings::showsOnAuthorizedCaller,
-         &Aps_Display_Settings::setShowOnAuthorizedCaller},
-        {IDC_APS_SHOW_ON_NOTES_FROM_CALLERS, &Aps_Display_Settings::showsOnCoverNotesFromCallers,
-         &Aps_Display_Settings::setShowOnCoverNotesFromCallers},
-        {IDC_APS_SHOW_ON_CHAT_FROM_CALLERS, &Aps_Display_Settings::showsOnChatFromCallers,
-         &Aps_Display_Settings::setShowOnChatFromCallers},
-        {IDC_APS_GLIMMER, &Aps_Display_Settings::showsGlimmer, &Aps_Display_Settings::setGlimmer},
-    };
-    for (const Flag& flag : kDisplayFlags) {
-        bool value = (display.*flag.get)();
-        DDX_Check(dx, flag.control, value);
-        (display.*flag.set)(value);
-    }
+    Aps_ExchangeDisplayFlags(dx, settings.getDisplaySettings());
 
     // "Waiting for Calls".
     Aps_Answer_Security& security = settings.getAnswerSecurity();

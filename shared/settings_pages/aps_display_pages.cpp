@@ -5,6 +5,7 @@
 #include "classes/base/exc_runtime.h"
 #include "classes/win32/gui/gui_cdpp.h"
 #include "classes/win32/gui/gui_dialog.h"
+#include "classes/win32/gui/gui_dialog_interface.h"
 #include "settings_pages/aps_page_messages.h"
 
 namespace {
@@ -79,12 +80,15 @@ CString Aps_Display_Pages::getTitle() {
 
 void Aps_Display_Pages::doDataExchange(CWnd* host, CDataExchange* dx) {
     Aps_Record_Pages::doDataExchange(host, dx);
+    Aps_ExchangeDisplayFlags(dx, record());
+}
+
+void Aps_ExchangeDisplayFlags(CDataExchange* dx, Aps_Display_Settings& display) {
     const HWND window = dx->m_pDlgWnd->GetSafeHwnd();
-    Aps_Display_Settings& display = record();
     for (const Display_Flag& flag : kDisplayFlags) {
         if (!::GetDlgItem(window, static_cast<int>(flag.control))) continue;
         bool value = (display.*flag.get)();
-        DDX_Check(dx, flag.control, value);
+        Gui_Dialog_Interface::DDX_Check(dx, flag.control, value);
         (display.*flag.set)(value);
     }
 }

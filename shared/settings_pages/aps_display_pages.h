@@ -26,6 +26,10 @@ public:
     void doDataExchange(CWnd* host, CDataExchange* dx) override;
 };
 
+// Exchanges the display flags whose check boxes are on the page (the display pages' and the
+// options sheet's).
+void Aps_ExchangeDisplayFlags(CDataExchange* dx, Aps_Display_Settings& display);
+
 // Shows the answering side's unique name for editing; true on OK (the record then holds the
 // new name, else it is as it was). An empty name is refused with its message.
 bool Aps_EditMyUniqueName(Aps_Connect_Settings& answer, CWnd* parent);
