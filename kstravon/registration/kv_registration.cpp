@@ -2,10 +2,12 @@
 
 #include "chat/chat_registration.h"
 #include "events/aps_event_container.h"
+#include "fileexchange/request_filesend.h"
 #include "tasks/tasks_registration.h"
 
 void Kv_RegisterProgramPrototypes() {
     Tasks_RegisterRequests();
     Chat_RegisterRequests();
+    FileExchange_RegisterRequests();
     Events_RegisterRecordMaker();
 }
