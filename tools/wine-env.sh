@@ -30,7 +30,14 @@ kv_wine_use_prefix "$KV_WINE_PREFIX"
 # rewrites in place, and the readiness mark as copies of their own, so that the copy never
 # changes the original.
 kv_wine_prefix_copy() {
-  cp -al "$1" "$2" && rm -f "$2"/*.reg "$2/.kv-ready" && cp "$1"/*.reg "$2"/ &&
+  # Test programs make and remove their scratch folders in a prefix while it is copied: a file
+  # that vanished during the copy is no failure of the copy.
+  kv_copy_errors=$(cp -al "$1" "$2" 2>&1) ||
+    if printf '%s\n' "$kv_copy_errors" | grep -qv "No such file or directory"; then
+      printf '%s\n' "$kv_copy_errors" >&2
+      return 1
+    fi
+  rm -f "$2"/*.reg "$2/.kv-ready" && cp "$1"/*.reg "$2"/ &&
     { [ ! -f "$1/.kv-ready" ] || cp "$1/.kv-ready" "$2/"; }
 }
 

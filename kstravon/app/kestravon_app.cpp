@@ -10,7 +10,9 @@
 #include "classes/base/osc_sync.h"
 #include "classes/win32/base/thd_mngr.h"
 #include "classes/win32/services/osc_sys.h"
+#include "classes/transport/transfer/request_registration.h"
 #include "entries/aps_kestravon_entry_container.h"
+#include "registration/kv_registration.h"
 #include "startup/aps_kestravon_thread_starter.h"
 #include "startup/kv_command_line_info.h"
 #include "startup/kv_first_run.h"
@@ -101,6 +103,9 @@ bool KestravonApp::RunStartSteps() {
     if (!AfxSocketInit()) return false;
     FailWhenAsked(5);
     if (!App_GUI::InitInstance()) return false;
+    // The requests and conversation states a peer may name, before any connection starts.
+    Request_RegisterClassLibraryRequests();
+    Kv_RegisterProgramPrototypes();
     FailWhenAsked(6);
     KV_CCommandLineInfo line;
     ParseProgramCommandLine(line, m_lpCmdLine);

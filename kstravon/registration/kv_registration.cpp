@@ -1,13 +1,20 @@
 #include "registration/kv_registration.h"
 
+#include <mutex>
+
 #include "chat/chat_registration.h"
+#include "conversations/cnv_registration.h"
 #include "events/aps_event_container.h"
 #include "fileexchange/request_filesend.h"
 #include "tasks/tasks_registration.h"
 
 void Kv_RegisterProgramPrototypes() {
-    Tasks_RegisterRequests();
-    Chat_RegisterRequests();
-    FileExchange_RegisterRequests();
-    Events_RegisterRecordMaker();
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Tasks_RegisterRequests();
+        Chat_RegisterRequests();
+        FileExchange_RegisterRequests();
+        Events_RegisterRecordMaker();
+        Cnv_RegisterConversationStates();
+    });
 }

@@ -7,3 +7,4 @@
 #include "afx_imagelist.h"
 #include "afx_richedit.h"
 #include "afx_spin_button.h"
+#include "afx_list_ctrl.h"

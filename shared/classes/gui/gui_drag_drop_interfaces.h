@@ -30,3 +30,10 @@ public:
     // The effects a drag of such records allows (asked of the table's fresh record).
     virtual DROPEFFECT getAllowedDropEffects() = 0;
 };
+
+class Frm_Container_Base;
+
+// Whether the table's records can be dragged (Gui_Drag_Interface), respectively dropped on
+// (Gui_Drop_Interface): asked of a fresh record of the table. A null table: no.
+bool Frm_CanDrag(Frm_Container_Base* container);
+bool Frm_CanDrop(Frm_Container_Base* container);

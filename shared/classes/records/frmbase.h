@@ -13,6 +13,13 @@ class COleDataObject;
 class CWnd;
 class Frm_Iterator_Base;
 
+// A window that shows the rows of a table and can read them again (a list bound to a table).
+class Frm_Table_View {
+public:
+    virtual ~Frm_Table_View() = default;
+    virtual void Reload() = 0;
+};
+
 class Frm_Container_Base {
 public:
     Frm_Container_Base() = default;
@@ -58,7 +65,8 @@ public:
     // and the point. Nonzero when the table changed. Nothing is taken here: 0.
     virtual int DoDrop(COleDataObject* data, DWORD keyState, DWORD dropEffect, DWORD allowedEffects, POINT point);
     // Called by the list control that showed the table, after DoDrop, with its result and the
-    // control itself: a changed table makes the view reload its rows. Nothing when unchanged.
+    // control itself: a changed table makes a view that shows tables (Frm_Table_View) reload
+    // its rows. Nothing when unchanged, or for another window.
     virtual void NotifyViews(BOOL changed, CWnd* view);
     // A new iterator over the table, owned by the caller; makes no store.
     virtual Frm_Iterator_Base* CreateIterator() = 0;

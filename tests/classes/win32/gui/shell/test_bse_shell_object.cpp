@@ -25,9 +25,18 @@ protected:
         folder.WriteFile("sub\\inner.txt", "x");
         folder.WriteFile("a.txt", "a");
         folder.WriteFile("b.txt", "b");
-        root.reset(ListOf(nullptr));
-        sub.reset(ListOf("sub"));
-        inner.reset(ListOf("sub\\inner.txt"));
+        // An item holds its folder's time, and other programs write into the temporary folders
+        // on the way meanwhile: the lists count only when taken while no time changed (the same
+        // lists again right after), or one item of the tests' comparisons would differ.
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            root.reset(ListOf(nullptr));
+            sub.reset(ListOf("sub"));
+            inner.reset(ListOf("sub\\inner.txt"));
+            const ScopedIDList rootAgain(ListOf(nullptr)), subAgain(ListOf("sub"));
+            if (root.get() && sub.get() && kv_test::SameIDList(root, rootAgain) &&
+                kv_test::SameIDList(sub, subAgain))
+                break;
+        }
         ASSERT_NE(nullptr, root.get());
         ASSERT_NE(nullptr, sub.get());
         ASSERT_NE(nullptr, inner.get());

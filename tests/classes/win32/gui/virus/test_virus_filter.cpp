@@ -162,7 +162,7 @@ TEST(VirusFilterLoad, ADamagedFileThrowsBadDataSayingWhatIsWrong) {
         {"empty", "", "compressed data are damaged"},
         {"compressed, but empty", CompressPush({""}), "the data end inside signature count"},
         {"compressed, but not signatures", CompressPush({std::string("\xFF\xFF\xFF\x7F", 4)}),
-         "signature count 2147483647 is more than 1048576"},
+         "signature count 2147483647 is more than 65536"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

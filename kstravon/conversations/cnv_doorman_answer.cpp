@@ -1,0 +1,194 @@
+#include "conversations/cnv_doorman_answer.h"
+
+#include "classes/base/exc_runtime.h"
+#include "classes/base/osc_sync.h"
+#include "classes/win32/transport/device/comm.h"
+#include "classes/win32/transport/link/stm_communicator.h"
+#include "conversations/cnv_call_receiver.h"
+#include "conversations/cnv_failures.h"
+#include "conversations/cnv_kestravon_originate.h"
+#include "conversations/cnv_settings.h"
+#include "conversations/cnv_stream_items.h"
+#include "conversations/cnv_strings.h"
+#include "conversations/cnv_timeouts.h"
+#include "entries/aps_entry_name.h"
+#include "entries/aps_kestravon_entry_container.h"
+#include "filters/aps_unique_id_skip_filter.h"
+
+Cnv_Doorman_Answer::Cnv_Doorman_Answer(const Utl_HandOff& handOff, Cnv_Call_Receiver* receiver,
+                                       const CString& initialState, bool runOnOwnThread)
+    : Cnv_Conversation(nullptr, initialState, runOnOwnThread), m_handOff(handOff), m_receiver(receiver) {}
+
+Cnv_Doorman_Answer::Cnv_Doorman_Answer(const Cnv_Doorman_Answer& other)
+    : Cnv_Conversation(other),
+      m_handOff(other.m_handOff),
+      m_receiver(other.m_receiver),
+      m_version(other.m_version),
+      m_product(other.m_product),
+      m_callerName(other.m_callerName),
+      m_calleeName(other.m_calleeName),
+      m_answerSecurity(other.m_answerSecurity) {
+    setStream(nullptr);
+}
+
+Cnv_Doorman_Answer::~Cnv_Doorman_Answer() { releaseConnectionObjects(); }
+
+Cnv_Conversation* Cnv_Doorman_Answer::clone(bool copy) const {
+    return copy ? new Cnv_Doorman_Answer(*this) : new Cnv_Doorman_Answer;
+}
+
+Cnv_Call_Receiver& Cnv_Doorman_Answer::receiver() const {
+    if (!m_receiver) EXC_THROW(new Exc_Bad_Data("Cnv_Doorman_Answer", "No one takes calls over."));
+    return *m_receiver;
+}
+
+void Cnv_Doorman_Answer::setInit(int version, const CString& product, const CString& caller, const CString& callee) {
+    m_version = version;
+    m_product = product;
+    m_callerName = caller;
+    m_calleeName = callee;
+}
+
+void Cnv_Doorman_Answer::init() {
+    setTimeout(Cnv_CurrentTimeouts().conversationMs);
+    setRethrow(false);
+    releaseConnectionObjects();
+    m_comm = new Comm;
+    m_ownStream = new Stm_Communicator;
+    setStream(m_ownStream);
+    if (!m_handOff.AttachToComm(*m_comm)) Cnv_ThrowCommunicationError("Cnv_Doorman_Answer::init");
+    m_ownStream->Open(m_comm);
+    *m_ownStream << Stm_CommReceiveTimeout(getTimeout()) << Stm_CommSendTimeout(getTimeout());
+    m_answerSecurity = Cnv_Settings::LoadAnswerSecurity();
+    Cnv_Conversation::init();
+}
+
+void Cnv_Doorman_Answer::releaseConnectionObjects() {
+    setStream(nullptr);
+    if (m_ownStream) m_ownStream->Close();
+    delete m_ownStream;
+    m_ownStream = nullptr;
+    if (m_comm) m_comm->Detach();
+    delete m_comm;
+    m_comm = nullptr;
+}
+
+void Cnv_Doorman_Answer::term(bool success) {
+    releaseConnectionObjects();
+    // A call nobody took over ends here (a modem call hangs up, a socket closes).
+    if (!success && !m_handedOver && m_handOff.IsSet()) m_handOff.Disconnect();
+}
+
+// ---- Send the ready banner -------------------------------------------------------------------
+
+Cnv_Doorman_Ready::Cnv_Doorman_Ready() : m_banner(kCnvReadyBanner) {}
+
+void Cnv_Doorman_Ready::doState() {
+    Stm_Communicator& stream = *getStream();
+    Cnv_Items::WriteBuffer(stream, m_banner);
+    stream << Stm_OutSeparator;
+    Cnv_Items::WriteInt(stream, Cnv_Kestravon_Originate::kProtocolVersion);
+    if (!Cnv_Items::Flush(stream)) Cnv_ThrowCommunicationError("Cnv_Doorman_Ready::doState");
+    setNextState("Cnv_Doorman_Wait_For_Init");
+}
+
+// ---- Read the caller's initialisation data ---------------------------------------------------
+
+void Cnv_Doorman_Wait_For_Init::doState() {
+    Stm_Communicator& stream = *getStream();
+    int version = 0;
+    CString product, caller, callee;
+    Cnv_Items::ReadInt(stream, version);
+    Cnv_Items::ReadString(stream, product);
+    Cnv_Items::ReadString(stream, caller);
+    Cnv_Items::ReadString(stream, callee);
+    Cnv_RequireGood(stream, "Cnv_Doorman_Wait_For_Init::doState");
+    // A caller of another version gets no answer: its own wait ends the call.
+    if (version != Cnv_Kestravon_Originate::kProtocolVersion)
+        EXC_THROW(new Exc_Bad_Data("Cnv_Doorman_Wait_For_Init::doState", "Invalid protocol version."));
+    conversation().setInit(version, product, caller, callee);
+    setNextState("Cnv_Doorman_Load_Application");
+}
+
+// ---- Find the caller's entry and hand the call to it -----------------------------------------
+
+namespace {
+// Calls answered at once never look up or make entries at the same time.
+Osc_CriticalSection& EntryLookupLock() {
+    static Osc_CriticalSection lock;
+    return lock;
+}
+
+// The name of the first entry whose unique name is the caller's (case ignored); empty when none.
+CString FindCallerEntry(const CString& callerName) {
+    Aps_Kestravon_Entry_Container phonebook;
+    Aps_Unique_Id_Skip_Filter<Aps_Kestravon_Entry> isCallers(callerName);
+    const int count = phonebook.GetCount();
+    for (int index = 0; index < count; ++index) {
+        Aps_Kestravon_Entry* entry = index == 0 ? phonebook.GetFirst() : phonebook.GetNext();
+        if (isCallers(entry)) return entry->getName();
+    }
+    return CString();
+}
+}  // namespace
+
+int Cnv_Doorman_Load_Application::findOrMakeEntry(CString& entryName) {
+    Cnv_Doorman_Answer& answer = conversation();
+    const CString& caller = answer.getCallerName();
+    entryName = FindCallerEntry(caller);
+    if (!entryName.IsEmpty()) return 0;
+    if (!answer.answerSecurity().admitsNewCallers()) return Cnv_Strings::kEntryNotFound;
+    // The caller's unique name becomes an entry name, a file name and a registry key: a name
+    // the entry rule refuses makes nothing.
+    if (!Aps_IsValidEntryName(caller)) return Cnv_Strings::kCannotCreateEntry;
+    try {
+        Aps_Kestravon_Entry entry;
+        entry.loadNewEntryDefaults();
+        entry.setName(caller);
+        entry.setUniqueName(caller);
+        entry.setFillFromCaller(true);
+        Aps_Kestravon_Entry_Container phonebook;
+        phonebook.Insert(&entry);
+    } catch (Exc_Exception* e) {
+        EXC_END(e);
+    }
+    entryName = FindCallerEntry(caller);
+    return entryName.IsEmpty() ? Cnv_Strings::kCannotCreateEntry : 0;
+}
+
+void Cnv_Doorman_Load_Application::doState() {
+    Osc_Lock lock(EntryLookupLock());
+    Cnv_Doorman_Answer& answer = conversation();
+    Stm_Communicator& stream = *getStream();
+    CString entryName;
+    int result = findOrMakeEntry(entryName);
+    Aps_Kestravon_Entry_Container phonebook;
+    Aps_Kestravon_Entry* entry =
+        result == 0 && phonebook.containsName(entryName) ? phonebook.findByName(entryName) : nullptr;
+    if (result == 0 && !entry) result = Cnv_Strings::kCannotCreateEntry;
+    if (result == 0 && entry->isConnected() && answer.receiver().isEntryWindowRunning(entryName))
+        result = Cnv_Strings::kEntryConnected;
+    // "Success" only once the entry's thread will take the call.
+    if (result == 0 && !answer.receiver().acceptCall(entryName)) result = Cnv_Strings::kCannotCreateEntry;
+
+    Cnv_Items::WriteInt(stream, result);
+    if (!Cnv_Items::Flush(stream)) {
+        if (result == 0) answer.receiver().cancelCall(entryName);
+        Cnv_ThrowCommunicationError("Cnv_Doorman_Load_Application::doState");
+    }
+    answer.comm().Flush(Cnv_CurrentTimeouts().answerFlushMs);
+    // From here the connection belongs to the hand-off alone.
+    stream.Close();
+    answer.comm().Detach();
+    if (result != 0) Cnv_ThrowCommunicationError("Cnv_Doorman_Load_Application::doState");
+
+    answer.receiver().takeCall(entryName, answer.handOff());
+    answer.setHandedOver();
+    Aps_Kestravon_Entry connected(*entry);
+    connected.setConnected(true);
+    try {
+        phonebook.Update(&connected);
+    } catch (Exc_Exception* e) {
+        EXC_END(e);
+    }
+}

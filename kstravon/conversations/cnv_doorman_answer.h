@@ -1,0 +1,82 @@
+// The answering side of the call handshake (cnv_kestravon_originate.h has the wire form): sends
+// the ready banner, checks the protocol version, finds the caller's entry by its unique name
+// (or makes one from the template when new callers are admitted), and hands the connection to
+// that entry's window thread (cnv_call_receiver.h), which goes on with authentication. A wrong
+// version is not answered: the caller's wait ends it. Every failure ends the connection.
+#pragma once
+
+#include "classes/base/gfcbuffr.h"
+#include "classes/win32/conversation/cnv_conversation.h"
+#include "conversations/utl_hand_off.h"
+#include "settings/aps_answer_security.h"
+
+class Comm;
+class Cnv_Call_Receiver;
+
+class Cnv_Doorman_Answer : public Cnv_Conversation {
+public:
+    static constexpr const char* kInitialState = "Cnv_Doorman_Ready";
+
+    Cnv_Doorman_Answer() = default;
+    Cnv_Doorman_Answer(const Utl_HandOff& handOff, Cnv_Call_Receiver* receiver, const CString& initialState,
+                       bool runOnOwnThread);
+    // The copy has the hand-off and the names, not the connection objects (made by init).
+    Cnv_Doorman_Answer(const Cnv_Doorman_Answer& other);
+    ~Cnv_Doorman_Answer() override;
+    Cnv_Conversation* clone(bool copy) const override;
+
+    void init() override;
+    void term(bool success) override;
+
+    Utl_HandOff& handOff() { return m_handOff; }
+    Cnv_Call_Receiver& receiver() const;
+    Comm& comm() const { return *m_comm; }
+    const Aps_Answer_Security& answerSecurity() const { return m_answerSecurity; }
+    int getVersion() const { return m_version; }
+    const CString& getProduct() const { return m_product; }
+    const CString& getCallerName() const { return m_callerName; }
+    const CString& getCalleeName() const { return m_calleeName; }
+    void setInit(int version, const CString& product, const CString& caller, const CString& callee);
+    // The connection now belongs to the entry's window thread.
+    void setHandedOver() { m_handedOver = true; }
+
+private:
+    void releaseConnectionObjects();
+
+    Utl_HandOff m_handOff;
+    Cnv_Call_Receiver* m_receiver = nullptr;  // not owned
+    int m_version = 0;
+    CString m_product;
+    CString m_callerName;
+    CString m_calleeName;
+    Aps_Answer_Security m_answerSecurity;
+    Comm* m_comm = nullptr;                 // owned, made by init
+    Stm_Communicator* m_ownStream = nullptr;  // owned, made by init
+    bool m_handedOver = false;
+};
+
+class Cnv_Doorman_Ready : public Cnv_State_Template<Cnv_Doorman_Answer> {
+    CNV_STATE_CLONE(Cnv_Doorman_Ready)
+public:
+    Cnv_Doorman_Ready();
+    void doState() override;
+
+private:
+    Gfc_Buffer m_banner;
+};
+
+class Cnv_Doorman_Wait_For_Init : public Cnv_State_Template<Cnv_Doorman_Answer> {
+    CNV_STATE_CLONE(Cnv_Doorman_Wait_For_Init)
+public:
+    void doState() override;
+};
+
+class Cnv_Doorman_Load_Application : public Cnv_State_Template<Cnv_Doorman_Answer> {
+    CNV_STATE_CLONE(Cnv_Doorman_Load_Application)
+public:
+    void doState() override;
+
+private:
+    // The result code for the caller; the entry's name when it is 0.
+    int findOrMakeEntry(CString& entryName);
+};

@@ -1,0 +1,20 @@
+// The ids of the entry's own pages, their controls and strings, shared by the code and the
+// resource script.
+#pragma once
+
+#define IDD_APS_ENTRY_DESCRIPTION 520
+#define IDD_APS_ENTRY_FIRST_CHOICE 521
+#define IDD_APS_ENTRY_NAME_AND_ICON 523
+
+#define IDC_APS_ENTRY_NAME 577
+#define IDC_APS_ENTRY_ICON_LABEL 579
+#define IDC_APS_ENTRY_NOTES 580
+#define IDC_APS_ENTRY_ICON_LIST 581
+#define IDC_APS_ENTRY_PICTURE 1022
+#define IDC_APS_ENTRY_WIZARD_ICON 15147
+#define IDC_APS_ENTRY_ADD_NEW 15148
+#define IDC_APS_ENTRY_HELP_SETUP 15149
+#define IDC_APS_ENTRY_ADD_ICONS 15258
+#define IDC_APS_ENTRY_NEW_ICON_LABEL 15473
+
+#define IDS_APS_ENTRY_EXISTS 15476

@@ -1,0 +1,317 @@
+// Authentication against a scripted peer, byte for byte, on both sides: the version and record
+// exchange, the proofs of methods 0 to 2 with their failure reasons, the answering side's own
+// refusal, RC4 after method 2 (decrypted by the peer with its own MD5 and RC4), and the
+// information exchange that fills an entry made for a new caller.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "auth_wire.h"
+#include "connection_ends.h"
+#include "conversation_test_support.h"
+#include "classes/base/exc_logic.h"
+#include "conversations/cnv_authenticate.h"
+#include "entries/aps_kestravon_entry_container.h"
+
+namespace kv_test {
+namespace {
+
+std::string Token(const std::string& password) {
+    std::string token = Utf16(password);
+    for (char& c : token) c = static_cast<char>(~static_cast<unsigned char>(c));
+    return token;
+}
+
+const std::string kBobName = UpperUtf16("Bob-PC");
+const std::string kAnnName = UpperUtf16("ann-pc");
+
+class Authentication : public ConversationTest {
+protected:
+    void SetUp() override {
+        ConversationTest::SetUp();
+        SetLocalUser("Bob-PC", "089", "5550002", "192.0.2.2");
+    }
+    void UseSecurity(const Aps_Security& security) { AddEntry("Ann", "ann-pc", security); }
+
+    // Our side calls: the peer listens and plays the answerer.
+    void RunOurCaller(const Peer_Steps& steps, Recording_Manager& manager) {
+        Scripted_Peer peer(steps);
+        const int port = peer.Listen();
+        ASSERT_NE(port, 0);
+        {
+            Calling_End caller(port);
+            ASSERT_TRUE(caller.IsConnected());
+            ASSERT_TRUE(RunCallerAuthentication(caller, manager));
+        }
+        EXPECT_TRUE(peer.Verdict());
+    }
+    // Our side answers: the peer dials and plays the caller.
+    void RunOurAnswerer(const Peer_Steps& steps, Recording_Manager& manager) {
+        Loopback_Listener listener;
+        Scripted_Peer peer(steps);
+        ASSERT_TRUE(peer.Connect(listener.Port()));
+        {
+            Answering_End answerer(listener.Accept());
+            ASSERT_TRUE(answerer.IsConnected());
+            ASSERT_TRUE(answerer.RunAuthentication(manager));
+        }
+        EXPECT_TRUE(peer.Verdict());
+    }
+};
+
+TEST_F(Authentication, UniqueNamesAsTheCallerToTheEndOfTheChain) {
+    UseSecurity(SecurityWith(Aps_Security::UniqueName));
+    Recording_Manager manager("Ann");
+    RunOurCaller(Peer_Steps()
+                     .Send("1 ,")
+                     .Expect("1 ,")
+                     .Expect(OwnSecurityRecord(0))
+                     .Send(SecurityRecord(0, "Peer Provider", "9.9"))
+                     .Expect(WireBuffer(kBobName))
+                     .Send(WireBuffer(kAnnName))
+                     .Expect(UserInfoItem("Bob-PC", "089", "5550002", "192.0.2.2"))
+                     .Send(UserInfoItem("ann-pc"))
+                     .Send(kRendezvousOffer)
+                     .Expect("0 ,")
+                     .Send("1 ,"),
+                 manager);
+    EXPECT_EQ(manager.chainFinished.load(), 1);
+    EXPECT_FALSE(manager.rendezvousAgreed.load());
+    EXPECT_EQ(manager.hangUps.load(), 0);
+    EXPECT_EQ(manager.ProgressLines(),
+              (std::vector<std::string>{"    Authenticating", "    Exchanging setup information"}));
+}
+
+// The answering side reads first at every step, and an entry made for a new caller takes the
+// caller's area code, phone number and address (its connection type follows from them).
+TEST_F(Authentication, UniqueNamesAsTheAnswererFillTheNewCallersEntry) {
+    UseSecurity(SecurityWith(Aps_Security::UniqueName));
+    {
+        Aps_Kestravon_Entry_Container phonebook;
+        Aps_Kestravon_Entry ann(*phonebook.findByName("Ann"));
+        ann.setFillFromCaller(true);
+        phonebook.Update(&ann);
+    }
+    Recording_Manager manager("Ann");
+    RunOurAnswerer(Peer_Steps()
+                       .Expect("1 ,")
+                       .Send("1 ,")
+                       .Send(SecurityRecord(0, "", "1.0"))
+                       .Expect(OwnSecurityRecord(0))
+                       .Send(WireBuffer(kAnnName))
+                       .Expect(WireBuffer(kBobName))
+                       .Send(UserInfoItem("ann-pc", "030", "5551234", "192.0.2.7"))
+                       .Expect(UserInfoItem("Bob-PC", "089", "5550002", "192.0.2.2"))
+                       // The default answer settings take calls by rendezvous.
+                       .Expect("1 ,< 1 >(0 ,0 ,0 ,0 ,0) ,0 ,")
+                       .Send("0 ,")
+                       .Expect("1 ,"),
+                   manager);
+    EXPECT_EQ(manager.chainFinished.load(), 1);
+    Aps_Kestravon_Entry_Container phonebook;
+    Aps_Kestravon_Entry* ann = phonebook.findByName("Ann");
+    ASSERT_NE(ann, nullptr);
+    EXPECT_FALSE(ann->getFillFromCaller());
+    EXPECT_EQ(std::string(ann->getConnectSettings().getAreaCode()), "030");
+    EXPECT_EQ(std::string(ann->getConnectSettings().getPhoneNumber()), "5551234");
+    EXPECT_EQ(std::string(ann->getConnectSettings().getAddress()), "192.0.2.7");
+}
+
+// Each failure reason on the calling side: the progress lines, the error dialog's text, and the
+// line hung up without another byte sent.
+TEST_F(Authentication, TheCallerFailsWithTheReasonOfEachMismatch) {
+    struct Case {
+        const char* what;
+        Aps_Security::Authentication_Method method;
+        std::string peerRecord;
+        std::string ourProof;    // what we send before we find the mismatch
+        std::string peerProof;
+        const char* text;
+    } cases[] = {
+        {"peer refuses", Aps_Security::UniqueName, SecurityRecord(0, "", "1.0", false), "", "",
+         "The other PC is not accepting calls at this time."},
+        {"methods differ", Aps_Security::UniqueName, SecurityRecord(1, "", "1.0"), "", "",
+         "Authentication methods did not match."},
+        {"unique names differ", Aps_Security::UniqueName, SecurityRecord(0, "", "1.0"), WireBuffer(kBobName),
+         WireBuffer(UpperUtf16("eve-pc")), "Unique names did not match."},
+        {"passwords differ", Aps_Security::SimplePassword, SecurityRecord(1, "", "1.0"), WireBuffer(Token("secret")),
+         WireBuffer(Token("Secret")), "Passwords did not match."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteTestBaseKey();
+        SetLocalUser("Bob-PC", "089", "5550002", "192.0.2.2");
+        UseSecurity(SecurityWith(c.method, "secret"));
+        Peer_Steps steps;
+        steps.Send("1 ,").Expect("1 ,").Expect(OwnSecurityRecord(c.method)).Send(c.peerRecord);
+        if (!c.ourProof.empty()) steps.Expect(c.ourProof).Send(c.peerProof);
+        steps.ExpectClose(10000);
+        Recording_Manager manager("Ann");
+        RunOurCaller(steps, manager);
+        EXPECT_EQ(manager.ProgressLines(),
+                  (std::vector<std::string>{"    Authenticating", "    Authentication failed"}));
+        EXPECT_EQ(manager.AuthenticateError(), c.text);
+        EXPECT_EQ(manager.errorOwn.method, static_cast<int>(c.method));
+        EXPECT_EQ(manager.hangUps.load(), 1);
+        EXPECT_EQ(manager.chainFinished.load(), 0);
+    }
+}
+
+// A peer that goes away in the middle fails the step with reason 5, which the error dialog does
+// not show.
+TEST_F(Authentication, APeerThatGoesAwayFailsWithTheUnknownReason) {
+    UseSecurity(SecurityWith(Aps_Security::UniqueName));
+    Recording_Manager manager("Ann");
+    RunOurCaller(Peer_Steps().Send("1 ,").Expect("1 ,").Expect(OwnSecurityRecord(0)).Close(), manager);
+    EXPECT_EQ(manager.ProgressLines(), (std::vector<std::string>{"    Authenticating", "    Authentication failed"}));
+    EXPECT_EQ(manager.AuthenticateError(), "");
+    EXPECT_EQ(manager.hangUps.load(), 1);
+}
+
+TEST(AuthenticationReasons, EachReasonHasItsTextAndNoOtherReasonIsOne) {
+    const char* texts[] = {"The other PC is not accepting calls at this time.", "Authentication methods did not match.",
+                           "Unique names did not match.", "Passwords did not match.",
+                           "Encryption keys did not match.", "Unknown error"};
+    for (int reason = 0; reason < 6; ++reason) {
+        SCOPED_TRACE(reason);
+        EXPECT_EQ(std::string(Cnv_Authenticate_Security::ReasonText(reason)), texts[reason]);
+    }
+    for (int reason : {-1, 6}) {
+        SCOPED_TRACE(reason);
+        try {
+            Cnv_Authenticate_Security::ReasonText(reason);
+            ADD_FAILURE() << "a reason nobody defined has a text";
+        } catch (Exc_Logic_Error* e) {
+            e->Delete();
+        }
+    }
+}
+
+// The answering side enforces its own refusal: a caller that ignores the refusal in the record
+// is refused all the same.
+TEST_F(Authentication, TheAnswererRefusesWhenItsSettingsRefuseTheCaller) {
+    Aps_Security refusing = SecurityWith(Aps_Security::UniqueName);
+    refusing.setRefusesCalls(true);
+    UseSecurity(refusing);
+    Recording_Manager manager("Ann");
+    RunOurAnswerer(Peer_Steps()
+                       .Expect("1 ,")
+                       .Send("1 ,")
+                       .Send(SecurityRecord(0, "", "1.0"))
+                       .Expect(OwnSecurityRecord(0, "", false))
+                       .Send(WireBuffer(kAnnName))
+                       .ExpectClose(10000),
+                   manager);
+    EXPECT_EQ(manager.ProgressLines(), (std::vector<std::string>{"    Authenticating", "    Authentication failed"}));
+    // The dialog is the calling side's.
+    EXPECT_EQ(manager.AuthenticateError(), "");
+    EXPECT_EQ(manager.hangUps.load(), 1);
+}
+
+// A mismatch found by the answering side is answered with an empty buffer, so the caller fails
+// at once instead of waiting.
+TEST_F(Authentication, TheAnswererSendsAnEmptyBufferOnAPasswordMismatch) {
+    struct Case {
+        Aps_Security::Authentication_Method method;
+        std::string callersProof;
+    } cases[] = {
+        {Aps_Security::SimplePassword, WireBuffer(Token("wrong"))},
+        // Under a key from another password the name decrypts to something else.
+        {Aps_Security::CryptoPassword, WireBuffer(std::string(12, 'x'))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        DeleteTestBaseKey();
+        SetLocalUser("Bob-PC");
+        Aps_Security security = SecurityWith(c.method, "secret");
+        security.setKeyString(kEnhancedProvider);
+        UseSecurity(security);
+        Recording_Manager manager("Ann");
+        RunOurAnswerer(Peer_Steps()
+                           .Expect("1 ,")
+                           .Send("1 ,")
+                           .Send(SecurityRecord(c.method, kEnhancedProvider, "2.0"))
+                           .Expect(OwnSecurityRecord(c.method, kEnhancedProvider))
+                           .Send(c.callersProof)
+                           .Expect("(0 ,)")
+                           .ExpectClose(10000),
+                       manager);
+        EXPECT_TRUE(manager.HasProgressLine("    Authentication failed"));
+        EXPECT_EQ(manager.hangUps.load(), 1);
+    }
+}
+
+TEST_F(Authentication, EmptyPasswordsGiveEqualEmptyTokens) {
+    UseSecurity(SecurityWith(Aps_Security::SimplePassword, ""));
+    Recording_Manager manager("Ann");
+    RunOurCaller(Peer_Steps()
+                     .Send("1 ,")
+                     .Expect("1 ,")
+                     .Expect(OwnSecurityRecord(1))
+                     .Send(SecurityRecord(1, "", "1.0"))
+                     .Expect("(0 ,)")
+                     .Send("(0 ,)")
+                     .Expect(UserInfoItem("Bob-PC", "089", "5550002", "192.0.2.2"))
+                     .Send(UserInfoItem("ann-pc"))
+                     .Send(kRendezvousOffer)
+                     .Expect("0 ,")
+                     .Send("1 ,"),
+                 manager);
+    EXPECT_EQ(manager.chainFinished.load(), 1);
+}
+
+// After method 2 with encryption every byte is RC4: the caller sends under MD5(password) and
+// receives under MD5(password + "&@~^?"), each stream going on from the proof. The peer checks
+// with its own MD5 and RC4.
+TEST_F(Authentication, PasswordEncryptionSwitchesTheConnectionToRc4UnderTheDerivedKeys) {
+    Aps_Security security = SecurityWith(Aps_Security::CryptoPassword, "open sesame", true);
+    security.setKeyString(kEnhancedProvider);
+    UseSecurity(security);
+    const std::string password = Utf16("open sesame");
+    Recording_Manager manager("Ann");
+    RunOurCaller(Peer_Steps()
+                     .Rc4FromMd5("k1", password)
+                     .Rc4FromMd5("k2", password + Utf16("&@~^?"))
+                     .Send("1 ,")
+                     .Expect("1 ,")
+                     .Expect(OwnSecurityRecord(2, kEnhancedProvider))
+                     .Send(SecurityRecord(2, kEnhancedProvider, "2.0"))
+                     .Expect("(12 ,")
+                     .ExpectRc4("k1", kBobName)
+                     .Expect(")")
+                     .Send("(12 ,")
+                     .SendRc4("k2", kAnnName)
+                     .Send(")")
+                     .ExpectRc4("k1", UserInfoItem("Bob-PC", "089", "5550002", "192.0.2.2"))
+                     .SendRc4("k2", UserInfoItem("ann-pc"))
+                     .SendRc4("k2", kRendezvousOffer)
+                     .ExpectRc4("k1", "0 ,")
+                     .SendRc4("k2", "1 ,"),
+                 manager);
+    EXPECT_EQ(manager.chainFinished.load(), 1);
+    EXPECT_TRUE(manager.HasProgressLine("    Encryption enabled"));
+}
+
+// Different versions of authentication warn the user which side needs a newer one.
+TEST_F(Authentication, DifferentVersionsWarnAndFail) {
+    UseSecurity(SecurityWith(Aps_Security::UniqueName));
+    struct Case {
+        const char* peerVersion;
+        const char* warning;
+    } cases[] = {
+        {"2 ,", "Your version of Kestravon+ is incompatible with the version the other person is using. You will "
+                "need to get a newer version."},
+        {"0 ,", "Your version of Kestravon+ is incompatible with the version the other person is using.  They will "
+                "need to get a newer version."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.peerVersion);
+        Recording_Manager manager("Ann");
+        RunOurCaller(Peer_Steps().Send(c.peerVersion).Expect("1 ,").ExpectClose(10000), manager);
+        EXPECT_EQ(manager.versionReport, c.warning);
+        EXPECT_EQ(manager.hangUps.load(), 1);
+    }
+}
+
+}  // namespace
+}  // namespace kv_test

@@ -1,0 +1,115 @@
+// Shows one of the product's sheets on a real (virtual) screen and saves what the screen
+// shows of it as a 24-bit BMP, for the record of a test run. Built once per picture
+// (KV_PAGES_PICTURE): "wizard", the new-entry wizard on its first page; "options", the options
+// sheet on its "Placing Calls" page; "keys", the "Manage keys" dialog.
+// Fails when the capture is blank or the sheet is not on the page it should show.
+#include <afxdlgs.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "classes/win32/gui/gui_cdps.h"
+#include "classes/win32/gui/gui_wizard.h"
+#include "classes/win32/records/frm_system_stores.h"
+#include "entry_pages/aps_entry_pages.h"
+#include "settings_pages/aps_call_settings_pages.h"
+#include "settings_pages/aps_manage_keys_dialog.h"
+#include "support/message_pump.h"
+#include "support/scripted_modal.h"
+#include "toolkit/screenshot/screen_capture.h"
+
+namespace {
+
+template <class Sheet>
+int Capture(kv_test::Scripted<Sheet>& sheet, int pageIndex, const char* path) {
+    bool saved = false;
+    size_t colours = 0;
+    int page = -1;
+    sheet.steps = {
+        [pageIndex](kv_test::Scripted<Sheet>& s) {
+            if (pageIndex > 0) s.SetActivePage(pageIndex);
+        },
+        [&](kv_test::Scripted<Sheet>& s) {
+            page = s.GetActiveIndex();
+            s.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            kv_test::PumpFor(1500);
+            CRect rect;
+            s.GetWindowRect(&rect);
+            saved = kv_test::SaveScreen(rect, path, &colours);
+            std::printf("%s: %d x %d, %u colours, page %d\n", path, rect.Width(), rect.Height(),
+                        static_cast<unsigned>(colours), page);
+            s.Click(IDCANCEL);
+        },
+    };
+    const INT_PTR result = sheet.DoModal();
+    const bool ok = result == IDCANCEL && saved && colours >= 4 && page == pageIndex;
+    if (!ok) {
+        if (FILE* fail = std::fopen((std::string(path) + ".fail").c_str(), "w")) {
+            std::fprintf(fail, "result %d, saved %d, %u colours, page %d\n", static_cast<int>(result), saved,
+                         static_cast<unsigned>(colours), page);
+            std::fclose(fail);
+        }
+    }
+    return ok ? 0 : 1;
+}
+
+// The dialog as it first shows.
+int CaptureDialog(kv_test::Scripted<Aps_Manage_Keys_Dialog>& dialog, const char* path) {
+    bool saved = false;
+    size_t colours = 0;
+    dialog.steps = {[&](kv_test::Scripted<Aps_Manage_Keys_Dialog>& d) {
+        d.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        kv_test::PumpFor(1500);
+        CRect rect;
+        d.GetWindowRect(&rect);
+        saved = kv_test::SaveScreen(rect, path, &colours);
+        std::printf("%s: %d x %d, %u colours\n", path, rect.Width(), rect.Height(), static_cast<unsigned>(colours));
+        d.Click(IDCANCEL);
+    }};
+    const INT_PTR result = dialog.DoModal();
+    const bool ok = result == IDCANCEL && saved && colours >= 4;
+    if (!ok) {
+        if (FILE* fail = std::fopen((std::string(path) + ".fail").c_str(), "w")) {
+            std::fprintf(fail, "result %d, saved %d, %u colours\n", static_cast<int>(result), saved,
+                         static_cast<unsigned>(colours));
+            std::fclose(fail);
+        }
+    }
+    return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: pages_%s_screenshot <file.bmp>\n", KV_PAGES_PICTURE);
+        return 2;
+    }
+    CWinApp app("Kestravon+");
+    // The pages read the program's tables (the retry rules), as the program does once started.
+    Frm_RegisterSystemStores();
+    if (std::strcmp(KV_PAGES_PICTURE, "wizard") == 0) {
+        Aps_Kestravon_Entry entry;
+        entry.setDialogMode(Aps_Kestravon_Entry::NewEntryWizard);
+        Aps_Entry_Pages pages(entry);
+        kv_test::Scripted<Gui_Wizard> wizard(&pages, 0, nullptr, 0);
+        return Capture(wizard, 0, argv[1]);
+    }
+    if (std::strcmp(KV_PAGES_PICTURE, "keys") == 0) {
+        Aps_Security security;
+        Aps_Key_Prompts prompts;
+        kv_test::Scripted<Aps_Manage_Keys_Dialog> dialog(security, "Microsoft Enhanced Cryptographic Provider v1.0",
+                                                         prompts);
+        return CaptureDialog(dialog, argv[1]);
+    }
+    Aps_Call_Settings settings;
+    Aps_Call_Settings_Pages pages(settings);
+    // The start-up choices are read from a folder of the picture's own, not the user's Startup.
+    char folder[MAX_PATH] = "";
+    ::GetTempPathA(MAX_PATH, folder);
+    Aps_Startup_Shortcut shortcut(folder);
+    pages.userPages().setStartupShortcut(&shortcut);
+    kv_test::Scripted<Gui_Contained_Property_Sheet> sheet(&pages);
+    return Capture(sheet, 2, argv[1]);
+}
