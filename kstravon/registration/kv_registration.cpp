@@ -5,6 +5,7 @@
 #include "chat/chat_registration.h"
 #include "conversations/cnv_registration.h"
 #include "events/aps_event_container.h"
+#include "fileexchange/request_filesend.h"
 #include "tasks/tasks_registration.h"
 
 void Kv_RegisterProgramPrototypes() {
@@ -12,6 +13,7 @@ void Kv_RegisterProgramPrototypes() {
     std::call_once(once, [] {
         Tasks_RegisterRequests();
         Chat_RegisterRequests();
+        FileExchange_RegisterRequests();
         Events_RegisterRecordMaker();
         Cnv_RegisterConversationStates();
     });

@@ -257,9 +257,10 @@ void Xfr_File_Receiver::OnData(const Request_FileExchange_Data& request) {
             if (request.IsDataBlock())
                 m_file->Write(request);
             else
-                FinishFile(request.GetTag());
+                FinishFile(Xfr_Status::FromOtherSide(request.GetTag()));
         } else if (m_state == State::Dropping && !request.IsDataBlock()) {
-            const int outcome = request.GetTag() == Xfr_Status::Complete ? m_dropOutcome : request.GetTag();
+            const int outcome = request.GetTag() == Xfr_Status::Complete ? m_dropOutcome
+                                                                          : Xfr_Status::FromOtherSide(request.GetTag());
             Record(m_announcedName, CString(), outcome, CString(), false);
             m_state = State::Idle;
             if (request.GetTag() == Xfr_Status::Complete)
@@ -289,7 +290,9 @@ void Xfr_File_Receiver::OnStatus(const Request_FileExchange_Status& request) {
                                                                                     : request.GetTotalBytes();
             break;
         case Request_FileExchange_Status::Stop:
-            EndSide(request.GetStatus(), CString(), false);
+            // The sender's own cancel is this side's "they canceled" for the file it ends;
+            // the side's state keeps the sender's code, which decides the answer.
+            EndSide(request.GetStatus(), CString(), false, Xfr_Status::FromOtherSide(request.GetStatus()));
             if (m_finalStatus != Xfr_Status::TheyCanceled && m_finalStatus != Xfr_Status::LostConnection)
                 m_peer.SendRequest(Request_FileExchange_Status(Request_FileExchange_Status::Stop, m_finalStatus, 0, 0));
             break;
@@ -313,11 +316,12 @@ void Xfr_File_Receiver::ConnectionLost() {
     EndSide(Xfr_Status::LostConnection, CString(), false);
 }
 
-void Xfr_File_Receiver::EndSide(int status, const CString& detail, bool announce) {
+void Xfr_File_Receiver::EndSide(int status, const CString& detail, bool announce, int fileStatus) {
     if (m_state == State::Ended) return;
+    if (fileStatus < 0) fileStatus = status;
     if (m_file) {
         // A file whose end block never came is not complete, whatever ended the transfer.
-        const int fileStatus = status == Xfr_Status::Complete ? Xfr_Status::SenderError : status;
+        if (fileStatus == Xfr_Status::Complete) fileStatus = Xfr_Status::SenderError;
         const CString where = m_file->Abandon(fileStatus);
         m_file.reset();
         Record(m_announcedName, where, fileStatus, detail, true);

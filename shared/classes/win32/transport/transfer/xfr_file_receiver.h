@@ -17,6 +17,9 @@
 // Without a reply, the data blocks of a file that is not received are dropped and its end
 // block is confirmed with the decision.
 //
+// A 5 ("you canceled") the sender reports for a file is recorded as 6 ("they canceled"): the
+// receiving user did not cancel it.
+//
 // Errors end the receiving side, closing an open file with the error's status and telling the
 // sender (phase 3) unless the status is 6 or 7: 7 for a failed channel, 8 for a failed file,
 // 13 for a virus (its name is the detail), 10 for anything else the sender sent that cannot be
@@ -114,9 +117,9 @@ private:
     void Drop(int outcome) OSC_REQUIRES(m_lock);
     void Record(const CString& name, const CString& localPath, int status, const CString& detail, bool written)
         OSC_REQUIRES(m_lock);
-    // Ends the side once: closes an open file, and tells the sender when announce is set
-    // (never for 6 or 7).
-    void EndSide(int status, const CString& detail, bool announce) OSC_REQUIRES(m_lock);
+    // Ends the side once: closes an open file (recorded with fileStatus, when not -1, else
+    // with status), and tells the sender when announce is set (never for 6 or 7).
+    void EndSide(int status, const CString& detail, bool announce, int fileStatus = -1) OSC_REQUIRES(m_lock);
     void SendQuietly(const Request_Base& request) OSC_REQUIRES(m_lock);
 
     mutable Osc_CriticalSection m_lock;

@@ -30,7 +30,11 @@ CString AnnouncedName(const Xfr_Send_Item& item, bool withFolders) {
 }  // namespace
 
 Xfr_File_Sender::Xfr_File_Sender(const Xfr_GeneralParameters& settings, Request_Channel& channel)
-    : m_settings(settings), m_channel(channel), m_wake(FALSE, FALSE) {}
+    : Xfr_File_Sender(settings, channel, [&channel] { return channel.GetChannel(); }) {}
+
+Xfr_File_Sender::Xfr_File_Sender(const Xfr_GeneralParameters& settings, Deploy_Link_Channel_Interface& peer,
+                                 std::function<LinkChannel*()> channel)
+    : m_settings(settings), m_channel(peer), m_channelOf(std::move(channel)), m_wake(FALSE, FALSE) {}
 
 Request_FileExchange_File Xfr_File_Sender::MakeAnnouncement(Fil_File& file, const Fil_File_Status& status,
                                                             bool withFolders, bool compress) {
@@ -60,7 +64,7 @@ int Xfr_File_Sender::Send(Xfr_Send_List& list) {
             current = File_Result();
             current.name = AnnouncedName(item, m_settings.m_sendFolders);
             inFile = true;
-            SendOne(item, list, current);
+            SendOneOrSkip(item, list, current);
             inFile = false;
             Record(current);
         }
@@ -106,6 +110,20 @@ void Xfr_File_Sender::SendFinalStatus(int state) {
     }
 }
 
+void Xfr_File_Sender::SendOneOrSkip(const Xfr_Send_Item& item, Xfr_Send_List& list, File_Result& result) {
+    m_announced = false;
+    try {
+        SendOne(item, list, result);
+    } catch (CException* e) {
+        if (!e->IsKindOf(RUNTIME_CLASS(Exc_File_Error))) throw;
+        // This file cannot be read: it ends with 8 and the batch goes on. A receiver that
+        // took the announcement holds the file open until it hears the file's end.
+        result.status = Xfr_Status::FileError;
+        Exc_EndException(e, __FILE__, __LINE__);
+        if (m_announced) m_channel.SendRequest(Request_FileExchange_Data(Xfr_Status::FileError));
+    }
+}
+
 void Xfr_File_Sender::SendOne(const Xfr_Send_Item& item, Xfr_Send_List& list, File_Result& result) {
     Ftr_File_Storage_Filter storage(Ftr_File_Storage_Filter::Mapping::Plain,
                                     Ftr_File_Storage_Filter::Buffering::Unbuffered);
@@ -122,6 +140,7 @@ void Xfr_File_Sender::SendOne(const Xfr_Send_Item& item, Xfr_Send_List& list, Fi
         m_reply.reset();
     }
     m_channel.SendRequest(announcement);
+    m_announced = true;
 
     Gfc_uInt64 offset;
     if (announcement.IsReplyWanted()) {
@@ -135,6 +154,8 @@ void Xfr_File_Sender::SendOne(const Xfr_Send_Item& item, Xfr_Send_List& list, Fi
             reply = *m_reply;
         }
         result.reply = reply.GetKind();
+        // The receiver holds the file open only once it is told to receive it.
+        m_announced = reply.GetKind() == Xfr_Status::Receiving;
         if (reply.GetKind() == Xfr_Status::Resumed) {
             Request_FileExchange_File again(announcement);
             again.SetReplyWanted(false);
@@ -144,6 +165,7 @@ void Xfr_File_Sender::SendOne(const Xfr_Send_Item& item, Xfr_Send_List& list, Fi
                 again.SetKind(Xfr_Status::Resumed);
                 again.SetResumeFields(reply.GetResumeCheck(), offset);
                 m_channel.SendRequest(again);
+                m_announced = !whole;
                 if (whole) {
                     // The receiver holds all of it: no data follow.
                     result.status = Xfr_Status::Complete;
@@ -152,6 +174,7 @@ void Xfr_File_Sender::SendOne(const Xfr_Send_Item& item, Xfr_Send_List& list, Fi
             } else {
                 // Its copy differs from this file after all: the whole file follows.
                 m_channel.SendRequest(again);
+                m_announced = true;
             }
         } else if (reply.GetKind() != Xfr_Status::Receiving) {
             result.status = Xfr_Status::FromOtherSide(reply.GetKind());
@@ -168,7 +191,8 @@ void Xfr_File_Sender::SendOne(const Xfr_Send_Item& item, Xfr_Send_List& list, Fi
             new Ftr_Compression_Filter(Ftr_Compression_Filter::eCompress, static_cast<Ftr_PullFilter*>(&storage)));
         source = compressor.get();
     }
-    const int outcome = SendData(*source, list, result);
+    OnFileProgress(offset, offset, status.m_size);
+    const int outcome = SendData(*source, list, result, storage.GetFile(), status.m_size);
     if (outcome == Xfr_Status::LostConnection) {
         result.status = outcome;
         return;
@@ -191,13 +215,16 @@ void Xfr_File_Sender::SendOne(const Xfr_Send_Item& item, Xfr_Send_List& list, Fi
     result.detail = m_confirmation->GetDetail();
 }
 
-int Xfr_File_Sender::SendData(Ftr_PullFilter& source, Xfr_Send_List& list, File_Result& result) {
+int Xfr_File_Sender::SendData(Ftr_PullFilter& source, Xfr_Send_List& list, File_Result& result, Fil_File& file,
+                              const Gfc_uInt64& size) {
     for (;;) {
         Request_FileExchange_Data block(Request_FileExchange_Data::DataBlock);
         const int count = block.FillFrom(source);
         if (count == 0) return Xfr_Status::Complete;
         m_channel.SendRequest(block);
         result.bytesSent += static_cast<unsigned long long>(count);
+        OnFileProgress(result.startOffset, file.GetPosition64(), size);
+        if (IsCancelRequested()) Cancel();
         if (const int halt = HaltStatus()) return halt;
         if (!IsLinkAlive()) {
             Osc_Lock hold(m_lock);
@@ -224,6 +251,7 @@ Xfr_File_Sender::Wait_End Xfr_File_Sender::WaitFor(const std::function<bool()>& 
             Osc_Lock hold(m_lock);
             if (arrived()) return Wait_End::Arrived;
         }
+        if (haltable && IsCancelRequested()) Cancel();
         if (haltable && HaltStatus() != 0) return Wait_End::Stopped;
         if (!IsLinkAlive()) {
             Osc_Lock hold(m_lock);
@@ -247,7 +275,7 @@ int Xfr_File_Sender::HaltStatus() {
 }
 
 bool Xfr_File_Sender::IsLinkAlive() const {
-    LinkChannel* channel = m_channel.GetChannel();
+    LinkChannel* channel = m_channelOf ? m_channelOf() : nullptr;
     return channel && channel->IsOpen();
 }
 
@@ -290,6 +318,13 @@ void Xfr_File_Sender::Stop() {
 void Xfr_File_Sender::Cancel() {
     Osc_Lock hold(m_lock);
     m_cancelled = true;
+    m_wake.SetEvent();
+}
+
+void Xfr_File_Sender::ReadingEnded() {
+    Osc_Lock hold(m_lock);
+    if (m_receiverEnded) return;
+    m_lost = true;
     m_wake.SetEvent();
 }
 

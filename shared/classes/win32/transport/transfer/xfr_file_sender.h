@@ -29,6 +29,7 @@
 
 class Fil_File;
 class Ftr_PullFilter;
+class LinkChannel;
 class Request_Channel;
 
 // One file to send: where it is here, and its name relative to what the user chose (for
@@ -70,9 +71,15 @@ public:
 
     // Requests go out on the channel; the channel's link tells whether the peer can still answer.
     Xfr_File_Sender(const Xfr_GeneralParameters& settings, Request_Channel& channel);
+    // Requests go out through the peer (written before SendRequest returns); channel gives
+    // the channel they travel on, whose state tells whether the peer can still answer.
+    Xfr_File_Sender(const Xfr_GeneralParameters& settings, Deploy_Link_Channel_Interface& peer,
+                    std::function<LinkChannel*()> channel);
 
     // Runs the transfer; returns the final state: 3 when the list was exhausted, 5 when the
     // user cancelled or the sender was stopped, 7, 9, or the receiver's status that stopped it.
+    // A file that cannot be read ends with 8 and the next file goes (the receiver, when it
+    // had the file open, is told by its end block).
     int Send(Xfr_Send_List& list);
 
     // A reply to an announcement.
@@ -87,6 +94,9 @@ public:
     // From any thread: the transfer ends at the next block or wait.
     void Stop();
     void Cancel();
+    // The channel's reading ended (its thread calls this): unless the receiver had ended its
+    // side already, the peer can no longer answer, and the transfer ends with 7.
+    void ReadingEnded();
 
     int GetState() const;
     // 2 until the receiver reports its end.
@@ -103,13 +113,22 @@ protected:
     // Called with each announcement before it is sent (a seam for tests that need a sender
     // saying what this one never says).
     virtual void BeforeAnnouncing(Request_FileExchange_File& announcement);
+    // Asked after every block and on every turn of a wait: true when the user cancelled
+    // somewhere this sender does not hear of otherwise (a progress window).
+    virtual bool IsCancelRequested() { return false; }
+    // Where the file in hand stands: its data began at startOffset (a resume), position bytes
+    // of it are read, of size. Called when its data begin and after every block.
+    virtual void OnFileProgress(const Gfc_uInt64& startOffset, const Gfc_uInt64& position, const Gfc_uInt64& size) {}
 
 private:
     enum class Wait_End { Arrived, Stopped, Lost, TimedOut };
 
+    // SendOne; a file that cannot be read ends with 8 instead of ending the transfer.
+    void SendOneOrSkip(const Xfr_Send_Item& item, Xfr_Send_List& list, File_Result& result);
     void SendOne(const Xfr_Send_Item& item, Xfr_Send_List& list, File_Result& result);
     // The outcome of the file's data: 3 when all were sent, else why they stopped.
-    int SendData(Ftr_PullFilter& source, Xfr_Send_List& list, File_Result& result);
+    int SendData(Ftr_PullFilter& source, Xfr_Send_List& list, File_Result& result, Fil_File& file,
+                 const Gfc_uInt64& size);
     void SendFinalStatus(int state);
     void Record(const File_Result& result);
     // Waits until arrived() holds (asked under the lock), the link is lost, the limit passes
@@ -120,7 +139,10 @@ private:
     bool IsLinkAlive() const;
 
     const Xfr_GeneralParameters m_settings;
-    Request_Channel& m_channel;
+    Deploy_Link_Channel_Interface& m_channel;
+    const std::function<LinkChannel*()> m_channelOf;
+    // The sending thread's own: the current file's announcement went out.
+    bool m_announced = false;
     Osc_Event m_wake;  // auto-reset: an answer, a stop or a cancel
 
     mutable Osc_CriticalSection m_lock;

@@ -212,8 +212,8 @@ TEST_F(XfrReceiverTest, AnInterruptedFileIsKeptForAResumeOnlyWhenTheSettingsSayS
         const char* replies;
         bool kept;
     } cases[] = {
-        {"the sender cancelled", false, [&] { End(5); }, 5, "reply 2", false},
-        {"the sender cancelled", true, [&] { End(5); }, 5, "reply 2", true},
+        {"the sender cancelled", false, [&] { End(5); }, 6, "reply 2", false},
+        {"the sender cancelled", true, [&] { End(5); }, 6, "reply 2", true},
         {"the link was lost", false, [&] { Receiver().ConnectionLost(); }, 7, "reply 2", false},
         {"the link was lost", true, [&] { Receiver().ConnectionLost(); }, 7, "reply 2", true},
         {"this side's user cancelled", true, [&] { Receiver().Cancel(); }, 5, "reply 2 | end 5", true},

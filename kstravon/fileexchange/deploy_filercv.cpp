@@ -1,0 +1,109 @@
+#include "fileexchange/deploy_filercv.h"
+
+#include <vector>
+
+#include "classes/base/exc_base.h"
+#include "classes/transport/transfer/request_fileexchange_file.h"
+#include "classes/transport/transfer/xfr_status.h"
+#include "classes/win32/transport/datapath/ftr_virus_filter.h"
+#include "classes/win32/transport/transfer/xfr_file_receiver.h"
+#include "fileexchange/fileexchange_virus_cache.h"
+
+Deploy_FileRcv::Deploy_FileRcv(const CString& channelName, FileExchange_Display_Base* display,
+                               const Aps_Xfer_Settings& settings)
+    : Deploy_FileExchange(channelName, display, settings) {
+    SetRunState(Xfr_Status::Receiving);
+    // The task answers through its own queue: the task thread writes what the reading
+    // thread's receiver says.
+    m_receiver.reset(new Xfr_File_Receiver(settings, *this));
+}
+
+Deploy_FileRcv::~Deploy_FileRcv() {
+    Close();
+    Osc_Lock hold(m_lock);
+    FileExchange_ReleaseVirusFilter(m_virusFilter);
+    m_virusFilter = nullptr;
+}
+
+int Deploy_FileRcv::ExitInstance() {
+    {
+        Osc_Lock hold(m_lock);
+        FileExchange_ReleaseVirusFilter(m_virusFilter);
+        m_virusFilter = nullptr;
+    }
+    return Deploy_FileExchange::ExitInstance();
+}
+
+template <class Work> void Deploy_FileRcv::Handle(Work work) {
+    try {
+        work();
+    } catch (CException*) {
+        AfterHandling();
+        throw;
+    }
+    AfterHandling();
+}
+
+void Deploy_FileRcv::AfterHandling() {
+    const std::vector<Xfr_File_Receiver::File_Result> results = m_receiver->GetResults();
+    {
+        Osc_Lock hold(m_lock);
+        for (; m_logged < results.size(); ++m_logged) {
+            const Xfr_File_Receiver::File_Result& result = results[m_logged];
+            LogFile(kReceived, result.localPath.IsEmpty() ? result.announcedName : result.localPath, result.status,
+                    result.detail);
+        }
+    }
+    if (m_receiver->HasEnded()) {
+        SetRunState(m_receiver->GetFinalStatus());
+        EndTask();
+    }
+}
+
+void Deploy_FileRcv::OnFile(const Request_FileExchange_File& request) {
+    if (IsCancelled()) Cancel();
+    unsigned index = 0;
+    {
+        Osc_Lock hold(m_lock);
+        if (GetTransferSettings().m_virusFilter && !m_virusFilter) {
+            m_virusFilter = FileExchange_GetVirusFilter();
+            m_receiver->SetVirusStage(m_virusFilter);
+        }
+        if (request.GetKind() == 1) ++m_fileIndex;
+        index = m_fileIndex;
+    }
+    int count = 0;
+    Gfc_uInt64 total;
+    m_receiver->GetTotals(count, total);
+    if (request.GetKind() == 1) {
+        SetFileCount(index, static_cast<unsigned>(count));
+        SetFileName(request.GetFileStatus().m_fullName);
+        SetLocalName(CString());
+    }
+    SetCompressed(request.GetCompression() == 1);
+    Handle([&] { m_receiver->OnFile(request); });
+}
+
+void Deploy_FileRcv::OnStatus(const Request_FileExchange_Status& request) {
+    Handle([&] { m_receiver->OnStatus(request); });
+}
+
+void Deploy_FileRcv::OnData(const Request_FileExchange_Data& request) {
+    if (IsCancelled()) Cancel();
+    Handle([&] { m_receiver->OnData(request); });
+}
+
+void Deploy_FileRcv::OnConfirmation(const Request_FileExchange_Confirmation& request) {
+    Handle([&] { m_receiver->OnConfirmation(request); });
+}
+
+void Deploy_FileRcv::OnReceiverEnded() {
+    m_receiver->ConnectionLost();
+    AfterHandling();
+    EndTask();
+}
+
+void Deploy_FileRcv::Cancel() {
+    m_receiver->Cancel();
+    AfterHandling();
+}

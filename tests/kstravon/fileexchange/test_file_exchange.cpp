@@ -1,0 +1,446 @@
+// File exchanges between two processes of ours through the program's tasks: this program
+// sends from the entry's send queue with a file-send task, a second copy of it receives with
+// the file-receive task its sync channel opens. Batches run one after another on one link;
+// the peer reports through its exit code and the copy of its deliveries log.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "classes/win32/tasks/dpy_event.h"
+#include "fil_test_folder.h"
+#include "fileexchange/deploy_filesend.h"
+#include "fileexchange/fileexchange_registration.h"
+#include "fileexchange/fileexchange_virus_cache.h"
+#include "fileexchange/filesend_queue_source.h"
+#include "fileexchange_test_ends.h"
+#include "link_session.h"
+#include "queue/aps_send_entry_container.h"
+#include "registration/kv_registration.h"
+#include "support/message_pump.h"
+#include "tasks/deploy_sync.h"
+#include "tasks/request_sync_xfr.h"
+#include "xfr_test_files.h"
+
+using namespace kv_test;
+
+namespace {
+
+const SYSTEMTIME kSent = LocalTime(2001, 3, 5, 10, 11, 12);
+// A batch may hold a large file: its patience is long, every wait still bounded.
+constexpr DWORD kBatchPatienceMs = 600000;
+
+void RegisterOnce() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    Kv_RegisterProgramPrototypes();
+}
+
+// Where the last sending display saw its last file's data begin (its resume offset).
+std::atomic<unsigned long long> g_lastSkipped{0};
+
+// A display whose user cancels as soon as the named file begins; it notes where each file's
+// data began.
+class Cancelling_Display : public FileExchange_Display_Base {
+public:
+    explicit Cancelling_Display(const std::string& at) : m_at(at) {}
+    bool IsCancelled() override { return m_cancelled; }
+    void SetFileName(const CString& name) override {
+        if (!m_at.empty() && m_at == static_cast<const char*>(name)) m_cancelled = true;
+    }
+    void SetProgress(bool, const Gfc_uInt64&, const Gfc_uInt64& fileSkipped, const Gfc_uInt64&, const Gfc_uInt64&,
+                     const Gfc_uInt64&, const Gfc_uInt64&) override {
+        g_lastSkipped = fileSkipped.GetValue();
+    }
+
+private:
+    const std::string m_at;
+    volatile bool m_cancelled = false;
+};
+
+struct Fx_File {
+    const char* name;
+    std::string bytes;
+};
+
+// The sending end: a link to the peer with the sync task on it, and the root both share.
+class Sending_End {
+public:
+    Sending_End() : m_answered("FileExchangePeer.DISABLED_Receives") {
+        SetFxRoot(m_root.Path() + "\\");
+        m_root.MakeFolder("out");
+        UseDataFolder(SendingDataFolder());
+        ClearDataFiles();
+        ::CreateDirectoryA(ReceivingDataFolder(), nullptr);
+    }
+    ~Sending_End() {
+        ClearDataFiles();
+        SetFxRoot(CString());
+    }
+
+    ::testing::AssertionResult Connect() {
+        RegisterOnce();
+        ::testing::AssertionResult connected = m_answered.Connect();
+        if (!connected) return connected;
+        m_sync.reset(new Deploy_Sync(&m_answered.session.cnt));
+        if (!m_sync->Open(&m_answered.session.link)) return ::testing::AssertionFailure() << "the sync task did not open";
+        return ::testing::AssertionSuccess();
+    }
+
+    // Writes the files into out\<batch>\ with the sender's time and queues them.
+    ::testing::AssertionResult Queue(const char* batch, const std::vector<Fx_File>& files) {
+        m_root.MakeFolder(("out\\" + std::string(batch)).c_str());
+        Aps_Send_Entry_Container queue;
+        queue.SetQualifier(kFxEntry);
+        for (const Fx_File& file : files) {
+            const CString path = Out(batch) + file.name;
+            ::testing::AssertionResult written = WriteFileAt(path, file.bytes, kSent);
+            if (!written) return written;
+            Aps_Send_Entry entry(path);
+            queue.Insert(&entry);
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // Runs one batch of the queue on the channel, the peer receiving with the settings; the
+    // source as it ended.
+    // The sending user cancels when the file named sendingCancelAt begins, the receiving user
+    // when receivingCancelAt does.
+    std::unique_ptr<FileSend_Queue_Source> Send(const char* channel, Xfr_GeneralParameters receiving,
+                                                const Aps_Xfer_Settings& sending = Aps_Xfer_Settings(kFxEntry),
+                                                const std::string& sendingCancelAt = std::string(),
+                                                const std::string& receivingCancelAt = std::string()) {
+        if (receiving.m_receiveFolder.IsEmpty()) receiving.m_receiveFolder = In(channel);
+        ::CreateDirectoryA(FxRoot() + "in", nullptr);
+        ::CreateDirectoryA(receiving.m_receiveFolder, nullptr);
+        EXPECT_TRUE(WriteReceiveSettings(channel, receiving, receivingCancelAt));
+        std::unique_ptr<FileSend_Queue_Source> source(new FileSend_Queue_Source(kFxEntry));
+        EXPECT_TRUE(m_sync->Post(Request_Sync_Xfr(channel)));
+        std::unique_ptr<Deploy_FileExchange> task(
+            new Deploy_FileSend(source.get(), channel, new Cancelling_Display(sendingCancelAt), sending));
+        EXPECT_TRUE(Deploy_FileExchange::Launch(std::move(task), &m_answered.session.link));
+        EXPECT_TRUE(PumpUntil(
+            [&] { return source->HasEnded() && Deploy_FileExchange::GetLiveCount() == 0; },
+            kBatchPatienceMs))
+            << "the batch on " << channel << " did not end";
+        return source;
+    }
+
+    // Ends the peer and takes its verdict.
+    ::testing::AssertionResult Finish() {
+        m_sync->Post(Request_Sync_Xfr(kFxDoneChannel));
+        ::testing::AssertionResult passed = m_answered.PeerPassed(kBatchPatienceMs);
+        m_sync->Close();
+        m_answered.session.End();
+        return passed;
+    }
+
+    CString Out(const char* batch) const { return m_root / "out\\" + batch + "\\"; }
+    // The receive folder of the channel, made.
+    static CString PrepareIn(const char* channel) {
+        ::CreateDirectoryA(FxRoot() + "in", nullptr);
+        ::CreateDirectoryA(In(channel), nullptr);
+        return In(channel);
+    }
+    static CString In(const char* channel) { return FxRoot() + "in\\" + channel + "\\"; }
+
+private:
+    TestFolder m_root;
+    Answered m_answered;
+    std::unique_ptr<Deploy_Sync> m_sync;
+};
+
+// The newest event of the deliveries log of this process.
+Fx_Logged LastLogged() {
+    std::vector<Fx_Logged> log = ReadDeliveriesLog();
+    return log.empty() ? Fx_Logged() : log.back();
+}
+
+int QueuedCount() {
+    Aps_Send_Entry_Container queue;
+    queue.SetQualifier(kFxEntry);
+    return queue.GetCount();
+}
+
+std::vector<Fx_Logged> Sorted(std::vector<Fx_Logged> log) {
+    std::sort(log.begin(), log.end(), [](const Fx_Logged& a, const Fx_Logged& b) {
+        return a.file != b.file ? a.file < b.file : a.event < b.event;
+    });
+    return log;
+}
+
+}  // namespace
+
+TEST(FileExchange, AQueuedBatchArrivesByteForByteWithTheSendersTimeAndIsLoggedOnBothSides) {
+    Sending_End end;
+    ASSERT_TRUE(end.Connect());
+    const std::vector<Fx_File> files = {
+        {"empty file.txt", ""},
+        {"one byte.bin", "x"},
+        {"at the reply boundary.dat", SeededBytes(1, 4000)},
+        {"past the reply boundary.dat", SeededBytes(2, 4001)},
+        {"a megabyte of text.txt", SeededText(3, 1 << 20)},
+        {"a megabyte of noise.bin", SeededBytes(4, 1 << 20)},
+        {"caf\xE9 men\xFC \xC4pfel.txt", SeededText(5, 5000)},
+        {"sixty-four megabytes.bin", SeededText(6, 64u << 20)},
+    };
+    ASSERT_TRUE(end.Queue("batch", files));
+    ASSERT_EQ(static_cast<int>(files.size()), QueuedCount());
+
+    std::unique_ptr<FileSend_Queue_Source> source = end.Send("Xfr-batch", Xfr_GeneralParameters());
+    EXPECT_EQ(3, source->GetFinalCode());
+    for (const Fx_File& file : files)
+        EXPECT_TRUE(HoldsAt(Sending_End::In("Xfr-batch") + file.name, file.bytes, kSent)) << file.name;
+    EXPECT_EQ(0, QueuedCount()) << "every delivered file leaves the queue";
+
+    std::vector<Fx_Logged> sent, received;
+    for (const Fx_File& file : files) {
+        sent.push_back({"Sent file", file.name});
+        received.push_back({"Received file", file.name});
+    }
+    EXPECT_EQ(Sorted(sent), Sorted(ReadDeliveriesLog()));
+    ASSERT_TRUE(end.Finish());
+    EXPECT_EQ(Sorted(received), Sorted(ReadLogCopy(PeerLogCopy())));
+}
+
+// What a receive folder already holds decides, by the resume test and the existing-file rule,
+// what becomes of a file; both sides log the outcome, and the sender keeps a refused file
+// queued.
+TEST(FileExchange, TheHeldCopyAndTheExistingFileRuleDecideWhatArrivesAndBothSidesSaySo) {
+    const SYSTEMTIME older = LocalTime(1999, 12, 31, 23, 59, 58);
+    const SYSTEMTIME newer = LocalTime(2005, 1, 1, 0, 0, 0);
+    const std::string whole = SeededBytes(7, 300000);
+    std::string differing = whole;
+    differing[200000] ^= 0x55;  // the same size, time and first bytes: only the check of the whole tells
+    const std::string small = SeededBytes(8, 3000);
+    struct Case {
+        const char* what;
+        int rule;
+        std::string held;  // empty: nothing held
+        SYSTEMTIME heldTime;
+        std::string sent;
+        const char* sentEvent;      // the sender's log
+        const char* receivedEvent;  // the receiver's log
+        size_t files;               // in the receive folder afterwards
+        std::string named;          // what the file of the sent name holds afterwards
+        long resumedAt;             // where the data began (-1: none were sent)
+    } cases[] = {
+        {"a partial copy resumes from its length", 4, whole.substr(0, 123457), kSent, whole, "Sent file",
+         "Received file", 1, whole, 123457},
+        {"a whole copy is not sent again", 4, whole, kSent, whole, "Sent file", "Received file", 1, whole, -1},
+        {"a different copy of the same size and time is replaced", 4, differing, kSent, whole, "Sent file",
+         "Received file", 1, whole, 0},
+        {"rule 0 overwrites", 0, "old", older, small, "Sent file", "Received file", 1, small, -1},
+        {"rule 1 refuses", 1, "old", older, whole, "Tried to send (file already exists)",
+         "Tried to receive (file already exists)", 1, "old", -1},
+        {"rule 2 overwrites", 2, "old", older, small, "Sent file", "Received file", 1, small, -1},
+        {"rule 3 takes a newer file", 3, "old", older, small, "Sent file", "Received file", 1, small, -1},
+        {"rule 3 refuses a file not newer", 3, "old", newer, whole, "Tried to send (not newer than existing file)",
+         "Tried to receive (not newer than existing file)", 1, "old", -1},
+        {"rule 4 renames the existing file", 4, "old", older, small, "Sent file", "Received file", 2, small, -1},
+        {"rule 5 renames the existing file by date", 5, "old", older, small, "Sent file", "Received file", 2, small,
+         -1},
+        {"rule 6 renames the received file", 6, "old", older, small, "Sent file", "Received file", 2, "old", -1},
+        {"rule 7 renames the received file by date", 7, "old", older, small, "Sent file", "Received file", 2, "old",
+         -1},
+    };
+    Sending_End end;
+    ASSERT_TRUE(end.Connect());
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string channel = "Xfr-held-" + std::to_string(++index);
+        const std::string batch = "held-" + std::to_string(index);
+        g_lastSkipped = 999;
+        const CString in = Sending_End::PrepareIn(channel.c_str());
+        if (!c.held.empty()) {
+            ASSERT_TRUE(WriteFileAt(in + "held.dat", c.held, c.heldTime));
+        }
+        const unsigned long long heldIdentity = FileIdentity(in + "held.dat");
+        ASSERT_TRUE(end.Queue(batch.c_str(), {{"held.dat", c.sent}}));
+        Xfr_GeneralParameters receiving;
+        receiving.m_existingFile = c.rule;
+        std::unique_ptr<FileSend_Queue_Source> source = end.Send(channel.c_str(), receiving);
+        EXPECT_EQ(3, source->GetFinalCode());
+        EXPECT_EQ(c.files, Tree(in).size());
+        EXPECT_EQ(c.named, ReadWhole(in + "held.dat"));
+        if (c.files == 2) {
+            for (const std::string& name : Tree(in))
+                if (name != "held.dat") {
+                    EXPECT_EQ(c.named == c.sent ? "old" : c.sent, ReadWhole(in + name.c_str()));
+                }
+        }
+        if (c.resumedAt >= 0) {
+            EXPECT_EQ(static_cast<unsigned long long>(c.resumedAt), g_lastSkipped.load()) << "where the data began";
+        }
+        if (c.held == c.sent) {
+            EXPECT_EQ(heldIdentity, FileIdentity(in + "held.dat")) << "the whole copy was kept";
+        }
+        EXPECT_EQ((Fx_Logged{c.sentEvent, "held.dat"}), LastLogged());
+        const bool delivered = std::string(c.sentEvent) == "Sent file";
+        EXPECT_EQ(delivered ? 0 : 1, QueuedCount()) << "a refused file stays queued";
+        if (!delivered) {
+            Aps_Send_Entry_Container queue;
+            queue.SetQualifier(kFxEntry);
+            while (queue.GetCount() > 0) {
+                queue.GetFirst();
+                queue.RemoveCurrent();
+            }
+        }
+    }
+    ASSERT_TRUE(end.Finish());
+    const std::vector<Fx_Logged> received = ReadLogCopy(PeerLogCopy());
+    ASSERT_EQ(sizeof cases / sizeof cases[0], received.size());
+    for (size_t i = 0; i < received.size(); ++i) {
+        EXPECT_EQ(cases[i].receivedEvent, received[i].event) << cases[i].what;
+    }
+}
+
+// A file that cannot be read ends with 8 and the batch goes on; a virus found by the
+// receiver's filter ends the file with 13 and its name, and nothing of it is kept.
+TEST(FileExchange, AFileThatCannotBeReadOrCarriesAVirusEndsAloneWhileTheOthersArrive) {
+    Sending_End end;
+    ASSERT_TRUE(end.Connect());
+    const std::string after = SeededText(9, 10000);
+    ASSERT_TRUE(end.Queue("unreadable", {{"locked.txt", "locked"}, {"gone.txt", "gone"}, {"after.txt", after}}));
+    ::DeleteFileA(end.Out("unreadable") + "gone.txt");
+    HANDLE locked = ::CreateFileA(end.Out("unreadable") + "locked.txt", GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, locked);
+    std::unique_ptr<FileSend_Queue_Source> source = end.Send("Xfr-unreadable", Xfr_GeneralParameters());
+    ::CloseHandle(locked);
+    EXPECT_EQ(3, source->GetFinalCode());
+    const CString in = Sending_End::In("Xfr-unreadable");
+    EXPECT_EQ((std::vector<std::string>{"after.txt"}), Tree(in));
+    EXPECT_TRUE(HoldsAt(in + "after.txt", after, kSent));
+    std::vector<Fx_Logged> log = ReadDeliveriesLog();
+    ASSERT_GE(log.size(), 3u);
+    log.erase(log.begin(), log.end() - 3);
+    EXPECT_EQ((std::vector<Fx_Logged>{{"Tried to send (file error)", "locked.txt"},
+                                      {"Tried to send (file error)", "gone.txt"},
+                                      {"Sent file", "after.txt"}}),
+              log);
+    EXPECT_EQ(2, QueuedCount()) << "the files that could not be read wait for the next delivery";
+    {
+        Aps_Send_Entry_Container queue;
+        queue.SetQualifier(kFxEntry);
+        while (queue.GetCount() > 0) {
+            queue.GetFirst();
+            queue.RemoveCurrent();
+        }
+    }
+
+    // EICAR between two clean files, compressed and not: refused with 13 and the virus's name.
+    std::string infected = SeededText(10, 5000) + "X5O!P%@AP[4\\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*";
+    const std::string clean = SeededText(11, 20000);
+    for (bool compress : {true, false}) {
+        SCOPED_TRACE(compress ? "compressed" : "plain");
+        const std::string channel = compress ? "Xfr-virus-lzw" : "Xfr-virus-plain";
+        ASSERT_TRUE(end.Queue(channel.c_str(), {{"infected.com", infected}, {"clean.txt", clean}}));
+        Xfr_GeneralParameters receiving;
+        receiving.m_virusFilter = true;
+        Aps_Xfer_Settings sending(kFxEntry);
+        sending.m_compress = compress;
+        source = end.Send(channel.c_str(), receiving, sending);
+        EXPECT_EQ(13, source->GetFinalCode()) << "the receiver ended the exchange";
+        EXPECT_EQ((std::vector<std::string>{}), Tree(Sending_End::In(channel.c_str())));
+        log = ReadDeliveriesLog();
+        ASSERT_FALSE(log.empty());
+        // The receiver names the virus in its own log; the sender hears only the code.
+        EXPECT_EQ("infected.com", log.back().file);
+        EXPECT_EQ(0u, log.back().event.find("Tried to send (detected")) << log.back().event;
+        Aps_Send_Entry_Container queue;
+        queue.SetQualifier(kFxEntry);
+        while (queue.GetCount() > 0) {
+            queue.GetFirst();
+            queue.RemoveCurrent();
+        }
+    }
+    ASSERT_TRUE(end.Finish());
+    const std::vector<Fx_Logged> received = ReadLogCopy(PeerLogCopy());
+    EXPECT_EQ((std::vector<Fx_Logged>{{"Received file", "after.txt"},
+                                      {"Tried to receive (detected EICAR-Test-File virus)", "infected.com"},
+                                      {"Tried to receive (detected EICAR-Test-File virus)", "infected.com"}}),
+              received);
+}
+
+// A cancel on either side ends the file and the batch: the side whose user cancelled says
+// "you canceled", the other "they canceled"; the files not sent stay queued.
+TEST(FileExchange, ACancelOnEitherSideIsRecordedAsTheCancellingSidesOwn) {
+    Sending_End end;
+    ASSERT_TRUE(end.Connect());
+    const std::string first = SeededText(12, 30000);
+    const std::string second = SeededBytes(13, 1 << 20);
+    struct Case {
+        const char* channel;
+        bool senderCancels;
+        const char* sentEvent;
+        const char* receivedEvent;
+        int finalCode;
+    } cases[] = {
+        {"Xfr-cancel-sender", true, "Tried to send (you canceled)", "Tried to receive (they canceled)", 5},
+        {"Xfr-cancel-receiver", false, "Tried to send (they canceled)", "Tried to receive (you canceled)", 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channel);
+        ASSERT_TRUE(end.Queue(c.channel, {{"first.txt", first}, {"second.bin", second}, {"third.txt", "3"}}));
+        std::unique_ptr<FileSend_Queue_Source> source =
+            end.Send(c.channel, Xfr_GeneralParameters(), Aps_Xfer_Settings(kFxEntry),
+                     c.senderCancels ? "second.bin" : "", c.senderCancels ? "" : "second.bin");
+        EXPECT_EQ(c.finalCode, source->GetFinalCode());
+        const std::vector<Fx_Logged> log = ReadDeliveriesLog();
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ((Fx_Logged{"Sent file", "first.txt"}), log[log.size() - 2]);
+        EXPECT_EQ((Fx_Logged{c.sentEvent, "second.bin"}), log.back());
+        EXPECT_EQ(2, QueuedCount()) << "the cancelled file and the one after it stay queued";
+        Aps_Send_Entry_Container queue;
+        queue.SetQualifier(kFxEntry);
+        while (queue.GetCount() > 0) {
+            queue.GetFirst();
+            queue.RemoveCurrent();
+        }
+    }
+    ASSERT_TRUE(end.Finish());
+    const std::vector<Fx_Logged> received = ReadLogCopy(PeerLogCopy());
+    EXPECT_EQ((std::vector<Fx_Logged>{{"Received file", "first.txt"},
+                                      {cases[0].receivedEvent, "second.bin"},
+                                      {"Received file", "first.txt"},
+                                      {cases[1].receivedEvent, "second.bin"}}),
+              received);
+}
+
+// The receiving end: answers every sync request with a file-receive task (settings from the
+// sending end's file for its channel) until the sending end's last request.
+TEST(FileExchangePeer, DISABLED_Receives) {
+    RegisterOnce();
+    UseDataFolder(ReceivingDataFolder());
+    FileExchange_SetSignatureFile(TestSignatureFile());
+    Link_Session session;
+    ASSERT_TRUE(session.Call(PeerPort()));
+    volatile bool done = false;
+    FileExchange_RegisterReceiveOpener([&](Deploy_Link_Channel&, const CString& channel, Aps_Xfer_Settings& settings,
+                                           FileExchange_Display_Base*& display) {
+        display = nullptr;
+        if (channel == kFxDoneChannel) {
+            done = true;
+            return false;
+        }
+        settings.setName(kFxEntry);
+        std::string cancelAt;
+        if (!ReadReceiveSettings(channel, settings, cancelAt)) return false;
+        display = new Cancelling_Display(cancelAt);
+        return true;
+    });
+    Deploy_Sync sync(&session.cnt);
+    ASSERT_TRUE(sync.Open(&session.link));
+    EXPECT_TRUE(PumpUntil([&] { return done && Deploy_FileExchange::GetLiveCount() == 0; }, 1800000));
+    FileExchange_RegisterReceiveOpener(nullptr);
+    EXPECT_TRUE(WriteLogCopy(PeerLogCopy(), ReadDeliveriesLog()));
+    sync.Close();
+    session.End();
+}
