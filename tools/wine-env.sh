@@ -28,17 +28,33 @@ kv_wine_use_prefix "$KV_WINE_PREFIX"
 
 # A cheap copy of a ready prefix: its files as hard links, but the registry files, which Wine
 # rewrites in place, and the readiness mark as copies of their own, so that the copy never
-# changes the original.
+# changes the original. The users' temporary folders are not copied (they stay empty): test
+# programs running in the original keep their scratch files there, and a second link to one of
+# them would change what they see of it (a receiver refuses to write through a file with two
+# links), while one that vanishes during the copy would fail it.
 kv_wine_prefix_copy() {
-  # Test programs make and remove their scratch folders in a prefix while it is copied: a file
-  # that vanished during the copy is no failure of the copy.
-  kv_copy_errors=$(cp -al "$1" "$2" 2>&1) ||
-    if printf '%s\n' "$kv_copy_errors" | grep -qv "No such file or directory"; then
-      printf '%s\n' "$kv_copy_errors" >&2
-      return 1
-    fi
+  kv_wine_link_tree "$1" "$2" "" || return 1
   rm -f "$2"/*.reg "$2/.kv-ready" && cp "$1"/*.reg "$2"/ &&
     { [ ! -f "$1/.kv-ready" ] || cp "$1/.kv-ready" "$2/"; }
+}
+# kv_wine_link_tree SOURCE TARGET PATH: the entries of SOURCE as hard links in TARGET (PATH is
+# where SOURCE lies in the prefix), down the way to the temporary folders, which stay empty.
+kv_wine_link_tree() {
+  mkdir -p "$2" || return 1
+  for kv_entry in "$1"/* "$1"/.[!.]*; do
+    [ -e "$kv_entry" ] || [ -L "$kv_entry" ] || continue
+    kv_rel="$3/${kv_entry##*/}"
+    case "$kv_rel" in
+      /drive_c/users/*/Temp) mkdir -p "$2/${kv_entry##*/}" || return 1 ;;
+      /drive_c|/drive_c/users|/drive_c/users/*)
+        if [ -d "$kv_entry" ] && [ ! -L "$kv_entry" ]; then
+          kv_wine_link_tree "$kv_entry" "$2/${kv_entry##*/}" "$kv_rel" || return 1
+        else
+          cp -al "$kv_entry" "$2/" || return 1
+        fi ;;
+      *) cp -al "$kv_entry" "$2/" || return 1 ;;
+    esac
+  done
 }
 
 # Settings of the prefix, applied to a new prefix and to one made before they changed
