@@ -19,6 +19,7 @@
 #include "queue/aps_send_entry.h"
 #include "queue/aps_send_entry_container.h"
 #include "queue/aps_send_queue_throughput.h"
+#include "support/mutation_fuzz.h"
 #include "support/throws_own.h"
 
 using namespace kv_test;
@@ -91,6 +92,26 @@ TEST(SendEntry, TheTextFormHoldsThePathFramedAndTheState) {
     Aps_Send_Entry other("D:\\keep.txt");
     EXPECT_FALSE(ReadWith(kFileFlags, "< 2 >(((9 ,0 ,C:\\x.txt)) ,1)(-1)", other)) << "another version";
     EXPECT_EQ(CString("D:\\keep.txt"), other.getFile().GetFullPath());
+}
+
+// The queue file is input like any other: a damaged record is refused and leaves the entry as
+// it was, or reads into one that writes and reads back the same.
+TEST(SendEntry, DamagedRecordsAreRefusedWholeOrReadBackTheSame) {
+    Aps_Send_Entry waiting("C:\\Q (1)\\a ,b).txt"), sent("D:\\long folder\\" + CString('x', 200) + ".bin");
+    sent.setState(Aps_Send_Entry::BeingSent);
+    const std::vector<std::string> corpus = {WrittenWith(kFileFlags, waiting), WrittenWith(kFileFlags, sent)};
+    EXPECT_TRUE(kv_test::SurvivesMutations(corpus, [](const std::string& mutant) -> ::testing::AssertionResult {
+        Aps_Send_Entry read("D:\\keep.txt");
+        if (!ReadWith(kFileFlags, mutant, read)) {
+            if (read.getFile().GetFullPath() != "D:\\keep.txt" || read.getState() != Aps_Send_Entry().getState())
+                return ::testing::AssertionFailure() << "a refused record changed the entry";
+            return ::testing::AssertionSuccess();
+        }
+        Aps_Send_Entry again;
+        if (!ReadWith(kFileFlags, WrittenWith(kFileFlags, read), again) || again.Compare(read) != 0)
+            return ::testing::AssertionFailure() << "does not read back the same";
+        return ::testing::AssertionSuccess();
+    }));
 }
 
 TEST(SendEntry, RecordsAreTheSameOnlyWithTheSamePathAndState) {
