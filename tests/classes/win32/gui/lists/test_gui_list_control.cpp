@@ -17,6 +17,7 @@
 #include "list_test_support.h"
 #include "registry_scratch.h"
 #include "classes/scoped_stream_mode.h"
+#include "support/mutation_fuzz.h"
 #include "support/throws_own.h"
 
 using kv_test::ClickColumn;
@@ -106,6 +107,42 @@ TEST(ListControlSettings, ADamagedTextLeavesTheSettings) {
         EXPECT_EQ(5, kept.getSortColumn());
         EXPECT_EQ(0, kept.getColumnCount());
     }
+}
+
+TEST(ListControlSettings, MutatedTextsAreRefusedWholeOrReadBackTheSame) {
+    const Stm_Flags flags = Stm_Flag_Delimiters | Stm_Flag_Versioned | Stm_Flag_Registry;
+    const auto written = [flags](const Gui_List_Control_Settings& settings) {
+        std::ostringstream os;
+        kv_test::ScopedStreamMode mode(os, flags);
+        settings.Write(os);
+        return os.str();
+    };
+    const auto readInto = [flags](const std::string& text, Gui_List_Control_Settings& settings) {
+        std::istringstream is(text);
+        kv_test::ScopedStreamMode mode(is, flags);
+        settings.Read(is);
+        return !is.fail();
+    };
+    Gui_List_Control_Settings wide;
+    for (int column = 0; column < 12; ++column) wide.setColumnWidth(column, 40 + column);
+    wide.setSortColumn(11);
+    wide.setAscending(false);
+    const std::vector<std::string> corpus = {written(Gui_List_Control_Settings()), written(wide)};
+    EXPECT_TRUE(kv_test::SurvivesMutations(corpus, [&](const std::string& mutant) -> ::testing::AssertionResult {
+        Gui_List_Control_Settings read;
+        read.setSortColumn(5);
+        if (!readInto(mutant, read)) {
+            if (read.getSortColumn() != 5 || read.getColumnCount() != 0)
+                return ::testing::AssertionFailure() << "a refused text changed the settings";
+            return ::testing::AssertionSuccess();
+        }
+        if (read.getColumnCount() > Gui_List_Control_Settings::kMaxColumns)
+            return ::testing::AssertionFailure() << read.getColumnCount() << " columns";
+        Gui_List_Control_Settings again;
+        if (!readInto(written(read), again) || again.Compare(read) != 0)
+            return ::testing::AssertionFailure() << "does not read back the same";
+        return ::testing::AssertionSuccess();
+    }));
 }
 
 TEST_F(ListControl, ANamedListStoresItsLooksAndTheNextOneTakesThem) {
