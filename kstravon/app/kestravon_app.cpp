@@ -17,17 +17,11 @@
 #include "startup/kv_command_line_info.h"
 #include "startup/kv_first_run.h"
 #include "startup/kv_foldhook_registration.h"
-#include "threads/thd_kestravon.h"
+#include "entrywindow/thd_kestravon.h"
 
 #include <afxsock.h>
 
 namespace {
-
-// Guards every read and write of an entry thread's entry record.
-Osc_CriticalSection& EntryLock() {
-    static Osc_CriticalSection lock;
-    return lock;
-}
 
 // Held for the whole start-up of one process.
 class Startup_Semaphore {
@@ -53,7 +47,12 @@ private:
 
 }  // namespace
 
-KestravonApp::KestravonApp() : App_Kestravon_Base("Kestravon") { EntryLock(); }
+KestravonApp::KestravonApp() : App_Kestravon_Base("Kestravon") { GetEntryLock(); }
+
+Osc_CriticalSection& KestravonApp::GetEntryLock() {
+    static Osc_CriticalSection lock;
+    return lock;
+}
 
 KestravonApp::~KestravonApp() = default;
 
@@ -201,13 +200,13 @@ Thd_Kestravon* KestravonApp::GetKVThread() {
 
 CString KestravonApp::GetCurrentEntryKey() {
     Thd_Kestravon* thread = GetKVThread();
-    Osc_Lock lock(EntryLock());
+    Osc_Lock lock(GetEntryLock());
     return thread->GetEntryName();
 }
 
 bool KestravonApp::GetCurrentEntry(Aps_Kestravon_Entry& entry) {
     Thd_Kestravon* thread = GetKVThread();
-    Osc_Lock lock(EntryLock());
+    Osc_Lock lock(GetEntryLock());
     Aps_Kestravon_Entry_Container table;
     if (!table.containsName(thread->GetEntryName())) return false;
     entry = *table.findByName(thread->GetEntryName());
@@ -216,7 +215,7 @@ bool KestravonApp::GetCurrentEntry(Aps_Kestravon_Entry& entry) {
 
 void KestravonApp::SaveCurrentEntry(Aps_Kestravon_Entry& entry) {
     Thd_Kestravon* thread = GetKVThread();
-    Osc_Lock lock(EntryLock());
+    Osc_Lock lock(GetEntryLock());
     Aps_Kestravon_Entry_Container table;
     table.findByName(thread->GetEntryName());
     table.Update(&entry);

@@ -10,9 +10,10 @@
 #pragma once
 
 #include "app/kv_app_kestravon_base.h"
-#include "threads/thd_doorman.h"
+#include "answermode/thd_doorman.h"
 
 class Aps_Kestravon_Entry;
+class Osc_CriticalSection;
 class Exc_Exception;
 class KV_CCommandLineInfo;
 class Thd_Kestravon;
@@ -54,6 +55,8 @@ public:
     static CString GetCurrentEntryKey();
     static bool GetCurrentEntry(Aps_Kestravon_Entry& entry);
     static void SaveCurrentEntry(Aps_Kestravon_Entry& entry);
+    // Guards every read and write of an entry thread's entry record.
+    static Osc_CriticalSection& GetEntryLock();
 
 private:
     // Throws the failure a test asked for at this step.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "classes/win32/gui/app_gui.h"
 #include "entries/aps_entry_name.h"
 #include "entries/aps_entry_windows.h"
 
@@ -77,4 +78,20 @@ int Kv_CountProgramWindows() {
     Window_Search search;
     ::EnumWindows(VisitWindow, reinterpret_cast<LPARAM>(&search));
     return search.count;
+}
+
+bool Kv_RegisterFrameClass(const char* className, HICON icon) {
+    if (App_GUI* app = App_GUI::Current()) return app->RegisterWindowClass(className, icon);
+    WNDCLASSA existing = {};
+    if (::GetClassInfoA(AfxGetInstanceHandle(), className, &existing)) return true;
+    WNDCLASSA wc = {};
+    wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+    // The creation hook puts the class library's procedure in front of this one.
+    wc.lpfnWndProc = ::DefWindowProcA;
+    wc.hInstance = AfxGetInstanceHandle();
+    wc.hIcon = icon;
+    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = className;
+    return AfxRegisterClass(&wc) != FALSE;
 }

@@ -20,6 +20,9 @@ constexpr const char* Kv_Deliveries_Log_Window_Class = "EventLogger";
 // The longest class name read from a window.
 constexpr int Kv_Longest_Window_Class = 128;
 
+// Registers a frame class of the program with the icon (the application's registration when
+// there is an application, else the class library's); true when it is registered.
+bool Kv_RegisterFrameClass(const char* className, HICON icon);
 // Whether the class name is one of the program's window classes.
 bool Kv_IsProgramWindowClass(const char* className);
 // Whether the window is one of the program's: its class is, and the process that owns it

@@ -8,7 +8,9 @@
 // creation tick identifies the call when answer mode later hears that it ended.
 #pragma once
 
-#include <afxsock.h>
+// Only the socket handle's type (a UINT_PTR): the sockets header must not come after the
+// system header that the includers of this one may have included already.
+#include <windows.h>
 
 #include <cstdint>
 
@@ -31,7 +33,7 @@ public:
     }
     int GetKind() const { return m_kind; }
     std::uintptr_t GetObject() const { return m_object; }
-    SOCKET GetSocket() const { return static_cast<SOCKET>(m_object); }
+    UINT_PTR GetSocket() const { return static_cast<UINT_PTR>(m_object); }
     DWORD GetCreationTick() const { return m_creationTick; }
 
     // Attaches the connection to the Comm: a modem call's line handle (with the packet

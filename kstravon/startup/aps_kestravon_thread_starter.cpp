@@ -1,6 +1,5 @@
 #include "startup/aps_kestravon_thread_starter.h"
 
-#include <winsock2.h>
 #include <windows.h>
 
 #include <atomic>
@@ -14,15 +13,20 @@
 #include "settings/aps_table.h"
 #include "settings/aps_xfer_settings.h"
 #include "threads/thd_deliveries_log.h"
-#include "threads/thd_doorman.h"
-#include "threads/thd_kestravon.h"
+#include "answermode/thd_doorman.h"
+#include "entrywindow/thd_kestravon.h"
 #include "threads/thd_new_entry_wizard.h"
 #include "threads/thd_phonebook.h"
 
 namespace {
 
-void CloseSocketHandOff(const Kv_Start_Hand_Off& handOff) {
-    if (handOff.kind == 2 || handOff.kind == 3) ::closesocket(static_cast<SOCKET>(handOff.object));
+void CloseSocketHandOff(const Utl_HandOff& handOff) {
+    Utl_HandOff copy(handOff);
+    try {
+        copy.Disconnect();
+    } catch (CException* e) {
+        e->Delete();
+    }
 }
 
 std::atomic<Aps_Kestravon_Thread_Starter::Hand_Off_Closer> g_closer{CloseSocketHandOff};
@@ -151,7 +155,7 @@ int Aps_Kestravon_Thread_Starter::StartEntry(bool handOff) {
         return 0;
     }
     if (handOff) {
-        auto* copy = new Kv_Start_Hand_Off(m_line.GetHandOff());
+        auto* copy = new Utl_HandOff(m_line.GetHandOff());
         if (!::PostMessageA(frame, kConnectionCommand, kTakeOverHandOff, reinterpret_cast<LPARAM>(copy))) {
             delete copy;
             CloseHandOff();

@@ -33,10 +33,9 @@ public:
     static constexpr UINT kConnectionCommand = 0x502;
     static constexpr WPARAM kTakeOverHandOff = 3;
 
-    // Closes the connection of a hand-off no entry window took over; installed by whoever
-    // knows the connection objects (answer mode). Without one, the sockets of kinds 2 and 3
-    // are closed.
-    using Hand_Off_Closer = void (*)(const Kv_Start_Hand_Off& handOff);
+    // Ends the connection of a hand-off no entry window took over (tests install their own).
+    // By default the hand-off disconnects itself: a modem call is hung up, a socket closed.
+    using Hand_Off_Closer = void (*)(const Utl_HandOff& handOff);
     static Hand_Off_Closer SetHandOffCloser(Hand_Off_Closer closer);
 
     Aps_Kestravon_Thread_Starter() = default;

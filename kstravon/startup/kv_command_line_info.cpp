@@ -19,7 +19,7 @@ bool IsEntryFilePath(const CString& text) {
 
 }  // namespace
 
-KV_CCommandLineInfo::KV_CCommandLineInfo() { m_handOff.creationTick = ::GetTickCount(); }
+KV_CCommandLineInfo::KV_CCommandLineInfo() = default;
 
 KV_CCommandLineInfo::KV_CCommandLineInfo(const KV_CCommandLineInfo& other) : Gfc_CommandLine_Info() {
     CopyOwnFields(other);

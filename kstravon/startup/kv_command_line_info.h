@@ -26,17 +26,8 @@
 #include <cstdint>
 
 #include "classes/gui/gfc_commandline_info.h"
+#include "conversations/utl_hand_off.h"
 
-// A live connection that answer mode accepted and hands to an entry's window: kind (0 none,
-// 1 modem call, 2 socket of a listen, 3 socket of the directory), the connection object and
-// the tick count when the record was made.
-struct Kv_Start_Hand_Off {
-    uint32_t kind = 0;
-    uint32_t object = 0;
-    uint32_t creationTick = 0;
-
-    bool IsSet() const { return kind != 0; }
-};
 
 class KV_CCommandLineInfo : public Gfc_CommandLine_Info {
 public:
@@ -64,8 +55,8 @@ public:
     void SetEntry(const CString& entry) { m_entry = entry; }
     const CString& GetDeliveriesLogArgument() const { return m_deliveriesLogArgument; }
     void SetDeliveriesLogArgument(const CString& argument) { m_deliveriesLogArgument = argument; }
-    const Kv_Start_Hand_Off& GetHandOff() const { return m_handOff; }
-    void SetHandOff(const Kv_Start_Hand_Off& handOff) { m_handOff = handOff; }
+    const Utl_HandOff& GetHandOff() const { return m_handOff; }
+    void SetHandOff(const Utl_HandOff& handOff) { m_handOff = handOff; }
     // The ".kvl" file the e switch named that could not be read; empty when none was refused.
     const CString& GetRefusedEntryFile() const { return m_refusedEntryFile; }
 
@@ -88,6 +79,6 @@ private:
     bool m_phonebook = false;
     CString m_entry;
     CString m_deliveriesLogArgument;
-    Kv_Start_Hand_Off m_handOff;
+    Utl_HandOff m_handOff;
     CString m_refusedEntryFile;
 };

@@ -1,6 +1,6 @@
 #include "threads/thd_new_entry_wizard.h"
 
-#include "threads/thd_doorman.h"
+#include "answermode/thd_doorman.h"
 
 Thd_New_Entry_Wizard::Thd_New_Entry_Wizard() { SetName("Thd_New_Entry_Wizard"); }
 

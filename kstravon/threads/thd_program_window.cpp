@@ -1,7 +1,7 @@
 #include "threads/thd_program_window.h"
 
 #include "threads/kv_program_frame.h"
-#include "threads/thd_doorman.h"
+#include "answermode/thd_doorman.h"
 
 Thd_Program_Window::Thd_Program_Window(const CString& frameClass) : m_frameClass(frameClass) { SetName(frameClass); }
 

@@ -354,6 +354,16 @@ def draw_toolbar(path):
     write_bmp(path, dib_bytes(toolbar_strip(TOOLBAR_GLYPHS), 4, VGA16))
 
 
+def draw_entry_window_toolbar(path):
+    # The entry window's own bar: send, chat, disconnect, properties.
+    write_bmp(path, dib_bytes(toolbar_strip([glyph_send, glyph_chat, glyph_disconnect, glyph_properties]), 4, VGA16))
+
+
+def draw_entry_standard_toolbar(path):
+    # The entry window's "Standard" bar: new, open, save, help.
+    write_bmp(path, dib_bytes(toolbar_strip([glyph_new, glyph_open, glyph_save, glyph_help]), 4, VGA16))
+
+
 def draw_program_icon(path):
     write_ico(path, [program_icon(32), program_icon(16)])
 
@@ -400,6 +410,8 @@ IMAGES = {
     "splash.bmp": draw_splash,                 # 256 colours, shown at start-up
     "toolbar_standard.bmp": draw_toolbar,      # 16 colours: new, open, save, send, chat,
                                                # connect, disconnect, properties, help
+    "toolbar_entry.bmp": draw_entry_window_toolbar,
+    "toolbar_entry_standard.bmp": draw_entry_standard_toolbar,
     "kestravon.ico": draw_program_icon,
     "overlay_arrow.ico": draw_overlay_icon,    # the overlay of shortcuts in image lists
     # The tests'.

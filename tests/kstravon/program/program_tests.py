@@ -342,6 +342,9 @@ class ProgramTest(unittest.TestCase):
         self.assertEqual(0, wait_exit(process, 30), "answer mode, not in the tray, goes with the last window")
 
     def test_answer_mode_keeps_the_program_while_it_listens(self):
+        # Answering by TCP/IP on the permanent network: no modem to ask the user about.
+        self.prefix.import_reg("[HKEY_CURRENT_USER\\" + SETUP_KEY + "]\n" '"UniqueName"="ann.unique"\n'
+                               '"AnswerType"="B"\n"AnswerHow"="C"\n')
         process = self.prefix.start(["/a"])
         self.assertEqual(0, self.prefix.probe("wait-window", "Kestravon_Doorman", "30000")[0])
         self.assertIsNone(wait_exit(process, 3), "listening keeps the program")

@@ -94,9 +94,8 @@ TEST(ProgramCommandLine, SwitchesAndModes) {
 
 TEST(ProgramCommandLine, AnswerModeAndAHandOffComeBeforeEverythingElse) {
     KV_CCommandLineInfo info = Parsed("/n /b /eAnn");
-    Kv_Start_Hand_Off handOff;
-    handOff.kind = 2;
-    handOff.object = 7;
+    Utl_HandOff handOff;
+    handOff.Set(7, Utl_HandOff::ListenSocket);
     info.SetHandOff(handOff);
     EXPECT_EQ(Starter::HandOff, Starter::ModeOf(info));
     KV_CCommandLineInfo answer = Parsed("/a /n");

@@ -60,9 +60,8 @@ TEST_F(HandOffOfAnUnknownEntry, ClosesTheAcceptedConnection) {
     ASSERT_NE(INVALID_SOCKET, pair.accepted);
     KV_CCommandLineInfo line;
     line.SetEntry("Nobody");
-    Kv_Start_Hand_Off handOff;
-    handOff.kind = 2;
-    handOff.object = static_cast<uint32_t>(pair.accepted);
+    Utl_HandOff handOff;
+    handOff.Set(static_cast<std::uintptr_t>(pair.accepted), Utl_HandOff::ListenSocket);
     line.SetHandOff(handOff);
     Aps_Kestravon_Thread_Starter starter;
     starter.selectMode(line);
@@ -80,15 +79,14 @@ TEST_F(HandOffOfAnUnknownEntry, ClosesTheAcceptedConnection) {
 }
 
 TEST_F(HandOffOfAnUnknownEntry, GoesToTheInstalledCloser) {
-    static Kv_Start_Hand_Off closed;
-    closed = Kv_Start_Hand_Off();
+    static Utl_HandOff closed;
+    closed = Utl_HandOff();
     const auto previous = Aps_Kestravon_Thread_Starter::SetHandOffCloser(
-        [](const Kv_Start_Hand_Off& handOff) { closed = handOff; });
+        [](const Utl_HandOff& handOff) { closed = handOff; });
     KV_CCommandLineInfo line;
     line.SetEntry("Nobody");
-    Kv_Start_Hand_Off handOff;
-    handOff.kind = 1;
-    handOff.object = 0x1234;
+    Utl_HandOff handOff;
+    handOff.Set(0x1234, Utl_HandOff::ModemCall);
     line.SetHandOff(handOff);
     Aps_Kestravon_Thread_Starter starter;
     starter.selectMode(line);
@@ -98,8 +96,8 @@ TEST_F(HandOffOfAnUnknownEntry, GoesToTheInstalledCloser) {
         e->Delete();
     }
     Aps_Kestravon_Thread_Starter::SetHandOffCloser(previous);
-    EXPECT_EQ(1u, closed.kind);
-    EXPECT_EQ(0x1234u, closed.object);
+    EXPECT_EQ(Utl_HandOff::ModemCall, closed.GetKind());
+    EXPECT_EQ(0x1234u, closed.GetObject());
 }
 
 }  // namespace

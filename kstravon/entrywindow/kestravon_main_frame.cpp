@@ -1,0 +1,271 @@
+#include "entrywindow/kestravon_main_frame.h"
+
+#include <atomic>
+#include <vector>
+
+#include "app/kv_app_kestravon_base.h"
+#include "classes/base/exc_logic.h"
+#include "classes/win32/base/thd_mngr.h"
+#include "classes/win32/gui/gui_message_box.h"
+#include "classes/win32/transport/device/cnt.h"
+#include "entrywindow/entry_connection.h"
+#include "entrywindow/entry_window_list.h"
+#include "entrywindow/kestravon_view.h"
+#include "entrywindow/thd_kestravon.h"
+#include "startup/aps_kestravon_thread_starter.h"
+
+namespace {
+
+std::atomic<long> g_liveFrames{0};
+
+int AskWithSystem(HWND owner, const CString& text) {
+    Gui_Message_Box box(text, AfxGetAppName(), MB_YESNO | MB_ICONQUESTION);
+    return box.show(owner);
+}
+
+std::atomic<KestravonMainFrame::Close_Question> g_closeQuestion{AskWithSystem};
+
+CString LoadText(UINT id) {
+    CString text;
+    text.LoadString(id);
+    return text;
+}
+
+bool MakeToolBar(Gui_ToolBar& bar, CFrameWnd* frame, UINT id, UINT resource, const char* title) {
+    if (!bar.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC, id))
+        return false;
+    if (!bar.LoadToolBar(resource)) return false;
+    bar.SetWindowText(title);
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    return true;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(KestravonMainFrame, Gui_MainFrame)
+    ON_WM_CREATE()
+    ON_WM_CLOSE()
+    ON_WM_DESTROY()
+    ON_WM_TIMER()
+    ON_WM_INITMENUPOPUP()
+    ON_MESSAGE(kShowMessageMessage, OnShowMessage)
+    ON_MESSAGE(kSentMessageMessage, OnSentMessage)
+    ON_MESSAGE(kConnectionCommandMessage, OnCntCmd)
+    ON_MESSAGE(kDisconnectRequestMessage, OnDisconnectRequest)
+    ON_MESSAGE(kRestoreTasksMessage, OnRestoreTasks)
+    ON_MESSAGE(kShowPopupMessage, OnShowPopup)
+    ON_MESSAGE(kShowHidePopupMessage, OnShowHidePopup)
+    ON_COMMAND_RANGE(kCmdKestravonBarToo, kCmdKestravonBarToo, OnToggleBar)
+    ON_COMMAND_RANGE(kCmdStandardBarToo, kCmdStandardBarToo, OnToggleBar)
+    ON_COMMAND_RANGE(kCmdKestravonBar, kCmdStandardBar, OnToggleBar)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdKestravonBar, kCmdStandardBar, OnUpdateToggleBar)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdKestravonBarToo, kCmdKestravonBarToo, OnUpdateToggleBar)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdStandardBarToo, kCmdStandardBarToo, OnUpdateToggleBar)
+    ON_COMMAND_RANGE(Kv_First_Window_Item, Kv_More_Windows_Item, OnWindowItem)
+END_MESSAGE_MAP()
+
+KestravonMainFrame::KestravonMainFrame(Thd_Kestravon& thread, const CString& windowClass)
+    : Gui_MainFrame(true), m_thread(thread), m_windowClass(windowClass) {
+    ++g_liveFrames;
+}
+
+KestravonMainFrame::~KestravonMainFrame() { --g_liveFrames; }
+
+long KestravonMainFrame::LiveCount() { return g_liveFrames.load(); }
+
+KestravonMainFrame::Close_Question KestravonMainFrame::SetCloseQuestion(Close_Question question) {
+    return g_closeQuestion.exchange(question ? question : AskWithSystem);
+}
+
+BOOL KestravonMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
+    if (!Gui_MainFrame::PreCreateWindow(cs)) return FALSE;
+    cs.lpszClass = m_windowClass;
+    return TRUE;
+}
+
+int KestravonMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    if (Gui_MainFrame::OnCreate(lpCreateStruct) == -1) return -1;
+    m_thread.FrameWindowMade(this);
+    auto* view = new KestravonView(m_thread);
+    if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, AFX_IDW_PANE_FIRST, nullptr))
+        return -1;
+    SetActiveView(view, FALSE);
+    if (!MakeToolBar(m_kestravonBar, this, kKestravonBarId, kKestravonBarResource, "Kestravon")) return -1;
+    static const UINT indicators[] = {ID_SEPARATOR};
+    if (!m_statusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, kStatusBarId) ||
+        !m_statusBar.SetIndicators(indicators, 1))
+        return -1;
+    if (!MakeToolBar(m_standardBar, this, kStandardBarId, kStandardBarResource, "Standard")) return -1;
+    EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBarEx(&m_kestravonBar, AFX_IDW_DOCKBAR_TOP, 0, 0, 1.0f, 150);
+    DockControlBarEx(&m_standardBar, AFX_IDW_DOCKBAR_TOP, 1, 0, 1.0f, 150);
+    loadDockState(kDockLayoutName);
+    SetTimer(kConnectionTimer, kConnectionTimerMs, nullptr);
+    return 0;
+}
+
+void KestravonMainFrame::OnDestroy() {
+    KillTimer(kConnectionTimer);
+    m_chat.Close();
+    // Posted steps fail from now on instead of reaching a frame that is going.
+    m_thread.FrameWindowGone(this);
+    Gui_MainFrame::OnDestroy();
+}
+
+void KestravonMainFrame::PostNcDestroy() {
+    m_thread.FrameWindowGone(this);
+    Gui_MainFrame::PostNcDestroy();
+}
+
+void KestravonMainFrame::OnClose() {
+    if (isPrintPreview()) {
+        Gui_MainFrame::OnClose();
+        return;
+    }
+    if (m_thread.IsConnected()) {
+        CString text;
+        text.Format(LoadText(kExitConnectedString), static_cast<const char*>(m_thread.GetEntryName()));
+        if (g_closeQuestion.load()(m_hWnd, text) != IDYES) return;
+    }
+    saveDockState(kDockLayoutName);
+    if (!m_thread.GetEntryName().IsEmpty()) saveWindowPlacement(m_thread.GetEntryName());
+    if (Cnt* connection = m_thread.GetConnection()) {
+        if (!Kv_HangUpForClose(*connection)) return;
+    }
+    Gui_MainFrame::OnClose();
+}
+
+void KestravonMainFrame::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent == kConnectionTimer) {
+        if (Cnt* connection = m_thread.GetConnection()) Kv_CheckConnectionTimes(*connection);
+        return;
+    }
+    Gui_MainFrame::OnTimer(nIDEvent);
+}
+
+void KestravonMainFrame::GiveLink(Link& link) { m_chat.Open(link); }
+
+void KestravonMainFrame::DropLink() { m_chat.Close(); }
+
+void KestravonMainFrame::GetMessageString(UINT nID, CString& rMessage) const {
+    if (nID == AFX_IDS_IDLEMESSAGE) {
+        if (m_thread.IsConnected()) {
+            rMessage.Format(LoadText(kConnectedStatusString), static_cast<const char*>(m_thread.GetEntryName()));
+            return;
+        }
+        if (App_Kestravon_Base::IsAnswerModeListening()) {
+            rMessage = LoadText(kWaitingStatusString);
+            return;
+        }
+    }
+    Gui_MainFrame::GetMessageString(nID, rMessage);
+}
+
+BOOL KestravonMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    return Gui_MainFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+// ---- Messages from other threads -----------------------------------------------------------------
+
+void KestravonMainFrame::RequireEntryThread(const char* method) const {
+    if (::GetCurrentThreadId() != m_thread.m_nThreadID)
+        EXC_THROW(new Exc_Invalid_State(method, "Wrong thread context"));
+}
+
+LRESULT KestravonMainFrame::OnShowMessage(WPARAM wParam, LPARAM) {
+    Gui_Message_Box box(LoadText(static_cast<UINT>(wParam)), AfxGetAppName(), MB_OK);
+    box.show(m_hWnd);
+    return 0;
+}
+
+LRESULT KestravonMainFrame::OnSentMessage(WPARAM, LPARAM) { return 0; }
+
+LRESULT KestravonMainFrame::OnCntCmd(WPARAM wParam, LPARAM lParam) {
+    RequireEntryThread("KestravonMainFrame::OnCntCmd");
+    if (Cnt* connection = m_thread.GetConnection()) Kv_RunConnectionCommand(*connection, wParam, lParam);
+    return 0;
+}
+
+LRESULT KestravonMainFrame::OnDisconnectRequest(WPARAM, LPARAM) {
+    PostMessage(WM_COMMAND, KestravonView::kCmdDisconnect, 0);
+    return 0;
+}
+
+LRESULT KestravonMainFrame::OnRestoreTasks(WPARAM, LPARAM) {
+    RequireEntryThread("KestravonMainFrame::OnRestoreTasks");
+    m_thread.GetDeployTask().RestoreTasks();
+    return 0;
+}
+
+LRESULT KestravonMainFrame::OnShowPopup(WPARAM wParam, LPARAM) {
+    CWnd* popup = CWnd::FromHandle(reinterpret_cast<HWND>(wParam));
+    if (!popup || !::IsWindow(popup->GetSafeHwnd())) return 0;
+    popup->EnableWindow(FALSE);
+    popup->CenterWindow(CWnd::GetDesktopWindow());
+    ShowPopupWithFrame(popup);
+    return 0;
+}
+
+LRESULT KestravonMainFrame::OnShowHidePopup(WPARAM wParam, LPARAM lParam) {
+    CWnd* popup = CWnd::FromHandle(reinterpret_cast<HWND>(wParam));
+    if (!popup || !::IsWindow(popup->GetSafeHwnd())) return 0;
+    if (lParam)
+        ShowPopupWithFrame(popup);
+    else
+        HidePopupWithFrame(popup);
+    return 0;
+}
+
+// ---- Bars and the Window menu ----------------------------------------------------------------------
+
+Gui_ToolBar* KestravonMainFrame::BarOfCommand(UINT nID) {
+    if (nID == kCmdKestravonBar || nID == kCmdKestravonBarToo) return &m_kestravonBar;
+    if (nID == kCmdStandardBar || nID == kCmdStandardBarToo) return &m_standardBar;
+    return nullptr;
+}
+
+void KestravonMainFrame::OnToggleBar(UINT nID) {
+    Gui_ToolBar* bar = BarOfCommand(nID);
+    if (bar && bar->GetSafeHwnd()) ShowControlBar(bar, !bar->IsWindowVisible(), FALSE);
+}
+
+void KestravonMainFrame::OnUpdateToggleBar(CCmdUI* pCmdUI) {
+    Gui_ToolBar* bar = BarOfCommand(pCmdUI->m_nID);
+    pCmdUI->SetCheck(bar && bar->GetSafeHwnd() && bar->IsWindowVisible() ? 1 : 0);
+}
+
+void KestravonMainFrame::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) {
+    if (!bSysMenu && nIndex == kWindowMenuPosition) FillWindowMenu(pPopupMenu);
+    Gui_MainFrame::OnInitMenuPopup(pPopupMenu, nIndex, bSysMenu);
+}
+
+void KestravonMainFrame::FillWindowMenu(CMenu* menu) {
+    for (UINT id = Kv_First_Window_Item; id <= Kv_More_Windows_Item; ++id) menu->DeleteMenu(id, MF_BYCOMMAND);
+    std::vector<CString> names;
+    int current = -1;
+    Thd_Manager& registry = Thd_Manager::Instance();
+    for (int i = 0; i < registry.GetCount(); ++i) {
+        if (auto* entry = dynamic_cast<Thd_Kestravon*>(registry.GetAt(i))) {
+            if (entry == &m_thread) current = static_cast<int>(names.size());
+            names.push_back(entry->GetEntryName());
+        }
+    }
+    const auto items = Kv_WindowMenuItems(names, LoadText(kWindowPrefixString), LoadText(kMoreWindowsString));
+    for (size_t i = 0; i < items.size(); ++i) {
+        UINT flags = MF_STRING;
+        if (static_cast<int>(i) == current) flags |= MF_CHECKED;
+        menu->AppendMenu(flags, items[i].id, items[i].text);
+    }
+}
+
+void KestravonMainFrame::OnWindowItem(UINT nID) {
+    CMenu* menu = GetMenu();
+    if (nID == Kv_More_Windows_Item || !menu) return;
+    CString text;
+    menu->GetMenuString(nID, text, MF_BYCOMMAND);
+    const CString name = Kv_EntryNameOfWindowItem(text, LoadText(kWindowPrefixString));
+    if (name.IsEmpty()) return;
+    Aps_Kestravon_Thread_Starter starter;
+    starter.setMode(name, Aps_Kestravon_Thread_Starter::Entry);
+    starter.start();
+}

@@ -1,0 +1,108 @@
+// KestravonMainFrame: an entry's window. Toolbars "Kestravon" and "Standard", the status bar,
+// the chat channel of the connection, and the view with the entry's file collector; the
+// docking layout is shared by every entry window ("All Kestravons"), the placement is the
+// entry's own. Other threads and processes talk to it by posted messages (0x500-0x506):
+// a message box, a failed delivery, a connection command, a disconnect request, the restore
+// of the pending tasks, and popups shown or hidden with the frame.
+#pragma once
+
+#include <afxext.h>
+
+#include "classes/win32/gui/gui_main_frame.h"
+#include "classes/win32/gui/gui_toolbar.h"
+#include "dtk_custom_status_bar.h"
+#include "entrywindow/entry_chat_channel.h"
+
+class Link;
+class Thd_Kestravon;
+
+class KestravonMainFrame : public Gui_MainFrame {
+public:
+    // Messages posted to the frame.
+    static constexpr UINT kShowMessageMessage = 0x500;     // WPARAM: a string resource id
+    static constexpr UINT kSentMessageMessage = 0x501;     // WPARAM: a failed-delivery record
+    static constexpr UINT kConnectionCommandMessage = 0x502;
+    static constexpr UINT kDisconnectRequestMessage = 0x503;
+    static constexpr UINT kRestoreTasksMessage = 0x504;
+    static constexpr UINT kShowPopupMessage = 0x505;       // WPARAM: the popup
+    static constexpr UINT kShowHidePopupMessage = 0x506;   // WPARAM: the popup, LPARAM: show
+    // Bars.
+    static constexpr UINT kKestravonBarId = 59392;
+    static constexpr UINT kKestravonBarResource = 129;
+    static constexpr UINT kStatusBarId = 59393;
+    static constexpr UINT kStandardBarId = 59397;
+    static constexpr UINT kStandardBarResource = 205;
+    static constexpr const char* kDockLayoutName = "All Kestravons";
+    // The minute timer of the connection.
+    static constexpr UINT_PTR kConnectionTimer = 1;
+    static constexpr UINT kConnectionTimerMs = 60000;
+    // Commands and texts.
+    static constexpr UINT kCmdDisconnect = 33552;
+    static constexpr UINT kCmdKestravonBar = 33675;
+    static constexpr UINT kCmdStandardBar = 33676;
+    static constexpr UINT kCmdKestravonBarToo = 32811;
+    static constexpr UINT kCmdStandardBarToo = 32814;
+    static constexpr UINT kExitConnectedString = 32597;
+    static constexpr UINT kConnectedStatusString = 33634;
+    static constexpr UINT kWaitingStatusString = 33659;
+    static constexpr UINT kWindowPrefixString = 15331;
+    static constexpr UINT kMoreWindowsString = 15330;
+    static constexpr int kWindowMenuPosition = 3;
+
+    KestravonMainFrame(Thd_Kestravon& thread, const CString& windowClass);
+    ~KestravonMainFrame() override;
+
+    Thd_Kestravon& GetThread() const { return m_thread; }
+    Gui_ToolBar& GetKestravonBar() { return m_kestravonBar; }
+    Gui_ToolBar& GetStandardBar() { return m_standardBar; }
+    Entry_Chat_Channel& GetChat() { return m_chat; }
+
+    // The link is up: the chat channel opens on it; it is about to stop: the channel closes.
+    void GiveLink(Link& link);
+    void DropLink();
+
+    // The number of frames that exist (each is deleted exactly once).
+    static long LiveCount();
+
+    // Closing while connected asks first; tests answer for the user.
+    using Close_Question = int (*)(HWND owner, const CString& text);
+    static Close_Question SetCloseQuestion(Close_Question question);
+
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    // The idle text says whether the entry is connected or answer mode waits for calls.
+    void GetMessageString(UINT nID, CString& rMessage) const override;
+
+protected:
+    void PostNcDestroy() override;
+
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnClose();
+    afx_msg void OnDestroy();
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+    afx_msg LRESULT OnShowMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSentMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnCntCmd(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnDisconnectRequest(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRestoreTasks(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnShowPopup(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnShowHidePopup(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnToggleBar(UINT nID);
+    afx_msg void OnUpdateToggleBar(CCmdUI* pCmdUI);
+    afx_msg void OnWindowItem(UINT nID);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // Throws Exc_Invalid_State ("Wrong thread context") when not on this entry's thread.
+    void RequireEntryThread(const char* method) const;
+    Gui_ToolBar* BarOfCommand(UINT nID);
+    void FillWindowMenu(CMenu* menu);
+
+    Thd_Kestravon& m_thread;
+    CString m_windowClass;
+    DTKCustomStatusBar m_statusBar;
+    Gui_ToolBar m_kestravonBar;
+    Gui_ToolBar m_standardBar;
+    Entry_Chat_Channel m_chat;
+};

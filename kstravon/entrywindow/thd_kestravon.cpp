@@ -1,0 +1,196 @@
+#include "entrywindow/thd_kestravon.h"
+
+#include "answermode/thd_doorman.h"
+#include "app/kestravon_app.h"
+#include "app/kv_program_windows.h"
+#include "classes/base/exc_application.h"
+#include "classes/base/exc_base.h"
+#include "classes/win32/gui/app_gui.h"
+#include "classes/win32/transport/device/cnt.h"
+#include "entries/aps_entry_name.h"
+#include "entries/aps_entry_windows.h"
+#include "entries/aps_kestravon_entry_container.h"
+#include "entrywindow/entry_connection.h"
+#include "entrywindow/kestravon_main_frame.h"
+#include "tasks/deploy_sync.h"
+
+namespace {
+
+CString LoadText(UINT id) {
+    CString text;
+    text.LoadString(id);
+    return text;
+}
+
+}  // namespace
+
+Thd_Kestravon::Thd_Kestravon(const CString& entryName) : m_entryKey(entryName) { SetName(entryName); }
+
+Thd_Kestravon::~Thd_Kestravon() = default;
+
+bool Thd_Kestravon::Start(bool show) {
+    m_show = show;
+    {
+        Osc_Lock lock(KestravonApp::GetEntryLock());
+        Aps_Kestravon_Entry_Container table;
+        if (!Aps_IsPathSafeEntryName(m_entryKey) || !table.containsName(m_entryKey))
+            EXC_THROW(new Exc_Application(kEntryNotFoundString, m_entryKey, CString()));
+        m_entry = *table.findByName(m_entryKey);
+        m_entryKey = m_entry.getName();
+        SetName(m_entryKey);
+        // A copy that ended while connected left its mark.
+        if (m_entry.isConnected()) {
+            m_entry.setConnected(false);
+            table.Update(&m_entry);
+        }
+    }
+    return CreateThread(true) != FALSE;
+}
+
+bool Thd_Kestravon::IsConnected() { return m_connection && m_connection->GetStatus() == 1; }
+
+BOOL Thd_Kestravon::InitInstance() {
+    try {
+        if (Thd_Doorman* doorman = Thd_Doorman::Instance()) {
+            doorman->AddRef();
+            m_holdsAnswerMode = true;
+        }
+        m_answerModeListening = App_Kestravon_Base::IsAnswerModeListening();
+        const CString windowClass = Aps_EntryWindowClass(m_entryKey);
+        if (!Kv_RegisterFrameClass(windowClass, m_entry.getIcon())) return FALSE;
+        if (App_GUI* app = App_GUI::Current()) {
+            if (m_show) app->LoadConfiguration();
+        }
+        m_bAutoDelete = TRUE;
+
+        auto* frame = new KestravonMainFrame(*this, windowClass);
+        if (!frame->LoadFrame(kFrameResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, nullptr)) {
+            // A frame whose window was made and went deleted itself; one that never had a
+            // window is still ours.
+            if (m_frame == frame && !frame->GetSafeHwnd()) delete frame;
+            m_frame = nullptr;
+            return FALSE;
+        }
+        m_pMainWnd = frame;
+
+        m_connection.reset(Kv_MakeEntryConnection(*this, m_deployTask));
+        m_sync.reset(new Deploy_Sync(m_connection.get()));
+        if (!m_deployTask.SetConnection(m_connection.get())) return FALSE;
+        const CString baseKey = LoadText(kBaseKeyString);
+        m_deployTask.OpenTaskStore(Deploy_Task::TaskStoreKey(baseKey, m_entryKey));
+        m_deployTask.SetRestartValueName(m_entryKey);
+        char program[MAX_PATH] = "";
+        ::GetModuleFileNameA(nullptr, program, MAX_PATH);
+        m_deployTask.SetRestartCommand(Deploy_Task::RestartCommand(program, m_entryKey));
+
+        if (!m_entryKey.IsEmpty()) frame->SetWindowText(LoadText(kTitlePrefixString) + m_entryKey);
+        WINDOWPLACEMENT placement = {};
+        placement.length = sizeof placement;
+        if (frame->loadWindowPlacement(m_entryKey, placement)) {
+            if (!m_show)
+                placement.showCmd = SW_SHOWMINIMIZED;
+            else if (placement.showCmd == SW_SHOWMINIMIZED)
+                placement.showCmd = SW_SHOWNORMAL;
+            frame->SetWindowPlacement(&placement);
+        } else {
+            frame->ShowWindow(m_show ? SW_SHOWNORMAL : SW_SHOWMINIMIZED);
+        }
+        frame->SetForegroundWindow();
+        frame->PostMessage(KestravonMainFrame::kRestoreTasksMessage);
+        return Thd_GUI::InitInstance();
+    } catch (CException* e) {
+        if (auto* own = dynamic_cast<Exc_Exception*>(e)) {
+            if (Exc_Exception::IsLogging()) own->LogCatch(__FILE__, __LINE__);
+        }
+        e->ReportError();
+        e->Delete();
+        return FALSE;
+    }
+}
+
+BOOL Thd_Kestravon::IsIdleMessage(MSG* pMsg) {
+    if (m_idleText.Elapsed() > kIdleTextMs) {
+        m_idleText.Restamp();
+        ShowIdleStatus();
+    }
+    return Thd_GUI::IsIdleMessage(pMsg);
+}
+
+int Thd_Kestravon::ExitInstance() {
+    try {
+        Osc_Lock lock(KestravonApp::GetEntryLock());
+        ClearStoredConnectedMark();
+    } catch (CException* e) {
+        if (auto* own = dynamic_cast<Exc_Exception*>(e)) {
+            if (Exc_Exception::IsLogging()) own->LogCatch(__FILE__, __LINE__);
+        }
+        e->Delete();
+    }
+    // The frame deletes itself with its window: destroying a window still there is all the
+    // thread does, and a frame already gone is not touched again.
+    if (m_frame && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();
+    m_frame = nullptr;
+    m_pMainWnd = nullptr;
+    // The connection goes before the tasks that use it stop.
+    if (m_connection) m_connection->HangUp();
+    const int result = Thd_GUI::ExitInstance();
+    if (m_holdsAnswerMode) {
+        m_holdsAnswerMode = false;
+        if (Thd_Doorman* doorman = Thd_Doorman::Instance()) doorman->Release();
+    }
+    return result;
+}
+
+void Thd_Kestravon::ClearStoredConnectedMark() {
+    Aps_Kestravon_Entry_Container table;
+    if (!table.containsName(m_entryKey)) return;
+    Aps_Kestravon_Entry stored = *table.findByName(m_entryKey);
+    if (!stored.isConnected()) return;
+    stored.setConnected(false);
+    table.Update(&stored);
+}
+
+void Thd_Kestravon::SetEntryConnected(bool connected) {
+    Osc_Lock lock(KestravonApp::GetEntryLock());
+    Aps_Kestravon_Entry_Container table;
+    if (!table.containsName(m_entryKey)) return;
+    Aps_Kestravon_Entry stored = *table.findByName(m_entryKey);
+    stored.setConnected(connected);
+    table.Update(&stored);
+    m_entry.setConnected(connected);
+}
+
+// ---- The frame -------------------------------------------------------------------------------
+
+void Thd_Kestravon::FrameWindowMade(KestravonMainFrame* frame) {
+    m_frame = frame;
+    m_frameWindow = frame->GetSafeHwnd();
+}
+
+void Thd_Kestravon::FrameWindowGone(KestravonMainFrame* frame) {
+    if (m_frame != frame) return;
+    m_frameWindow = nullptr;
+    m_frame = nullptr;
+}
+
+bool Thd_Kestravon::PostConnectionCommand(WPARAM command, LPARAM argument) {
+    HWND frame = m_frameWindow.load();
+    return frame && ::PostMessageA(frame, kConnectionCommandMessage, command, argument);
+}
+
+void Thd_Kestravon::ShowPopupWithFrame(HWND popup, bool show) {
+    if (HWND frame = m_frameWindow.load())
+        ::SendMessageA(frame, kShowPopupMessage, reinterpret_cast<WPARAM>(popup), show ? 1 : 0);
+}
+
+void Thd_Kestravon::GiveLink(Link& link) {
+    if (m_frame) m_frame->GiveLink(link);
+}
+
+void Thd_Kestravon::DropLink() {
+    if (m_frame) m_frame->DropLink();
+}
+
+void Thd_Kestravon::ShowIdleStatus() {
+    if (m_frame && m_frame->GetSafeHwnd()) m_frame->SetMessageText(AFX_IDS_IDLEMESSAGE);
+}

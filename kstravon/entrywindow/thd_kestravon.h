@@ -1,0 +1,101 @@
+// Thd_Kestravon: the window thread of one phonebook entry, named after the entry; its frame's
+// class is "Kestravon_" + the entry's name, by which the start dispatcher, other copies of
+// the program and the shell extension find it. The thread owns what a connection with that
+// person needs: the link, the delivery-task manager, the "SyncChannel" task and the
+// connection manager, and the entry's record.
+//
+// The frame belongs to itself (it is deleted when its window goes); the thread only forgets
+// it then, and at its exit destroys a window still there, so the frame is deleted exactly once.
+//
+// Threads: other threads and processes reach the window only by posted messages (0x500-0x506)
+// and commands; a window that is gone makes such a step fail (the post fails), never a call
+// into a frame object that no longer exists.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <memory>
+
+#include "classes/win32/base/thd_gui.h"
+#include "classes/win32/base/utl_interval.h"
+#include "classes/win32/tasks/deploy_task.h"
+#include "classes/win32/transport/link/link.h"
+#include "connection/cnt_entry_window.h"
+#include "entries/aps_kestravon_entry.h"
+
+class Cnt;
+class Deploy_Sync;
+class KestravonMainFrame;
+
+class Thd_Kestravon : public Thd_GUI, public Cnt_Entry_Window {
+public:
+    // Not found: "Entry %1 not found".
+    static constexpr UINT kEntryNotFoundString = 15293;
+    // The frame's menu and accelerators.
+    static constexpr UINT kFrameResource = 238;
+    // "Software\Morvenhal\Kestravon" and "Kestravon+ to ".
+    static constexpr UINT kBaseKeyString = 15254;
+    static constexpr UINT kTitlePrefixString = 33662;
+    // How often the status bar may be reset to its idle text.
+    static constexpr DWORD kIdleTextMs = 2000;
+
+    explicit Thd_Kestravon(const CString& entryName);
+    ~Thd_Kestravon() override;
+
+    // Starts the thread for the entry (under the program's entry lock: the entry is copied and
+    // a connected mark left by a copy that ended badly is cleared). Throws Exc_Application
+    // (kEntryNotFoundString) when the phonebook has no such entry. show: the window opens
+    // normally (else minimised).
+    bool Start(bool show);
+
+    const CString& GetEntryName() const { return m_entryKey; }
+    bool IsShownAtStart() const { return m_show; }
+    // The thread's frame; null before InitInstance and after the frame went.
+    KestravonMainFrame* GetMainFrame() const { return m_frame; }
+    // Whether answer mode listened when the thread started.
+    bool WasAnswerModeListening() const { return m_answerModeListening; }
+    // The entry's connection manager (null before InitInstance).
+    Cnt* GetConnection() const { return m_connection.get(); }
+    Deploy_Sync* GetSync() const { return m_sync.get(); }
+    // Whether the connection is up (status 1).
+    bool IsConnected();
+
+    // ---- Cnt_Entry_Window -----------------------------------------------------------------
+    CString GetEntryKey() override { return m_entryKey; }
+    HWND GetFrameWindow() override { return m_frameWindow.load(); }
+    DWORD GetWindowThreadId() override { return m_nThreadID; }
+    bool PostConnectionCommand(WPARAM command, LPARAM argument) override;
+    void ShowPopupWithFrame(HWND popup, bool show) override;
+    Link& GetLink() override { return m_link; }
+    Deploy_Task& GetDeployTask() override { return m_deployTask; }
+    void GiveLink(Link& link) override;
+    void DropLink() override;
+    void ShowIdleStatus() override;
+    void SetEntryConnected(bool connected) override;
+
+    // Frame window of a thread, kept in step by the frame.
+    void FrameWindowMade(KestravonMainFrame* frame);
+    void FrameWindowGone(KestravonMainFrame* frame);
+
+    BOOL InitInstance() override;
+    BOOL IsIdleMessage(MSG* pMsg) override;
+    int ExitInstance() override;
+
+private:
+    // The connected mark of the stored entry cleared (under the entry lock).
+    void ClearStoredConnectedMark();
+
+    Link m_link;
+    Deploy_Task m_deployTask;
+    std::unique_ptr<Cnt> m_connection;
+    std::unique_ptr<Deploy_Sync> m_sync;
+    bool m_show = true;
+    KestravonMainFrame* m_frame = nullptr;
+    std::atomic<HWND> m_frameWindow{nullptr};
+    CString m_entryKey;
+    Aps_Kestravon_Entry m_entry;
+    bool m_answerModeListening = false;
+    bool m_holdsAnswerMode = false;
+    Utl_Interval m_idleText;
+};

@@ -1,0 +1,310 @@
+// Answer mode's thread with listening devices of the tests' own: what each answer setting
+// starts, and that every way a listener starts (a start, the retry timer, a directory retry)
+// takes the listening reference, the semaphore and the tray's waiting count together, and
+// stopping gives back exactly those.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "answermode/doorman_main_frame.h"
+#include "classes/win32/gui/gui_message_box.h"
+#include "test_doorman.h"
+
+namespace {
+
+using kv_test::WaitUntil;
+
+using kv_test::Test_Doorman;
+
+bool SemaphoreExists() { return kv_test::ListeningSemaphoreExists(); }
+
+class AnswerMode : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(SemaphoreExists()) << "another program listens";
+        ASSERT_TRUE(m_doorman.Start());
+        ASSERT_NE(nullptr, m_doorman.GetFrameWindow());
+        ASSERT_EQ(1, m_doorman.GetReferenceCount());
+    }
+    void TearDown() override {
+        // The start's reference is the last: answer mode closes and its thread ends.
+        m_doorman.Release();
+        EXPECT_EQ(Thd_Base::Thd_Wait_Ended, m_doorman.WaitForDeath(kv_test::kPatienceMs));
+        EXPECT_FALSE(SemaphoreExists());
+    }
+    // Waits until answer mode's thread has handled everything posted so far (posted messages
+    // are handled in order).
+    void Settle() { ASSERT_TRUE(kv_test::SettleThread(m_doorman.m_nThreadID)); }
+    void ExpectNotListening(const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_FALSE(m_doorman.IsListening());
+        EXPECT_FALSE(m_doorman.HoldsListeningSemaphore());
+        EXPECT_FALSE(SemaphoreExists());
+        EXPECT_EQ(1, m_doorman.GetReferenceCount());
+        EXPECT_EQ(0, m_doorman.GetTrayStatus().getWaitingCount());
+    }
+    void ExpectListening(int listeners, const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(listeners, m_doorman.GetListenerCount());
+        EXPECT_TRUE(m_doorman.HoldsListeningSemaphore());
+        EXPECT_TRUE(SemaphoreExists());
+        EXPECT_EQ(2, m_doorman.GetReferenceCount()) << "one reference for all listeners";
+        EXPECT_EQ(1, m_doorman.GetTrayStatus().getWaitingCount());
+    }
+
+    Test_Doorman m_doorman;
+};
+
+TEST_F(AnswerMode, EveryAnswerSettingStartsItsListenersAndStopsBalanced) {
+    const struct {
+        const char* name;
+        int via, networkMode, lines;
+        int sockets, modems;
+    } cases[] = {
+        {"modem only, two modems", Aps_Connect_Settings::ModemOnly, Aps_Connect_Settings::PermanentNetwork, 2, 0, 2},
+        {"network only, permanent", Aps_Connect_Settings::NetworkOnly, Aps_Connect_Settings::PermanentNetwork, 1, 1, 0},
+        {"network only, full-time dial-up", Aps_Connect_Settings::NetworkOnly, Aps_Connect_Settings::DialUpFullTime, 0,
+         1, 0},
+        {"both, one modem", Aps_Connect_Settings::ModemAndNetwork, Aps_Connect_Settings::PermanentNetwork, 1, 1, 1},
+        {"network only, dial-up as needed", Aps_Connect_Settings::NetworkOnly, Aps_Connect_Settings::DialUpAsNeeded, 0,
+         0, 0},
+        {"modem only, no modem", Aps_Connect_Settings::ModemOnly, Aps_Connect_Settings::PermanentNetwork, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int socketsBefore = m_doorman.SocketsMade();
+        const int modemsBefore = m_doorman.ModemsMade();
+        m_doorman.SetAnswer(c.via, c.networkMode, c.lines);
+        m_doorman.StartListening(false);
+        Settle();
+        EXPECT_EQ(c.sockets, m_doorman.SocketsMade() - socketsBefore);
+        EXPECT_EQ(c.modems, m_doorman.ModemsMade() - modemsBefore);
+        if (c.sockets + c.modems == 0) {
+            ExpectNotListening("nothing to listen on");
+            continue;
+        }
+        ExpectListening(c.sockets + c.modems, "listening");
+        // A second start while listening changes nothing.
+        m_doorman.StartListening(false);
+        Settle();
+        ExpectListening(c.sockets + c.modems, "started twice");
+        m_doorman.StopListening();
+        Settle();
+        ExpectNotListening("stopped");
+        // So does a second stop.
+        m_doorman.StopListening();
+        Settle();
+        ExpectNotListening("stopped twice");
+    }
+}
+
+TEST_F(AnswerMode, ASocketListenerStartedByTheRetryTimerIsCountedLikeAnyOther) {
+    // Waiting for a dial-up connection before registering on the directory.
+    m_doorman.SetAnswer(Aps_Connect_Settings::NetworkOnly, Aps_Connect_Settings::DialUpAsNeeded, 0);
+    m_doorman.StartListening(true);
+    Settle();
+    ExpectNotListening("no dial-up connection yet");
+    const int reads = m_doorman.Reads();
+    ::PostMessageA(m_doorman.GetFrameWindow(), WM_TIMER, DoormanMainFrame::kRetryTimer, 0);
+    Settle();
+    EXPECT_LT(reads, m_doorman.Reads()) << "the timer looked at the settings";
+    ExpectNotListening("the timer fired without a dial-up connection");
+
+    m_doorman.SetDialUp(true);
+    ::PostMessageA(m_doorman.GetFrameWindow(), WM_TIMER, DoormanMainFrame::kRetryTimer, 0);
+    Settle();
+    ExpectListening(1, "the timer registered once the dial-up connection was up");
+    m_doorman.StopListening();
+    Settle();
+    ExpectNotListening("stopped: answer mode still holds the start's reference");
+}
+
+TEST_F(AnswerMode, ADirectoryRetryStartsASocketListenerWithItsReference) {
+    m_doorman.SetAnswer(Aps_Connect_Settings::NetworkOnly, Aps_Connect_Settings::DialUpAsNeeded, 0);
+    const int reads = m_doorman.Reads();
+    m_doorman.RetryDirectory();
+    // The retry waits a moment for the directory, without holding up the thread.
+    ASSERT_TRUE(WaitUntil([&] { return m_doorman.Reads() > reads; }));
+    Settle();
+    ExpectListening(1, "registered again");
+    m_doorman.StopListening();
+    Settle();
+    ExpectNotListening("stopped");
+}
+
+TEST_F(AnswerMode, AModemOnlySettingNeverRegistersOnTheDirectory) {
+    m_doorman.SetAnswer(Aps_Connect_Settings::ModemOnly, Aps_Connect_Settings::DialUpAsNeeded, 1);
+    m_doorman.SetDialUp(true);
+    m_doorman.StartListening(true);
+    Settle();
+    ExpectListening(1, "the modem listens");
+    const int reads = m_doorman.Reads();
+    ::PostMessageA(m_doorman.GetFrameWindow(), WM_TIMER, DoormanMainFrame::kRetryTimer, 0);
+    m_doorman.RetryDirectory();
+    ASSERT_TRUE(WaitUntil([&] { return m_doorman.Reads() >= reads + 2; }));
+    Settle();
+    EXPECT_EQ(0, m_doorman.SocketsMade());
+    ExpectListening(1, "still the modem alone");
+    m_doorman.StopListening();
+    Settle();
+    ExpectNotListening("stopped");
+}
+
+TEST_F(AnswerMode, TheTrayIconHoldsOneReferenceHoweverOftenItIsShown) {
+    m_doorman.ShowInTray(false);
+    m_doorman.ShowInTray(false);
+    Settle();
+    EXPECT_TRUE(m_doorman.IsInTray());
+    EXPECT_EQ(2, m_doorman.GetReferenceCount());
+    m_doorman.SetTrayVisible(false);
+    Settle();
+    EXPECT_FALSE(m_doorman.IsInTray());
+    EXPECT_EQ(1, m_doorman.GetReferenceCount());
+    m_doorman.SetTrayVisible(false);
+    Settle();
+    EXPECT_EQ(1, m_doorman.GetReferenceCount());
+}
+
+// ---- The tray menu and the exit question ------------------------------------------------------------
+
+struct Menu_Seen {
+    UINT defaultItem = 0;
+    bool waitChecked = false;
+    bool hasExit = false;
+    std::atomic<int> times{0};
+};
+Menu_Seen g_menu;
+UINT g_menuChoice = 0;
+
+UINT RecordMenu(HMENU menu, POINT, HWND) {
+    g_menu.defaultItem = ::GetMenuDefaultItem(menu, FALSE, 0);
+    g_menu.waitChecked = (::GetMenuState(menu, DoormanMainFrame::kCmdWaitForCalls, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    g_menu.hasExit = ::GetMenuState(menu, DoormanMainFrame::kCmdExit, MF_BYCOMMAND) != static_cast<UINT>(-1);
+    ++g_menu.times;
+    return g_menuChoice;
+}
+
+std::vector<std::string> g_questions;
+int g_answer = IDNO;
+
+int WINAPI RecordQuestion(HWND, LPCSTR text, LPCSTR, UINT, WORD) {
+    g_questions.push_back(text);
+    return g_answer;
+}
+
+class AnswerModeMenu : public AnswerMode {
+protected:
+    void SetUp() override {
+        AnswerMode::SetUp();
+        m_tracker = DoormanMainFrame::SetMenuTracker(RecordMenu);
+        m_box = Gui_Message_Box::setSystemCall(RecordQuestion);
+        g_questions.clear();
+        g_menuChoice = 0;
+        g_menu.times = 0;
+    }
+    void TearDown() override {
+        DoormanMainFrame::SetMenuTracker(m_tracker);
+        Gui_Message_Box::setSystemCall(m_box);
+        AnswerMode::TearDown();
+    }
+    DoormanMainFrame::Menu_Tracker m_tracker = nullptr;
+    Gui_Message_Box::System_Call m_box = nullptr;
+};
+
+TEST_F(AnswerModeMenu, ShowsThePhonebookAsDefaultAndTicksWaitingForCalls) {
+    m_doorman.SetAnswer(Aps_Connect_Settings::NetworkOnly, Aps_Connect_Settings::PermanentNetwork, 0);
+    m_doorman.StartListening(true);
+    m_doorman.ShowInTray(true);
+    ASSERT_TRUE(WaitUntil([] { return g_menu.times.load() == 1; }));
+    EXPECT_EQ(DoormanMainFrame::kCmdPhonebook, g_menu.defaultItem);
+    EXPECT_TRUE(g_menu.waitChecked);
+    EXPECT_TRUE(g_menu.hasExit);
+    // "Wait for Calls" chosen: listening stops, and the tick goes with it.
+    g_menuChoice = DoormanMainFrame::kCmdWaitForCalls;
+    ::PostMessageA(m_doorman.GetFrameWindow(), Thd_Doorman::kTrayMenuMessage, 0, 0);
+    ASSERT_TRUE(WaitUntil([] { return g_menu.times.load() == 2; }));
+    Settle();
+    EXPECT_FALSE(m_doorman.IsListening());
+    g_menuChoice = 0;
+    ::PostMessageA(m_doorman.GetFrameWindow(), Thd_Doorman::kTrayMenuMessage, 0, 0);
+    ASSERT_TRUE(WaitUntil([] { return g_menu.times.load() == 3; }));
+    EXPECT_FALSE(g_menu.waitChecked);
+    m_doorman.SetTrayVisible(false);
+    Settle();
+}
+
+TEST_F(AnswerModeMenu, ExitAsksWhetherToStopWaitingAndNoKeepsEverything) {
+    m_doorman.SetAnswer(Aps_Connect_Settings::NetworkOnly, Aps_Connect_Settings::PermanentNetwork, 0);
+    m_doorman.StartListening(true);
+    m_doorman.ShowInTray(false);
+    Settle();
+    ASSERT_EQ(3, m_doorman.GetReferenceCount());
+    g_answer = IDNO;
+    ::PostMessageA(m_doorman.GetFrameWindow(), WM_COMMAND, DoormanMainFrame::kCmdExit, 0);
+    Settle();
+    ASSERT_EQ(1u, g_questions.size());
+    EXPECT_EQ(0u, g_questions[0].find("Exiting Kestravon+ removes Kestravon+ from the Taskbar and stops waiting for calls."))
+        << g_questions[0];
+    EXPECT_TRUE(m_doorman.IsListening());
+    EXPECT_TRUE(m_doorman.IsInTray());
+    EXPECT_EQ(3, m_doorman.GetReferenceCount());
+
+    g_answer = IDYES;
+    ::PostMessageA(m_doorman.GetFrameWindow(), WM_COMMAND, DoormanMainFrame::kCmdExit, 0);
+    Settle();
+    EXPECT_FALSE(m_doorman.IsListening());
+    EXPECT_FALSE(m_doorman.IsInTray());
+    ExpectNotListening("exited from the tray");
+
+    // Not listening: the question without the waiting.
+    m_doorman.ShowInTray(false);
+    g_answer = IDNO;
+    ::PostMessageA(m_doorman.GetFrameWindow(), WM_COMMAND, DoormanMainFrame::kCmdExit, 0);
+    Settle();
+    ASSERT_EQ(3u, g_questions.size());
+    EXPECT_NE(std::string::npos, g_questions[2].find("Are you sure you want to exit Kestravon+?")) << g_questions[2];
+    m_doorman.SetTrayVisible(false);
+    Settle();
+}
+
+TEST(TrayMenuPoint, LiesBesideTheTaskbar) {
+    const struct {
+        const char* name;
+        RECT taskbar;
+        POINT expected;
+    } cases[] = {
+        {"along the bottom", {0, 570, 800, 600}, {800 - 32, 585}},
+        {"down the right side", {740, 0, 800, 600}, {770, 600 - 32}},
+        {"square", {0, 0, 40, 40}, {20, 40 - 32}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const POINT at = DoormanMainFrame::TrayMenuPoint(c.taskbar, 16, 16);
+        EXPECT_EQ(c.expected.x, at.x);
+        EXPECT_EQ(c.expected.y, at.y);
+    }
+}
+
+TEST(AnswerModeStart, ReleasingTheStartReferenceEndsAnswerMode) {
+    Test_Doorman doorman;
+    ASSERT_TRUE(doorman.Start());
+    HWND frame = doorman.GetFrameWindow();
+    ASSERT_TRUE(::IsWindow(frame));
+    char className[64] = "";
+    ::GetClassNameA(frame, className, sizeof className);
+    EXPECT_STREQ("Kestravon_Doorman", className);
+    EXPECT_FALSE(::IsWindowVisible(frame));
+    doorman.Release();
+    EXPECT_EQ(Thd_Base::Thd_Wait_Ended, doorman.WaitForDeath(kv_test::kPatienceMs));
+    EXPECT_FALSE(::IsWindow(frame));
+    // Steps asked of an answer mode that has gone do nothing.
+    doorman.StartListening(false);
+    doorman.RetryDirectory();
+    EXPECT_FALSE(doorman.IsListening());
+}
+
+}  // namespace
