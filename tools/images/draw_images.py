@@ -343,6 +343,59 @@ def write_ico(path, canvases):
             f.write(body)
 
 
+# ---- The connection's pictures ------------------------------------------------------------------------
+
+def two_pcs(width, height, link_colour):
+    """Two small PCs, one at each end, joined by a dashed line (a call under way)."""
+    c = Canvas(width, height, SILVER)
+    def pc(x):
+        c.rect(x, 3, x + 19, 16, NAVY)
+        c.rect(x + 2, 5, x + 17, 14, AQUA)
+        c.rect(x + 7, 17, x + 12, 18, GREY)
+        c.rect(x + 3, 19, x + 16, 21, GREY)
+        c.frame(x + 3, 19, x + 16, 21, BLACK)
+    pc(2)
+    pc(width - 22)
+    for x in range(25, width - 25, 6):
+        c.rect(x, 10, x + 2, 11, link_colour)
+    return c
+
+
+def program_picture(size):
+    """The program's picture beside the connection questions: the program icon, enlarged."""
+    c = Canvas(size, size, SILVER)
+    c.paste(program_icon(size), 0, 0)
+    for y in range(size):
+        for x in range(size):
+            if c.rows[y][x] is None:
+                c.rows[y][x] = SILVER
+    return c
+
+
+def tray_icon(size, colour):
+    """The program icon with a status dot: connected, waiting for calls, idle."""
+    c = program_icon(size)
+    s = size / 16
+    x0, y0 = int(round(9 * s)), int(round(9 * s))
+    c.rect(x0, y0, size - 1, size - 1, colour)
+    c.frame(x0, y0, size - 1, size - 1, BLACK)
+    return c
+
+
+def draw_connection_progress(path):
+    write_bmp(path, dib_bytes(two_pcs(300, 24, GREEN), 4, VGA16))
+
+
+def draw_program_picture(path):
+    write_bmp(path, dib_bytes(program_picture(64), 4, VGA16))
+
+
+def draw_tray(colour):
+    def draw(path):
+        write_ico(path, [tray_icon(16, colour), tray_icon(32, colour)])
+    return draw
+
+
 # ---- What is drawn -------------------------------------------------------------------------------------
 
 def draw_splash(path):
@@ -414,6 +467,11 @@ IMAGES = {
     "toolbar_entry_standard.bmp": draw_entry_standard_toolbar,
     "kestravon.ico": draw_program_icon,
     "overlay_arrow.ico": draw_overlay_icon,    # the overlay of shortcuts in image lists
+    "connection_progress.bmp": draw_connection_progress,  # 16 colours, the progress dialog's
+    "program_picture.bmp": draw_program_picture,          # beside the connection questions
+    "tray_connected.ico": draw_tray(LIME),
+    "tray_waiting.ico": draw_tray(YELLOW),
+    "tray_idle.ico": draw_tray(GREY),
     # The tests'.
     "test_splash_4bit.bmp": test_splash_4,
     "test_splash_8bit.bmp": test_splash_8,

@@ -155,6 +155,20 @@ bool Deploy_Task::HasPersistentRequest() {
     });
 }
 
+std::vector<CString> Deploy_Task::PersistentRequestDescriptions() {
+    std::vector<CString> descriptions;
+    AnyQueued([&](const Request_Base& request) {
+        const Request_Task* task = dynamic_cast<const Request_Task*>(&request);
+        if (task && task->IsPersistent()) {
+            CString description;
+            task->GetDescription(description);
+            descriptions.push_back(description);
+        }
+        return false;
+    });
+    return descriptions;
+}
+
 bool Deploy_Task::Process() {
     const int status = ConnectionStatus();
     if (m_linkReady && status != CntBase::kConnected) m_linkReady = false;

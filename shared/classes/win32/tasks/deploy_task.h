@@ -19,6 +19,8 @@
 
 #include <afx.h>
 
+#include <vector>
+
 #include <atomic>
 
 #include "classes/base/osc_sync.h"
@@ -60,6 +62,9 @@ public:
     virtual void SetLinkReady();
     bool IsLinkReady() const { return m_linkReady.load(); }
     bool HasPersistentRequest();
+    // The descriptions of the queued persistent requests, in queue order (the task-retry
+    // question lists what would be lost). Any thread.
+    std::vector<CString> PersistentRequestDescriptions();
 
     // Deploy_Task_Interface. Without a connection manager: Exc_Invalid_State "m_pCnt=0".
     void StayConnected(bool stay) override;

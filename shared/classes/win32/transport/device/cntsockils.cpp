@@ -13,6 +13,9 @@ void CntSockIls::Locator::OnResolveResult(ULONG uReqID, HRESULT hResult) { m_pOw
 
 CntSockIls::CntSockIls() : m_locator(this), m_server(Cnt_Socket_Ils_Settings::kDefaultDirectoryServer) {}
 
+CntSockIls::CntSockIls(SOCKET hConnected)
+    : CntSock(hConnected), m_locator(this), m_server(Cnt_Socket_Ils_Settings::kDefaultDirectoryServer) {}
+
 CntSockIls::~CntSockIls() {
     if (!m_unregistering) return;
     // The directory's own thread carries the request out; its state says when it is done.

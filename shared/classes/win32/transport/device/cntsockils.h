@@ -47,6 +47,9 @@ public:
     };
 
     CntSockIls();
+    // A call accepted while registered, taken over with its connected socket (status
+    // connected).
+    explicit CntSockIls(SOCKET hConnected);
     // Waits (at most kUnregistrationWaitMs) for an unregistration started by HangUp, so that
     // it reaches the server before the program ends.
     ~CntSockIls() override;

@@ -1,0 +1,40 @@
+#include "connection/cnt_call_receiver.h"
+
+#include <memory>
+
+#include "classes/base/exc_base.h"
+#include "connection/cnt_entry_window.h"
+#include "connection/cnt_kv.h"
+#include "conversations/utl_hand_off.h"
+
+Cnt_Call_Receiver::Cnt_Call_Receiver(Entry_Window_Starter starter) : m_starter(std::move(starter)) {}
+
+CString Cnt_Call_Receiver::FrameClassName(const CString& entryName) { return "Kestravon_" + entryName; }
+
+HWND Cnt_Call_Receiver::FindEntryFrame(const CString& entryName) {
+    return ::FindWindowA(FrameClassName(entryName), nullptr);
+}
+
+bool Cnt_Call_Receiver::isEntryWindowRunning(const CString& entryName) { return FindEntryFrame(entryName) != nullptr; }
+
+bool Cnt_Call_Receiver::acceptCall(const CString& entryName) {
+    if (FindEntryFrame(entryName)) return true;
+    return m_starter && m_starter(entryName) && FindEntryFrame(entryName);
+}
+
+void Cnt_Call_Receiver::takeCall(const CString& entryName, const Utl_HandOff& handOff) {
+    std::unique_ptr<Utl_HandOff> copy(new Utl_HandOff(handOff));
+    HWND frame = FindEntryFrame(entryName);
+    if (frame && ::PostMessageA(frame, Cnt_Entry_Window::kConnectionCommandMessage, Cnt_KV::kTakeOverCommand,
+                                reinterpret_cast<LPARAM>(copy.get()))) {
+        copy.release();  // the frame's thread deletes it
+        return;
+    }
+    try {
+        copy->Disconnect();
+    } catch (Exc_Exception* e) {
+        EXC_END(e);
+    }
+}
+
+void Cnt_Call_Receiver::cancelCall(const CString&) {}

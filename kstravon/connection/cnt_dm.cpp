@@ -1,0 +1,139 @@
+#include "connection/cnt_dm.h"
+
+#include <mutex>
+
+#include "classes/base/exc_base.h"
+#include "classes/base/exc_logic.h"
+#include "classes/win32/transport/device/cntsock.h"
+#include "classes/win32/transport/device/cntsockils.h"
+#include "classes/win32/transport/device/cnttapi.h"
+#include "connection/cnt_answer_mode.h"
+#include "connection/cnt_strings.h"
+#include "connection/listen_fail_dlg.h"
+#include "connection/registration_fail_dlg.h"
+#include "conversations/cnv_doorman_answer.h"
+#include "settings/aps_connect_settings.h"
+#include "settings/aps_table.h"
+
+namespace {
+
+std::mutex g_runnerLock;
+Cnt_DM::Modal_Runner g_runner;
+
+INT_PTR RunModal(Gui_Dialog& dialog) {
+    Cnt_DM::Modal_Runner runner;
+    {
+        std::lock_guard<std::mutex> lock(g_runnerLock);
+        runner = g_runner;
+    }
+    return runner ? runner(dialog) : dialog.DoModal();
+}
+
+}  // namespace
+
+void Cnt_DM::SetModalRunner(Modal_Runner runner) {
+    std::lock_guard<std::mutex> lock(g_runnerLock);
+    g_runner = std::move(runner);
+}
+
+Cnt_DM::Cnt_DM(CntBase* device, Cnt_Answer_Mode& answerMode, Cnv_Call_Receiver& receiver)
+    : m_answerMode(answerMode), m_receiver(receiver) {
+    if (device && !AttachDevice(device)) delete device;
+}
+
+Cnt_DM::~Cnt_DM() = default;
+
+Utl_HandOff Cnt_DM::ProcessHandoff() {
+    CntBase* device = GetDevice();
+    Utl_HandOff handOff;
+    if (auto* modem = dynamic_cast<CntTapi*>(device)) {
+        handOff.Set(reinterpret_cast<std::uintptr_t>(modem), Utl_HandOff::ModemCall);
+        auto* fresh = new CntTapi;
+        Cnt_Tapi_Settings settings;
+        modem->GetSettings(settings);
+        fresh->SetSettings(settings);
+        // The call's object now belongs to the hand-off.
+        DetachDevice(false);
+        if (!AttachDevice(fresh)) {
+            delete fresh;
+        } else {
+            Listen();
+        }
+    } else if (auto* socket = dynamic_cast<CntSock*>(device)) {
+        const int kind = dynamic_cast<CntSockIls*>(device) ? Utl_HandOff::DirectorySocket : Utl_HandOff::ListenSocket;
+        handOff.Set(static_cast<std::uintptr_t>(socket->TakeSocket(true)), kind);
+        socket->SetStatus(CntBase::kListening, CntBase::kReasonNormal);
+    } else {
+        EXC_THROW(new Exc_Bad_Data("Cnt::ProcessHandoff", "Unable to dynamically cast m_pCntBase."));
+    }
+    m_handOff = handOff;
+    return handOff;
+}
+
+void Cnt_DM::OnConnected() {
+    try {
+        if (dynamic_cast<CntSockIls*>(GetDevice())) m_answerMode.KillIdleTimer();
+        Cnv_Doorman_Answer answer(ProcessHandoff(), &m_receiver, Cnv_Doorman_Answer::kInitialState, true);
+        answer.execute();
+    } catch (Exc_Exception* e) {
+        EXC_END(e);
+    }
+}
+
+UINT Cnt_DM::ListenFailureString(int reason) {
+    switch (reason) {
+        case CntBase::kReasonCannotSetUp: return Cnt_Strings::kDeviceInUse;
+        case CntBase::kReasonRemoteHangUp: return Cnt_Strings::kLostWhileListening;
+        case CntBase::kReasonDeviceError: return Cnt_Strings::kDeviceError;
+        default: return 0;
+    }
+}
+
+void Cnt_DM::OnDisconnected(int reason) {
+    if (reason == CntBase::kReasonDirectoryFailed) {
+        HandleRegistrationFailure();
+        return;
+    }
+    const UINT message = ListenFailureString(reason);
+    if (message) AskToListenAgain(Cnt_Strings::Load(message));
+}
+
+void Cnt_DM::AskToListenAgain(const CString& reason) {
+    m_answerMode.StopListening();
+    Listen_Fail_Dlg question(reason);
+    if (RunModal(question) == IDOK) m_answerMode.StartListening(false);
+}
+
+void Cnt_DM::HandleRegistrationFailure() {
+    Aps_Connect_Settings settings;
+    bool permanentNetwork = false;
+    try {
+        Aps_Connect_Settings_Container table;
+        table.SetQualifier(Aps_Connect_Settings::kAnswerSettingsQualifier);
+        Aps_LoadFirst(table, settings);
+        permanentNetwork = settings.answersOnPermanentNetwork();
+    } catch (Exc_Exception* e) {
+        EXC_END(e);
+    }
+    if (!permanentNetwork) {
+        AskToListenAgain(Cnt_Strings::Load(Cnt_Strings::kDirectoryRegistrationFailed));
+        return;
+    }
+    m_answerMode.StopListening();
+    Registration_Fail_Dlg question;
+    const INT_PTR answer = RunModal(question);
+    if (answer == IDOK) {
+        m_answerMode.StartListening(false);
+    } else if (answer == Registration_Fail_Dlg::kSkipAddressServer) {
+        // Waiting for calls goes on without the directory from now on.
+        settings.getSocketSettings().m_directoryServer.Empty();
+        try {
+            Aps_Connect_Settings_Container table;
+            table.SetQualifier(Aps_Connect_Settings::kAnswerSettingsQualifier);
+            Aps_StoreAsFirst(table, settings);
+        } catch (Exc_Exception* e) {
+            EXC_END(e);
+        }
+        m_answerMode.StartListening(false);
+    }
+}

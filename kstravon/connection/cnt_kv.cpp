@@ -1,0 +1,749 @@
+#include "connection/cnt_kv.h"
+
+#include <mutex>
+#include <vector>
+
+#include "classes/base/exc_base.h"
+#include "classes/base/exc_logic.h"
+#include "classes/win32/gui/gui_terminal.h"
+#include "classes/win32/tasks/deploy_task.h"
+#include "classes/win32/tasks/dpy_event.h"
+#include "classes/win32/tasks/req_event.h"
+#include "classes/win32/transport/device/cntsock.h"
+#include "classes/win32/transport/device/cntsockils.h"
+#include "classes/win32/transport/device/cnttapi.h"
+#include "classes/win32/transport/link/link.h"
+#include "connection/cnt_answer_mode.h"
+#include "connection/cnt_entry_window.h"
+#include "connection/cnt_strings.h"
+#include "connection/task_retry_dlg.h"
+#include "connection/utl_tray_status.h"
+#include "conversations/cnv_settings.h"
+#include "conversations/utl_hand_off.h"
+#include "entries/aps_entry_name.h"
+#include "entries/aps_kestravon_entry_container.h"
+#include "settings/aps_answer_security.h"
+#include "settings/aps_connect_settings.h"
+#include "settings/aps_table.h"
+#include "settings/cnt_retry_setting.h"
+#include "tasks/deploy_sync.h"
+
+namespace {
+
+constexpr UINT_PTR kLinkSettleTimer = 1;
+constexpr const char kTimerWindowClass[] = "Kestravon_Connection_Timers";
+
+// The program's hooks, installed while it starts (tests install their own).
+std::mutex g_hookLock;
+Cnt_KV::Link_Ready_Work g_linkReadyWork;
+Cnt_KV::Stay_Connected_Question g_stayConnectedQuestion;
+Cnt_KV::Queue_Time_Estimate g_queueTimeEstimate;
+Cnt_KV::Connect_Settings_Editor g_connectSettingsEditor;
+Cnt_KV::Modal_Runner g_modalRunner;
+
+template <class Hook>
+Hook CopyOf(const Hook& hook) {
+    std::lock_guard<std::mutex> lock(g_hookLock);
+    return hook;
+}
+
+template <class Hook>
+void Install(Hook& hook, Hook value) {
+    std::lock_guard<std::mutex> lock(g_hookLock);
+    hook = std::move(value);
+}
+
+// The retry rule the calling side applies, by the device's reason for a failed call.
+enum Rule { kNoRule = 0, kBusyRule = 1, kNoAnswerRule = 2, kLostConnectionRule = 3, kNoDialToneRule = 4, kModemInUseRule = 7 };
+
+// The stored rule of that reason, or the rule a new program has.
+Cnt_Retry_Setting RetryRule(int reason) {
+    try {
+        Cnt_Retry_Settings_Container table;
+        Cnt_Retry_Setting key(reason);
+        if (table.GetCount() > 0 && table.Contains(&key)) return *table.Find(&key);
+    } catch (Exc_Exception* e) {
+        EXC_END(e);
+    }
+    struct Default {
+        int reason, retries, wait;
+    };
+    static const Default kDefaults[] = {{1, 20, 1}, {2, 10, 10}, {3, 3, 3}, {4, 1, 30}, {5, 1, 60}, {6, 2, 60}, {7, 2, 30}};
+    for (const Default& rule : kDefaults)
+        if (rule.reason == reason) return Cnt_Retry_Setting(rule.reason, rule.retries, rule.wait);
+    return Cnt_Retry_Setting(reason, 0, 0);
+}
+
+Aps_Connect_Settings LoadAnswerSettings(bool& found) {
+    Aps_Connect_Settings_Container table;
+    table.SetQualifier(Aps_Connect_Settings::kAnswerSettingsQualifier);
+    Aps_Connect_Settings settings;
+    found = Aps_LoadFirst(table, settings);
+    return settings;
+}
+
+void StoreAnswerSettings(const Aps_Connect_Settings& settings) {
+    Aps_Connect_Settings_Container table;
+    table.SetQualifier(Aps_Connect_Settings::kAnswerSettingsQualifier);
+    Aps_StoreAsFirst(table, settings);
+}
+
+// What the effective connection type needs of the settings.
+bool HasWhatTheCallNeeds(const Aps_Connect_Settings& settings, int type) {
+    if (settings.getUniqueName().IsEmpty()) return false;
+    const Cnt_Socket_Ils_Settings& socket = settings.getSocketSettings();
+    switch (type) {
+        case 0: return !socket.m_directoryServer.IsEmpty();
+        case 1: return !socket.m_host.IsEmpty();
+        case 2: return settings.getTapiSettings().m_countryCode != 0 && !settings.getPhoneNumber().IsEmpty();
+        case 3:
+            return !socket.m_directoryServer.IsEmpty() && settings.getTapiSettings().m_countryCode != 0 &&
+                   !settings.getPhoneNumber().IsEmpty();
+        default: return false;
+    }
+}
+
+HICON EntryIcon(const CString& entryName) {
+    try {
+        Aps_Kestravon_Entry_Container phonebook;
+        if (!phonebook.containsName(entryName)) return nullptr;
+        return phonebook.findByName(entryName)->getIcon();
+    } catch (Exc_Exception* e) {
+        EXC_END(e);
+        return nullptr;
+    }
+}
+
+void RegisterTimerWindowClass() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = ::DefWindowProcA;
+        windowClass.hInstance = ::GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = kTimerWindowClass;
+        ::RegisterClassA(&windowClass);
+    });
+}
+
+}  // namespace
+
+// ---- Hooks ---------------------------------------------------------------------------------------
+
+void Cnt_KV::SetLinkReadyWork(Link_Ready_Work work) { Install(g_linkReadyWork, std::move(work)); }
+void Cnt_KV::SetStayConnectedQuestion(Stay_Connected_Question question) {
+    Install(g_stayConnectedQuestion, std::move(question));
+}
+void Cnt_KV::SetQueueTimeEstimate(Queue_Time_Estimate estimate) { Install(g_queueTimeEstimate, std::move(estimate)); }
+void Cnt_KV::SetConnectSettingsEditor(Connect_Settings_Editor editor) {
+    Install(g_connectSettingsEditor, std::move(editor));
+}
+void Cnt_KV::SetModalRunner(Modal_Runner runner) { Install(g_modalRunner, std::move(runner)); }
+
+INT_PTR Cnt_KV::RunModal(Gui_Dialog& dialog) {
+    Modal_Runner runner = CopyOf(g_modalRunner);
+    return runner ? runner(dialog) : dialog.DoModal();
+}
+
+// ---- Life ------------------------------------------------------------------------------------------
+
+Cnt_KV::Cnt_KV(Cnt_Entry_Window& entry, Deploy_Task* deployTask)
+    : m_entry(entry), m_entryKey(entry.GetEntryKey()), m_deployTask(deployTask) {
+    RegisterTimerWindowClass();
+    m_timerWindow = ::CreateWindowExA(0, kTimerWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                      ::GetModuleHandleA(nullptr), nullptr);
+    if (m_timerWindow) {
+        ::SetWindowLongPtrA(m_timerWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        ::SetWindowLongPtrA(m_timerWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TimerWindowProc));
+    }
+}
+
+Cnt_KV::~Cnt_KV() {
+    if (m_timerWindow) ::DestroyWindow(m_timerWindow);
+    m_comm.AbortRead();
+    m_comm.AbortWrite();
+    m_converse.Stop();
+    m_converse.WaitForDeath(5000);
+    if (m_sync) m_sync->Close();
+    m_stream.Close();
+    m_comm.Detach();
+}
+
+LRESULT CALLBACK Cnt_KV::TimerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_TIMER && wParam == kLinkSettleTimer) {
+        ::KillTimer(window, kLinkSettleTimer);
+        auto* manager = reinterpret_cast<Cnt_KV*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+        if (manager) manager->FinishLinkStart();
+        return 0;
+    }
+    return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+bool Cnt_KV::IsOwnThread() const { return ::GetCurrentThreadId() == m_entry.GetWindowThreadId(); }
+
+bool Cnt_KV::PostCommand(Command command, LPARAM argument) {
+    return m_entry.PostConnectionCommand(static_cast<WPARAM>(command), argument);
+}
+
+// ---- Commands --------------------------------------------------------------------------------------
+
+void Cnt_KV::CntCmd(WPARAM command, LPARAM argument) {
+    switch (command) {
+        case kDialCommand: Dial(); return;
+        case kHangUpCommand: HangUp(); return;
+        case kChainFinishedCommand: ChainFinished(argument != 0); return;
+        case kTakeOverCommand: TakeOver(reinterpret_cast<Utl_HandOff*>(argument)); return;
+        case kReleaseRefCommand: ReleaseConnectRef(); return;
+        case kShowAuthenticationErrorCommand:
+            ShowProgressDialog(false);
+            ShowPendingAuthenticationError();
+            return;
+        case kStartTimerCommand: StartTimer(static_cast<UINT>(argument)); return;
+        default:
+            EXC_THROW(new Exc_Bad_Parameter("CntKV", "CntCmd", "uCmdId", "Naughty command"));
+    }
+}
+
+// ---- Dialling ----------------------------------------------------------------------------------------
+
+bool Cnt_KV::Dial() {
+    if (!IsOwnThread()) return PostCommand(kDialCommand) || true;
+    m_originating = true;
+    ShowProgressDialog(true);
+    return Connect();
+}
+
+bool Cnt_KV::Connect(int connectType) {
+    if (IsAttached()) {
+        if (GetStatus() == CntBase::kConnected) {
+            if (m_deployTask) m_deployTask->FlushRequests();
+            return false;
+        }
+        Cnt::HangUp();
+        DetachDevice(true);
+    }
+    m_originating = true;
+    auto fail = [&](bool hideProgress) {
+        if (hideProgress) ShowProgressDialog(false);
+        if (m_deployTask) m_deployTask->FlushRequests();
+        return false;
+    };
+
+    Aps_Connect_Settings settings;
+    bool found = false;
+    if (Aps_IsPathSafeEntryName(m_entryKey)) {
+        Aps_Connect_Settings_Container table;
+        table.SetQualifier(m_entryKey);
+        found = Aps_LoadFirst(table, settings);
+    }
+    if (!found) {
+        AddProgressLine(Cnt_Strings::kDefineAddress);
+        return fail(false);
+    }
+    if (connectType < 0) {
+        if (Cnv_Settings::LoadCallSettings().getUniqueName().IsEmpty()) {
+            ::MessageBoxA(DialogParent(), Cnt_Strings::Load(Cnt_Strings::kDefineUniqueName),
+                          Cnt_Strings::Load(Utl_Tray_Status::kAddTip), MB_OK | MB_ICONEXCLAMATION);
+            return fail(true);
+        }
+        if (!HasWhatTheCallNeeds(settings, settings.getEffectiveType())) {
+            Connect_Settings_Editor editor = CopyOf(g_connectSettingsEditor);
+            if (!editor || !editor(m_entryKey, settings)) return fail(true);
+            Aps_Connect_Settings_Container table;
+            table.SetQualifier(m_entryKey);
+            Aps_StoreAsFirst(table, settings);
+        }
+    } else {
+        settings.setConnectType(connectType);
+    }
+    if (!MakeAndDial(settings.getEffectiveType(), settings)) return fail(false);
+    return true;
+}
+
+bool Cnt_KV::MakeAndDial(int effectiveType, Aps_Connect_Settings& settings) {
+    CntBase* device = nullptr;
+    auto socketIls = [&] {
+        auto* ils = new CntSockIls;
+        ils->SetSettings(settings.getSocketSettings());
+        return ils;
+    };
+    auto modem = [&] {
+        auto* tapi = new CntTapi;
+        tapi->SetSettings(settings.getTapiSettings());
+        return tapi;
+    };
+    switch (effectiveType) {
+        case 0: device = socketIls(); break;
+        case 1: {
+            auto* sock = new CntSock;
+            sock->SetSettings(settings.getSocketSettings());
+            device = sock;
+            break;
+        }
+        case 2: device = modem(); break;
+        case 3: {
+            Cnt_Answer_Mode* answerMode = Cnt_Answer_Mode::Get();
+            if (answerMode && answerMode->IsDialUpConnected())
+                device = socketIls();
+            else
+                device = modem();
+            break;
+        }
+        default: return false;
+    }
+    if (!AttachDevice(device)) {
+        delete device;
+        AddProgressLine(Cnt_Strings::kGeneralConnectionError);
+        return false;
+    }
+    m_dialTime.Restamp();
+    return Cnt::Dial();
+}
+
+// ---- Answering ---------------------------------------------------------------------------------------
+
+bool Cnt_KV::Listen() {
+    bool found = false;
+    Aps_Connect_Settings settings = LoadAnswerSettings(found);
+    if (!found) {
+        AddProgressLine(Cnt_Strings::kDefineUniqueName);
+        return false;
+    }
+    StoreAnswerSettings(settings);
+    if (Cnt_Answer_Mode* answerMode = Cnt_Answer_Mode::Get()) answerMode->StartListening(true);
+    return true;
+}
+
+void Cnt_KV::TakeOver(Utl_HandOff* handOff) {
+    std::unique_ptr<Utl_HandOff> owned(handOff);
+    if (!owned) return;
+    if (IsAttached() && GetStatus() != CntBase::kConnected) {
+        Cnt::HangUp();
+        DetachDevice(true);
+    }
+    m_connectTime.Restamp();
+    m_handOffTick = owned->GetCreationTick();
+
+    CntBase* device = nullptr;
+    switch (owned->GetKind()) {
+        case Utl_HandOff::ModemCall: device = reinterpret_cast<CntTapi*>(owned->GetObject()); break;
+        case Utl_HandOff::ListenSocket: device = new CntSock(owned->GetSocket()); break;
+        case Utl_HandOff::DirectorySocket: device = new CntSockIls(owned->GetSocket()); break;
+        default:
+            EXC_THROW(new Exc_Bad_Parameter("Cnt_KV", "TakeOver", "handOff", "Unknown hand-off kind"));
+    }
+    if (!device) return;
+    // Still on a call: the offered one is refused (a modem call hung up, a socket closed with
+    // its object).
+    if (IsAttached() || !AttachDevice(device)) {
+        device->HangUp();
+        delete device;
+        return;
+    }
+    m_originating = false;
+    Notify(CntBase::kConnected, CntBase::kReasonNormal);
+}
+
+void Cnt_KV::OnConnected() {
+    try {
+        m_comm.Attach(this);
+        m_stream.Open(&m_comm);
+    } catch (Exc_Exception* e) {
+        EXC_END(e);
+        HangUp();
+        return;
+    }
+    if (!m_originating) {
+        ShowProgressDialog(true);
+        AddProgressLine(Cnt_Strings::kConnect);
+        StayConnected(true);
+    }
+    m_converse.Start(m_originating, &m_conversationSide, &m_stream);
+}
+
+// ---- The end of the chain and the link ---------------------------------------------------------------
+
+void Cnt_KV::ChainFinished(bool continueByRendezvous) {
+    if (!IsOwnThread()) {
+        PostCommand(kChainFinishedCommand, continueByRendezvous ? 1 : 0);
+        return;
+    }
+    if (!continueByRendezvous) {
+        StartLink();
+        return;
+    }
+    // The call is dropped and continued over the Internet: no question, nothing flushed.
+    const bool stay = IsStayingConnected();
+    TearDownLink();
+    DetachDevice(true);
+    if (stay) StayConnected(true);
+    if (m_originating) {
+        m_rendezvous = true;
+        AddProgressLine(Cnt_Strings::kCommencingRendezvous);
+        Connect(0);
+    } else if (Cnt_Answer_Mode* answerMode = Cnt_Answer_Mode::Get()) {
+        answerMode->RetryDirectory();
+    }
+}
+
+void Cnt_KV::StartLink() {
+    AddProgressLine(Cnt_Strings::kEstablishingLink);
+    try {
+        Link& link = m_entry.GetLink();
+        link.Start(m_stream);
+        if (!m_sync) m_sync.reset(new Deploy_Sync(this));
+        if (!m_sync->Open(&link)) {
+            AddProgressLine(Cnt_Strings::kFailedToEstablishLink);
+            HangUp();
+            return;
+        }
+        AddProgressLine(Cnt_Strings::kLinkEstablished);
+        m_entry.GiveLink(link);
+        m_linkGiven = true;
+        Dpy_Event::Instance().Post(Req_Connect_Event(m_entryKey, CString()));
+        m_entry.SetEntryConnected(true);
+        AddProgressLine(Cnt_Strings::kConnectionComplete);
+    } catch (Exc_Exception* e) {
+        EXC_END(e);
+        HangUp();
+        return;
+    }
+    // The peer may still be opening its side of the link: the delivery work waits a moment,
+    // while this window goes on with its messages.
+    m_linkStarting = true;
+    if (!m_timerWindow || !::SetTimer(m_timerWindow, kLinkSettleTimer, kLinkSettleMs, nullptr)) FinishLinkStart();
+}
+
+void Cnt_KV::FinishLinkStart() {
+    if (!m_linkStarting) return;
+    m_linkStarting = false;
+    try {
+        if (m_deployTask) {
+            m_deployTask->SetLinkReady();
+            m_deployTask->Signal();
+        }
+        ShowProgressDialog(false);
+        m_linkUp = true;
+        if (Cnt_Answer_Mode* answerMode = Cnt_Answer_Mode::Get()) answerMode->GetTrayStatus().connectedUp();
+        m_entry.ShowIdleStatus();
+        Link_Ready_Work work = CopyOf(g_linkReadyWork);
+        if (work && m_deployTask) work(*m_deployTask, m_originating);
+    } catch (Exc_Exception* e) {
+        EXC_END(e);
+        HangUp();
+    }
+}
+
+// ---- Hanging up ------------------------------------------------------------------------------------------
+
+bool Cnt_KV::HangUp() {
+    if (!IsOwnThread()) return PostCommand(kHangUpCommand) || true;
+    return HangUpAsking(true);
+}
+
+bool Cnt_KV::Disconnect() { return HangUpAsking(false); }
+
+bool Cnt_KV::TearDownLink() {
+    if (m_linkUp) {
+        if (Cnt_Answer_Mode* answerMode = Cnt_Answer_Mode::Get()) answerMode->GetTrayStatus().connectedDown();
+        m_linkUp = false;
+    }
+    if (m_linkStarting && m_timerWindow) ::KillTimer(m_timerWindow, kLinkSettleTimer);
+    m_linkStarting = false;
+    if (m_sync) m_sync->Close();
+    if (m_linkGiven) m_entry.DropLink();
+    m_linkGiven = false;
+    m_entry.GetLink().Stop();
+    // The conversation thread may still read or write: its transfers end first, then it is
+    // waited for, and only then does the Comm let go of the connection.
+    m_comm.AbortRead();
+    m_comm.AbortWrite();
+    m_converse.Stop();
+    m_converse.WaitForDeath(5000);
+    m_stream.Close();
+    m_comm.Detach();
+    m_rendezvous = false;
+    m_askBeforeRelease = false;
+    m_suppressNextDisconnect = false;
+    return Cnt::HangUp();
+}
+
+bool Cnt_KV::HangUpAsking(bool ask) {
+    if (!IsAttached()) return true;
+    const bool result = TearDownLink();
+    m_retryAttempts = 0;
+    DetachDevice(true);
+    AddProgressLine(Cnt_Strings::kDisconnect);
+    RaiseDisconnectEvent(0);
+    m_entry.SetEntryConnected(false);
+
+    bool tryAgain = false;
+    if (m_originating) {
+        ShowPendingAuthenticationError();
+        if (ask && m_deployTask && m_deployTask->HasPersistentRequest()) {
+            Task_Retry_Dlg question(m_deployTask->PersistentRequestDescriptions(),
+                                    CWnd::FromHandle(DialogParent()));
+            if (RunModal(question) == IDOK) {
+                PostCommand(kDialCommand);
+                tryAgain = true;
+            }
+        }
+    }
+    if (ask && !tryAgain && m_deployTask) m_deployTask->FlushRequests();
+    if (!m_originating) ShowProgressDialog(false);
+    if (m_deployTask) m_deployTask->Signal();
+    m_entry.ShowIdleStatus();
+    if (Cnt_Answer_Mode* answerMode = Cnt_Answer_Mode::Get()) {
+        answerMode->CheckIdleDialUp();
+        if (!m_originating) answerMode->RestartSocketListener(m_handOffTick);
+    }
+    return tryAgain ? false : result;
+}
+
+void Cnt_KV::ReleaseConnectRef() {
+    if (!IsOwnThread()) {
+        PostCommand(kReleaseRefCommand);
+        return;
+    }
+    if (m_originating && m_askBeforeRelease && GetConnectRefCount() == 1 && GetStatus() == CntBase::kConnected) {
+        Stay_Connected_Question question = CopyOf(g_stayConnectedQuestion);
+        if (question && question(*this)) StayConnected(true);
+    }
+    Cnt::ReleaseConnectRef();
+}
+
+void Cnt_KV::RaiseDisconnectEvent(long reason) {
+    Dpy_Event::Instance().Post(Req_Disconnect_Event(m_entryKey, reason, CString()));
+}
+
+void Cnt_KV::ShowPendingAuthenticationError() {
+    CString text;
+    {
+        Osc_Lock lock(m_errorLock);
+        if (!m_authenticationErrorPending) return;
+        m_authenticationErrorPending = false;
+        text = m_authenticationError;
+    }
+    ::MessageBoxA(DialogParent(), text, Cnt_Strings::Load(Utl_Tray_Status::kAddTip), MB_OK | MB_ICONSTOP);
+}
+
+// ---- Failed calls and retries ----------------------------------------------------------------------------
+
+void Cnt_KV::Notify(int status, int reason) {
+    if (!m_deployTask) EXC_THROW(new Exc_Invalid_State("Cnt_KV::Notify", "m_pDeployTask==0"));
+    m_deployTask->Signal();
+    Cnt::Notify(status, reason);
+}
+
+void Cnt_KV::OnDisconnected(int reason) {
+    if (m_suppressNextDisconnect.exchange(false)) return;
+    if (!m_originating) {
+        HangUp();
+        return;
+    }
+    switch (reason) {
+        case CntBase::kReasonBusy: RetryByRule(kBusyRule); return;
+        case CntBase::kReasonNoDialTone: RetryByRule(kNoDialToneRule); return;
+        case CntBase::kReasonNoAnswer: RetryByRule(kNoAnswerRule); return;
+        case CntBase::kReasonRemoteHangUp:
+            // A call that never got as far as the link is not tried again.
+            if (m_linkUp)
+                RetryByRule(kLostConnectionRule);
+            else
+                HangUp();
+            return;
+        case CntBase::kReasonCannotSetUp: HandleModemInUse(); return;
+        case CntBase::kReasonDirectoryFailed: HandleDirectoryFailure(); return;
+        default: HangUp(); return;
+    }
+}
+
+void Cnt_KV::RetryByRule(int rule) {
+    if (rule == kLostConnectionRule && !(m_deployTask && m_deployTask->HasPersistentRequest())) {
+        HangUp();
+        return;
+    }
+    const Cnt_Retry_Setting setting = RetryRule(rule);
+    const int before = m_retryAttempts++;
+    if (before >= setting.getRetries()) {
+        AddProgressLine(Cnt_Strings::kNoRetriesRemaining);
+        HangUp();
+        return;
+    }
+    const int attempts = m_retryAttempts;
+    TearDownLink();
+    m_retryAttempts = attempts;
+    if (m_progress && m_progress->GetSafeHwnd() && !m_progress->IsWindowVisible()) ShowProgressDialog(true);
+    const int remaining = setting.getRetries() - before;
+    PostCommand(kStartTimerCommand, static_cast<LPARAM>(setting.getWait()) * 1000);
+    AddProgressLine(Cnt_Strings::Format(remaining == 1 ? Cnt_Strings::kRetryInOne : Cnt_Strings::kRetryIn,
+                                        static_cast<DWORD_PTR>(setting.getWait()), static_cast<DWORD_PTR>(remaining)));
+}
+
+void Cnt_KV::HandleModemInUse() {
+    Aps_Connect_Settings settings = Cnv_Settings::LoadConnectSettings(m_entryKey);
+    CntBase* device = GetDevice();
+    if (settings.getFirstAvailableModem() && device) {
+        CString name;
+        device->GetDeviceName(name);
+        AddProgressLine(Cnt_Strings::Format(Cnt_Strings::kModemNotAvailable, reinterpret_cast<DWORD_PTR>(
+                                                                                  static_cast<LPCSTR>(name))));
+        if (device->SelectNextDevice()) {
+            const int attempts = m_retryAttempts;
+            TearDownLink();
+            m_retryAttempts = attempts;
+            PostCommand(kStartTimerCommand, kQuickRedialMs);
+            return;
+        }
+    }
+    AddProgressLine(Cnt_Strings::kModemInUse);
+    RetryByRule(kModemInUseRule);
+}
+
+void Cnt_KV::HandleDirectoryFailure() {
+    if (m_rendezvous) {
+        if (m_dialTime.Elapsed() < kRendezvousLookUpMs) {
+            AddProgressLine(Cnt_Strings::kRetryLocating);
+            TearDownLink();
+            m_rendezvous = true;
+            PostCommand(kStartTimerCommand, kQuickRedialMs);
+            return;
+        }
+        AddProgressLine(Cnt_Strings::kNoRetriesRemaining);
+        HangUp();
+        return;
+    }
+    const Aps_Connect_Settings settings = Cnv_Settings::LoadConnectSettings(m_entryKey);
+    if (settings.usesSkiffline()) {
+        const bool stay = IsStayingConnected();
+        TearDownLink();
+        DetachDevice(true);
+        if (stay) StayConnected(true);
+        AddProgressLine(Cnt_Strings::kCallOnPhone);
+        Connect(2);
+        return;
+    }
+    if (settings.usesDirectory()) AddProgressLine(Cnt_Strings::kRetryLocating);
+    RetryByRule(kNoAnswerRule);
+}
+
+// ---- The answering side's limits -----------------------------------------------------------------------
+
+DWORD Cnt_KV::MillisecondsSinceTakeOver() const { return m_connectTime.Elapsed(); }
+
+DWORD Cnt_KV::MillisecondsIdle() const { return m_comm.IsAttached() ? m_comm.GetIdleTime() : 0; }
+
+int Cnt_KV::CheckAnswerTimeLimits() {
+    if (m_originating || !IsAttached() || GetStatus() != CntBase::kConnected) return 0;
+    const Aps_Answer_Security limits = Cnv_Settings::LoadAnswerSecurity();
+    int reason = 0;
+    if (limits.limitsConnectionLength() &&
+        static_cast<int>(MillisecondsSinceTakeOver() / 60000) >= limits.getConnectionLengthLimit())
+        reason = 1;
+    else if (limits.disconnectsWhenInactive() && static_cast<int>(MillisecondsIdle() / 60000) >= limits.getInactivityLimit())
+        reason = 2;
+    if (!reason) return 0;
+    RaiseDisconnectEvent(reason);
+    HangUp();
+    return reason;
+}
+
+// ---- Progress ----------------------------------------------------------------------------------------------
+
+HWND Cnt_KV::DialogParent() const {
+    if (m_progress && m_progress->GetSafeHwnd() && m_progress->IsWindowVisible()) return m_progress->GetSafeHwnd();
+    return m_entry.GetFrameWindow();
+}
+
+void Cnt_KV::ShowProgressDialog(bool show) {
+    if (!IsOwnThread()) EXC_THROW(new Exc_Invalid_State("Cnt_KV::ShowProgressDialog", "Not KV Thread"));
+    CWnd* frame = CWnd::FromHandle(m_entry.GetFrameWindow());
+    if (show) {
+        if (!m_progress) m_progress.reset(new Cnt_Progress_Dialog(this, frame));
+        if (!m_terminal) m_terminal.reset(new Gui_Terminal(frame));
+        if (!m_progress->GetSafeHwnd()) {
+            if (!m_progress->createWindow()) return;
+            m_progress->CenterWindow();
+        }
+        if (!m_terminal->GetSafeHwnd()) m_terminal->create();
+        m_progress->setMode(m_originating, EntryIcon(m_entryKey));
+        m_entry.ShowPopupWithFrame(m_progress->GetSafeHwnd(), true);
+        m_progress->UpdateWindow();
+        return;
+    }
+    if (m_progress && m_progress->GetSafeHwnd()) m_entry.ShowPopupWithFrame(m_progress->GetSafeHwnd(), false);
+    if (m_terminal && m_terminal->GetSafeHwnd()) m_terminal->ShowWindow(SW_HIDE);
+}
+
+void Cnt_KV::AddProgressLine(const CString& line) {
+    if (m_progress) m_progress->addLine(line);
+}
+
+void Cnt_KV::AddProgressLine(UINT stringId) { AddProgressLine(Cnt_Strings::Load(stringId)); }
+
+void Cnt_KV::OnCommand(int code) {
+    CntBase* device = GetDevice();
+    if (m_progress && m_progress->GetSafeHwnd() && device) m_progress->showStatus(*device, code);
+}
+
+void Cnt_KV::OnProgressCancel() { HangUp(); }
+
+void Cnt_KV::OnProgressRetryNow() {
+    Disconnect();
+    Dial();
+}
+
+// ---- The conversations' side ---------------------------------------------------------------------------------
+
+CString Cnt_KV::Conversation_Side::GetEntryName() { return m_owner.m_entryKey; }
+
+void Cnt_KV::Conversation_Side::HangUp() { m_owner.PostCommand(kHangUpCommand); }
+
+void Cnt_KV::Conversation_Side::BeginTerminal(Comm* comm) {
+    if (!m_owner.m_terminal) return;
+    m_owner.m_terminal->reset();
+    m_owner.m_terminal->setTarget(comm);
+}
+
+void Cnt_KV::Conversation_Side::ShowTerminalByte(unsigned char byte) {
+    if (m_owner.m_terminal) m_owner.m_terminal->postChar(static_cast<char>(byte));
+}
+
+bool Cnt_KV::Conversation_Side::IsTerminalCancelled() { return m_owner.m_terminal && m_owner.m_terminal->isClosed(); }
+
+void Cnt_KV::Conversation_Side::EndTerminal() {
+    if (m_owner.m_terminal) m_owner.m_terminal->reset();
+}
+
+bool Cnt_KV::Conversation_Side::AttachCommAgain(Comm& comm) {
+    try {
+        comm.Detach();
+        return comm.Attach(&m_owner);
+    } catch (Exc_Exception* e) {
+        EXC_END(e);
+        return false;
+    }
+}
+
+void Cnt_KV::Conversation_Side::SetAuthenticateError(const CString& text, const Security_Info_Exchange&,
+                                                     const Security_Info_Exchange&) {
+    Osc_Lock lock(m_owner.m_errorLock);
+    m_owner.m_authenticationError = text;
+    m_owner.m_authenticationErrorPending = true;
+}
+
+void Cnt_KV::Conversation_Side::ReportIncompatibleVersion(const CString& text) { m_owner.AddProgressLine(text); }
+
+bool Cnt_KV::Conversation_Side::IsModemCall() { return dynamic_cast<CntTapi*>(m_owner.GetDevice()) != nullptr; }
+
+bool Cnt_KV::Conversation_Side::StaysConnected() { return m_owner.IsStayingConnected(); }
+
+void Cnt_KV::Conversation_Side::SuppressNextDisconnect() { m_owner.m_suppressNextDisconnect = true; }
+
+COleDateTimeSpan Cnt_KV::Conversation_Side::EstimatedQueueTime() {
+    Queue_Time_Estimate estimate = CopyOf(g_queueTimeEstimate);
+    return estimate ? estimate(m_owner.m_entryKey) : COleDateTimeSpan();
+}
+
+void Cnt_KV::Conversation_Side::ChainFinished(bool rendezvousAgreed) {
+    m_owner.PostCommand(kChainFinishedCommand, rendezvousAgreed ? 1 : 0);
+}

@@ -1,0 +1,27 @@
+// Task_Retry_Dlg: a call attempt was exhausted or cancelled while work that must be done is
+// still queued. Lists that work; "&Try Again" (IDOK) dials again, "&Give Up" (IDCANCEL) drops it.
+#pragma once
+
+#include <vector>
+
+#include "classes/win32/gui/gui_bitmap_wnd.h"
+#include "classes/win32/gui/gui_dialog.h"
+
+class Task_Retry_Dlg : public Gui_Dialog {
+public:
+    // The descriptions of the unfinished tasks, in queue order.
+    explicit Task_Retry_Dlg(const std::vector<CString>& tasks, CWnd* parent = nullptr);
+
+    // The texts of the list as shown, top first.
+    std::vector<CString> getListedTasks() const;
+
+protected:
+    BOOL OnInitDialog() override;
+    afx_msg void OnTryAgain();
+    afx_msg void OnGiveUp();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    Gui_Bitmap_Wnd m_picture;
+    std::vector<CString> m_tasks;
+};

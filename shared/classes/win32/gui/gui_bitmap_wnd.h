@@ -1,0 +1,29 @@
+// Gui_Bitmap_Wnd: a static control that paints a bitmap resource centred in its client area,
+// with the bitmap's own palette on palette displays. Dialogs subclass a static item of their
+// template with it to show a picture.
+#pragma once
+
+#include <afxwin.h>
+
+class Gui_Bitmap_Wnd : public CStatic {
+public:
+    // transparent: the bitmap's background takes the dialog's colours (its three-dimensional
+    // greys are mapped to the system's).
+    Gui_Bitmap_Wnd(UINT bitmapId, bool transparent);
+
+    UINT getBitmapId() const { return m_bitmapId; }
+    // Where the bitmap is loaded from (the program's resources by default; tests give theirs).
+    static void SetResourceModule(HMODULE module);
+
+    // The top-left corner of a picture of that size centred in a client area of that size
+    // (rounded towards zero, so a picture larger than the area starts left of or above it).
+    static CPoint CentredOrigin(const CSize& client, const CSize& picture);
+
+protected:
+    afx_msg void OnPaint();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    WORD m_bitmapId;
+    bool m_transparent;
+};

@@ -1,0 +1,190 @@
+// The entry's connection manager on a test entry thread: the retry rules with scripted devices
+// (attempts, waits and progress lines), the answering side's time limits through the manager's
+// clock, a hand-off refused while on a call, the thread rule and an unknown command.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "classes/base/exc_logic.h"
+#include "connection/cnt_kv.h"
+#include "connection_test_support.h"
+#include "conversation_test_support.h"
+#include "conversations/utl_hand_off.h"
+#include "settings/aps_answer_security.h"
+#include "settings/aps_table.h"
+#include "settings/cnt_retry_setting.h"
+#include "support/throws_own.h"
+#include "support/wait.h"
+
+namespace kv_test {
+namespace {
+
+class EntryConnection : public ConversationTest {
+protected:
+    void SetUp() override {
+        ConversationTest::SetUp();
+        Scripted_Device::dials = 0;
+        Scripted_Device::hangUps = 0;
+        Scripted_Device::destroyed = 0;
+    }
+    static void StoreRetryRules(const std::vector<Cnt_Retry_Setting>& rules) {
+        Cnt_Retry_Settings_Container table;
+        for (Cnt_Retry_Setting rule : rules) table.Insert(&rule);
+    }
+    static Cnt_KV* MakeTimed(Test_Entry& entry) { return new Timed_Cnt_KV(entry, entry.task.get()); }
+    static Timed_Cnt_KV& Timed(Cnt_KV& kv) { return static_cast<Timed_Cnt_KV&>(kv); }
+
+    Test_Answer_Mode answerMode;
+};
+
+TEST_F(EntryConnection, AFailedCallIsRetriedByTheRuleOfItsReason) {
+    struct Case {
+        const char* what;
+        int reason;
+        std::vector<UINT> waits;
+    };
+    const Case cases[] = {
+        {"busy: rule 1", CntBase::kReasonBusy, {2000}},
+        {"no dial tone: rule 4", CntBase::kReasonNoDialTone, {6000}},
+        {"no answer: rule 2", CntBase::kReasonNoAnswer, {4000, 4000}},
+        {"lost before the link: no retry", CntBase::kReasonRemoteHangUp, {}},
+        {"device error: no retry", CntBase::kReasonDeviceError, {}},
+    };
+    StoreRetryRules({Cnt_Retry_Setting(1, 1, 2), Cnt_Retry_Setting(2, 2, 4), Cnt_Retry_Setting(3, 3, 1),
+                     Cnt_Retry_Setting(4, 1, 6)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scripted_Device::dials = 0;
+        Test_Entry entry("Ann", "Ann", &MakeTimed);
+        ASSERT_TRUE(entry.OnThread([&](Cnt_KV& kv) {
+            kv.ShowProgressDialog(true);
+            ASSERT_TRUE(kv.AttachDevice(new Scripted_Device({c.reason})));
+            kv.Cnt::Dial();
+        }));
+        ASSERT_TRUE(WaitUntil([&] { return entry.Status() == -1; }, 20000)) << "the manager did not end the call";
+        std::vector<UINT> waits;
+        entry.OnThread([&](Cnt_KV& kv) { waits = Timed(kv).waits; });
+        EXPECT_EQ(c.waits, waits);
+        EXPECT_EQ(static_cast<int>(c.waits.size()) + 1, Scripted_Device::dials.load());
+        EXPECT_TRUE(entry.ProgressText().find("Disconnect\r\n") != std::string::npos) << entry.ProgressText();
+    }
+}
+
+TEST_F(EntryConnection, EachRetryShowsItsWaitAndTheRetriesLeftThenNoneRemain) {
+    StoreRetryRules({Cnt_Retry_Setting(1, 3, 7)});
+    Test_Entry entry("Ann", "Ann", &MakeTimed);
+    ASSERT_TRUE(entry.OnThread([&](Cnt_KV& kv) {
+        kv.ShowProgressDialog(true);
+        ASSERT_TRUE(kv.AttachDevice(new Scripted_Device({CntBase::kReasonBusy})));
+        kv.Cnt::Dial();
+    }));
+    ASSERT_TRUE(WaitUntil([&] { return entry.Status() == -1; }, 20000));
+    const std::vector<std::string> expected = {
+        "    Retry in 7 seconds, 3 retries remaining", "    Retry in 7 seconds, 2 retries remaining",
+        "    Retry in 7 seconds, 1 retry remaining",   "    No retries remaining",
+        "Disconnect",
+    };
+    EXPECT_EQ(expected, entry.ProgressLines());
+    EXPECT_EQ(4, Scripted_Device::dials.load());
+    EXPECT_EQ(1, Scripted_Device::destroyed.load());
+    int attempts = -1;
+    entry.OnThread([&](Cnt_KV& kv) { attempts = kv.GetRetryAttempts(); });
+    EXPECT_EQ(0, attempts);
+    // Idle: no timer dials again.
+    Sleep(300);
+    EXPECT_EQ(4, Scripted_Device::dials.load());
+    EXPECT_GE(answerMode.idleDialUpChecks.load(), 1);
+}
+
+TEST_F(EntryConnection, TheAnsweringSideEndsACallByItsLengthOrItsInactivity) {
+    struct Case {
+        const char* what;
+        bool limitLength;
+        bool limitInactivity;
+        DWORD sinceTakeOverMs;
+        DWORD idleMs;
+        int reason;
+    };
+    const DWORD minute = 60000;
+    const Case cases[] = {
+        {"length reached", true, true, 30 * minute, 0, 1},
+        {"length not reached", true, false, 30 * minute - 1, 100 * minute, 0},
+        {"inactive long enough", false, true, 100 * minute, 15 * minute, 2},
+        {"inactive not long enough", false, true, 0, 15 * minute - 1, 0},
+        {"no limits", false, false, 1000 * minute, 1000 * minute, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Aps_Answer_Security limits;
+        limits.setLimitsConnectionLength(c.limitLength);
+        limits.setDisconnectsWhenInactive(c.limitInactivity);
+        Aps_Answer_Security_Container table;
+        Aps_StoreAsFirst(table, limits);
+
+        Socket_Pair call;
+        Test_Entry entry("Ann", "Ann", &MakeTimed);
+        auto* handOff = new Utl_HandOff;
+        handOff->Set(static_cast<std::uintptr_t>(call.mine), Utl_HandOff::ListenSocket);
+        const DWORD tick = handOff->GetCreationTick();
+        ASSERT_TRUE(entry.OnThread([&](Cnt_KV& kv) { kv.TakeOver(handOff); }));
+        ASSERT_TRUE(WaitUntil([&] { return entry.Status() == CntBase::kConnected; }));
+        int reason = -1;
+        entry.OnThread([&](Cnt_KV& kv) {
+            Timed(kv).sinceTakeOverMs = c.sinceTakeOverMs;
+            Timed(kv).idleMs = c.idleMs;
+            reason = kv.CheckAnswerTimeLimits();
+        });
+        EXPECT_EQ(c.reason, reason);
+        if (c.reason) {
+            EXPECT_EQ(-1, entry.Status());
+            EXPECT_TRUE(call.PeerSeesClose());
+            EXPECT_EQ(tick, answerMode.lastRestartTick.load());
+        } else {
+            EXPECT_EQ(CntBase::kConnected, entry.Status());
+        }
+    }
+}
+
+TEST_F(EntryConnection, AHandOffOfferedWhileOnACallIsRefusedAndItsSocketClosed) {
+    Socket_Pair first, second;
+    Test_Entry entry("Ann", "Ann");
+    auto* offer1 = new Utl_HandOff;
+    offer1->Set(static_cast<std::uintptr_t>(first.mine), Utl_HandOff::ListenSocket);
+    ASSERT_TRUE(entry.OnThread([&](Cnt_KV& kv) { kv.TakeOver(offer1); }));
+    ASSERT_TRUE(WaitUntil([&] { return entry.Status() == CntBase::kConnected; }));
+    auto* offer2 = new Utl_HandOff;
+    offer2->Set(static_cast<std::uintptr_t>(second.mine), Utl_HandOff::ListenSocket);
+    ASSERT_TRUE(entry.OnThread([&](Cnt_KV& kv) { kv.TakeOver(offer2); }));
+    EXPECT_TRUE(second.PeerSeesClose());
+    EXPECT_EQ(CntBase::kConnected, entry.Status());
+    EXPECT_FALSE(first.PeerSeesClose(300));
+}
+
+TEST_F(EntryConnection, DialFromAnotherThreadPostsTheDialAndReturnsAtOnce) {
+    Test_Entry entry("Ann", "Ann");
+    // The entry has no connect settings: the dial on the entry's thread says so.
+    EXPECT_TRUE(entry.Manager().Dial());
+    EXPECT_TRUE(WaitUntil([&] { return entry.ProgressText() == "You must define their address and phone\r\n"; }))
+        << entry.ProgressText();
+}
+
+TEST_F(EntryConnection, TheProgressDialogIsTheEntryThreadsOnly) {
+    Test_Entry entry("Ann", "Ann");
+    EXPECT_TRUE(ThrowsOwn<Exc_Invalid_State>([&] { entry.Manager().ShowProgressDialog(true); },
+                                             [](Exc_Invalid_State& e) {
+                                                 EXPECT_NE(std::string::npos, std::string(e.GetDescription()).find("Not KV Thread"));
+                                             }));
+}
+
+TEST_F(EntryConnection, AnUnknownCommandIsANaughtyCommand) {
+    Test_Entry entry("Ann", "Ann");
+    entry.OnThread([&](Cnt_KV& kv) {
+        EXPECT_TRUE(ThrowsOwn<Exc_Bad_Parameter>([&] { kv.CntCmd(7, 0); }, [](Exc_Bad_Parameter& e) {
+            EXPECT_NE(std::string::npos, std::string(e.GetDescription()).find("Naughty command"));
+        }));
+    });
+}
+
+}  // namespace
+}  // namespace kv_test
