@@ -4,6 +4,8 @@
 #include "classes/win32/transport/device/cnt.h"
 #include "classes/win32/transport/device/cntsockils.h"
 #include "classes/win32/transport/device/cnttapi.h"
+#include "connection/cnt_dm.h"
+#include "connection/ras_disconnect_dlg.h"
 #include "settings/aps_connect_settings.h"
 #include "settings/aps_table.h"
 #include "settings/aps_user_info.h"
@@ -11,11 +13,12 @@
 
 namespace {
 
-Cnt* ManagerOf(CntBase* device) {
-    auto* manager = new Cnt;
-    if (!manager->AttachDevice(device)) {
-        delete device;
+Cnt* ManagerOf(CntBase* device, Cnt_Answer_Mode& answerMode, Cnv_Call_Receiver& receiver) {
+    auto* manager = new Cnt_DM(device, answerMode, receiver);
+    if (manager->GetDevice() != device) {
+        // Not attached: the manager does not own the device.
         delete manager;
+        delete device;
         return nullptr;
     }
     return manager;
@@ -45,18 +48,26 @@ bool Doorman_ReadAnswerSettings(Aps_Connect_Settings& settings, bool quiet, CWnd
     return result;
 }
 
-Cnt* Doorman_MakeSocketListener(const Aps_Connect_Settings& settings) {
+Cnt* Doorman_MakeSocketListener(const Aps_Connect_Settings& settings, Cnt_Answer_Mode& answerMode,
+                                Cnv_Call_Receiver& receiver) {
     auto* device = new CntSockIls;
     device->SetSettings(settings.getSocketSettings());
-    return ManagerOf(device);
+    return ManagerOf(device, answerMode, receiver);
 }
 
-Cnt* Doorman_MakeModemListener(const Cnt_Tapi_Settings& line) {
+Cnt* Doorman_MakeModemListener(const Cnt_Tapi_Settings& line, Cnt_Answer_Mode& answerMode,
+                               Cnv_Call_Receiver& receiver) {
     auto* device = new CntTapi;
     device->SetSettings(line);
-    return ManagerOf(device);
+    return ManagerOf(device, answerMode, receiver);
 }
 
-DWORD Doorman_HandOffTickOf(Cnt&) { return 0; }
+DWORD Doorman_HandOffTickOf(Cnt& manager) {
+    auto* answering = dynamic_cast<Cnt_DM*>(&manager);
+    return answering && answering->GetHandOff().IsSet() ? answering->GetHandOff().GetCreationTick() : 0;
+}
 
-bool Doorman_AskToDropDialUp(CWnd*) { return false; }
+bool Doorman_AskToDropDialUp(CWnd* parent) {
+    Ras_Disconnect_Dlg dialog(parent);
+    return dialog.DoModal() == IDOK;
+}

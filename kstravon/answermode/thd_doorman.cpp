@@ -11,6 +11,8 @@
 #include "settings/aps_connect_settings.h"
 #include "settings/aps_table.h"
 #include "settings/aps_user_info.h"
+#include "startup/aps_kestravon_thread_starter.h"
+#include "startup/kv_command_line_info.h"
 
 namespace {
 
@@ -18,7 +20,21 @@ std::atomic<Thd_Doorman*> g_doorman{nullptr};
 
 }  // namespace
 
-Thd_Doorman::Thd_Doorman() {
+namespace {
+
+// The entry's window for a call answer mode accepted: started as a start line naming the
+// entry would start it; true once its frame exists.
+bool StartEntryWindowForCall(const CString& entryName) {
+    KV_CCommandLineInfo line;
+    line.SetEntry(entryName);
+    Aps_Kestravon_Thread_Starter starter;
+    starter.selectMode(line);
+    return starter.start() != 0 && Cnt_Call_Receiver::FindEntryFrame(entryName) != nullptr;
+}
+
+}  // namespace
+
+Thd_Doorman::Thd_Doorman() : m_receiver(StartEntryWindowForCall) {
     m_bAutoDelete = FALSE;
     SetName("Doorman");
     g_doorman = this;
@@ -279,10 +295,12 @@ bool Thd_Doorman::ReadAnswerSettings(Aps_Connect_Settings& settings, bool quiet)
 }
 
 Cnt* Thd_Doorman::MakeSocketListener(const Aps_Connect_Settings& settings) {
-    return Doorman_MakeSocketListener(settings);
+    return Doorman_MakeSocketListener(settings, *this, m_receiver);
 }
 
-Cnt* Thd_Doorman::MakeModemListener(const Cnt_Tapi_Settings& line) { return Doorman_MakeModemListener(line); }
+Cnt* Thd_Doorman::MakeModemListener(const Cnt_Tapi_Settings& line) {
+    return Doorman_MakeModemListener(line, *this, m_receiver);
+}
 
 bool Thd_Doorman::IsSocketListener(Cnt& manager) { return dynamic_cast<CntSock*>(manager.GetDevice()) != nullptr; }
 

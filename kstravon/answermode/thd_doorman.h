@@ -23,6 +23,7 @@
 
 #include "classes/win32/base/thd_gui.h"
 #include "connection/cnt_answer_mode.h"
+#include "connection/cnt_call_receiver.h"
 #include "connection/utl_tray_status.h"
 
 class Aps_Connect_Settings;
@@ -140,6 +141,8 @@ private:
     DoormanMainFrame* m_frame = nullptr;
     std::atomic<HWND> m_frameWindow{nullptr};
     Utl_Tray_Status m_tray;
+    // Hands accepted calls to the callers' entry windows (started when they are not running).
+    Cnt_Call_Receiver m_receiver;
     std::list<Cnt*> m_listeners;  // owned
     std::atomic<int> m_listenerCount{0};
     std::atomic<bool> m_inTray{false};

@@ -1,14 +1,15 @@
 #include "entrywindow/kestravon_main_frame.h"
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include "app/kv_app_kestravon_base.h"
 #include "classes/base/exc_logic.h"
 #include "classes/win32/base/thd_mngr.h"
 #include "classes/win32/gui/gui_message_box.h"
-#include "classes/win32/transport/device/cnt.h"
-#include "entrywindow/entry_connection.h"
+#include "connection/cnt_kv.h"
+#include "conversations/utl_hand_off.h"
 #include "entrywindow/entry_window_list.h"
 #include "entrywindow/kestravon_view.h"
 #include "entrywindow/thd_kestravon.h"
@@ -129,15 +130,15 @@ void KestravonMainFrame::OnClose() {
     }
     saveDockState(kDockLayoutName);
     if (!m_thread.GetEntryName().IsEmpty()) saveWindowPlacement(m_thread.GetEntryName());
-    if (Cnt* connection = m_thread.GetConnection()) {
-        if (!Kv_HangUpForClose(*connection)) return;
+    if (Cnt_KV* connection = m_thread.GetConnection()) {
+        if (!connection->HangUp()) return;
     }
     Gui_MainFrame::OnClose();
 }
 
 void KestravonMainFrame::OnTimer(UINT_PTR nIDEvent) {
     if (nIDEvent == kConnectionTimer) {
-        if (Cnt* connection = m_thread.GetConnection()) Kv_CheckConnectionTimes(*connection);
+        if (Cnt_KV* connection = m_thread.GetConnection()) connection->CheckAnswerTimeLimits();
         return;
     }
     Gui_MainFrame::OnTimer(nIDEvent);
@@ -182,7 +183,14 @@ LRESULT KestravonMainFrame::OnSentMessage(WPARAM, LPARAM) { return 0; }
 
 LRESULT KestravonMainFrame::OnCntCmd(WPARAM wParam, LPARAM lParam) {
     RequireEntryThread("KestravonMainFrame::OnCntCmd");
-    if (Cnt* connection = m_thread.GetConnection()) Kv_RunConnectionCommand(*connection, wParam, lParam);
+    Cnt_KV* connection = m_thread.GetConnection();
+    if (connection) {
+        connection->CntCmd(wParam, lParam);
+    } else if (wParam == kTakeOverCommand) {
+        // No manager to take the call: it is ended, not left open.
+        std::unique_ptr<Utl_HandOff> handOff(reinterpret_cast<Utl_HandOff*>(lParam));
+        if (handOff && handOff->IsSet()) handOff->Disconnect();
+    }
     return 0;
 }
 

@@ -26,6 +26,8 @@ public:
     static constexpr UINT kRestoreTasksMessage = 0x504;
     static constexpr UINT kShowPopupMessage = 0x505;       // WPARAM: the popup
     static constexpr UINT kShowHidePopupMessage = 0x506;   // WPARAM: the popup, LPARAM: show
+    // The connection command that hands over an accepted call (LPARAM: a heap hand-off).
+    static constexpr WPARAM kTakeOverCommand = 3;
     // Bars.
     static constexpr UINT kKestravonBarId = 59392;
     static constexpr UINT kKestravonBarResource = 129;

@@ -7,7 +7,7 @@
 #include "chat/request_task_chat.h"
 #include "classes/base/gfcfact.h"
 #include "classes/gui/gui_contained_command.h"
-#include "classes/win32/transport/device/cnt.h"
+#include "connection/cnt_kv.h"
 #include "entries/aps_kestravon_entry.h"
 #include "entrywindow/thd_kestravon.h"
 
@@ -81,7 +81,7 @@ void KestravonView::OnUpdateChat(CCmdUI* pCmdUI) {
 }
 
 void KestravonView::OnDisconnect() {
-    if (Cnt* connection = m_thread.GetConnection()) connection->HangUp();
+    if (Cnt_KV* connection = m_thread.GetConnection()) connection->HangUp();
 }
 
 void KestravonView::OnUpdateDisconnect(CCmdUI* pCmdUI) { pCmdUI->Enable(m_thread.IsConnected()); }

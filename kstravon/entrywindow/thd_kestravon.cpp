@@ -6,13 +6,11 @@
 #include "classes/base/exc_application.h"
 #include "classes/base/exc_base.h"
 #include "classes/win32/gui/app_gui.h"
-#include "classes/win32/transport/device/cnt.h"
+#include "connection/cnt_kv.h"
 #include "entries/aps_entry_name.h"
 #include "entries/aps_entry_windows.h"
 #include "entries/aps_kestravon_entry_container.h"
-#include "entrywindow/entry_connection.h"
 #include "entrywindow/kestravon_main_frame.h"
-#include "tasks/deploy_sync.h"
 
 namespace {
 
@@ -73,8 +71,7 @@ BOOL Thd_Kestravon::InitInstance() {
         }
         m_pMainWnd = frame;
 
-        m_connection.reset(Kv_MakeEntryConnection(*this, m_deployTask));
-        m_sync.reset(new Deploy_Sync(m_connection.get()));
+        m_connection.reset(new Cnt_KV(*this, &m_deployTask));
         if (!m_deployTask.SetConnection(m_connection.get())) return FALSE;
         const CString baseKey = LoadText(kBaseKeyString);
         m_deployTask.OpenTaskStore(Deploy_Task::TaskStoreKey(baseKey, m_entryKey));
@@ -131,13 +128,15 @@ int Thd_Kestravon::ExitInstance() {
     if (m_frame && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();
     m_frame = nullptr;
     m_pMainWnd = nullptr;
-    // The connection goes before the tasks that use it stop.
-    if (m_connection) m_connection->HangUp();
-    const int result = Thd_GUI::ExitInstance();
+    // The call ends without asking (queued work stays queued); the task thread, a child of
+    // this one, ends with the family before the manager it uses goes.
+    if (m_connection) m_connection->Disconnect();
     if (m_holdsAnswerMode) {
         m_holdsAnswerMode = false;
         if (Thd_Doorman* doorman = Thd_Doorman::Instance()) doorman->Release();
     }
+    const int result = Thd_GUI::ExitInstance();
+    m_connection.reset();
     return result;
 }
 

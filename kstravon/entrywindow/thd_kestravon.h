@@ -24,8 +24,7 @@
 #include "connection/cnt_entry_window.h"
 #include "entries/aps_kestravon_entry.h"
 
-class Cnt;
-class Deploy_Sync;
+class Cnt_KV;
 class KestravonMainFrame;
 
 class Thd_Kestravon : public Thd_GUI, public Cnt_Entry_Window {
@@ -55,9 +54,8 @@ public:
     KestravonMainFrame* GetMainFrame() const { return m_frame; }
     // Whether answer mode listened when the thread started.
     bool WasAnswerModeListening() const { return m_answerModeListening; }
-    // The entry's connection manager (null before InitInstance).
-    Cnt* GetConnection() const { return m_connection.get(); }
-    Deploy_Sync* GetSync() const { return m_sync.get(); }
+    // The entry's connection manager (null before InitInstance and after the exit).
+    Cnt_KV* GetConnection() const { return m_connection.get(); }
     // Whether the connection is up (status 1).
     bool IsConnected();
 
@@ -88,8 +86,8 @@ private:
 
     Link m_link;
     Deploy_Task m_deployTask;
-    std::unique_ptr<Cnt> m_connection;
-    std::unique_ptr<Deploy_Sync> m_sync;
+    // Made and destroyed on the window thread, while the link exists.
+    std::unique_ptr<Cnt_KV> m_connection;
     bool m_show = true;
     KestravonMainFrame* m_frame = nullptr;
     std::atomic<HWND> m_frameWindow{nullptr};

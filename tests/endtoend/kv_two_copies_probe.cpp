@@ -1,0 +1,97 @@
+// The two-copies tests' hand inside a Wine prefix: waits for the program's windows, posts
+// messages to them, tells whether answer mode listens, answers message boxes, and keeps a
+// picture of a window (on a virtual screen).
+//   wait-window CLASS MS | wait-gone CLASS MS | post CLASS MESSAGE [WPARAM [LPARAM]]
+//   listening | close-box MS | picture CLASS FILE.bmp (waits for the window first)
+// Exit code 0: done (or true); 1: not.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "screen_capture.h"
+
+namespace {
+
+bool WaitFor(DWORD ms, bool (*done)(const char*), const char* argument) {
+    const DWORD start = ::GetTickCount();
+    while (!done(argument)) {
+        if (::GetTickCount() - start > ms) return false;
+        ::Sleep(50);
+    }
+    return true;
+}
+
+bool WindowExists(const char* className) { return ::FindWindowA(className, nullptr) != nullptr; }
+bool WindowGone(const char* className) { return !WindowExists(className); }
+
+bool ListeningSemaphoreExists() {
+    HANDLE semaphore = ::OpenSemaphoreA(SEMAPHORE_MODIFY_STATE, FALSE, "Kestravon_Doorman_Listening");
+    if (!semaphore) return false;
+    ::CloseHandle(semaphore);
+    return true;
+}
+
+BOOL CALLBACK AnswerBox(HWND window, LPARAM found) {
+    char className[64] = "";
+    ::GetClassNameA(window, className, sizeof className);
+    if (std::strcmp(className, "#32770") != 0 || !::IsWindowVisible(window)) return TRUE;
+    char text[2048] = "";
+    ::EnumChildWindows(
+        window,
+        [](HWND child, LPARAM out) -> BOOL {
+            char childClass[16] = "";
+            ::GetClassNameA(child, childClass, sizeof childClass);
+            if (std::strcmp(childClass, "Static") == 0) {
+                char* buffer = reinterpret_cast<char*>(out);
+                const size_t used = std::strlen(buffer);
+                ::GetWindowTextA(child, buffer + used, static_cast<int>(2048 - used));
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(text));
+    std::printf("%s\n", text);
+    ::PostMessageA(window, WM_COMMAND, IDOK, 0);
+    *reinterpret_cast<bool*>(found) = true;
+    return FALSE;
+}
+
+bool BoxAnswered(const char*) {
+    bool found = false;
+    ::EnumWindows(AnswerBox, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+int Picture(const char* className, const char* path) {
+    if (!WaitFor(60000, WindowExists, className)) return 1;
+    HWND window = ::FindWindowA(className, nullptr);
+    ::Sleep(500);  // the window's own drawing after it came up
+    RECT rect;
+    ::GetWindowRect(window, &rect);
+    size_t colours = 0;
+    return kv_test::SaveScreen(CRect(rect), path, &colours) && colours > 1 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 4 && std::strcmp(argv[1], "wait-window") == 0)
+        return WaitFor(static_cast<DWORD>(std::atol(argv[3])), WindowExists, argv[2]) ? 0 : 1;
+    if (argc >= 4 && std::strcmp(argv[1], "wait-gone") == 0)
+        return WaitFor(static_cast<DWORD>(std::atol(argv[3])), WindowGone, argv[2]) ? 0 : 1;
+    if (argc >= 4 && std::strcmp(argv[1], "post") == 0) {
+        HWND window = ::FindWindowA(argv[2], nullptr);
+        const WPARAM wParam = argc >= 5 ? static_cast<WPARAM>(std::strtoul(argv[4], nullptr, 0)) : 0;
+        const LPARAM lParam = argc >= 6 ? static_cast<LPARAM>(std::strtol(argv[5], nullptr, 0)) : 0;
+        return window && ::PostMessageA(window, static_cast<UINT>(std::strtoul(argv[3], nullptr, 0)), wParam, lParam)
+                   ? 0
+                   : 1;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "listening") == 0) return ListeningSemaphoreExists() ? 0 : 1;
+    if (argc >= 3 && std::strcmp(argv[1], "close-box") == 0)
+        return WaitFor(static_cast<DWORD>(std::atol(argv[2])), BoxAnswered, nullptr) ? 0 : 1;
+    if (argc >= 4 && std::strcmp(argv[1], "picture") == 0) return Picture(argv[2], argv[3]);
+    std::fprintf(stderr, "usage: see the head of kv_two_copies_probe.cpp\n");
+    return 2;
+}

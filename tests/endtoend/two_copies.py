@@ -1,0 +1,250 @@
+#!/usr/bin/env python3
+"""Two copies of kvplus.exe on one machine, each in a Wine prefix of its own.
+
+    two_copies.py PREFIX WINE_ENV_SH KVPLUS_EXE PROBE_EXE ARTIFACTS [unittest arguments]
+
+Each prefix is a copy of the build's test prefix with the program installed in it and its
+registry seeded as the first-run import leaves it (the installer's answers and an entries
+list, imported by a "/r" start). The answering copy listens on a free loopback port of its
+own. One pair of prefixes serves every case that leaves both copies ended; pictures are taken
+under Xvfb in prefixes of their own.
+"""
+
+import os
+import re
+import shutil
+import socket
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "kstravon", "program"))
+import program_tests as program  # noqa: E402  (reads the same four first arguments)
+
+ARTIFACTS = sys.argv[5]
+BASE_KEY = program.BASE_KEY
+ANSWER_SETTINGS_KEY = BASE_KEY + r"\Connect Settings Table\Answer Settings"
+DOORMAN = "Kestravon_Doorman"
+STOP_LISTENING = 0x501
+WM_CLOSE = 0x10
+SETUP_ANSWERS = {
+    # Answers by TCP/IP ("B"), on the permanent network ("C"), without a directory server.
+    "answerer": {"Name": "Ann Answerer", "UniqueName": "ann.answers", "AnswerType": "B", "AnswerHow": "C",
+                 "ILS": "", "AddNewCallers": "A"},
+    "caller": {"Name": "Bob Caller", "UniqueName": "bob.calls", "AnswerType": "B", "AnswerHow": "C",
+               "ILS": "", "AddNewCallers": "A"},
+}
+
+
+def free_port():
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def listening_ports():
+    """The TCP ports something on this machine listens on (read, never connected to)."""
+    ports = set()
+    for table in ("/proc/net/tcp", "/proc/net/tcp6"):
+        try:
+            with open(table) as f:
+                next(f)
+                for line in f:
+                    fields = line.split()
+                    if fields[3] == "0A":  # LISTEN
+                        ports.add(int(fields[1].rsplit(":", 1)[1], 16))
+        except OSError:
+            pass
+    return ports
+
+
+def wait_for(condition, seconds=30):
+    end = time.monotonic() + seconds
+    while not condition():
+        if time.monotonic() > end:
+            return condition()
+        time.sleep(0.1)
+    return True
+
+
+class Copy(program.Prefix):
+    """One copy's prefix, seeded as the first-run import leaves it."""
+
+    def __init__(self, role, entries=""):
+        super().__init__()
+        self.role = role
+        lines = "".join('"%s"="%s"\n' % (name, value) for name, value in SETUP_ANSWERS[role].items())
+        self.import_reg("[HKEY_CURRENT_USER\\" + program.SETUP_KEY + "]\n" + lines)
+        if entries:
+            with open(os.path.join(self.install, "entries.txt"), "w", newline="\r\n") as f:
+                f.write(entries)
+        process = self.start(["/r"])
+        if program.wait_exit(process, 120) != 0:
+            raise RuntimeError(role + ": the first-run import did not end")
+        self.processes.clear()
+
+    def query(self, key):
+        """The values of a key of the current user: {name: (type, data text)}."""
+        result = subprocess.run(["wine", "reg", "query", "HKCU\\" + key], env=self.env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, errors="replace")
+        values = {}
+        for line in result.stdout.splitlines():
+            m = re.match(r"^\s{4}(.*?)\s{4}(REG_\w+)\s{4}(.*)$", line)
+            if m:
+                values[m.group(1)] = (m.group(2), m.group(3))
+        return values
+
+    def set_answer_port(self, port):
+        """The answer settings' socket part ("< 1 >port ,host") listens on the port."""
+        values = self.query(ANSWER_SETTINGS_KEY)
+        changed = 0
+        for name, (kind, data) in values.items():
+            if kind != "REG_BINARY":
+                continue
+            text = bytes.fromhex(data).decode("latin-1")
+            patched, count = re.subn(r"\)< 1 >\d+ ,", ")< 1 >%d ," % port, text, count=1)
+            if not count:
+                continue
+            subprocess.run(["wine", "reg", "add", "HKCU\\" + ANSWER_SETTINGS_KEY, "/v", name, "/t", "REG_BINARY",
+                            "/d", patched.encode("latin-1").hex(), "/f"], env=self.env, check=True,
+                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            changed += 1
+        if changed != 1:
+            raise RuntimeError("no answer settings record to give the port: %r" % values)
+
+    def window(self, class_name, seconds=30):
+        return self.probe("wait-window", class_name, str(seconds * 1000))[0] == 0
+
+    def gone(self, class_name, seconds=30):
+        return self.probe("wait-gone", class_name, str(seconds * 1000))[0] == 0
+
+    def post(self, class_name, message, wparam=0, lparam=0):
+        return self.probe("post", class_name, str(message), str(wparam), str(lparam))[0] == 0
+
+    def listening(self):
+        return self.probe("listening")[0] == 0
+
+
+class TwoCopies(unittest.TestCase):
+    """A pair of copies shared by the cases; each case ends with both copies ended."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.port = free_port()
+        cls.answerer = Copy("answerer", '1 Carol 0 "a second entry of the answerer"\n')
+        cls.answerer.set_answer_port(cls.port)
+        cls.caller = Copy("caller", '1 Ann 0 "the answerer"\n')
+
+    @classmethod
+    def tearDownClass(cls):
+        for copy in (cls.answerer, cls.caller):
+            copy.remove()
+
+    def tearDown(self):
+        for copy in (self.answerer, self.caller):
+            copy.stop()
+            copy.processes.clear()
+
+    def start_answer_mode(self):
+        process = self.answerer.start(["/a"])
+        self.assertTrue(self.answerer.window(DOORMAN))
+        self.assertTrue(wait_for(lambda: self.port in listening_ports()),
+                        "answer mode listens on the port of its answer settings")
+        self.assertTrue(self.answerer.listening(), "the listening semaphore is there")
+        return process
+
+    def test_answer_mode_listens_until_told_to_stop_and_then_ends(self):
+        answering = self.start_answer_mode()
+        self.assertIsNone(program.wait_exit(answering, 2), "listening keeps the program")
+        self.assertTrue(self.answerer.post(DOORMAN, STOP_LISTENING))
+        self.assertEqual(0, program.wait_exit(answering, 30), "nothing left to keep it: it ends")
+        self.assertNotIn(self.port, listening_ports())
+
+    def test_closing_an_entry_window_leaves_answer_mode_listening(self):
+        answering = self.start_answer_mode()
+        # A second start hands its line to the running copy, which opens the entry's window.
+        second = self.answerer.start(["/eCarol"])
+        self.assertEqual(0, program.wait_exit(second, 30))
+        self.assertTrue(self.answerer.window("Kestravon_Carol"))
+        self.assertTrue(self.answerer.post("Kestravon_Carol", WM_CLOSE))
+        self.assertTrue(self.answerer.gone("Kestravon_Carol"))
+        self.assertIsNone(program.wait_exit(answering, 2))
+        self.assertTrue(self.answerer.listening())
+        self.assertIn(self.port, listening_ports())
+        self.assertTrue(self.answerer.post(DOORMAN, STOP_LISTENING))
+        self.assertEqual(0, program.wait_exit(answering, 30))
+
+    def test_each_copy_ends_with_its_last_window_while_the_other_runs(self):
+        answering = self.start_answer_mode()
+        calling = self.caller.start(["/eAnn"])
+        self.assertTrue(self.caller.window("Kestravon_Ann"))
+        self.assertFalse(self.caller.listening(), "the caller's copy does not listen")
+        self.assertTrue(self.caller.post("Kestravon_Ann", WM_CLOSE))
+        self.assertEqual(0, program.wait_exit(calling, 30), "the caller ends with its window")
+        self.assertIsNone(answering.poll(), "the answerer goes on")
+        self.assertTrue(self.answerer.post(DOORMAN, STOP_LISTENING))
+        self.assertEqual(0, program.wait_exit(answering, 30))
+
+
+class Pictures(unittest.TestCase):
+    """The windows on a virtual screen (Xvfb), kept in the artifacts folder."""
+
+    def setUp(self):
+        if not shutil.which("Xvfb"):
+            self.skipTest("Xvfb is not installed")
+        self.copy = Copy("caller", '1 Ann 0 "the answerer"\n')
+        self.addCleanup(self.copy.remove)
+        # The X11 driver instead of the null one, on a screen of its own.
+        self.copy.stop()
+        user_reg = os.path.join(self.copy.path, "user.reg")
+        with open(user_reg, encoding="utf-8", errors="surrogateescape") as f:
+            text = f.read()
+        with open(user_reg, "w", encoding="utf-8", errors="surrogateescape") as f:
+            f.write(text.replace('"Graphics"="null"\n', ""))
+        # Xvfb picks a free display and writes its number.
+        display_file = os.path.join(self.copy.work, "display")
+        fd = os.open(display_file, os.O_WRONLY | os.O_CREAT | os.O_TRUNC)
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                                     pass_fds=(fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(fd)
+        self.addCleanup(self.xvfb.kill)
+        self.assertTrue(wait_for(lambda: os.path.getsize(display_file) > 0, 30), "Xvfb did not start")
+        with open(display_file) as f:
+            self.copy.env["DISPLAY"] = ":" + f.read().split()[0]
+        os.makedirs(ARTIFACTS, exist_ok=True)
+
+    def on_desktop(self, args):
+        """Starts the program on the virtual desktop."""
+        process = subprocess.Popen(["wine", "explorer", "/desktop=shot,1024x768", self.copy.unix(program.EXE)] + args,
+                                   env=self.copy.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        self.copy.processes.append(process)
+        return process
+
+    def picture(self, class_name, name):
+        path = os.path.join(ARTIFACTS, name)
+        if os.path.exists(path):
+            os.remove(path)
+        shot = "Z:" + path.replace("/", "\\")
+        result = subprocess.run(["wine", "explorer", "/desktop=shot,1024x768",
+                                 os.path.join(self.copy.work, "probe.exe"), "picture", class_name, shot],
+                                env=self.copy.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL, timeout=120)
+        self.assertTrue(os.path.exists(path) and os.path.getsize(path) > 0, "no picture of " + class_name)
+        print("picture kept: " + path)
+        return result
+
+    # The probe waits for the window on the same desktop, then pictures it.
+
+    def test_the_entry_window(self):
+        self.on_desktop(["/eAnn"])
+        self.picture("Kestravon_Ann", "kvplus-entry-window.bmp")
+
+    def test_answer_modes_tray_menu(self):
+        self.on_desktop(["/t", "/m"])
+        self.picture("#32768", "kvplus-tray-menu.bmp")
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0]] + sys.argv[6:], verbosity=2)
