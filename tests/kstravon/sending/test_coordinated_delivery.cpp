@@ -9,14 +9,18 @@
 #include <vector>
 
 #include "classes/win32/tasks/dpy_event.h"
+#include "deliveryentry/delivery_entry.h"
 #include "fil_test_folder.h"
 #include "fileexchange/deploy_filesend.h"
 #include "fileexchange/fileexchange_registration.h"
 #include "fileexchange_test_ends.h"
 #include "link_session.h"
+#include "pickup/pickup_reference.h"
+#include "pickup/pickup_requests.h"
 #include "queue/aps_send_entry_container.h"
 #include "registration/kv_registration.h"
 #include "send_test_context.h"
+#include "settings/aps_queued_file_settings.h"
 #include "support/message_pump.h"
 #include "tasks/deploy_sync.h"
 #include "tasks/request_sync_xfr.h"
@@ -125,6 +129,102 @@ TEST(CoordinatedDelivery, AFailedFileStaysQueuedAndArrivesWithTheNextDeliveryARe
     sync.Close();
     answered.session.End();
     ClearDataFiles();
+    SetFxRoot(CString());
+}
+
+namespace {
+
+// The entry of a pickup as the sending side's requests see it: its coordinator, and what it
+// posts on its sync channel (recorded).
+class Pickup_Entry : public Delivery_Entry_Interface {
+public:
+    explicit Pickup_Entry(Aps_Send_Coordinator* coordinator) : m_coordinator(coordinator) {}
+    CString GetEntryName() override { return kFxEntry; }
+    void PostOnSync(const Request_Base& request) override { posted.push_back(request.GetFactoryId()); }
+    void AddConnectRef() override {}
+    void ReleaseConnectRef() override {}
+    void RemoveTaskRequest(DWORD) override {}
+    void PostShowNote(const CString&) override {}
+    void PostFrameCommand(UINT) override {}
+    Aps_Send_Coordinator* GetSendCoordinator() override { return m_coordinator; }
+    Pickup_Reference& GetPickupReference() override { return m_pickup; }
+    std::vector<int> posted;
+
+private:
+    Aps_Send_Coordinator* m_coordinator;
+    Pickup_Reference m_pickup;
+};
+
+}  // namespace
+
+// A caller picks up the files queued for it: the send request commits and sends them through
+// the coordinator, which takes the request off the queue when the send is over; leaving the
+// queue, the request confirms with files sent.
+TEST(CoordinatedDelivery, APickupSendsTheQueuedFilesAndConfirmsWhenTheSendIsOver) {
+    RegisterOnce();
+    TestFolder root;
+    SetFxRoot(root.Path() + "\\");
+    root.MakeFolder("out");
+    root.MakeFolder("in");
+    UseDataFolder(SendingDataFolder());
+    ClearDataFiles();
+    ::CreateDirectoryA(ReceivingDataFolder(), nullptr);
+    const CString in = root / "in\\";
+    const CString out = root / "out\\";
+    Aps_Queued_File_Settings allowed;
+    allowed.setPickupAllowed(true);
+    Aps_Queued_File_Settings_Container settings;
+    settings.SetQualifier(kFxEntry);
+    Aps_StoreAsFirst(settings, allowed);
+
+    Answered answered("CoordinatedDeliveryPeer.DISABLED_Receives");
+    ASSERT_TRUE(answered.Connect());
+    Deploy_Sync sync(&answered.session.cnt);
+    ASSERT_TRUE(sync.Open(&answered.session.link));
+    Recording_Send_Context context;
+    context.link = &answered.session.link;
+    context.openReceiveChannel = [&](const CString& channel) {
+        Xfr_GeneralParameters receiving;
+        receiving.m_receiveFolder = in;
+        return WriteReceiveSettings(channel, receiving) && sync.Post(Request_Sync_Xfr(channel));
+    };
+    Aps_Send_Coordinator coordinator(kFxEntry, &context);
+    Pickup_Entry entry(&coordinator);
+    Delivery_SetEntryFor(&context.task, &entry);
+
+    const std::string first = SeededBytes(31, 40000), second = SeededText(32, 123456);
+    Aps_Send_Entry_Container queue;
+    queue.SetQualifier(kFxEntry);
+    for (const auto& file : std::vector<std::pair<const char*, const std::string*>>{{"first.bin", &first},
+                                                                                   {"second.txt", &second}}) {
+        ASSERT_TRUE(WriteFileAt(out + file.first, *file.second, kSent));
+        Aps_Send_Entry queued(out + file.first);
+        queue.Insert(&queued);
+    }
+
+    Req_Send_Queued_Files answer;
+    answer.SetTarget(&context.task);
+    ASSERT_TRUE(answer.Run());
+    EXPECT_TRUE(answer.FilesSent());
+    EXPECT_FALSE(answer.IsPending()) << "done, waiting for the send";
+    EXPECT_TRUE(PumpUntil([&] { return !context.Ended().empty() && Deploy_FileExchange::GetLiveCount() == 0; },
+                          kDeliveryPatienceMs));
+    EXPECT_EQ(std::vector<DWORD>{answer.GetId()}, context.task.Removed()) << "the send over, the request goes";
+    answer.SetDeployFlag(false);  // as the task queue does when the request leaves it
+    EXPECT_EQ(std::vector<int>{11}, entry.posted);
+    EXPECT_TRUE(HoldsAt(in + "first.bin", first, kSent));
+    EXPECT_TRUE(HoldsAt(in + "second.txt", second, kSent));
+    EXPECT_EQ(0, QueuedCount());
+    ASSERT_FALSE(context.Ended().empty());
+    EXPECT_EQ(2, context.Ended()[0].delivered.count);
+
+    Delivery_SetEntryFor(&context.task, nullptr);
+    sync.Post(Request_Sync_Xfr(kFxDoneChannel));
+    EXPECT_TRUE(answered.PeerPassed(kDeliveryPatienceMs));
+    sync.Close();
+    answered.session.End();
+    ClearDataFiles();
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Morvenhal\\KestravonDeliveryTest");
     SetFxRoot(CString());
 }
 
