@@ -5,6 +5,7 @@
 #include "classes/transport/link/request_ids.h"
 #include "deliveryentry/delivery_entry.h"
 #include "pickup/pickup_reference.h"
+#include "pickup/req_file_pickup_notify.h"
 #include "sending/aps_send_coordinator.h"
 #include "settings/aps_queued_file_settings.h"
 
@@ -138,5 +139,6 @@ bool Req_Pickup_Files_Confirmation::Run() {
 void Pickup_RegisterRequests() {
     Request_Base::Register(Request_Id::PickupQueuedFiles, new Req_Pickup_Queued_Files);
     Request_Base::Register(Request_Id::SendQueuedFiles, new Req_Send_Queued_Files);
+    Request_Base::Register(Request_Id::FilePickupNotify, new Req_File_Pickup_Notify);
     Request_Link_Channel::RegisterLinkRequest(Request_Id::PickupFilesConfirmation, new Req_Pickup_Files_Confirmation);
 }

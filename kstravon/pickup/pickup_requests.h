@@ -82,5 +82,6 @@ private:
     unsigned char m_filesSent = 0;
 };
 
-// Registers the three with the request factory (11 as a request a peer may send).
+// Registers these three and the pickup notice (3) with the request factory (11 as a request a
+// peer may send).
 void Pickup_RegisterRequests();
