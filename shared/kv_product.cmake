@@ -10,9 +10,10 @@
 #   keys/      the key operations of the security settings (key sets, export, backup)
 #   queue/     the send queue of each entry: queued files, their iterator and estimates
 #   locator/   the entry locator: directory addresses of the phonebook kept current
+#   delivery/  the rules of the delivery settings' pages: enabling, deadline, proposed addresses
 #   settings_pages/  the pages, wizard pages and dialogs of the settings records
 #   entry_pages/     the entry's sheets and the new-entry wizard
-set(KV_PRODUCT_AREAS settings program filters entries icons keys queue locator settings_pages entry_pages)
+set(KV_PRODUCT_AREAS settings program filters entries icons keys queue locator delivery settings_pages entry_pages)
 set(KV_PRODUCT_VIEW ${CMAKE_CURRENT_BINARY_DIR}/product_view)
 file(REMOVE_RECURSE ${KV_PRODUCT_VIEW})
 set(KV_PRODUCT_SOURCES)

@@ -1,6 +1,7 @@
 #include "events/aps_event.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <sstream>
 
@@ -12,6 +13,7 @@
 #include "classes/base/stm_flags.h"
 #include "classes/base/stm_ios_list.h"
 #include "classes/base/stm_manip.h"
+#include "classes/base/osc_sync.h"
 
 namespace {
 
@@ -166,4 +168,43 @@ void Aps_Event::fill(Gui_List_Item_Info& info) {
         if (column != 0 && !info.wantsText(column)) continue;
         info.setColumn(column, *this, -1, info.format(getColumnText(column)));
     }
+}
+
+namespace {
+Osc_CriticalSection g_actionsLock;
+Aps_Event::Path_Action& ShellOpener() {
+    static Aps_Event::Path_Action opener;
+    return opener;
+}
+Aps_Event::Path_Action& LogFolderShower() {
+    static Aps_Event::Path_Action shower;
+    return shower;
+}
+}  // namespace
+
+void Aps_Event::SetShellOpener(Path_Action opener) {
+    Osc_Lock hold(g_actionsLock);
+    ShellOpener() = std::move(opener);
+}
+
+void Aps_Event::SetLogFolderShower(Path_Action shower) {
+    Osc_Lock hold(g_actionsLock);
+    LogFolderShower() = std::move(shower);
+}
+
+void Aps_Event::doubleClick(Gui_List_Control*) {
+    Path_Action action;
+    CString path;
+    if (m_type == NoteReceived && !m_fileName.IsEmpty()) {
+        path = m_folder + m_fileName;
+        if (::GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return;
+        Osc_Lock hold(g_actionsLock);
+        action = ShellOpener();
+        if (!action) action = [](const CString& file) { ::ShellExecuteA(nullptr, nullptr, file, nullptr, nullptr, SW_SHOWNORMAL); };
+    } else if (m_type == FileReceived && !m_folder.IsEmpty()) {
+        path = m_folder;
+        Osc_Lock hold(g_actionsLock);
+        action = LogFolderShower();
+    }
+    if (action) action(path);
 }

@@ -15,6 +15,7 @@
 #include <afx.h>
 #include <afxdisp.h>
 
+#include <functional>
 #include <istream>
 #include <ostream>
 
@@ -88,6 +89,15 @@ public:
     CString getSettingsName() override { return kSettingsName; }
     void getEditText(CString& text) override { text = m_event; }
     bool deleteItem() override { return true; }
+    // The open action: a received note's file opens with the shell's default verb (a missing
+    // file does nothing); a received file points the open deliveries-log window at its folder;
+    // any other event does nothing.
+    void doubleClick(Gui_List_Control* list) override;
+    // What opens a file with the shell's default verb (the shell's when null), and what shows a
+    // folder in the open deliveries-log window (installed by that window; null: none open).
+    using Path_Action = std::function<void(const CString& path)>;
+    static void SetShellOpener(Path_Action opener);
+    static void SetLogFolderShower(Path_Action shower);
 
     // ---- Req_Event_Record -------------------------------------------------------------------
     Req_Event_Record* CloneRecord() const override { return new Aps_Event(*this); }

@@ -4,8 +4,10 @@
 
 #include "chat/chat_registration.h"
 #include "conversations/cnv_registration.h"
+#include "covernotes/covernote_registration.h"
 #include "events/aps_event_container.h"
 #include "fileexchange/request_filesend.h"
+#include "pickup/pickup_requests.h"
 #include "tasks/tasks_registration.h"
 
 void Kv_RegisterProgramPrototypes() {
@@ -14,6 +16,8 @@ void Kv_RegisterProgramPrototypes() {
         Tasks_RegisterRequests();
         Chat_RegisterRequests();
         FileExchange_RegisterRequests();
+        CoverNotes_RegisterRequests();
+        Pickup_RegisterRequests();
         Events_RegisterRecordMaker();
         Cnv_RegisterConversationStates();
     });

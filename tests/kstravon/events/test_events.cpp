@@ -4,15 +4,18 @@
 
 #include <windows.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "classes/base/stm_flags.h"
 #include "classes/records/filfixif.h"
 #include "classes/records/frmiter.h"
 #include "classes/win32/base/oscmbxcl.h"
 #include "classes/win32/tasks/dpy_event.h"
+#include "covernotes/req_note_events.h"
 #include "events/aps_event.h"
 #include "events/aps_event_container.h"
 #include "events/aps_event_reader.h"
@@ -111,6 +114,9 @@ TEST_F(EventsTest, EachKindOfEventHasItsText) {
         {"received", [&] { return fileEvent(2, 3, "D:\\in\\sub\\r.doc", ""); }, 4, "Received file", "r.doc", "D:\\in\\sub\\"},
         {"send failed", [&] { return fileEvent(1, 8, "C:\\x.bin", ""); }, 3, "Tried to send (file error)", "x.bin", "C:\\"},
         {"virus", [&] { return fileEvent(2, 13, "C:\\v.exe", "EICAR"); }, 4, "Tried to receive (detected EICAR virus)", "v.exe", "C:\\"},
+        {"note sent", [] { return new Req_Note_Sent_Event("Ann"); }, 5, "Cover note sent to Ann", "", ""},
+        {"note received", [] { return new Req_Note_Received_Event("Ann", "D:\\in\\Note From Ann.rtf"); }, 6,
+         "Cover note received from Ann.", "Note From Ann.rtf", "D:\\in\\"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,4 +264,41 @@ TEST_F(EventsTest, MutatedRecordTextsFailOrReadBackTheSame) {
             return ::testing::AssertionFailure() << "does not read back the same";
         return ::testing::AssertionSuccess();
     }));
+}
+
+// The open action of a row: a received note's file opens (when it is still there), a received
+// file's folder is shown in the open log window, any other row does nothing.
+TEST_F(EventsTest, OpeningARowOpensTheNoteOrShowsTheReceivedFilesFolder) {
+    std::vector<std::string> opened, shown;
+    Aps_Event::SetShellOpener([&](const CString& path) { opened.push_back(std::string(path)); });
+    Aps_Event::SetLogFolderShower([&](const CString& path) { shown.push_back(std::string(path)); });
+    const CString note = s_folder + "Note From Ann.rtf";
+    {
+        std::ofstream out(std::string(note), std::ios::binary);
+        out << "{\\rtf1 hi}";
+        ASSERT_TRUE(out.good());
+    }
+    struct Case {
+        int type;
+        CString file, folder;
+    } cases[] = {
+        {Aps_Event::NoteReceived, "Note From Ann.rtf", s_folder},
+        {Aps_Event::NoteReceived, "Note From Gone.rtf", s_folder},  // deleted since: nothing
+        {Aps_Event::NoteReceived, "", s_folder},
+        {Aps_Event::FileReceived, "r.doc", "D:\\in\\"},
+        {Aps_Event::FileReceived, "r.doc", ""},
+        {Aps_Event::FileSent, "a.txt", "C:\\out\\"},
+        {Aps_Event::NoteSent, "", ""},
+    };
+    for (const Case& c : cases) {
+        Aps_Event event(c.type, "Ann", "");
+        event.SetFileText(c.file);
+        event.SetDetailText(c.folder);
+        event.doubleClick(nullptr);
+    }
+    Aps_Event::SetShellOpener(nullptr);
+    Aps_Event::SetLogFolderShower(nullptr);
+    ::DeleteFileA(note);
+    EXPECT_EQ(std::vector<std::string>{std::string(note)}, opened);
+    EXPECT_EQ(std::vector<std::string>{"D:\\in\\"}, shown);
 }

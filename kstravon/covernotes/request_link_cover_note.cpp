@@ -1,0 +1,181 @@
+#include "covernotes/request_link_cover_note.h"
+
+#include "classes/base/exc_base.h"
+#include "classes/base/exc_runtime.h"
+#include "classes/base/stm_manip.h"
+#include "classes/transport/link/request_ids.h"
+#include "classes/win32/files/osc_file.h"
+#include "classes/win32/tasks/dpy_event.h"
+#include "covernotes/req_note_events.h"
+#include "covernotes/request_task_cover_note.h"
+#include "deliveryentry/delivery_entry.h"
+#include "settings/aps_xfer_settings.h"
+
+namespace {
+
+// The file handle of a note being written.
+class Note_File {
+public:
+    explicit Note_File(HANDLE handle) : m_handle(handle) {}
+    ~Note_File() {
+        if (m_handle != INVALID_HANDLE_VALUE) ::CloseHandle(m_handle);
+    }
+    Note_File(const Note_File&) = delete;
+    Note_File& operator=(const Note_File&) = delete;
+    HANDLE Get() const { return m_handle; }
+    bool Close() {
+        const bool closed = ::CloseHandle(m_handle) != FALSE;
+        m_handle = INVALID_HANDLE_VALUE;
+        return closed;
+    }
+
+private:
+    HANDLE m_handle;
+};
+
+CString ReceiveFolderOf(const CString& entryName) {
+    Aps_Xfer_Settings settings(entryName);
+    Aps_Xfer_Settings_Container table;
+    table.SetQualifier(entryName);
+    if (table.GetCount() > 0)
+        if (Aps_Xfer_Settings* first = table.GetFirst()) settings = *first;
+    return settings.m_receiveFolder;
+}
+
+void PostEvent(const Req_Event& event) {
+    try {
+        Dpy_Event::Instance().Post(event);
+    } catch (CException* e) {
+        // The log records the note; it is never a reason to lose it.
+        Exc_EndException(e, __FILE__, __LINE__);
+    }
+}
+
+}  // namespace
+
+// ---- Request_Link_Cover_Note ---------------------------------------------------------------
+
+Request_Base* Request_Link_Cover_Note::Clone(bool copy) const {
+    return copy ? new Request_Link_Cover_Note(*this) : new Request_Link_Cover_Note;
+}
+
+Request_Base::factoryId Request_Link_Cover_Note::GetFactoryId() const { return Request_Id::LinkCoverNote; }
+
+std::ostream& Request_Link_Cover_Note::Write(std::ostream& os) const {
+    os << Stm_OutVersion(kVersion);
+    m_note.Write(os);
+    os << Stm_OutSeparator << m_taskId << Stm_OutSeparator;
+    return Request_Link_Channel::Write(os);
+}
+
+std::istream& Request_Link_Cover_Note::Read(std::istream& is) {
+    int version = 0;
+    is >> Stm_InVersion(version);
+    if (!is) return is;
+    if (version != kVersion) {
+        is.setstate(std::ios_base::failbit);
+        return is;
+    }
+    Request_Link_Cover_Note read(*this);
+    if (!CoverNote_ReadNote(is, read.m_note)) return is;
+    is >> Stm_InSeparator >> read.m_taskId >> Stm_InSeparator;
+    if (!is) return is;
+    read.Request_Link_Channel::Read(is);
+    if (!is) return is;
+    *this = read;
+    return is;
+}
+
+CString Request_Link_Cover_Note::StoreNote(const CString& folder, const CString& entryName, const Aps_Cover_Note& note) {
+    CString base = folder;
+    if (!base.IsEmpty() && base.Right(1) != "\\") base += "\\";
+    base += CString(kNotePrefix) + entryName + ".rtf";
+    for (int attempt = 0;; ++attempt) {
+        const CString path = Osc_MakeUniqueFileName(base);
+        // CREATE_NEW: a file that appeared since the name was chosen is never written over.
+        HANDLE handle = ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            const DWORD error = ::GetLastError();
+            if ((error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) && attempt < 100) continue;
+            EXC_THROW(new Exc_Bad_System_Call(static_cast<long>(error), 0));
+        }
+        Note_File file(handle);
+        const Gfc_Buffer& content = note.getContent();
+        DWORD written = 0;
+        const DWORD length = static_cast<DWORD>(content.GetLength());
+        bool whole = length == 0 || (::WriteFile(file.Get(), content.GetData(), length, &written, nullptr) && written == length);
+        DWORD error = whole ? 0 : ::GetLastError();
+        if (whole && !file.Close()) {
+            whole = false;
+            error = ::GetLastError();
+        }
+        if (!whole) {
+            file.Close();
+            ::DeleteFileA(path);
+            EXC_THROW(new Exc_Bad_System_Call(static_cast<long>(error ? error : ERROR_WRITE_FAULT), 0));
+        }
+        return path;
+    }
+}
+
+bool Request_Link_Cover_Note::Run() {
+    Delivery_Entry_Interface& entry = Delivery_GetEntryFor(GetLinkDeployer());
+    const CString name = entry.GetEntryName();
+    // Stored first: a note that cannot be written is not confirmed, so the sender keeps it.
+    const CString path = StoreNote(ReceiveFolderOf(name), name, m_note);
+    GetLinkDeployer()->SendRequest(Request_Link_Cover_Note_Confirm(m_taskId));
+    entry.PostShowNote(path);
+    PostEvent(Req_Note_Received_Event(name, path));
+    return true;
+}
+
+// ---- Request_Link_Cover_Note_Confirm ---------------------------------------------------------
+
+Request_Base* Request_Link_Cover_Note_Confirm::Clone(bool copy) const {
+    return copy ? new Request_Link_Cover_Note_Confirm(*this) : new Request_Link_Cover_Note_Confirm;
+}
+
+Request_Base::factoryId Request_Link_Cover_Note_Confirm::GetFactoryId() const {
+    return Request_Id::LinkCoverNoteConfirm;
+}
+
+std::ostream& Request_Link_Cover_Note_Confirm::Write(std::ostream& os) const {
+    os << Stm_OutVersion(kVersion) << m_taskId << Stm_OutSeparator;
+    return Request_Link_Channel::Write(os);
+}
+
+std::istream& Request_Link_Cover_Note_Confirm::Read(std::istream& is) {
+    int version = 0;
+    is >> Stm_InVersion(version);
+    if (!is) return is;
+    if (version != kVersion) {
+        is.setstate(std::ios_base::failbit);
+        return is;
+    }
+    Request_Link_Cover_Note_Confirm read(*this);
+    is >> read.m_taskId >> Stm_InSeparator;
+    if (!is) return is;
+    read.Request_Link_Channel::Read(is);
+    if (!is) return is;
+    *this = read;
+    return is;
+}
+
+bool Request_Link_Cover_Note_Confirm::Run() {
+    Delivery_Entry_Interface& entry = Delivery_GetEntryFor(GetLinkDeployer());
+    Aps_Cover_Note sent;
+    // Only a note this process sent under that id is confirmed: the id names the sending
+    // request here, and a peer cannot use it to remove any other request.
+    if (!CoverNote_TakeSent(static_cast<DWORD>(m_taskId), sent)) return true;
+    const CString name = entry.GetEntryName();
+    entry.RemoveTaskRequest(static_cast<DWORD>(m_taskId));
+    entry.ReleaseConnectRef();
+    Aps_Cover_Note_Container stored;
+    stored.SetQualifier(name);
+    if (stored.GetCount() > 0) {
+        Aps_Cover_Note* first = stored.GetFirst();
+        if (first && CoverNote_Same(*first, sent)) stored.RemoveCurrent();
+    }
+    PostEvent(Req_Note_Sent_Event(name));
+    return true;
+}

@@ -1,0 +1,166 @@
+// Each side of a cover note on its own: the sending task request, the receiver that stores the
+// note before it confirms, and the confirmation that lets go of exactly what was sent.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "classes/base/exc_base.h"
+#include "covernotes/request_link_cover_note.h"
+#include "covernotes/request_task_cover_note.h"
+#include "delivery_test_entry.h"
+#include "fil_test_folder.h"
+#include "registration/kv_registration.h"
+#include "settings/aps_xfer_settings.h"
+
+using namespace kv_test;
+
+namespace {
+
+Aps_Cover_Note Note(const char* text, const std::string& content) {
+    Aps_Cover_Note note(text);
+    note.setContent(Gfc_Buffer(content.data(), static_cast<int>(content.size())));
+    return note;
+}
+
+void StoreNoteFor(const CString& entry, const Aps_Cover_Note& note) {
+    Aps_Cover_Note_Container stored;
+    stored.SetQualifier(entry);
+    Aps_StoreAsFirst(stored, note);
+}
+
+int StoredNotes(const CString& entry) {
+    Aps_Cover_Note_Container stored;
+    stored.SetQualifier(entry);
+    return stored.GetCount();
+}
+
+void ClearStoredNotes(const CString& entry) {
+    Aps_Cover_Note_Container stored;
+    stored.SetQualifier(entry);
+    while (stored.GetCount() > 0) {
+        stored.GetFirst();
+        stored.RemoveCurrent();
+    }
+}
+
+void SetReceiveFolder(const CString& entry, const CString& folder) {
+    Aps_Xfer_Settings settings(entry);
+    settings.m_receiveFolder = folder;
+    Aps_Xfer_Settings_Container table;
+    table.SetQualifier(entry);
+    Aps_StoreAsFirst(table, settings);
+}
+
+class CoverNoteRuns : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Kv_RegisterProgramPrototypes();
+        DeleteDeliveryTestKey();
+        ClearStoredNotes(kEntry);
+    }
+    void TearDown() override {
+        ClearStoredNotes(kEntry);
+        DeleteDeliveryTestKey();
+    }
+    static constexpr const char* kEntry = "Ann Runs";
+};
+
+// Runs the receiving side of a note on the channel; false when it threw.
+bool Receive(Request_Link_Cover_Note& note, Test_Channel& channel) {
+    note.SetTarget(&channel);
+    try {
+        return note.Run();
+    } catch (CException* e) {
+        e->Delete();
+        return false;
+    }
+}
+
+}  // namespace
+
+TEST_F(CoverNoteRuns, WithoutANoteTheTaskRequestRemovesItselfAndSendsNothing) {
+    Test_Task task;
+    Test_Delivery_Entry entry(kEntry);
+    Entry_Registration registered(&task, &entry);
+    Request_Task_Cover_Note request;
+    request.SetTarget(&task);
+    EXPECT_TRUE(request.Run());
+    EXPECT_FALSE(request.IsPending());
+    EXPECT_EQ(std::vector<DWORD>{request.GetId()}, task.removed);
+    EXPECT_TRUE(entry.Posted().empty());
+    EXPECT_TRUE(entry.Calls().empty()) << "no connection reference taken";
+}
+
+// The receiver writes the note before it confirms: a note it cannot store is not confirmed,
+// so the sender keeps it. A second note from the same sender gets a numbered name.
+TEST_F(CoverNoteRuns, TheReceiverConfirmsOnlyANoteItStoredWhole) {
+    TestFolder folder;
+    Test_Delivery_Entry entry("Cy");
+    Test_Channel channel;
+    Entry_Registration registered(&channel, &entry);
+
+    SetReceiveFolder("Cy", folder / "no such folder");
+    Request_Link_Cover_Note lost(Note("Cy", "{\\rtf1 lost}"), 5);
+    EXPECT_FALSE(Receive(lost, channel));
+    EXPECT_TRUE(channel.sent.empty()) << "a note that was not stored is not confirmed";
+    EXPECT_TRUE(entry.Calls().empty());
+
+    SetReceiveFolder("Cy", folder.Path());  // no trailing backslash: one is added
+    const std::string first = "{\\rtf1 first}";
+    const std::string second = std::string("{\\rtf1 ") + std::string(9000, 'x') + "}";
+    Request_Link_Cover_Note one(Note("Cy", first), 6);
+    Request_Link_Cover_Note two(Note("Cy", second), 7);
+    EXPECT_TRUE(Receive(one, channel));
+    EXPECT_TRUE(Receive(two, channel));
+    EXPECT_EQ((std::vector<int>{104, 104}), channel.sent);
+    EXPECT_EQ(first, folder.ReadFile("Note From Cy.rtf"));
+    EXPECT_EQ(second, folder.ReadFile("Note From Cy0.rtf"));
+    EXPECT_EQ((std::vector<std::string>{"show Note From Cy.rtf", "show Note From Cy0.rtf"}), entry.Calls());
+}
+
+// The confirmation removes the sending request, releases its reference once and deletes the
+// stored note only when that note is the one sent; an id this side never sent under is
+// ignored (a peer cannot remove another request with it).
+TEST_F(CoverNoteRuns, TheConfirmationLetsGoOfExactlyWhatWasSent) {
+    struct Case {
+        const char* what;
+        bool given;
+        const char* storedAfterSend;  // what the user stored meanwhile (null: unchanged)
+        int storedAfter;
+    } cases[] = {
+        {"the stored note sent is deleted", false, nullptr, 0},
+        {"a note written meanwhile stays", false, "{\\rtf1 newer}", 1},
+        {"a given note leaves the stored one alone", true, nullptr, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Test_Task task;
+        Test_Channel channel;
+        Test_Delivery_Entry entry(kEntry);
+        Entry_Registration forTask(&task, &entry);
+        Entry_Registration forChannel(&channel, &entry);
+        StoreNoteFor(kEntry, Note("Ann", "{\\rtf1 stored}"));
+        Request_Task_Cover_Note request = c.given ? Request_Task_Cover_Note(Note("Ann", "{\\rtf1 given}"), true)
+                                                  : Request_Task_Cover_Note();
+        request.SetTarget(&task);
+        ASSERT_TRUE(request.Run());
+        EXPECT_FALSE(request.IsPending()) << "done, waiting for the confirmation";
+        EXPECT_EQ(std::vector<int>{103}, entry.Posted());
+        if (c.storedAfterSend) StoreNoteFor(kEntry, Note("Ann", c.storedAfterSend));
+
+        Request_Link_Cover_Note_Confirm forged(static_cast<int>(request.GetId()) + 1000);
+        forged.SetTarget(&channel);
+        EXPECT_TRUE(forged.Run());
+        EXPECT_EQ(std::vector<std::string>{"add ref"}, entry.Calls()) << "an unknown id is ignored";
+
+        Request_Link_Cover_Note_Confirm confirm(static_cast<int>(request.GetId()));
+        confirm.SetTarget(&channel);
+        EXPECT_TRUE(confirm.Run());
+        EXPECT_TRUE(confirm.Run()) << "a repeated confirmation";
+        EXPECT_EQ((std::vector<std::string>{"add ref", "remove " + std::to_string(request.GetId()), "release ref"}),
+                  entry.Calls());
+        EXPECT_EQ(c.storedAfter, StoredNotes(kEntry));
+        ClearStoredNotes(kEntry);
+    }
+}

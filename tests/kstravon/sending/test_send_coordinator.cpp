@@ -1,0 +1,227 @@
+// The send coordinator's bookkeeping of an entry's send queue, driven as the file-send task
+// drives it (the task itself not started): which files a delivery commits, which leave the
+// queue, which wait for the next delivery, and the figures a finished delivery reports.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fil_test_folder.h"
+#include "fileexchange/deploy_filesend.h"
+#include "fileexchange_test_ends.h"
+#include "queue/aps_send_entry_container.h"
+#include "send_test_context.h"
+
+using namespace kv_test;
+
+namespace {
+
+// A coordinator whose file-send task is made but never started: the test plays the task.
+class Unstarted_Coordinator : public Aps_Send_Coordinator {
+public:
+    using Aps_Send_Coordinator::Aps_Send_Coordinator;
+
+protected:
+    bool LaunchTask(Link*, Deploy_FileSend* task) override {
+        delete task;
+        return true;
+    }
+};
+
+class SendCoordinator : public ::testing::Test {
+protected:
+    SendCoordinator() {
+        UseDataFolder(SendingDataFolder());
+        ClearDataFiles();
+    }
+    ~SendCoordinator() override { ClearDataFiles(); }
+
+    // Writes the file with size bytes and queues it; its path.
+    CString Queue(const char* name, size_t size) {
+        m_folder.WriteFile(name, std::string(size, 'k'));
+        const CString path = m_folder / name;
+        Aps_Send_Entry_Container queue;
+        queue.SetQualifier(kFxEntry);
+        Aps_Send_Entry entry(path);
+        queue.Insert(&entry);
+        return path;
+    }
+
+    // The queue as name -> state.
+    std::map<std::string, int> Queued() {
+        std::map<std::string, int> states;
+        Aps_Send_Entry_Container queue;
+        queue.SetQualifier(kFxEntry);
+        const int count = queue.GetCount();
+        for (int i = 0; i < count; ++i) {
+            Aps_Send_Entry* entry = i == 0 ? queue.GetFirst() : queue.GetNext();
+            const CString path = entry->getFile().GetFullPath();
+            states[std::string(path.Mid(path.ReverseFind('\\') + 1))] = entry->getState();
+        }
+        return states;
+    }
+
+    // Plays the task for one file: the next file must be the named one; it ends with code.
+    ::testing::AssertionResult Send(Aps_Send_Coordinator& coordinator, const char* name, int code) {
+        Xfr_Send_Item item;
+        if (!coordinator.GetNextFile(item)) return ::testing::AssertionFailure() << "no next file, " << name << " expected";
+        if (std::string(item.name) != name)
+            return ::testing::AssertionFailure() << "next file " << item.name << ", " << name << " expected";
+        coordinator.FileEnded(item, code, CString());
+        return ::testing::AssertionSuccess();
+    }
+
+    TestFolder m_folder;
+    Recording_Send_Context m_context;
+};
+
+struct Group_Expected {
+    int count;
+    unsigned long long bytes;
+};
+void ExpectGroup(const char* what, const Aps_Send_Outcome::Group& group, Group_Expected expected) {
+    EXPECT_EQ(expected.count, group.count) << what;
+    EXPECT_EQ(expected.bytes, group.bytes.GetValue()) << what;
+}
+
+}  // namespace
+
+// Only a delivered file or one the receiver refused by its rule leaves the queue; a file that
+// failed (by any cause, a lost line too) waits for the next delivery, and the figures say so.
+TEST_F(SendCoordinator, OnlyDeliveredAndRefusedFilesLeaveTheQueueAndFailedOnesWaitAndAreReported) {
+    struct Case {
+        const char* name;
+        size_t size;
+        int code;  // -1: never reached
+        int stateAfter;  // 0: gone from the queue
+    } cases[] = {
+        {"delivered.txt", 100, 3, 0},      {"exists.txt", 200, 11, 0},      {"not newer.txt", 300, 12, 0},
+        {"file error.txt", 400, 8, 1},     {"sender error.txt", 500, 9, 1}, {"receiver error.txt", 600, 10, 1},
+        {"virus.com", 700, 13, 1},         {"line lost.bin", 800, 7, -1},
+        {"never reached.bin", 900, -1, 2},
+    };
+    for (const Case& c : cases) Queue(c.name, c.size);
+    Unstarted_Coordinator coordinator(kFxEntry, &m_context);
+    coordinator.CommitWaitingFiles();
+    EXPECT_FALSE(coordinator.StartSend(nullptr, 41));
+    EXPECT_TRUE(coordinator.IsSending());
+    EXPECT_EQ(0, coordinator.GetChannelName().Find("FileExchange_"));
+
+    unsigned count = 0;
+    Gfc_uInt64 total;
+    coordinator.GetBatchTotals(count, total);
+    EXPECT_EQ(9u, count);
+    EXPECT_EQ(4500u, total.GetValue());
+    for (const Case& c : cases)
+        if (c.code >= 0) ASSERT_TRUE(Send(coordinator, c.name, c.code));
+    // The line is lost: the exchange is not finished, the file not reached stays committed.
+    coordinator.BatchEnded(false, 7);
+    EXPECT_FALSE(coordinator.IsSending());
+    EXPECT_TRUE(m_context.Ended().empty()) << "an unfinished delivery reports nothing yet";
+    EXPECT_TRUE(m_context.task.Removed().empty()) << "its start request stays for the next connection";
+    std::map<std::string, int> expected;
+    for (const Case& c : cases)
+        if (c.stateAfter != 0) expected[c.name] = c.stateAfter == -1 ? 1 : c.stateAfter;
+    EXPECT_EQ(expected, Queued());
+
+    // The start request runs again: it sends what is still committed, then the delivery ends.
+    EXPECT_FALSE(coordinator.StartSend(nullptr, 42));
+    coordinator.GetBatchTotals(count, total);
+    EXPECT_EQ(1u, count) << "recounted from the committed files";
+    EXPECT_EQ(900u, total.GetValue());
+    ASSERT_TRUE(Send(coordinator, "never reached.bin", 3));
+    Xfr_Send_Item none;
+    EXPECT_FALSE(coordinator.GetNextFile(none));
+    coordinator.BatchEnded(false, 3);
+
+    ASSERT_EQ(1u, m_context.Ended().size());
+    const Aps_Send_Outcome outcome = m_context.Ended()[0];
+    ExpectGroup("scheduled", outcome.scheduled, {9, 4500});
+    ExpectGroup("delivered", outcome.delivered, {2, 1000});
+    ExpectGroup("refused", outcome.refused, {2, 500});
+    ExpectGroup("failed", outcome.failed, {5, 3000});
+    ExpectGroup("unsent", outcome.unsent, {0, 0});
+    EXPECT_EQ(3, outcome.finalStatus);
+    EXPECT_EQ(std::vector<DWORD>{42}, m_context.task.Removed()) << "the finished delivery's start request";
+    expected.erase("never reached.bin");
+    for (auto& queued : expected) queued.second = 1;
+    EXPECT_EQ(expected, Queued()) << "every failed file waits for the next delivery";
+
+    // And the next delivery sends them.
+    coordinator.CommitWaitingFiles();
+    EXPECT_FALSE(coordinator.StartSend(nullptr, 43));
+    coordinator.GetBatchTotals(count, total);
+    EXPECT_EQ(5u, count);
+}
+
+// A cancel on either side finishes the delivery: the cancelled file and those not reached go
+// back to waiting and are reported as left unsent.
+TEST_F(SendCoordinator, ACancelledDeliveryPutsTheFilesNotSentBackToWaitingAsUnsent) {
+    for (int cancel : {5, 6}) {
+        SCOPED_TRACE(cancel);
+        ClearDataFiles();
+        Recording_Send_Context context;
+        Queue("first.txt", 10);
+        Queue("second.txt", 20);
+        Queue("third.txt", 40);
+        Unstarted_Coordinator coordinator(kFxEntry, &context);
+        coordinator.CommitWaitingFiles();
+        coordinator.StartSend(nullptr, 7);
+        ASSERT_TRUE(Send(coordinator, "first.txt", 3));
+        ASSERT_TRUE(Send(coordinator, "second.txt", cancel));
+        coordinator.BatchEnded(true, cancel);
+        ASSERT_EQ(1u, context.Ended().size());
+        const Aps_Send_Outcome outcome = context.Ended()[0];
+        ExpectGroup("delivered", outcome.delivered, {1, 10});
+        ExpectGroup("unsent", outcome.unsent, {2, 60});
+        ExpectGroup("failed", outcome.failed, {0, 0});
+        EXPECT_EQ(cancel, outcome.finalStatus);
+        EXPECT_EQ((std::map<std::string, int>{{"second.txt", 1}, {"third.txt", 1}}), Queued());
+        EXPECT_EQ(std::vector<DWORD>{7}, context.task.Removed());
+    }
+}
+
+TEST_F(SendCoordinator, AStartWhileSendingOnlyWithdrawsItsRequest) {
+    Queue("one.txt", 5);
+    Unstarted_Coordinator coordinator(kFxEntry, &m_context);
+    coordinator.CommitWaitingFiles();
+    coordinator.StartSend(nullptr, 1);
+    const CString channel = coordinator.GetChannelName();
+    EXPECT_FALSE(coordinator.StartSend(nullptr, 2));
+    EXPECT_EQ(std::vector<DWORD>{2}, m_context.task.Removed());
+    EXPECT_EQ(channel, coordinator.GetChannelName()) << "no second task";
+    ASSERT_TRUE(Send(coordinator, "one.txt", 3));
+    coordinator.BatchEnded(false, 3);
+    EXPECT_EQ((std::vector<DWORD>{2, 1}), m_context.task.Removed());
+    EXPECT_TRUE(Queued().empty());
+}
+
+// The task asks for the totals before each file: they say "changed" once after each commit.
+TEST_F(SendCoordinator, TheTotalsSayChangedOnceAfterEachCommit) {
+    Queue("a.txt", 3);
+    Unstarted_Coordinator coordinator(kFxEntry, &m_context);
+    coordinator.CommitWaitingFiles();
+    int count = 0;
+    Gfc_uInt64 bytes;
+    EXPECT_TRUE(coordinator.GetTotals(count, bytes));
+    EXPECT_FALSE(coordinator.GetTotals(count, bytes));
+    Queue("b.txt", 4);
+    coordinator.CommitWaitingFiles();
+    EXPECT_TRUE(coordinator.GetTotals(count, bytes));
+    EXPECT_EQ(2, count);
+    EXPECT_EQ(7u, bytes.GetValue());
+    EXPECT_EQ(std::vector<UINT>(2, 574u), m_context.Commands()) << "the entry's window refreshes after each commit";
+}
+
+TEST_F(SendCoordinator, WithNothingCommittedTheTaskFindsNoFile) {
+    Queue("waiting.txt", 3);
+    Unstarted_Coordinator coordinator(kFxEntry, &m_context);
+    coordinator.StartSend(nullptr, 9);
+    Xfr_Send_Item item;
+    EXPECT_FALSE(coordinator.GetNextFile(item));
+    coordinator.BatchEnded(false, 3);
+    ASSERT_EQ(1u, m_context.Ended().size());
+    EXPECT_EQ(0, m_context.Ended()[0].scheduled.count);
+    EXPECT_EQ((std::map<std::string, int>{{"waiting.txt", 1}}), Queued()) << "a waiting file is not committed by a start";
+}
