@@ -43,23 +43,34 @@ void RegisterOnce() {
 
 // Where the last sending display saw its last file's data begin (its resume offset).
 std::atomic<unsigned long long> g_lastSkipped{0};
+// The sending display saw the file to cut the line in moving: the test's thread, which owns
+// the connection, hangs up.
+std::atomic<bool> g_cutRequested{false};
+// How much of the file the sender has handed to the link before the line is cut (the link's
+// window keeps what is in flight far smaller).
+constexpr unsigned long long kCutAfter = 2u << 20;
 
-// A display whose user cancels as soon as the named file begins; it notes where each file's
-// data began.
-class Cancelling_Display : public FileExchange_Display_Base {
+// A display whose user cancels as soon as the named file begins, or that asks for the line
+// to be cut once part of the named file has moved; it notes where each file's data began.
+class Scripted_Display : public FileExchange_Display_Base {
 public:
-    explicit Cancelling_Display(const std::string& at) : m_at(at) {}
+    explicit Scripted_Display(const std::string& cancelAt, const std::string& cutAt = std::string())
+        : m_cancelAt(cancelAt), m_cutAt(cutAt) {}
     bool IsCancelled() override { return m_cancelled; }
     void SetFileName(const CString& name) override {
-        if (!m_at.empty() && m_at == static_cast<const char*>(name)) m_cancelled = true;
+        m_current = static_cast<const char*>(name);
+        if (!m_cancelAt.empty() && m_cancelAt == m_current) m_cancelled = true;
     }
-    void SetProgress(bool, const Gfc_uInt64&, const Gfc_uInt64& fileSkipped, const Gfc_uInt64&, const Gfc_uInt64&,
-                     const Gfc_uInt64&, const Gfc_uInt64&) override {
+    void SetProgress(bool, const Gfc_uInt64& fileMoved, const Gfc_uInt64& fileSkipped, const Gfc_uInt64&,
+                     const Gfc_uInt64&, const Gfc_uInt64&, const Gfc_uInt64&) override {
         g_lastSkipped = fileSkipped.GetValue();
+        if (!m_cutAt.empty() && m_cutAt == m_current && fileMoved.GetValue() >= kCutAfter) g_cutRequested = true;
     }
 
 private:
-    const std::string m_at;
+    const std::string m_cancelAt;
+    const std::string m_cutAt;
+    std::string m_current;
     volatile bool m_cancelled = false;
 };
 
@@ -110,11 +121,13 @@ public:
     // Runs one batch of the queue on the channel, the peer receiving with the settings; the
     // source as it ended.
     // The sending user cancels when the file named sendingCancelAt begins, the receiving user
-    // when receivingCancelAt does.
+    // when receivingCancelAt does; the line is cut (this end hangs up) while the file named
+    // cutAt is moving.
     std::unique_ptr<FileSend_Queue_Source> Send(const char* channel, Xfr_GeneralParameters receiving,
                                                 const Aps_Xfer_Settings& sending = Aps_Xfer_Settings(kFxEntry),
                                                 const std::string& sendingCancelAt = std::string(),
-                                                const std::string& receivingCancelAt = std::string()) {
+                                                const std::string& receivingCancelAt = std::string(),
+                                                const std::string& cutAt = std::string()) {
         if (receiving.m_receiveFolder.IsEmpty()) receiving.m_receiveFolder = In(channel);
         ::CreateDirectoryA(FxRoot() + "in", nullptr);
         ::CreateDirectoryA(receiving.m_receiveFolder, nullptr);
@@ -122,10 +135,17 @@ public:
         std::unique_ptr<FileSend_Queue_Source> source(new FileSend_Queue_Source(kFxEntry));
         EXPECT_TRUE(m_sync->Post(Request_Sync_Xfr(channel)));
         std::unique_ptr<Deploy_FileExchange> task(
-            new Deploy_FileSend(source.get(), channel, new Cancelling_Display(sendingCancelAt), sending));
+            new Deploy_FileSend(source.get(), channel, new Scripted_Display(sendingCancelAt, cutAt), sending));
+        g_cutRequested = false;
         EXPECT_TRUE(Deploy_FileExchange::Launch(std::move(task), &m_answered.session.link));
         EXPECT_TRUE(PumpUntil(
-            [&] { return source->HasEnded() && Deploy_FileExchange::GetLiveCount() == 0; },
+            [&] {
+                if (g_cutRequested.exchange(false)) {
+                    m_cut = true;
+                    m_answered.session.cnt.HangUp();
+                }
+                return source->HasEnded() && Deploy_FileExchange::GetLiveCount() == 0;
+            },
             kBatchPatienceMs))
             << "the batch on " << channel << " did not end";
         return source;
@@ -133,7 +153,8 @@ public:
 
     // Ends the peer and takes its verdict.
     ::testing::AssertionResult Finish() {
-        m_sync->Post(Request_Sync_Xfr(kFxDoneChannel));
+        // After a cut the peer ends by itself.
+        if (!m_cut) m_sync->Post(Request_Sync_Xfr(kFxDoneChannel));
         ::testing::AssertionResult passed = m_answered.PeerPassed(kBatchPatienceMs);
         m_sync->Close();
         m_answered.session.End();
@@ -153,6 +174,7 @@ private:
     TestFolder m_root;
     Answered m_answered;
     std::unique_ptr<Deploy_Sync> m_sync;
+    bool m_cut = false;
 };
 
 // The newest event of the deliveries log of this process.
@@ -414,6 +436,46 @@ TEST(FileExchange, ACancelOnEitherSideIsRecordedAsTheCancellingSidesOwn) {
               received);
 }
 
+// The line is cut while a file moves: the sender's batch ends with 7, the file and those after
+// it wait in the queue for the next delivery; the receiver ends its file with 7 and keeps what
+// arrived, or deletes it, as its settings say. The files before the cut were delivered.
+TEST(FileExchange, ALineCutMidFileEndsBothSidesAndThePartialFileIsKeptOrDeletedAsSet) {
+    const std::string before = SeededText(14, 20000);
+    const std::string cut = SeededBytes(15, 16u << 20);
+    for (bool keepPartial : {true, false}) {
+        SCOPED_TRACE(keepPartial ? "partial files kept" : "partial files deleted");
+        const char* channel = keepPartial ? "Xfr-cut-kept" : "Xfr-cut-deleted";
+        Sending_End end;
+        ASSERT_TRUE(end.Connect());
+        ASSERT_TRUE(end.Queue(channel, {{"before.txt", before}, {"cut.bin", cut}, {"after.txt", "after"}}));
+        Xfr_GeneralParameters receiving;
+        receiving.m_keepPartialFile = keepPartial;
+        std::unique_ptr<FileSend_Queue_Source> source =
+            end.Send(channel, receiving, Aps_Xfer_Settings(kFxEntry), "", "", "cut.bin");
+        EXPECT_EQ(7, source->GetFinalCode());
+        const std::vector<Fx_Logged> log = ReadDeliveriesLog();
+        EXPECT_EQ((std::vector<Fx_Logged>{{"Sent file", "before.txt"}, {"Tried to send (lost connection)", "cut.bin"}}),
+                  log);
+        EXPECT_EQ(2, QueuedCount()) << "the cut file and the one after it wait for the next delivery";
+        ASSERT_TRUE(end.Finish());
+        EXPECT_EQ((std::vector<Fx_Logged>{{"Received file", "before.txt"},
+                                          {"Tried to receive (lost connection)", "cut.bin"}}),
+                  ReadLogCopy(PeerLogCopy()));
+        const CString in = Sending_End::In(channel);
+        EXPECT_TRUE(HoldsAt(in + "before.txt", before, kSent));
+        const std::vector<std::string> held = Tree(in);
+        if (keepPartial) {
+            ASSERT_EQ((std::vector<std::string>{"before.txt", "cut.bin"}), held);
+            const std::string partial = ReadWhole(in + "cut.bin");
+            EXPECT_GT(partial.size(), 0u);
+            EXPECT_LT(partial.size(), cut.size());
+            EXPECT_TRUE(partial == cut.substr(0, partial.size())) << "what was kept is what arrived";
+        } else {
+            EXPECT_EQ((std::vector<std::string>{"before.txt"}), held);
+        }
+    }
+}
+
 // The receiving end: answers every sync request with a file-receive task (settings from the
 // sending end's file for its channel) until the sending end's last request.
 TEST(FileExchangePeer, DISABLED_Receives) {
@@ -433,12 +495,14 @@ TEST(FileExchangePeer, DISABLED_Receives) {
         settings.setName(kFxEntry);
         std::string cancelAt;
         if (!ReadReceiveSettings(channel, settings, cancelAt)) return false;
-        display = new Cancelling_Display(cancelAt);
+        display = new Scripted_Display(cancelAt);
         return true;
     });
     Deploy_Sync sync(&session.cnt);
     ASSERT_TRUE(sync.Open(&session.link));
-    EXPECT_TRUE(PumpUntil([&] { return done && Deploy_FileExchange::GetLiveCount() == 0; }, 1800000));
+    // The sending end ends the peer with its last request, or by cutting the line.
+    EXPECT_TRUE(PumpUntil(
+        [&] { return (done || !session.link.IsUsable()) && Deploy_FileExchange::GetLiveCount() == 0; }, 1800000));
     FileExchange_RegisterReceiveOpener(nullptr);
     EXPECT_TRUE(WriteLogCopy(PeerLogCopy(), ReadDeliveriesLog()));
     sync.Close();
