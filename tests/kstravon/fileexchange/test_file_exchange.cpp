@@ -4,199 +4,15 @@
 // the peer reports through its exit code and the copy of its deliveries log.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "classes/win32/tasks/dpy_event.h"
-#include "fil_test_folder.h"
-#include "fileexchange/deploy_filesend.h"
 #include "fileexchange/fileexchange_registration.h"
 #include "fileexchange/fileexchange_virus_cache.h"
-#include "fileexchange/filesend_queue_source.h"
-#include "fileexchange_test_ends.h"
-#include "link_session.h"
-#include "queue/aps_send_entry_container.h"
-#include "registration/kv_registration.h"
-#include "support/message_pump.h"
-#include "tasks/deploy_sync.h"
-#include "tasks/request_sync_xfr.h"
-#include "xfr_test_files.h"
+#include "fileexchange_sending_end.h"
 
 using namespace kv_test;
-
-namespace {
-
-const SYSTEMTIME kSent = LocalTime(2001, 3, 5, 10, 11, 12);
-// A batch may hold a large file: its patience is long, every wait still bounded.
-constexpr DWORD kBatchPatienceMs = 600000;
-
-void RegisterOnce() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    Kv_RegisterProgramPrototypes();
-}
-
-// Where the last sending display saw its last file's data begin (its resume offset).
-std::atomic<unsigned long long> g_lastSkipped{0};
-// The sending display saw the file to cut the line in moving: the test's thread, which owns
-// the connection, hangs up.
-std::atomic<bool> g_cutRequested{false};
-// How much of the file the sender has handed to the link before the line is cut (the link's
-// window keeps what is in flight far smaller).
-constexpr unsigned long long kCutAfter = 2u << 20;
-
-// A display whose user cancels as soon as the named file begins, or that asks for the line
-// to be cut once part of the named file has moved; it notes where each file's data began.
-class Scripted_Display : public FileExchange_Display_Base {
-public:
-    explicit Scripted_Display(const std::string& cancelAt, const std::string& cutAt = std::string())
-        : m_cancelAt(cancelAt), m_cutAt(cutAt) {}
-    bool IsCancelled() override { return m_cancelled; }
-    void SetFileName(const CString& name) override {
-        m_current = static_cast<const char*>(name);
-        if (!m_cancelAt.empty() && m_cancelAt == m_current) m_cancelled = true;
-    }
-    void SetProgress(bool, const Gfc_uInt64& fileMoved, const Gfc_uInt64& fileSkipped, const Gfc_uInt64&,
-                     const Gfc_uInt64&, const Gfc_uInt64&, const Gfc_uInt64&) override {
-        g_lastSkipped = fileSkipped.GetValue();
-        if (!m_cutAt.empty() && m_cutAt == m_current && fileMoved.GetValue() >= kCutAfter) g_cutRequested = true;
-    }
-
-private:
-    const std::string m_cancelAt;
-    const std::string m_cutAt;
-    std::string m_current;
-    volatile bool m_cancelled = false;
-};
-
-struct Fx_File {
-    const char* name;
-    std::string bytes;
-};
-
-// The sending end: a link to the peer with the sync task on it, and the root both share.
-class Sending_End {
-public:
-    Sending_End() : m_answered("FileExchangePeer.DISABLED_Receives") {
-        SetFxRoot(m_root.Path() + "\\");
-        m_root.MakeFolder("out");
-        UseDataFolder(SendingDataFolder());
-        ClearDataFiles();
-        ::CreateDirectoryA(ReceivingDataFolder(), nullptr);
-    }
-    ~Sending_End() {
-        ClearDataFiles();
-        SetFxRoot(CString());
-    }
-
-    ::testing::AssertionResult Connect() {
-        RegisterOnce();
-        ::testing::AssertionResult connected = m_answered.Connect();
-        if (!connected) return connected;
-        m_sync.reset(new Deploy_Sync(&m_answered.session.cnt));
-        if (!m_sync->Open(&m_answered.session.link)) return ::testing::AssertionFailure() << "the sync task did not open";
-        return ::testing::AssertionSuccess();
-    }
-
-    // Writes the files into out\<batch>\ with the sender's time and queues them.
-    ::testing::AssertionResult Queue(const char* batch, const std::vector<Fx_File>& files) {
-        m_root.MakeFolder(("out\\" + std::string(batch)).c_str());
-        Aps_Send_Entry_Container queue;
-        queue.SetQualifier(kFxEntry);
-        for (const Fx_File& file : files) {
-            const CString path = Out(batch) + file.name;
-            ::testing::AssertionResult written = WriteFileAt(path, file.bytes, kSent);
-            if (!written) return written;
-            Aps_Send_Entry entry(path);
-            queue.Insert(&entry);
-        }
-        return ::testing::AssertionSuccess();
-    }
-
-    // Runs one batch of the queue on the channel, the peer receiving with the settings; the
-    // source as it ended.
-    // The sending user cancels when the file named sendingCancelAt begins, the receiving user
-    // when receivingCancelAt does; the line is cut (this end hangs up) while the file named
-    // cutAt is moving.
-    std::unique_ptr<FileSend_Queue_Source> Send(const char* channel, Xfr_GeneralParameters receiving,
-                                                const Aps_Xfer_Settings& sending = Aps_Xfer_Settings(kFxEntry),
-                                                const std::string& sendingCancelAt = std::string(),
-                                                const std::string& receivingCancelAt = std::string(),
-                                                const std::string& cutAt = std::string()) {
-        if (receiving.m_receiveFolder.IsEmpty()) receiving.m_receiveFolder = In(channel);
-        ::CreateDirectoryA(FxRoot() + "in", nullptr);
-        ::CreateDirectoryA(receiving.m_receiveFolder, nullptr);
-        EXPECT_TRUE(WriteReceiveSettings(channel, receiving, receivingCancelAt));
-        std::unique_ptr<FileSend_Queue_Source> source(new FileSend_Queue_Source(kFxEntry));
-        EXPECT_TRUE(m_sync->Post(Request_Sync_Xfr(channel)));
-        std::unique_ptr<Deploy_FileExchange> task(
-            new Deploy_FileSend(source.get(), channel, new Scripted_Display(sendingCancelAt, cutAt), sending));
-        g_cutRequested = false;
-        EXPECT_TRUE(Deploy_FileExchange::Launch(std::move(task), &m_answered.session.link));
-        EXPECT_TRUE(PumpUntil(
-            [&] {
-                if (g_cutRequested.exchange(false)) {
-                    m_cut = true;
-                    m_answered.session.cnt.HangUp();
-                }
-                return source->HasEnded() && Deploy_FileExchange::GetLiveCount() == 0;
-            },
-            kBatchPatienceMs))
-            << "the batch on " << channel << " did not end";
-        return source;
-    }
-
-    // Ends the peer and takes its verdict.
-    ::testing::AssertionResult Finish() {
-        // After a cut the peer ends by itself.
-        if (!m_cut) m_sync->Post(Request_Sync_Xfr(kFxDoneChannel));
-        ::testing::AssertionResult passed = m_answered.PeerPassed(kBatchPatienceMs);
-        m_sync->Close();
-        m_answered.session.End();
-        return passed;
-    }
-
-    CString Out(const char* batch) const { return m_root / "out\\" + batch + "\\"; }
-    // The receive folder of the channel, made.
-    static CString PrepareIn(const char* channel) {
-        ::CreateDirectoryA(FxRoot() + "in", nullptr);
-        ::CreateDirectoryA(In(channel), nullptr);
-        return In(channel);
-    }
-    static CString In(const char* channel) { return FxRoot() + "in\\" + channel + "\\"; }
-
-private:
-    TestFolder m_root;
-    Answered m_answered;
-    std::unique_ptr<Deploy_Sync> m_sync;
-    bool m_cut = false;
-};
-
-// The newest event of the deliveries log of this process.
-Fx_Logged LastLogged() {
-    std::vector<Fx_Logged> log = ReadDeliveriesLog();
-    return log.empty() ? Fx_Logged() : log.back();
-}
-
-int QueuedCount() {
-    Aps_Send_Entry_Container queue;
-    queue.SetQualifier(kFxEntry);
-    return queue.GetCount();
-}
-
-std::vector<Fx_Logged> Sorted(std::vector<Fx_Logged> log) {
-    std::sort(log.begin(), log.end(), [](const Fx_Logged& a, const Fx_Logged& b) {
-        return a.file != b.file ? a.file < b.file : a.event < b.event;
-    });
-    return log;
-}
-
-}  // namespace
 
 TEST(FileExchange, AQueuedBatchArrivesByteForByteWithTheSendersTimeAndIsLoggedOnBothSides) {
     Sending_End end;
@@ -306,14 +122,7 @@ TEST(FileExchange, TheHeldCopyAndTheExistingFileRuleDecideWhatArrivesAndBothSide
         EXPECT_EQ((Fx_Logged{c.sentEvent, "held.dat"}), LastLogged());
         const bool delivered = std::string(c.sentEvent) == "Sent file";
         EXPECT_EQ(delivered ? 0 : 1, QueuedCount()) << "a refused file stays queued";
-        if (!delivered) {
-            Aps_Send_Entry_Container queue;
-            queue.SetQualifier(kFxEntry);
-            while (queue.GetCount() > 0) {
-                queue.GetFirst();
-                queue.RemoveCurrent();
-            }
-        }
+        if (!delivered) EmptyQueue();
     }
     ASSERT_TRUE(end.Finish());
     const std::vector<Fx_Logged> received = ReadLogCopy(PeerLogCopy());
@@ -348,14 +157,7 @@ TEST(FileExchange, AFileThatCannotBeReadOrCarriesAVirusEndsAloneWhileTheOthersAr
                                       {"Sent file", "after.txt"}}),
               log);
     EXPECT_EQ(2, QueuedCount()) << "the files that could not be read wait for the next delivery";
-    {
-        Aps_Send_Entry_Container queue;
-        queue.SetQualifier(kFxEntry);
-        while (queue.GetCount() > 0) {
-            queue.GetFirst();
-            queue.RemoveCurrent();
-        }
-    }
+    EmptyQueue();
 
     // EICAR between two clean files, compressed and not: refused with 13 and the virus's name.
     std::string infected = SeededText(10, 5000) + "X5O!P%@AP[4\\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*";
@@ -376,12 +178,7 @@ TEST(FileExchange, AFileThatCannotBeReadOrCarriesAVirusEndsAloneWhileTheOthersAr
         // The receiver names the virus in its own log; the sender hears only the code.
         EXPECT_EQ("infected.com", log.back().file);
         EXPECT_EQ(0u, log.back().event.find("Tried to send (detected")) << log.back().event;
-        Aps_Send_Entry_Container queue;
-        queue.SetQualifier(kFxEntry);
-        while (queue.GetCount() > 0) {
-            queue.GetFirst();
-            queue.RemoveCurrent();
-        }
+        EmptyQueue();
     }
     ASSERT_TRUE(end.Finish());
     const std::vector<Fx_Logged> received = ReadLogCopy(PeerLogCopy());
@@ -420,12 +217,7 @@ TEST(FileExchange, ACancelOnEitherSideIsRecordedAsTheCancellingSidesOwn) {
         EXPECT_EQ((Fx_Logged{"Sent file", "first.txt"}), log[log.size() - 2]);
         EXPECT_EQ((Fx_Logged{c.sentEvent, "second.bin"}), log.back());
         EXPECT_EQ(2, QueuedCount()) << "the cancelled file and the one after it stay queued";
-        Aps_Send_Entry_Container queue;
-        queue.SetQualifier(kFxEntry);
-        while (queue.GetCount() > 0) {
-            queue.GetFirst();
-            queue.RemoveCurrent();
-        }
+        EmptyQueue();
     }
     ASSERT_TRUE(end.Finish());
     const std::vector<Fx_Logged> received = ReadLogCopy(PeerLogCopy());
