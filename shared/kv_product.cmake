@@ -12,7 +12,9 @@
 #   locator/   the entry locator: directory addresses of the phonebook kept current
 #   settings_pages/  the pages, wizard pages and dialogs of the settings records
 #   entry_pages/     the entry's sheets and the new-entry wizard
-set(KV_PRODUCT_AREAS settings program filters entries icons keys queue locator settings_pages entry_pages)
+#   notification/   the result of a delivery counted by outcome, its pop-up and its mail
+set(KV_PRODUCT_AREAS settings program filters entries icons keys queue locator settings_pages entry_pages
+                     notification)
 set(KV_PRODUCT_VIEW ${CMAKE_CURRENT_BINARY_DIR}/product_view)
 file(REMOVE_RECURSE ${KV_PRODUCT_VIEW})
 set(KV_PRODUCT_SOURCES)
