@@ -5,14 +5,39 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "fileexchange/fileexchange_registration.h"
 #include "fileexchange/fileexchange_virus_cache.h"
 #include "fileexchange_sending_end.h"
+#include "notification/aps_fileexchange_notification.h"
 
 using namespace kv_test;
+
+namespace {
+
+// A batch's outcome by groups: counts of scheduled, delivered, refused, failed and unsent
+// files, the unsent group's reason.
+struct Counted {
+    int scheduled, delivered, refused, errors, unsent, reason;
+    bool operator==(const Counted& o) const {
+        return scheduled == o.scheduled && delivered == o.delivered && refused == o.refused && errors == o.errors &&
+               unsent == o.unsent && reason == o.reason;
+    }
+};
+std::ostream& operator<<(std::ostream& os, const Counted& c) {
+    return os << "{" << c.scheduled << " scheduled, " << c.delivered << " delivered, " << c.refused << " refused, "
+              << c.errors << " failed, " << c.unsent << " unsent (" << c.reason << ")}";
+}
+Counted CountsOf(const FileSend_Queue_Source& source) {
+    const Aps_FileExchange_Notification& n = source.GetNotification();
+    return {n.GetScheduledCount(), n.GetDeliveredCount(), n.GetRefusedCount(), n.GetErrorCount(),
+            n.GetUnsentCount(), n.GetUnsentReason()};
+}
+
+}  // namespace
 
 TEST(FileExchange, AQueuedBatchArrivesByteForByteWithTheSendersTimeAndIsLoggedOnBothSides) {
     Sending_End end;
@@ -35,6 +60,11 @@ TEST(FileExchange, AQueuedBatchArrivesByteForByteWithTheSendersTimeAndIsLoggedOn
     for (const Fx_File& file : files)
         EXPECT_TRUE(HoldsAt(Sending_End::In("Xfr-batch") + file.name, file.bytes, kSent)) << file.name;
     EXPECT_EQ(0, QueuedCount()) << "every delivered file leaves the queue";
+    EXPECT_EQ((Counted{8, 8, 0, 0, 0, 0}), CountsOf(*source));
+    unsigned long long total = 0;
+    for (const Fx_File& file : files) total += file.bytes.size();
+    EXPECT_EQ(total, source->GetNotification().GetDeliveredSize().GetSize().GetValue());
+    EXPECT_EQ(total, source->GetNotification().GetScheduledSize().GetSize().GetValue());
 
     std::vector<Fx_Logged> sent, received;
     for (const Fx_File& file : files) {
@@ -121,8 +151,8 @@ TEST(FileExchange, TheHeldCopyAndTheExistingFileRuleDecideWhatArrivesAndBothSide
         }
         EXPECT_EQ((Fx_Logged{c.sentEvent, "held.dat"}), LastLogged());
         const bool delivered = std::string(c.sentEvent) == "Sent file";
-        EXPECT_EQ(delivered ? 0 : 1, QueuedCount()) << "a refused file stays queued";
-        if (!delivered) EmptyQueue();
+        EXPECT_EQ(0, QueuedCount()) << "a file refused by the receiver's rule leaves the queue too";
+        EXPECT_EQ((Counted{1, delivered ? 1 : 0, delivered ? 0 : 1, 0, 0, 0}), CountsOf(*source));
     }
     ASSERT_TRUE(end.Finish());
     const std::vector<Fx_Logged> received = ReadLogCopy(PeerLogCopy());
@@ -157,6 +187,7 @@ TEST(FileExchange, AFileThatCannotBeReadOrCarriesAVirusEndsAloneWhileTheOthersAr
                                       {"Sent file", "after.txt"}}),
               log);
     EXPECT_EQ(2, QueuedCount()) << "the files that could not be read wait for the next delivery";
+    EXPECT_EQ((Counted{3, 1, 0, 2, 0, 0}), CountsOf(*source));
     EmptyQueue();
 
     // EICAR between two clean files, compressed and not: refused with 13 and the virus's name.
@@ -172,6 +203,7 @@ TEST(FileExchange, AFileThatCannotBeReadOrCarriesAVirusEndsAloneWhileTheOthersAr
         sending.m_compress = compress;
         source = end.Send(channel.c_str(), receiving, sending);
         EXPECT_EQ(13, source->GetFinalCode()) << "the receiver ended the exchange";
+        EXPECT_EQ((Counted{2, 0, 0, 1, 1, 13}), CountsOf(*source)) << "the clean file was not sent";
         EXPECT_EQ((std::vector<std::string>{}), Tree(Sending_End::In(channel.c_str())));
         log = ReadDeliveriesLog();
         ASSERT_FALSE(log.empty());
@@ -217,6 +249,7 @@ TEST(FileExchange, ACancelOnEitherSideIsRecordedAsTheCancellingSidesOwn) {
         EXPECT_EQ((Fx_Logged{"Sent file", "first.txt"}), log[log.size() - 2]);
         EXPECT_EQ((Fx_Logged{c.sentEvent, "second.bin"}), log.back());
         EXPECT_EQ(2, QueuedCount()) << "the cancelled file and the one after it stay queued";
+        EXPECT_EQ((Counted{3, 1, 0, 0, 2, c.finalCode}), CountsOf(*source));
         EmptyQueue();
     }
     ASSERT_TRUE(end.Finish());
@@ -249,6 +282,7 @@ TEST(FileExchange, ALineCutMidFileEndsBothSidesAndThePartialFileIsKeptOrDeletedA
         EXPECT_EQ((std::vector<Fx_Logged>{{"Sent file", "before.txt"}, {"Tried to send (lost connection)", "cut.bin"}}),
                   log);
         EXPECT_EQ(2, QueuedCount()) << "the cut file and the one after it wait for the next delivery";
+        EXPECT_EQ((Counted{3, 1, 0, 0, 2, 7}), CountsOf(*source));
         ASSERT_TRUE(end.Finish());
         EXPECT_EQ((std::vector<Fx_Logged>{{"Received file", "before.txt"},
                                           {"Tried to receive (lost connection)", "cut.bin"}}),
