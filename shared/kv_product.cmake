@@ -13,7 +13,9 @@
 #   delivery/  the rules of the delivery settings' pages: enabling, deadline, proposed addresses
 #   settings_pages/  the pages, wizard pages and dialogs of the settings records
 #   entry_pages/     the entry's sheets and the new-entry wizard
-set(KV_PRODUCT_AREAS settings program filters entries icons keys queue locator delivery settings_pages entry_pages)
+#   notification/   the result of a delivery counted by outcome, its pop-up and its mail
+set(KV_PRODUCT_AREAS settings program filters entries icons keys queue locator delivery settings_pages entry_pages
+                     notification)
 set(KV_PRODUCT_VIEW ${CMAKE_CURRENT_BINARY_DIR}/product_view)
 file(REMOVE_RECURSE ${KV_PRODUCT_VIEW})
 set(KV_PRODUCT_SOURCES)

@@ -12,6 +12,7 @@
 #include "classes/win32/services/osc_sys.h"
 #include "classes/transport/transfer/request_registration.h"
 #include "entries/aps_kestravon_entry_container.h"
+#include "fileexchange/fileexchange_program_opener.h"
 #include "registration/kv_registration.h"
 #include "startup/aps_kestravon_thread_starter.h"
 #include "startup/kv_command_line_info.h"
@@ -105,6 +106,8 @@ bool KestravonApp::RunStartSteps() {
     // The requests and conversation states a peer may name, before any connection starts.
     Request_RegisterClassLibraryRequests();
     Kv_RegisterProgramPrototypes();
+    // A peer's sync request opens a file-receive task with its entry's settings.
+    FileExchange_InstallProgramReceiveOpener();
     FailWhenAsked(6);
     KV_CCommandLineInfo line;
     ParseProgramCommandLine(line, m_lpCmdLine);

@@ -15,6 +15,7 @@ FileSend_Queue_Source::FileSend_Queue_Source(const CString& entryName) : m_entry
         file.path = entry->getFile().GetFullPath();
         file.size = entry->getSize().GetSize().GetValue();
         m_files.push_back(file);
+        m_notification.AddScheduled(1, file.size);
     }
 }
 
@@ -33,21 +34,59 @@ bool FileSend_Queue_Source::GetNextFile(Xfr_Send_Item& item) {
     return true;
 }
 
+namespace {
+
+// Outcomes the notification counts as delivered, refused or failed; any other leaves the
+// file unsent.
+bool IsCounted(int code) {
+    switch (code) {
+    case Xfr_Status::Complete:
+    case Xfr_Status::AlreadyExists:
+    case Xfr_Status::NotNewer:
+    case Xfr_Status::FileError:
+    case Xfr_Status::SenderError:
+    case Xfr_Status::ReceiverError:
+    case Xfr_Status::VirusDetected:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
 void FileSend_Queue_Source::FileEnded(const Xfr_Send_Item& item, int code, const CString&) {
-    if (code != Xfr_Status::Complete) return;
+    for (Queued& file : m_files) {
+        if (file.counted || file.path != item.path || !IsCounted(code)) continue;
+        file.counted = true;
+        m_notification.AddResult(code, file.size);
+        break;
+    }
+    if (code != Xfr_Status::Complete && code != Xfr_Status::AlreadyExists && code != Xfr_Status::NotNewer) return;
     try {
         Aps_Send_Entry_Container queue;
         queue.SetQualifier(m_entryName);
-        Aps_Send_Entry delivered(item.path);
-        delivered.setState(Aps_Send_Entry::Waiting);
-        if (queue.Find(&delivered)) queue.Remove(&delivered);
+        Aps_Send_Entry finished(item.path);
+        finished.setState(Aps_Send_Entry::Waiting);
+        if (queue.Find(&finished)) queue.Remove(&finished);
     } catch (CException* e) {
-        // The file was delivered; at worst it is offered again with the next batch.
+        // The file was delivered or refused; at worst it is offered again with the next batch.
         Exc_EndException(e, __FILE__, __LINE__);
     }
 }
 
 void FileSend_Queue_Source::BatchEnded(bool, int code) {
+    int unsent = 0;
+    unsigned long long unsentSize = 0;
+    for (const Queued& file : m_files) {
+        if (file.counted) continue;
+        ++unsent;
+        unsentSize += file.size;
+    }
+    if (unsent > 0) {
+        m_notification.AddUnsent(unsent, unsentSize);
+        m_notification.SetUnsentReason(code);
+    }
     m_finalCode = code;
     m_ended = true;
 }

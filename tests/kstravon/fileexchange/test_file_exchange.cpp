@@ -4,174 +4,37 @@
 // the peer reports through its exit code and the copy of its deliveries log.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
-#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "classes/win32/tasks/dpy_event.h"
-#include "fil_test_folder.h"
-#include "fileexchange/deploy_filesend.h"
 #include "fileexchange/fileexchange_registration.h"
 #include "fileexchange/fileexchange_virus_cache.h"
-#include "fileexchange/filesend_queue_source.h"
-#include "fileexchange_test_ends.h"
-#include "link_session.h"
-#include "queue/aps_send_entry_container.h"
-#include "registration/kv_registration.h"
-#include "support/message_pump.h"
-#include "tasks/deploy_sync.h"
-#include "tasks/request_sync_xfr.h"
-#include "xfr_test_files.h"
+#include "fileexchange_sending_end.h"
+#include "notification/aps_fileexchange_notification.h"
 
 using namespace kv_test;
 
 namespace {
 
-const SYSTEMTIME kSent = LocalTime(2001, 3, 5, 10, 11, 12);
-// A batch may hold a large file: its patience is long, every wait still bounded.
-constexpr DWORD kBatchPatienceMs = 600000;
-
-void RegisterOnce() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    Kv_RegisterProgramPrototypes();
-}
-
-// Where the last sending display saw its last file's data begin (its resume offset).
-std::atomic<unsigned long long> g_lastSkipped{0};
-
-// A display whose user cancels as soon as the named file begins; it notes where each file's
-// data began.
-class Cancelling_Display : public FileExchange_Display_Base {
-public:
-    explicit Cancelling_Display(const std::string& at) : m_at(at) {}
-    bool IsCancelled() override { return m_cancelled; }
-    void SetFileName(const CString& name) override {
-        if (!m_at.empty() && m_at == static_cast<const char*>(name)) m_cancelled = true;
+// A batch's outcome by groups: counts of scheduled, delivered, refused, failed and unsent
+// files, the unsent group's reason.
+struct Counted {
+    int scheduled, delivered, refused, errors, unsent, reason;
+    bool operator==(const Counted& o) const {
+        return scheduled == o.scheduled && delivered == o.delivered && refused == o.refused && errors == o.errors &&
+               unsent == o.unsent && reason == o.reason;
     }
-    void SetProgress(bool, const Gfc_uInt64&, const Gfc_uInt64& fileSkipped, const Gfc_uInt64&, const Gfc_uInt64&,
-                     const Gfc_uInt64&, const Gfc_uInt64&) override {
-        g_lastSkipped = fileSkipped.GetValue();
-    }
-
-private:
-    const std::string m_at;
-    volatile bool m_cancelled = false;
 };
-
-struct Fx_File {
-    const char* name;
-    std::string bytes;
-};
-
-// The sending end: a link to the peer with the sync task on it, and the root both share.
-class Sending_End {
-public:
-    Sending_End() : m_answered("FileExchangePeer.DISABLED_Receives") {
-        SetFxRoot(m_root.Path() + "\\");
-        m_root.MakeFolder("out");
-        UseDataFolder(SendingDataFolder());
-        ClearDataFiles();
-        ::CreateDirectoryA(ReceivingDataFolder(), nullptr);
-    }
-    ~Sending_End() {
-        ClearDataFiles();
-        SetFxRoot(CString());
-    }
-
-    ::testing::AssertionResult Connect() {
-        RegisterOnce();
-        ::testing::AssertionResult connected = m_answered.Connect();
-        if (!connected) return connected;
-        m_sync.reset(new Deploy_Sync(&m_answered.session.cnt));
-        if (!m_sync->Open(&m_answered.session.link)) return ::testing::AssertionFailure() << "the sync task did not open";
-        return ::testing::AssertionSuccess();
-    }
-
-    // Writes the files into out\<batch>\ with the sender's time and queues them.
-    ::testing::AssertionResult Queue(const char* batch, const std::vector<Fx_File>& files) {
-        m_root.MakeFolder(("out\\" + std::string(batch)).c_str());
-        Aps_Send_Entry_Container queue;
-        queue.SetQualifier(kFxEntry);
-        for (const Fx_File& file : files) {
-            const CString path = Out(batch) + file.name;
-            ::testing::AssertionResult written = WriteFileAt(path, file.bytes, kSent);
-            if (!written) return written;
-            Aps_Send_Entry entry(path);
-            queue.Insert(&entry);
-        }
-        return ::testing::AssertionSuccess();
-    }
-
-    // Runs one batch of the queue on the channel, the peer receiving with the settings; the
-    // source as it ended.
-    // The sending user cancels when the file named sendingCancelAt begins, the receiving user
-    // when receivingCancelAt does.
-    std::unique_ptr<FileSend_Queue_Source> Send(const char* channel, Xfr_GeneralParameters receiving,
-                                                const Aps_Xfer_Settings& sending = Aps_Xfer_Settings(kFxEntry),
-                                                const std::string& sendingCancelAt = std::string(),
-                                                const std::string& receivingCancelAt = std::string()) {
-        if (receiving.m_receiveFolder.IsEmpty()) receiving.m_receiveFolder = In(channel);
-        ::CreateDirectoryA(FxRoot() + "in", nullptr);
-        ::CreateDirectoryA(receiving.m_receiveFolder, nullptr);
-        EXPECT_TRUE(WriteReceiveSettings(channel, receiving, receivingCancelAt));
-        std::unique_ptr<FileSend_Queue_Source> source(new FileSend_Queue_Source(kFxEntry));
-        EXPECT_TRUE(m_sync->Post(Request_Sync_Xfr(channel)));
-        std::unique_ptr<Deploy_FileExchange> task(
-            new Deploy_FileSend(source.get(), channel, new Cancelling_Display(sendingCancelAt), sending));
-        EXPECT_TRUE(Deploy_FileExchange::Launch(std::move(task), &m_answered.session.link));
-        EXPECT_TRUE(PumpUntil(
-            [&] { return source->HasEnded() && Deploy_FileExchange::GetLiveCount() == 0; },
-            kBatchPatienceMs))
-            << "the batch on " << channel << " did not end";
-        return source;
-    }
-
-    // Ends the peer and takes its verdict.
-    ::testing::AssertionResult Finish() {
-        m_sync->Post(Request_Sync_Xfr(kFxDoneChannel));
-        ::testing::AssertionResult passed = m_answered.PeerPassed(kBatchPatienceMs);
-        m_sync->Close();
-        m_answered.session.End();
-        return passed;
-    }
-
-    CString Out(const char* batch) const { return m_root / "out\\" + batch + "\\"; }
-    // The receive folder of the channel, made.
-    static CString PrepareIn(const char* channel) {
-        ::CreateDirectoryA(FxRoot() + "in", nullptr);
-        ::CreateDirectoryA(In(channel), nullptr);
-        return In(channel);
-    }
-    static CString In(const char* channel) { return FxRoot() + "in\\" + channel + "\\"; }
-
-private:
-    TestFolder m_root;
-    Answered m_answered;
-    std::unique_ptr<Deploy_Sync> m_sync;
-};
-
-// The newest event of the deliveries log of this process.
-Fx_Logged LastLogged() {
-    std::vector<Fx_Logged> log = ReadDeliveriesLog();
-    return log.empty() ? Fx_Logged() : log.back();
+std::ostream& operator<<(std::ostream& os, const Counted& c) {
+    return os << "{" << c.scheduled << " scheduled, " << c.delivered << " delivered, " << c.refused << " refused, "
+              << c.errors << " failed, " << c.unsent << " unsent (" << c.reason << ")}";
 }
-
-int QueuedCount() {
-    Aps_Send_Entry_Container queue;
-    queue.SetQualifier(kFxEntry);
-    return queue.GetCount();
-}
-
-std::vector<Fx_Logged> Sorted(std::vector<Fx_Logged> log) {
-    std::sort(log.begin(), log.end(), [](const Fx_Logged& a, const Fx_Logged& b) {
-        return a.file != b.file ? a.file < b.file : a.event < b.event;
-    });
-    return log;
+Counted CountsOf(const FileSend_Queue_Source& source) {
+    const Aps_FileExchange_Notification& n = source.GetNotification();
+    return {n.GetScheduledCount(), n.GetDeliveredCount(), n.GetRefusedCount(), n.GetErrorCount(),
+            n.GetUnsentCount(), n.GetUnsentReason()};
 }
 
 }  // namespace
@@ -197,6 +60,11 @@ TEST(FileExchange, AQueuedBatchArrivesByteForByteWithTheSendersTimeAndIsLoggedOn
     for (const Fx_File& file : files)
         EXPECT_TRUE(HoldsAt(Sending_End::In("Xfr-batch") + file.name, file.bytes, kSent)) << file.name;
     EXPECT_EQ(0, QueuedCount()) << "every delivered file leaves the queue";
+    EXPECT_EQ((Counted{8, 8, 0, 0, 0, 0}), CountsOf(*source));
+    unsigned long long total = 0;
+    for (const Fx_File& file : files) total += file.bytes.size();
+    EXPECT_EQ(total, source->GetNotification().GetDeliveredSize().GetSize().GetValue());
+    EXPECT_EQ(total, source->GetNotification().GetScheduledSize().GetSize().GetValue());
 
     std::vector<Fx_Logged> sent, received;
     for (const Fx_File& file : files) {
@@ -283,15 +151,8 @@ TEST(FileExchange, TheHeldCopyAndTheExistingFileRuleDecideWhatArrivesAndBothSide
         }
         EXPECT_EQ((Fx_Logged{c.sentEvent, "held.dat"}), LastLogged());
         const bool delivered = std::string(c.sentEvent) == "Sent file";
-        EXPECT_EQ(delivered ? 0 : 1, QueuedCount()) << "a refused file stays queued";
-        if (!delivered) {
-            Aps_Send_Entry_Container queue;
-            queue.SetQualifier(kFxEntry);
-            while (queue.GetCount() > 0) {
-                queue.GetFirst();
-                queue.RemoveCurrent();
-            }
-        }
+        EXPECT_EQ(0, QueuedCount()) << "a file refused by the receiver's rule leaves the queue too";
+        EXPECT_EQ((Counted{1, delivered ? 1 : 0, delivered ? 0 : 1, 0, 0, 0}), CountsOf(*source));
     }
     ASSERT_TRUE(end.Finish());
     const std::vector<Fx_Logged> received = ReadLogCopy(PeerLogCopy());
@@ -326,14 +187,8 @@ TEST(FileExchange, AFileThatCannotBeReadOrCarriesAVirusEndsAloneWhileTheOthersAr
                                       {"Sent file", "after.txt"}}),
               log);
     EXPECT_EQ(2, QueuedCount()) << "the files that could not be read wait for the next delivery";
-    {
-        Aps_Send_Entry_Container queue;
-        queue.SetQualifier(kFxEntry);
-        while (queue.GetCount() > 0) {
-            queue.GetFirst();
-            queue.RemoveCurrent();
-        }
-    }
+    EXPECT_EQ((Counted{3, 1, 0, 2, 0, 0}), CountsOf(*source));
+    EmptyQueue();
 
     // EICAR between two clean files, compressed and not: refused with 13 and the virus's name.
     std::string infected = SeededText(10, 5000) + "X5O!P%@AP[4\\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*";
@@ -348,18 +203,14 @@ TEST(FileExchange, AFileThatCannotBeReadOrCarriesAVirusEndsAloneWhileTheOthersAr
         sending.m_compress = compress;
         source = end.Send(channel.c_str(), receiving, sending);
         EXPECT_EQ(13, source->GetFinalCode()) << "the receiver ended the exchange";
+        EXPECT_EQ((Counted{2, 0, 0, 1, 1, 13}), CountsOf(*source)) << "the clean file was not sent";
         EXPECT_EQ((std::vector<std::string>{}), Tree(Sending_End::In(channel.c_str())));
         log = ReadDeliveriesLog();
         ASSERT_FALSE(log.empty());
         // The receiver names the virus in its own log; the sender hears only the code.
         EXPECT_EQ("infected.com", log.back().file);
         EXPECT_EQ(0u, log.back().event.find("Tried to send (detected")) << log.back().event;
-        Aps_Send_Entry_Container queue;
-        queue.SetQualifier(kFxEntry);
-        while (queue.GetCount() > 0) {
-            queue.GetFirst();
-            queue.RemoveCurrent();
-        }
+        EmptyQueue();
     }
     ASSERT_TRUE(end.Finish());
     const std::vector<Fx_Logged> received = ReadLogCopy(PeerLogCopy());
@@ -398,12 +249,8 @@ TEST(FileExchange, ACancelOnEitherSideIsRecordedAsTheCancellingSidesOwn) {
         EXPECT_EQ((Fx_Logged{"Sent file", "first.txt"}), log[log.size() - 2]);
         EXPECT_EQ((Fx_Logged{c.sentEvent, "second.bin"}), log.back());
         EXPECT_EQ(2, QueuedCount()) << "the cancelled file and the one after it stay queued";
-        Aps_Send_Entry_Container queue;
-        queue.SetQualifier(kFxEntry);
-        while (queue.GetCount() > 0) {
-            queue.GetFirst();
-            queue.RemoveCurrent();
-        }
+        EXPECT_EQ((Counted{3, 1, 0, 0, 2, c.finalCode}), CountsOf(*source));
+        EmptyQueue();
     }
     ASSERT_TRUE(end.Finish());
     const std::vector<Fx_Logged> received = ReadLogCopy(PeerLogCopy());
@@ -412,6 +259,47 @@ TEST(FileExchange, ACancelOnEitherSideIsRecordedAsTheCancellingSidesOwn) {
                                       {"Received file", "first.txt"},
                                       {cases[1].receivedEvent, "second.bin"}}),
               received);
+}
+
+// The line is cut while a file moves: the sender's batch ends with 7, the file and those after
+// it wait in the queue for the next delivery; the receiver ends its file with 7 and keeps what
+// arrived, or deletes it, as its settings say. The files before the cut were delivered.
+TEST(FileExchange, ALineCutMidFileEndsBothSidesAndThePartialFileIsKeptOrDeletedAsSet) {
+    const std::string before = SeededText(14, 20000);
+    const std::string cut = SeededBytes(15, 16u << 20);
+    for (bool keepPartial : {true, false}) {
+        SCOPED_TRACE(keepPartial ? "partial files kept" : "partial files deleted");
+        const char* channel = keepPartial ? "Xfr-cut-kept" : "Xfr-cut-deleted";
+        Sending_End end;
+        ASSERT_TRUE(end.Connect());
+        ASSERT_TRUE(end.Queue(channel, {{"before.txt", before}, {"cut.bin", cut}, {"after.txt", "after"}}));
+        Xfr_GeneralParameters receiving;
+        receiving.m_keepPartialFile = keepPartial;
+        std::unique_ptr<FileSend_Queue_Source> source =
+            end.Send(channel, receiving, Aps_Xfer_Settings(kFxEntry), "", "", "cut.bin");
+        EXPECT_EQ(7, source->GetFinalCode());
+        const std::vector<Fx_Logged> log = ReadDeliveriesLog();
+        EXPECT_EQ((std::vector<Fx_Logged>{{"Sent file", "before.txt"}, {"Tried to send (lost connection)", "cut.bin"}}),
+                  log);
+        EXPECT_EQ(2, QueuedCount()) << "the cut file and the one after it wait for the next delivery";
+        EXPECT_EQ((Counted{3, 1, 0, 0, 2, 7}), CountsOf(*source));
+        ASSERT_TRUE(end.Finish());
+        EXPECT_EQ((std::vector<Fx_Logged>{{"Received file", "before.txt"},
+                                          {"Tried to receive (lost connection)", "cut.bin"}}),
+                  ReadLogCopy(PeerLogCopy()));
+        const CString in = Sending_End::In(channel);
+        EXPECT_TRUE(HoldsAt(in + "before.txt", before, kSent));
+        const std::vector<std::string> held = Tree(in);
+        if (keepPartial) {
+            ASSERT_EQ((std::vector<std::string>{"before.txt", "cut.bin"}), held);
+            const std::string partial = ReadWhole(in + "cut.bin");
+            EXPECT_GT(partial.size(), 0u);
+            EXPECT_LT(partial.size(), cut.size());
+            EXPECT_TRUE(partial == cut.substr(0, partial.size())) << "what was kept is what arrived";
+        } else {
+            EXPECT_EQ((std::vector<std::string>{"before.txt"}), held);
+        }
+    }
 }
 
 // The receiving end: answers every sync request with a file-receive task (settings from the
@@ -433,12 +321,14 @@ TEST(FileExchangePeer, DISABLED_Receives) {
         settings.setName(kFxEntry);
         std::string cancelAt;
         if (!ReadReceiveSettings(channel, settings, cancelAt)) return false;
-        display = new Cancelling_Display(cancelAt);
+        display = new Scripted_Display(cancelAt);
         return true;
     });
     Deploy_Sync sync(&session.cnt);
     ASSERT_TRUE(sync.Open(&session.link));
-    EXPECT_TRUE(PumpUntil([&] { return done && Deploy_FileExchange::GetLiveCount() == 0; }, 1800000));
+    // The sending end ends the peer with its last request, or by cutting the line.
+    EXPECT_TRUE(PumpUntil(
+        [&] { return (done || !session.link.IsUsable()) && Deploy_FileExchange::GetLiveCount() == 0; }, 1800000));
     FileExchange_RegisterReceiveOpener(nullptr);
     EXPECT_TRUE(WriteLogCopy(PeerLogCopy(), ReadDeliveriesLog()));
     sync.Close();

@@ -54,15 +54,18 @@ COleDateTime UsableTime(const COleDateTime& time) {
 }  // namespace
 
 // Passes on the received bytes while they stay within the announced length; one byte beyond
-// ends the file as a receiver error (Exc_Bad_Data), before it is written.
+// ends the file as a receiver error (Exc_Bad_Data), before it is written, and marks it
+// exceeded.
 class Xfr_Length_Limit : public Ftr_PushFilter {
 public:
-    Xfr_Length_Limit(Ftr_PushFilter* next, unsigned long long limit, unsigned long long written)
-        : Ftr_PushFilter(next), m_limit(limit), m_written(written) {}
+    Xfr_Length_Limit(Ftr_PushFilter* next, unsigned long long limit, unsigned long long written, bool& exceeded)
+        : Ftr_PushFilter(next), m_limit(limit), m_written(written), m_exceeded(exceeded) {}
     int Write(const void* data, int length) override {
         if (length <= 0) return 0;
-        if (m_written > m_limit || static_cast<unsigned long long>(length) > m_limit - m_written)
+        if (m_written > m_limit || static_cast<unsigned long long>(length) > m_limit - m_written) {
+            m_exceeded = true;
             EXC_THROW(new Exc_Bad_Data("Xfr_Received_File", "More data than the announced length"));
+        }
         m_written += static_cast<unsigned long long>(length);
         return GetPushNext()->Write(data, length);
     }
@@ -76,6 +79,7 @@ public:
 private:
     const unsigned long long m_limit;
     unsigned long long m_written;
+    bool& m_exceeded;
 };
 
 Xfr_Received_File::Xfr_Received_File(const CString& finalPath, Placement placement, const COleDateTime& announcedTime,
@@ -134,7 +138,7 @@ void Xfr_Received_File::BuildChain(bool compressed, Ftr_PushFilter* virusStage) 
         m_head = virusStage;
     }
     // The announced length bounds what is written, counted after decompression.
-    m_limit.reset(new Xfr_Length_Limit(m_head, m_announcedLength, m_written));
+    m_limit.reset(new Xfr_Length_Limit(m_head, m_announcedLength, m_written, m_exceeded));
     m_head = m_limit.get();
     m_decompression.reset();
     if (compressed) {
@@ -146,6 +150,9 @@ void Xfr_Received_File::BuildChain(bool compressed, Ftr_PushFilter* virusStage) 
 void Xfr_Received_File::Write(const Request_FileExchange_Data& block) { block.WriteTo(*m_head); }
 
 bool Xfr_Received_File::Keeps(int status) const {
+    // Data past the announced length: the sender's file is not what it announced, so no part
+    // of it is worth resuming from.
+    if (m_exceeded) return false;
     return status != Xfr_Status::VirusDetected && (status == Xfr_Status::Complete || m_keepPartial);
 }
 

@@ -5,8 +5,8 @@
 // chain: decompression when the announcement said so, the virus stage when one is given, then
 // the file.
 //
-// Closing with status s: when s is 13, or s is not 3 and partial files are not kept, the data
-// are deleted. Otherwise the file gets the announced modification time (or, for a complete
+// Closing with status s: when s is 13, or s is not 3 and partial files are not kept, or data
+// came past the announced length, the data are deleted. Otherwise the file gets the announced modification time (or, for a complete
 // file when the settings say so, the time it was completed) and takes its place as the
 // placement says. A kept partial file so carries the sender's time, which a later resume
 // requires.
@@ -84,6 +84,7 @@ private:
     const COleDateTime m_announcedTime;
     const unsigned long long m_announcedLength;
     unsigned long long m_written = 0;  // the bytes a resumed file starts with
+    bool m_exceeded = false;           // data came past the announced length
     const bool m_keepPartial;
     const bool m_useReceivedTime;
     CString m_temporaryPath;

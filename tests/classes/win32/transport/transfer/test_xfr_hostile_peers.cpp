@@ -157,9 +157,12 @@ TEST_F(XfrReceiverTest, DataBeyondTheAnnouncedLengthEndTheFileAsAReceiverError) 
         announcement.SetCompression(c.compression);
         Hand(announcement);
         bool refused = false;
-        for (size_t at = 0; at < c.sent.size() && !refused; at += 4096) {
+        // A plain file's announced bytes come whole in the first block, so that something
+        // was written before the data went past.
+        for (size_t at = 0, piece = c.compression ? 4096 : announced.size(); at < c.sent.size() && !refused;
+             at += piece, piece = 4096) {
             Request_FileExchange_Data block(Request_FileExchange_Data::DataBlock);
-            block.SetData(c.sent.data() + at, static_cast<int>(std::min<size_t>(4096, c.sent.size() - at)));
+            block.SetData(c.sent.data() + at, static_cast<int>(std::min<size_t>(piece, c.sent.size() - at)));
             refused = ThrowsKindOf<Exc_Exception>([&] { Hand(block); }, [](Exc_Exception& e) {
                 EXPECT_NE(std::string::npos, RecordText(e).find("More data than the announced length"));
             });
@@ -171,11 +174,9 @@ TEST_F(XfrReceiverTest, DataBeyondTheAnnouncedLengthEndTheFileAsAReceiverError) 
         const auto results = Receiver().GetResults();
         ASSERT_EQ(1u, results.size());
         EXPECT_EQ(10, results[0].status);
-        if (c.keepPartial && FileExists(box + "\\f")) {
-            EXPECT_LE(ReadWhole(box + "\\f").size(), 10u);
-        } else {
-            EXPECT_TRUE(Tree(box).empty()) << "nothing is left of a refused file";
-        }
+        // Whatever the setting: a file that is not what was announced is no partial copy
+        // to resume from.
+        EXPECT_TRUE(Tree(box).empty()) << "nothing is left of a refused file";
     }
 }
 
