@@ -91,14 +91,17 @@ void Gui_File_Management_Bar::layoutList() {
         top = std::max(top, static_cast<int>(toolBar.bottom));
     }
     rect.top = top + 3;
-    if (m_withStatusBar && m_statusBar.m_hWnd) {
-        CRect status;
-        m_statusBar.GetWindowRect(&status);
-        rect.bottom -= status.Height() - 3;
-    }
+    if (m_withStatusBar && m_statusBar.m_hWnd) rect.bottom -= statusBarHeight() - 3;
     if (rect.bottom < rect.top) rect.bottom = rect.top;
     m_listRect = rect;
     placeList();
+}
+
+int Gui_File_Management_Bar::statusBarHeight() {
+    // Made without a size: until it was placed once, the height one line of its font needs.
+    CRect status;
+    m_statusBar.GetWindowRect(&status);
+    return std::max(static_cast<int>(status.Height()), static_cast<int>(m_statusBar.CalcFixedLayout(FALSE, TRUE).cy));
 }
 
 void Gui_File_Management_Bar::placeList() {
@@ -107,12 +110,9 @@ void Gui_File_Management_Bar::placeList() {
     m_list.SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(),
                         SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
     m_list.Invalidate();
-    if (m_withStatusBar && m_statusBar.m_hWnd) {
-        CRect status;
-        m_statusBar.GetWindowRect(&status);
-        m_statusBar.SetWindowPos(nullptr, rect.left, rect.bottom, rect.Width(), status.Height(),
+    if (m_withStatusBar && m_statusBar.m_hWnd)
+        m_statusBar.SetWindowPos(nullptr, rect.left, rect.bottom, rect.Width(), statusBarHeight(),
                                  SWP_NOZORDER | SWP_NOACTIVATE);
-    }
 }
 
 // ---- Commands -----------------------------------------------------------------------------------

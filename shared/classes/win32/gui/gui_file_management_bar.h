@@ -57,6 +57,7 @@ protected:
     virtual void layoutList();
     // Moves the list and the status bar to m_listRect.
     void placeList();
+    int statusBarHeight();
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
