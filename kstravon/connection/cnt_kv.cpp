@@ -572,7 +572,9 @@ void Cnt_KV::RetryByRule(int rule) {
     const int attempts = m_retryAttempts;
     TearDownLink();
     m_retryAttempts = attempts;
-    if (m_progress && m_progress->GetSafeHwnd() && !m_progress->IsWindowVisible()) ShowProgressDialog(true);
+    // Shown again when hidden, keeping the lines of the attempts so far.
+    if (m_progress && m_progress->GetSafeHwnd() && !m_progress->IsWindowVisible())
+        m_entry.ShowPopupWithFrame(m_progress->GetSafeHwnd(), true);
     const int remaining = setting.getRetries() - before;
     PostCommand(kStartTimerCommand, static_cast<LPARAM>(setting.getWait()) * 1000);
     AddProgressLine(Cnt_Strings::Format(remaining == 1 ? Cnt_Strings::kRetryInOne : Cnt_Strings::kRetryIn,

@@ -2,6 +2,7 @@
 
 #include "classes/base/exc_base.h"
 #include "classes/win32/gui/gui_dialog.h"
+#include "entries/aps_kestravon_entry_container.h"
 #include "connection/cnt_dm.h"
 #include "connection/cnt_progress_dialog.h"
 #include "support/message_pump.h"
@@ -125,6 +126,15 @@ void Test_Entry::GiveLink(Link& given) {
     chatOpened = &given == &link;
 }
 
+void Test_Entry::SetEntryConnected(bool connected) {
+    entryConnected = connected;
+    Aps_Kestravon_Entry_Container phonebook;
+    if (!phonebook.containsName(m_entryKey)) return;
+    Aps_Kestravon_Entry entry(*phonebook.findByName(m_entryKey));
+    entry.setConnected(connected);
+    phonebook.Update(&entry);
+}
+
 bool Test_Entry::OnThread(const std::function<void(Cnt_KV&)>& work, DWORD patienceMs) {
     return thread.Run([&] { work(*manager); }, patienceMs);
 }
@@ -240,8 +250,12 @@ Socket_Pair::~Socket_Pair() {
 bool Socket_Pair::PeerSeesClose(DWORD patienceMs) {
     DWORD timeout = patienceMs;
     ::setsockopt(peer, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof(timeout));
-    char byte;
-    return ::recv(peer, &byte, 1, 0) == 0;
+    char bytes[256];
+    for (;;) {
+        const int received = ::recv(peer, bytes, sizeof(bytes), 0);
+        if (received == 0) return true;
+        if (received < 0) return false;
+    }
 }
 
 }  // namespace kv_test

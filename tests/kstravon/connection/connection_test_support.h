@@ -65,7 +65,8 @@ public:
     void GiveLink(Link& given) override;
     void DropLink() override { ++linkDrops; }
     void ShowIdleStatus() override { ++idleTexts; }
-    void SetEntryConnected(bool connected) override { entryConnected = connected; }
+    // Marks the record as the program's entry window does.
+    void SetEntryConnected(bool connected) override;
 
     // Runs work with the manager on the entry's thread.
     bool OnThread(const std::function<void(Cnt_KV&)>& work, DWORD patienceMs = 30000);

@@ -20,6 +20,14 @@
 namespace kv_test {
 namespace {
 
+// The fields of one of the system's exceptions, in order.
+template <class E>
+std::vector<std::string> Fields(E& e) {
+    std::vector<std::string> fields;
+    E::Fields(e, [&](const char*, const CString& value) { fields.push_back(std::string(value)); });
+    return fields;
+}
+
 class EntryConnection : public ConversationTest {
 protected:
     void SetUp() override {
@@ -173,7 +181,9 @@ TEST_F(EntryConnection, TheProgressDialogIsTheEntryThreadsOnly) {
     Test_Entry entry("Ann", "Ann");
     EXPECT_TRUE(ThrowsOwn<Exc_Invalid_State>([&] { entry.Manager().ShowProgressDialog(true); },
                                              [](Exc_Invalid_State& e) {
-                                                 EXPECT_NE(std::string::npos, std::string(e.GetDescription()).find("Not KV Thread"));
+                                                 EXPECT_EQ((std::vector<std::string>{"Cnt_KV::ShowProgressDialog",
+                                                                                     "Not KV Thread"}),
+                                                           Fields(e));
                                              }));
 }
 
@@ -181,7 +191,7 @@ TEST_F(EntryConnection, AnUnknownCommandIsANaughtyCommand) {
     Test_Entry entry("Ann", "Ann");
     entry.OnThread([&](Cnt_KV& kv) {
         EXPECT_TRUE(ThrowsOwn<Exc_Bad_Parameter>([&] { kv.CntCmd(7, 0); }, [](Exc_Bad_Parameter& e) {
-            EXPECT_NE(std::string::npos, std::string(e.GetDescription()).find("Naughty command"));
+            EXPECT_EQ((std::vector<std::string>{"CntKV", "CntCmd", "uCmdId", "Naughty command"}), Fields(e));
         }));
     });
 }
