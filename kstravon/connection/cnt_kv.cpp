@@ -658,15 +658,19 @@ HWND Cnt_KV::DialogParent() const {
 
 void Cnt_KV::ShowProgressDialog(bool show) {
     if (!IsOwnThread()) EXC_THROW(new Exc_Invalid_State("Cnt_KV::ShowProgressDialog", "Not KV Thread"));
-    CWnd* frame = CWnd::FromHandle(m_entry.GetFrameWindow());
+    HWND frame = m_entry.GetFrameWindow();
     if (show) {
-        if (!m_progress) m_progress.reset(new Cnt_Progress_Dialog(this, frame));
-        if (!m_terminal) m_terminal.reset(new Gui_Terminal(frame));
+        if (!m_progress) m_progress.reset(new Cnt_Progress_Dialog(this, nullptr));
         if (!m_progress->GetSafeHwnd()) {
-            if (!m_progress->createWindow()) return;
+            if (!m_progress->createWindow(frame)) return;
             m_progress->CenterWindow();
         }
-        if (!m_terminal->GetSafeHwnd()) m_terminal->create();
+        // No conversation runs while the progress is shown anew: the terminal whose window
+        // went (with the frame) is made again for the frame of now.
+        if (!m_terminal || !m_terminal->GetSafeHwnd()) {
+            m_terminal.reset(new Gui_Terminal(frame ? CWnd::FromHandle(frame) : nullptr));
+            m_terminal->create();
+        }
         m_progress->setMode(m_originating, EntryIcon(m_entryKey));
         m_entry.ShowPopupWithFrame(m_progress->GetSafeHwnd(), true);
         m_progress->UpdateWindow();

@@ -22,20 +22,32 @@ Pumping_Thread::~Pumping_Thread() {
     m_thread.join();
 }
 
+LRESULT CALLBACK Pumping_Thread::WorkWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kWorkMessage) {
+        (*reinterpret_cast<std::function<void()>*>(lParam))();
+        return 0;
+    }
+    return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
 void Pumping_Thread::Loop() {
     AfxSocketInit();
-    MSG msg;
-    ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the queue exists before anyone posts
+    static const char kClass[] = "KvTestPumpingThread";
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = &WorkWindowProc;
+    windowClass.hInstance = ::GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = kClass;
+    ::RegisterClassA(&windowClass);  // fails harmlessly for the second thread
+    HWND window = ::CreateWindowExA(0, kClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ::GetModuleHandleA(nullptr),
+                                    nullptr);
+    m_window = window;
     m_threadId = ::GetCurrentThreadId();
+    MSG msg;
     while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        if (!msg.hwnd && msg.message == kWorkMessage) {
-            auto* work = reinterpret_cast<std::function<void()>*>(msg.lParam);
-            (*work)();
-            continue;
-        }
         ::TranslateMessage(&msg);
         ::DispatchMessageA(&msg);
     }
+    ::DestroyWindow(window);
 }
 
 bool Pumping_Thread::Run(const std::function<void()>& work, DWORD patienceMs) {
@@ -53,7 +65,7 @@ bool Pumping_Thread::Run(const std::function<void()>& work, DWORD patienceMs) {
         }
         done->store(true);
     });
-    if (!::PostThreadMessageA(m_threadId, kWorkMessage, 0, reinterpret_cast<LPARAM>(wrapped))) {
+    if (!::PostMessageA(m_window, kWorkMessage, 0, reinterpret_cast<LPARAM>(wrapped))) {
         delete wrapped;
         return false;
     }
@@ -215,6 +227,7 @@ Modal_Answerer::Modal_Answerer(Answer answer) : m_answer(std::move(answer)) {
         const INT_PTR result = dialog.DoModal();
         ::KillTimer(nullptr, timer);
         t_modal.dialog = nullptr;
+        ++ended;
         return result;
     };
     Cnt_KV::SetModalRunner(runner);
