@@ -473,8 +473,14 @@ bool Cnt_KV::HangUpAsking(bool ask) {
     m_retryAttempts = 0;
     DetachDevice(true);
     AddProgressLine(Cnt_Strings::kDisconnect);
-    RaiseDisconnectEvent(0);
-    m_entry.SetEntryConnected(false);
+    // A record that cannot be written leaves the hang-up to finish: answer mode still hears of
+    // the end of the call.
+    try {
+        RaiseDisconnectEvent(0);
+        m_entry.SetEntryConnected(false);
+    } catch (Exc_Exception* e) {
+        EXC_END(e);
+    }
 
     bool tryAgain = false;
     if (m_originating) {

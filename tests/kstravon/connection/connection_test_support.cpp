@@ -140,6 +140,9 @@ void Test_Entry::GiveLink(Link& given) {
 
 void Test_Entry::SetEntryConnected(bool connected) {
     entryConnected = connected;
+    // The program's entry lock: both ends of a call in one process write the same record.
+    static std::mutex entryLock;
+    std::lock_guard<std::mutex> lock(entryLock);
     Aps_Kestravon_Entry_Container phonebook;
     if (!phonebook.containsName(m_entryKey)) return;
     Aps_Kestravon_Entry entry(*phonebook.findByName(m_entryKey));
