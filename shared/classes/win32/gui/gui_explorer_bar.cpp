@@ -342,5 +342,6 @@ void Gui_Explorer_Bar::OnDestroy() {
 
 void Gui_Explorer_Bar::PostNcDestroy() {
     Gui_File_Management_Bar::PostNcDestroy();
-    if (m_deleteSelf) delete this;
+    // Once: a bar the control bar's own clean-up deletes is gone already.
+    if (m_deleteSelf && !m_bAutoDelete) delete this;
 }

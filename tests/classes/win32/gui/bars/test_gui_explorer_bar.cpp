@@ -344,3 +344,45 @@ TEST_F(ExplorerBar, TheViewAndSortCarryOverFromDrivesIntoAFolder) {
     EXPECT_EQ(2, list.getSettings().getSortColumn());
     EXPECT_FALSE(list.getSettings().isAscending());
 }
+
+namespace {
+
+// A self-deleting bar that counts its deletions.
+struct Counted_Bar : Gui_Explorer_Bar {
+    Counted_Bar() : Gui_Explorer_Bar(true) {}
+    ~Counted_Bar() override { ++deleted; }
+    inline static int deleted = 0;
+};
+
+}  // namespace
+
+TEST_F(ExplorerBar, ASelfDeletingBarGoesWithItsWindow) {
+    Store(tree.Root());
+    Counted_Bar::deleted = 0;
+    {
+        kv_test::Bar_Frame f;
+        auto* bar = new Counted_Bar;
+        ASSERT_TRUE(Open(f, *bar, name));
+        EXPECT_EQ(0, Counted_Bar::deleted);
+    }
+    EXPECT_EQ(1, Counted_Bar::deleted);
+    Gui_Explorer_Bar_Settings_Container table;
+    table.SetQualifier(name);
+    ASSERT_EQ(1, table.GetCount());
+    EXPECT_EQ(0, table.GetFirst()->getFolder().CompareNoCase(tree.Root())) << "the place was kept first";
+}
+
+TEST_F(ExplorerBar, ThePlacesDropDownHasItsTip) {
+    Gui_Explorer_Bar bar;
+    kv_test::Bar_Frame f;
+    ASSERT_TRUE(Open(f, bar, name));
+    NMTTDISPINFOA info = {};
+    info.hdr.hwndFrom = reinterpret_cast<HWND>(bar.getToolBar()->SendMessage(TB_GETTOOLTIPS));
+    info.hdr.idFrom = ID_GUI_EXPLORER_PLACES;
+    info.hdr.code = TTN_NEEDTEXTA;
+    bar.SendMessage(WM_NOTIFY, ID_GUI_EXPLORER_PLACES, reinterpret_cast<LPARAM>(&info));
+    ASSERT_EQ(MAKEINTRESOURCEA(15261), info.lpszText);
+    char text[64] = {};
+    ASSERT_GT(::LoadStringA(info.hinst, 15261, text, sizeof text), 0);
+    EXPECT_STREQ("Go to a different folder", text);
+}
