@@ -184,6 +184,54 @@ def toolbar_strip(glyphs):
     return strip
 
 
+# The file lists' strip (12 images): 0 up one level, 8 large icons, 9 small icons, 10 list,
+# 11 details; the places between are kept free for the lists' other commands.
+def glyph_up_one_level(c):
+    c.rect(1, 4, 13, 12, YELLOW)
+    c.frame(1, 4, 13, 12, OLIVE)
+    c.rect(2, 2, 6, 3, YELLOW)
+    c.frame(1, 2, 6, 4, OLIVE)
+    for i in range(4):
+        c.line(8 - i, 6 + i, 8 + i, 6 + i, BLACK)
+    c.rect(8, 9, 8, 11, BLACK)
+
+
+def glyph_blank(c):
+    pass
+
+
+def glyph_large_icons(c):
+    for x0 in (1, 8):
+        for y0 in (1, 8):
+            c.rect(x0, y0, x0 + 4, y0 + 4, TEAL)
+            c.frame(x0, y0, x0 + 4, y0 + 4, NAVY)
+
+
+def glyph_small_icons(c):
+    for x0 in (1, 8):
+        for y0 in (2, 6, 10):
+            c.rect(x0, y0, x0 + 1, y0 + 1, NAVY)
+            c.line(x0 + 3, y0, x0 + 5, y0, BLACK)
+
+
+def glyph_list(c):
+    for y0 in (2, 6, 10):
+        c.rect(1, y0, 2, y0 + 1, NAVY)
+        c.line(4, y0, 12, y0, BLACK)
+
+
+def glyph_details(c):
+    c.line(1, 1, 13, 1, GREY)
+    for y0 in (4, 7, 10, 13):
+        c.rect(1, y0 - 1, 2, y0, NAVY)
+        c.line(4, y0, 7, y0, BLACK)
+        c.line(9, y0, 13, y0, BLACK)
+
+
+FILE_LIST_GLYPHS = [glyph_up_one_level] + [glyph_blank] * 7 + [glyph_large_icons, glyph_small_icons,
+                                                                 glyph_list, glyph_details]
+
+
 # ---- Splash pictures -----------------------------------------------------------------------------------
 
 def splash_palette():
@@ -354,6 +402,10 @@ def draw_toolbar(path):
     write_bmp(path, dib_bytes(toolbar_strip(TOOLBAR_GLYPHS), 4, VGA16))
 
 
+def draw_file_list_toolbar(path):
+    write_bmp(path, dib_bytes(toolbar_strip(FILE_LIST_GLYPHS), 4, VGA16))
+
+
 def draw_program_icon(path):
     write_ico(path, [program_icon(32), program_icon(16)])
 
@@ -400,6 +452,7 @@ IMAGES = {
     "splash.bmp": draw_splash,                 # 256 colours, shown at start-up
     "toolbar_standard.bmp": draw_toolbar,      # 16 colours: new, open, save, send, chat,
                                                # connect, disconnect, properties, help
+    "toolbar_file_list.bmp": draw_file_list_toolbar,  # 16 colours: the file lists' 12 images
     "kestravon.ico": draw_program_icon,
     "overlay_arrow.ico": draw_overlay_icon,    # the overlay of shortcuts in image lists
     # The tests'.

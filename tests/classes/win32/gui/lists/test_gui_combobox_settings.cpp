@@ -1,18 +1,21 @@
 // The remembered entry of a container combo box: stored as the only record of "\Desktop
 // Configuration\<settings name>" byte for byte, read back by another table, and a damaged or
-// older text that leaves the record alone.
+// older text that leaves the record alone; mutated texts are refused whole or read back the
+// same.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "classes/base/stm_flags.h"
 #include "classes/gui/gui_combobox_settings.h"
 #include "classes/scoped_stream_mode.h"
 #include "list_test_support.h"
 #include "registry_scratch.h"
+#include "support/mutation_fuzz.h"
 
 namespace {
 
@@ -68,4 +71,37 @@ TEST(ComboBoxSettingsText, ADamagedOrOlderTextLeavesTheRecord) {
         EXPECT_EQ(c.fails, is.fail());
         EXPECT_STREQ("Kept", kept.getText());
     }
+}
+
+TEST(ComboBoxSettingsText, MutatedTextsAreRefusedWholeOrReadBackTheSame) {
+    const Stm_Flags flags = Stm_Flag_Delimiters | Stm_Flag_Versioned | Stm_Flag_Registry;
+    const auto written = [flags](const Gui_ComboBox_Settings& settings) {
+        std::ostringstream os;
+        kv_test::ScopedStreamMode mode(os, flags);
+        settings.Write(os);
+        return os.str();
+    };
+    const auto readInto = [flags](const std::string& text, Gui_ComboBox_Settings& settings) {
+        std::istringstream is(text);
+        kv_test::ScopedStreamMode mode(is, flags);
+        settings.Read(is);
+        return !is.fail();
+    };
+    Gui_ComboBox_Settings place;
+    place.setText("C:\\Work, (old) \"plans\"");
+    const std::vector<std::string> corpus = {written(Gui_ComboBox_Settings()), written(place)};
+    EXPECT_TRUE(kv_test::SurvivesMutations(corpus, [&](const std::string& mutant) -> ::testing::AssertionResult {
+        Gui_ComboBox_Settings read;
+        read.setText("Kept");
+        if (!readInto(mutant, read)) {
+            if (CString(read.getText()) != "Kept") return ::testing::AssertionFailure() << "a refused text changed the record";
+            return ::testing::AssertionSuccess();
+        }
+        if (CString(read.getText()).GetLength() > Gui_ComboBox_Settings::kMaxText)
+            return ::testing::AssertionFailure() << "a text of " << CString(read.getText()).GetLength() << " characters";
+        Gui_ComboBox_Settings again;
+        if (!readInto(written(read), again) || CString(again.getText()) != read.getText())
+            return ::testing::AssertionFailure() << "does not read back the same";
+        return ::testing::AssertionSuccess();
+    }));
 }
