@@ -23,3 +23,20 @@ std::istream& Aps_Queued_File_Settings::Read(std::istream& is) {
 
 int Aps_Queued_File_Settings::Compare(const Gfc_Contained&) const { return 0; }
 
+
+bool Aps_IsQueuedForPickup(const CString& entryKey) {
+    Aps_Queued_File_Settings_Container table;
+    table.SetQualifier(entryKey);
+    Aps_Queued_File_Settings settings;
+    Aps_LoadFirst(table, settings);
+    return settings.isPickupAllowed();
+}
+
+void Aps_SetQueuedForPickup(const CString& entryKey, bool queued) {
+    Aps_Queued_File_Settings_Container table;
+    table.SetQualifier(entryKey);
+    Aps_Queued_File_Settings settings;
+    Aps_LoadFirst(table, settings);
+    settings.setPickupAllowed(queued);
+    Aps_StoreAsFirst(table, settings);
+}

@@ -42,3 +42,10 @@ private:
 
 class Aps_Queued_File_Settings_Container
     : public Aps_Table<Aps_Queued_File_Settings_Container, Aps_Queued_File_Settings> {};
+
+// An entry's files are "queued for pickup" while the first flag of its queued-file settings
+// (pickup allowed) is set: the collector bar shows it as its queue button's pressed state, and
+// a pickup call sends the files only then. Setting it keeps the record's other flag and makes
+// the record when the entry has none yet.
+bool Aps_IsQueuedForPickup(const CString& entryKey);
+void Aps_SetQueuedForPickup(const CString& entryKey, bool queued);

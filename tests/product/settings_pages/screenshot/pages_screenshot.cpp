@@ -1,7 +1,8 @@
 // Shows one of the product's sheets on a real (virtual) screen and saves what the screen
 // shows of it as a 24-bit BMP, for the record of a test run. Built once per picture
 // (KV_PAGES_PICTURE): "wizard", the new-entry wizard on its first page; "options", the options
-// sheet on its "Placing Calls" page; "keys", the "Manage keys" dialog.
+// sheet on its "Placing Calls" page; "keys", the "Manage keys" dialog; "delivery", an entry's
+// "Delivery" page with the wizard skipped and files queued for pickup.
 // Fails when the capture is blank or the sheet is not on the page it should show.
 #include <afxdlgs.h>
 
@@ -14,6 +15,7 @@
 #include "classes/win32/records/frm_system_stores.h"
 #include "entry_pages/aps_entry_pages.h"
 #include "settings_pages/aps_call_settings_pages.h"
+#include "settings_pages/aps_delivery_pages.h"
 #include "settings_pages/aps_manage_keys_dialog.h"
 #include "support/message_pump.h"
 #include "support/scripted_modal.h"
@@ -102,6 +104,17 @@ int main(int argc, char** argv) {
         kv_test::Scripted<Aps_Manage_Keys_Dialog> dialog(security, "Microsoft Enhanced Cryptographic Provider v1.0",
                                                          prompts);
         return CaptureDialog(dialog, argv[1]);
+    }
+    if (std::strcmp(KV_PAGES_PICTURE, "delivery") == 0) {
+        Aps_Instant_Delivery_Settings delivery("Ann");
+        delivery.fields().skipWizard = 1;
+        delivery.fields().deliveryMode = Aps_Instant_Delivery_Settings::QueueForPickup;
+        delivery.fields().notifyOtherPerson = 1;
+        delivery.fields().otherPersonAddress = "ann@example.org";
+        delivery.fields().notifyOnFailure = 1;
+        Aps_Delivery_Pages pages(delivery);
+        kv_test::Scripted<Gui_Contained_Property_Sheet> sheet(&pages);
+        return Capture(sheet, 0, argv[1]);
     }
     Aps_Call_Settings settings;
     Aps_Call_Settings_Pages pages(settings);
