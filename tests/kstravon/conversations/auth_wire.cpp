@@ -25,6 +25,30 @@ std::string ProviderVersion(const std::string& provider) {
     return text;
 }
 
+// A key container of the user with an exchange and a signature key pair; its exchange public
+// key blob.
+std::string MakeKeyContainer(const std::string& name) {
+    HCRYPTPROV provider = 0;
+    ::CryptAcquireContextA(&provider, name.c_str(), kEnhancedProvider, PROV_RSA_FULL, CRYPT_DELETEKEYSET);
+    if (!::CryptAcquireContextA(&provider, name.c_str(), kEnhancedProvider, PROV_RSA_FULL, CRYPT_NEWKEYSET)) return "";
+    HCRYPTKEY exchange = 0, signature = 0;
+    ::CryptGenKey(provider, AT_KEYEXCHANGE, CRYPT_EXPORTABLE, &exchange);
+    ::CryptGenKey(provider, AT_SIGNATURE, CRYPT_EXPORTABLE, &signature);
+    DWORD length = 0;
+    ::CryptExportKey(exchange, 0, PUBLICKEYBLOB, 0, nullptr, &length);
+    std::string blob(length, '\0');
+    ::CryptExportKey(exchange, 0, PUBLICKEYBLOB, 0, reinterpret_cast<BYTE*>(&blob[0]), &length);
+    ::CryptDestroyKey(exchange);
+    ::CryptDestroyKey(signature);
+    ::CryptReleaseContext(provider, 0);
+    return blob;
+}
+
+void DeleteKeyContainer(const std::string& name) {
+    HCRYPTPROV provider = 0;
+    ::CryptAcquireContextA(&provider, name.c_str(), kEnhancedProvider, PROV_RSA_FULL, CRYPT_DELETEKEYSET);
+}
+
 std::string SecurityRecord(int method, const std::string& provider, const std::string& version, bool accepting,
                            const std::string& key) {
     return "< 1 >" + std::to_string(method) + " ," + WireString(provider) + WireString(version) + WireBuffer(key) +

@@ -14,6 +14,11 @@ constexpr const char kEnhancedProvider[] = "Microsoft Enhanced Cryptographic Pro
 // provider cannot be opened).
 std::string ProviderVersion(const std::string& provider);
 
+// A key container of the user (the enhanced provider's) with an exchange and a signature key
+// pair, made anew; its exchange public key blob, empty when it could not be made.
+std::string MakeKeyContainer(const std::string& name);
+void DeleteKeyContainer(const std::string& name);
+
 // A security record: "< 1 >" method " ," provider " ," version " ," key " ," key " ," accepting
 // " ," revision ")".
 std::string SecurityRecord(int method, const std::string& provider, const std::string& version,

@@ -263,6 +263,42 @@ Peer_Steps& Peer_Steps::ExpectRc4(const std::string& name, const std::string& by
     m_steps.push_back("{\"expect_rc4\": \"" + Hex(bytes) + "\", \"key\": \"" + name + "\"}");
     return *this;
 }
+Peer_Steps& Peer_Steps::RsaSeed(int seed) {
+    m_steps.push_back("{\"rsa_seed\": " + std::to_string(seed) + "}");
+    return *this;
+}
+Peer_Steps& Peer_Steps::SessionKey(const std::string& name) {
+    m_steps.push_back("{\"session_key\": \"" + name + "\"}");
+    return *this;
+}
+Peer_Steps& Peer_Steps::SendKey(const std::string& name, const std::string& publicKeyBlob) {
+    m_steps.push_back("{\"send_key\": \"" + name + "\", \"to\": \"" + Hex(publicKeyBlob) + "\"}");
+    return *this;
+}
+Peer_Steps& Peer_Steps::ExpectKey(const std::string& name) {
+    m_steps.push_back("{\"expect_key\": \"" + name + "\"}");
+    return *this;
+}
+namespace {
+std::string JsonList(const std::vector<std::string>& items) {
+    std::string list;
+    for (const std::string& item : items) list += (list.empty() ? "\"" : ", \"") + item + "\"";
+    return "[" + list + "]";
+}
+}  // namespace
+Peer_Steps& Peer_Steps::SendProof(const std::vector<std::string>& items) {
+    m_steps.push_back("{\"send_proof\": " + JsonList(items) + "}");
+    return *this;
+}
+Peer_Steps& Peer_Steps::ExpectProof(const std::vector<std::string>& items) {
+    m_steps.push_back("{\"expect_proof\": " + JsonList(items) + "}");
+    return *this;
+}
+Peer_Steps& Peer_Steps::Rc4FromSessionKey(const std::string& name, const std::string& sessionKey) {
+    m_steps.push_back("{\"rc4\": \"" + name + "\", \"session\": \"" + sessionKey + "\"}");
+    return *this;
+}
+std::string Peer_Steps::ProofBytes(const std::string& bytes) { return "hex:" + Hex(bytes); }
 std::string Peer_Steps::Json() const {
     std::string json = "[";
     for (size_t i = 0; i < m_steps.size(); ++i) json += (i ? ",\n" : "\n") + m_steps[i];
@@ -305,7 +341,12 @@ Scripted_Peer::Scripted_Peer(const Peer_Steps& steps) {
 
 Scripted_Peer::~Scripted_Peer() {
     // The script ends by itself: every read of it has a time limit.
-    WaitUntil([&] { return StateLine(m_folder) == "passed" || StateLine(m_folder).rfind("failed", 0) == 0; }, 30000);
+    WaitUntil(
+        [&] {
+            const std::string state = StateLine(m_folder);
+            return state == "passed" || state == "keys" || state.rfind("failed", 0) == 0;
+        },
+        30000);
     DeleteFolder(m_folder);
 }
 
@@ -349,6 +390,21 @@ int Scripted_Peer::Listen() {
     if (state == "passed") return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "scripted peer: " << (state.empty() ? "no verdict" : state)
                                          << "\nreceived: " << ReceivedHex();
+}
+
+std::string Scripted_Peer::PublicKey() {
+    std::ifstream in(WindowsPathOf(m_folder + "/public_key"));
+    std::string hex, bytes;
+    std::getline(in, hex);
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return bytes;
+}
+
+std::string Scripted_Peer::PublicKeyOf(int seed) {
+    Scripted_Peer peer(Peer_Steps().RsaSeed(seed));
+    std::string state;
+    if (!peer.Start("keys", "keys", state)) return "";
+    return peer.PublicKey();
 }
 
 std::string Scripted_Peer::ReceivedHex() {

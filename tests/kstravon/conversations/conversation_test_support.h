@@ -139,6 +139,18 @@ public:
     Peer_Steps& Rc4FromMd5(const std::string& name, const std::string& md5Of);
     Peer_Steps& SendRc4(const std::string& name, const std::string& bytes);
     Peer_Steps& ExpectRc4(const std::string& name, const std::string& bytes);
+    // Public-key authentication (scripted-peer.py): the peer's own key pair from a seed (the
+    // first step), its RC4 session keys, simple key blobs each way, MD5 proofs over items made
+    // with ProofKey and ProofBytes, and RC4 streams keyed with a session key.
+    Peer_Steps& RsaSeed(int seed);
+    Peer_Steps& SessionKey(const std::string& name);
+    Peer_Steps& SendKey(const std::string& name, const std::string& publicKeyBlob);
+    Peer_Steps& ExpectKey(const std::string& name);
+    Peer_Steps& SendProof(const std::vector<std::string>& items);
+    Peer_Steps& ExpectProof(const std::vector<std::string>& items);
+    Peer_Steps& Rc4FromSessionKey(const std::string& name, const std::string& sessionKey);
+    static std::string ProofKey(const std::string& sessionKey) { return "key:" + sessionKey; }
+    static std::string ProofBytes(const std::string& bytes);
     std::string Json() const;
 
 private:
@@ -155,6 +167,11 @@ public:
     // The verdict once the script ended: passed, or what went wrong and what arrived.
     ::testing::AssertionResult Verdict(DWORD patienceMs = 60000);
     std::string ReceivedHex();
+    // The public key blob of the peer's key pair (RsaSeed), there once it listens or connected.
+    std::string PublicKey();
+    // Only makes the key pair of the steps' seed: its public key blob, for the settings of a
+    // test before the peer that uses it starts.
+    static std::string PublicKeyOf(int seed);
 
 private:
     ::testing::AssertionResult Start(const std::string& arguments, const char* expectedState, std::string& state);
@@ -167,6 +184,38 @@ class ConversationTest : public EntryScratchTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+};
+
+// The second copy's own registry and folders: its HKEY_CURRENT_USER moves below a key of its
+// own before it touches anything (the fixture of the first copy would delete the first copy's
+// settings, so the second copy has none).
+class Calling_Copy_Environment {
+public:
+    Calling_Copy_Environment() {
+        ::RegDeleteTreeA(HKEY_CURRENT_USER, kRoot);
+        ::RegCreateKeyExA(HKEY_CURRENT_USER, kRoot, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_own, nullptr);
+        overridden = m_own && ::RegOverridePredefKey(HKEY_CURRENT_USER, m_own) == ERROR_SUCCESS;
+        m_scratch.SetUp();
+    }
+    ~Calling_Copy_Environment() {
+        m_scratch.TearDown();
+        ::RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+        if (m_own) ::RegCloseKey(m_own);
+        ::RegDeleteTreeA(HKEY_CURRENT_USER, kRoot);
+    }
+    Calling_Copy_Environment(const Calling_Copy_Environment&) = delete;
+    Calling_Copy_Environment& operator=(const Calling_Copy_Environment&) = delete;
+    bool overridden = false;
+
+private:
+    struct Scratch : ConversationTest {
+        void TestBody() override {}
+        using ConversationTest::SetUp;
+        using ConversationTest::TearDown;
+    };
+    static constexpr const char* kRoot = "Software\\Morvenhal\\KestravonConversationPeer";
+    HKEY m_own = nullptr;
+    Scratch m_scratch;
 };
 
 }  // namespace kv_test

@@ -5,6 +5,7 @@
 #
 #   scripted-peer.py FOLDER listen            listens, writes "listening PORT" to FOLDER/state
 #   scripted-peer.py FOLDER connect PORT      connects to 127.0.0.1:PORT, writes "connected"
+#   scripted-peer.py FOLDER keys              writes only the public key (below), then "keys"
 #
 # The steps are FOLDER/steps.json, a list of objects (bytes as hexadecimal text):
 #   {"send": HEX}                       sends the bytes
@@ -17,12 +18,26 @@
 #   {"rc4": NAME, "key_hex": HEX}       ... keyed with the bytes
 #   {"idle": MS}                        waits
 #   {"close": 0}                        closes the connection
+# Public-key authentication, with an RSA key pair of the peer's own (made from a seed, so the
+# same every run; its public key blob is written to FOLDER/public_key, hexadecimal, before the
+# state line) and RC4 session keys of 16 bytes:
+#   {"rsa_seed": N}                     (first step) makes the key pair
+#   {"session_key": NAME}               makes a session key
+#   {"send_key": NAME, "to": HEX}       sends it as a simple key blob (a byte buffer item) under
+#                                       the public key blob HEX
+#   {"expect_key": NAME}                reads a simple key blob under the peer's own public key
+#   {"send_proof": ITEMS}               sends MD5 over the items as a byte buffer item; an item
+#   {"expect_proof": ITEMS}             is "key:NAME" (its bytes last to first, as the system's
+#                                       session-key hash takes them) or "hex:HEX"
+#   {"rc4": NAME, "session": KEY}       an RC4 stream keyed with the session key's bytes
 # Every read waits at most 20 s. When the steps end (or one fails) it writes FOLDER/received
 # (everything that arrived, hexadecimal) and the final state line: "passed", or "failed: WHY".
 import hashlib
 import json
 import os
+import random
 import socket
+import struct
 import sys
 import time
 
@@ -47,6 +62,86 @@ class Rc4:
             s[self.i], s[self.j] = s[self.j], s[self.i]
             out.append(byte ^ s[(s[self.i] + s[self.j]) & 0xFF])
         return bytes(out)
+
+
+def is_probable_prime(n, rng):
+    if n < 2:
+        return False
+    for p in (2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37):
+        if n % p == 0:
+            return n == p
+    d, r = n - 1, 0
+    while d % 2 == 0:
+        d //= 2
+        r += 1
+    for _ in range(24):
+        x = pow(rng.randrange(2, n - 1), d, n)
+        if x in (1, n - 1):
+            continue
+        for _ in range(r - 1):
+            x = pow(x, 2, n)
+            if x == n - 1:
+                break
+        else:
+            return False
+    return True
+
+
+class Rsa:
+    """A 1024-bit RSA key pair with the public exponent 65537, and the system's key blobs."""
+    CALG_RSA_KEYX = 0xA400
+    CALG_RC4 = 0x6801
+
+    def __init__(self, seed):
+        rng = random.Random(seed)
+        self.rng = rng
+        while True:
+            p, q = self._prime(rng, 512), self._prime(rng, 512)
+            n = p * q
+            phi = (p - 1) * (q - 1)
+            if p != q and n.bit_length() == 1024 and phi % 65537 != 0:
+                break
+        self.n, self.e, self.d = n, 65537, pow(65537, -1, phi)
+
+    @staticmethod
+    def _prime(rng, bits):
+        while True:
+            candidate = rng.getrandbits(bits) | (1 << (bits - 1)) | (1 << (bits - 2)) | 1
+            if is_probable_prime(candidate, rng):
+                return candidate
+
+    def public_blob(self):
+        # Blob header (public key blob, version 2, exchange key), "RSA1", bits, exponent, and
+        # the modulus least significant byte first.
+        return (struct.pack("<BBHI", 6, 2, 0, self.CALG_RSA_KEYX) + b"RSA1" + struct.pack("<II", 1024, self.e) +
+                self.n.to_bytes(128, "little"))
+
+    @staticmethod
+    def parse_public_blob(blob):
+        kind, version, _, alg = struct.unpack("<BBHI", blob[:8])
+        magic, bits, e = blob[8:12], *struct.unpack("<II", blob[12:20])
+        if kind != 6 or version != 2 or alg != Rsa.CALG_RSA_KEYX or magic != b"RSA1" or len(blob) != 20 + bits // 8:
+            raise ValueError("not a public key blob: %s" % blob[:20].hex())
+        return int.from_bytes(blob[20:], "little"), e, bits // 8
+
+    def simple_blob(self, key, public_blob):
+        # PKCS #1 block type 2 (0, 2, non-zero padding, 0, the key), encrypted with the public
+        # key; the blob holds the result least significant byte first.
+        n, e, size = self.parse_public_blob(public_blob)
+        padding = bytes(self.rng.randrange(1, 256) for _ in range(size - 3 - len(key)))
+        block = int.from_bytes(b"\x00\x02" + padding + b"\x00" + key, "big")
+        cipher = pow(block, e, n).to_bytes(size, "big")[::-1]
+        return struct.pack("<BBHI", 1, 2, 0, self.CALG_RC4) + struct.pack("<I", self.CALG_RSA_KEYX) + cipher
+
+    def open_simple_blob(self, blob):
+        kind, version, _, alg, under = struct.unpack("<BBHII", blob[:12])
+        if kind != 1 or version != 2 or alg != self.CALG_RC4 or under != self.CALG_RSA_KEYX or len(blob) != 140:
+            raise ValueError("not a simple blob of an RC4 key: %s" % blob[:12].hex())
+        block = pow(int.from_bytes(blob[12:][::-1], "big"), self.d, self.n).to_bytes(128, "big")
+        end = block.find(b"\x00", 2)
+        if block[:2] != b"\x00\x02" or end < 10:
+            raise ValueError("bad padding: %s" % block.hex())
+        return block[end + 1:]
 
 
 class Telnet:
@@ -101,6 +196,34 @@ class Telnet:
         self.received += data
         return data
 
+    def read_buffer(self, deadline):
+        """A byte buffer item: "(" length " ," bytes ")"."""
+        head = b""
+        while not head.endswith(b" ,"):
+            byte = self.read(1, deadline)
+            if not byte or len(head) > 12:
+                raise ValueError("no buffer item: %r" % head)
+            head += byte
+        if not head.startswith(b"("):
+            raise ValueError("no buffer item: %r" % head)
+        length = int(head[1:-2])
+        data = self.read(length, deadline)
+        if len(data) != length or self.read(1, deadline) != b")":
+            raise ValueError("short buffer item of %d bytes" % length)
+        return data
+
+
+def buffer_item(data):
+    return b"(" + str(len(data)).encode() + b" ," + data + b")"
+
+
+def proof(items, keys):
+    md5 = hashlib.md5()
+    for item in items:
+        kind, value = item.split(":", 1)
+        md5.update(keys[value][::-1] if kind == "key" else bytes.fromhex(value))
+    return md5.digest()
+
 
 def main():
     folder = sys.argv[1]
@@ -116,6 +239,14 @@ def main():
     peer = None
     with open(os.path.join(folder, "steps.json")) as f:
         steps = json.load(f)
+    rsa = None
+    if steps and "rsa_seed" in steps[0]:
+        rsa = Rsa(steps[0]["rsa_seed"])
+        with open(os.path.join(folder, "public_key"), "w") as f:
+            f.write(rsa.public_blob().hex())
+    if sys.argv[2] == "keys":
+        report("keys")
+        return
     if sys.argv[2] == "listen":
         server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         server.bind(("127.0.0.1", 0))
@@ -137,12 +268,34 @@ def main():
         os.replace(state_path + ".tmp", state_path)
     peer = Telnet(sock)
     streams = {}
+    keys = {}
     try:
         for number, step in enumerate(steps):
             where = "step %d %s" % (number, json.dumps(step))
-            if "rc4" in step:
-                key = bytes.fromhex(step["key_hex"]) if "key_hex" in step else hashlib.md5(bytes.fromhex(step["md5_of"])).digest()
+            if "rsa_seed" in step:
+                pass
+            elif "rc4" in step:
+                if "session" in step:
+                    key = keys[step["session"]]
+                elif "key_hex" in step:
+                    key = bytes.fromhex(step["key_hex"])
+                else:
+                    key = hashlib.md5(bytes.fromhex(step["md5_of"])).digest()
                 streams[step["rc4"]] = Rc4(key)
+            elif "session_key" in step:
+                keys[step["session_key"]] = bytes(rsa.rng.randrange(256) for _ in range(16))
+            elif "send_key" in step:
+                peer.send(buffer_item(rsa.simple_blob(keys[step["send_key"]], bytes.fromhex(step["to"]))))
+            elif "expect_key" in step:
+                keys[step["expect_key"]] = rsa.open_simple_blob(peer.read_buffer(time.time() + 20))
+            elif "send_proof" in step:
+                peer.send(buffer_item(proof(step["send_proof"], keys)))
+            elif "expect_proof" in step:
+                got = peer.read_buffer(time.time() + 20)
+                want = proof(step["expect_proof"], keys)
+                if got != want:
+                    report("failed: %s got %s, not %s" % (where, got.hex(), want.hex()))
+                    return
             elif "send" in step:
                 peer.send(bytes.fromhex(step["send"]))
             elif "send_rc4" in step:

@@ -1,7 +1,7 @@
 // Authentication against a scripted peer, byte for byte, on both sides: the version and record
-// exchange, the proofs of methods 0 to 2 with their failure reasons, the answering side's own
-// refusal, RC4 after method 2 (decrypted by the peer with its own MD5 and RC4), and the
-// information exchange that fills an entry made for a new caller.
+// exchange, the proofs of methods 0 to 3 with their failure reasons, the answering side's own
+// refusal, RC4 after methods 2 and 3 (decrypted by the peer with its own RSA, MD5 and RC4), and
+// the information exchange that fills an entry made for a new caller.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +12,7 @@
 #include "classes/base/exc_logic.h"
 #include "conversations/cnv_authenticate.h"
 #include "entries/aps_kestravon_entry_container.h"
+#include "classes/base/gfcbuffr.h"
 
 namespace kv_test {
 namespace {
@@ -290,6 +291,153 @@ TEST_F(Authentication, PasswordEncryptionSwitchesTheConnectionToRc4UnderTheDeriv
                  manager);
     EXPECT_EQ(manager.chainFinished.load(), 1);
     EXPECT_TRUE(manager.HasProgressLine("    Encryption enabled"));
+}
+
+// Public/private keys against a peer with a key pair of its own: each side's fresh RC4 key
+// travels under the other's public key, the MD5 proofs cover both keys and both names, and
+// with encryption on every later byte is RC4 under those keys (the caller sends under its own
+// key A, the answerer under B). The peer opens, proves and decrypts with its own RSA, MD5 and
+// RC4 (scripted-peer.py).
+class PublicKeyAuthentication : public Authentication {
+protected:
+    static constexpr int kPeerSeed = 41;
+    void SetUp() override {
+        Authentication::SetUp();
+        ownKey = MakeKeyContainer(kContainer);
+        peerKey = Scripted_Peer::PublicKeyOf(kPeerSeed);
+    }
+    void TearDown() override {
+        DeleteKeyContainer(kContainer);
+        Authentication::TearDown();
+    }
+    Aps_Security KeySecurity(const std::string& storedPeerKey) {
+        Aps_Security security = SecurityWith(Aps_Security::PublicKey, "", true);
+        security.setKeyString(kEnhancedProvider);
+        security.setKeyName(kContainer);
+        if (!storedPeerKey.empty())
+            security.importTheirKeys(Gfc_Buffer(storedPeerKey.data(), static_cast<int>(storedPeerKey.size())),
+                                     Gfc_Buffer());
+        return security;
+    }
+    std::string StoredPeerKey() {
+        Aps_Kestravon_Entry_Container phonebook;
+        const Gfc_Buffer& key = phonebook.findByName("Ann")->getSecurity().getTheirExchangeKey();
+        return std::string(reinterpret_cast<const char*>(key.GetData()), static_cast<size_t>(key.GetLength()));
+    }
+    std::string OwnRecord() const {
+        return SecurityRecord(3, kEnhancedProvider, ProviderVersion(kEnhancedProvider), true, ownKey);
+    }
+
+    static constexpr const char* kContainer = "kv-conversation-test-scripted";
+    std::string ownKey, peerKey;
+};
+
+// First contact: the caller has no key of the peer stored; it takes the one the peer's record
+// carries, and stores it once the proof succeeded.
+TEST_F(PublicKeyAuthentication, AsTheCallerTheBytesAfterTheProofAreRc4UnderBothSessionKeys) {
+    ASSERT_FALSE(ownKey.empty());
+    ASSERT_FALSE(peerKey.empty());
+    UseSecurity(KeySecurity(""));
+    using P = Peer_Steps;
+    Scripted_Peer peer(Peer_Steps()
+                           .RsaSeed(kPeerSeed)
+                           .Send("1 ,")
+                           .Expect("1 ,")
+                           .Expect(OwnRecord())
+                           .Send(SecurityRecord(3, kEnhancedProvider, "2.0", true, peerKey))
+                           .ExpectKey("A")
+                           .SessionKey("B")
+                           .SendKey("B", ownKey)
+                           .SendProof({P::ProofKey("A"), P::ProofBytes(kAnnName), P::ProofKey("B"),
+                                       P::ProofBytes(kBobName), P::ProofBytes("phase 2")})
+                           .ExpectProof({P::ProofKey("B"), P::ProofBytes(kBobName), P::ProofBytes(kAnnName),
+                                         P::ProofBytes("phase 3")})
+                           .Rc4FromSessionKey("a", "A")
+                           .Rc4FromSessionKey("b", "B")
+                           .ExpectRc4("a", UserInfoItem("Bob-PC", "089", "5550002", "192.0.2.2"))
+                           .SendRc4("b", UserInfoItem("ann-pc"))
+                           .SendRc4("b", kRendezvousOffer)
+                           .ExpectRc4("a", "0 ,")
+                           .SendRc4("b", "1 ,"));
+    const int port = peer.Listen();
+    ASSERT_NE(port, 0);
+    Recording_Manager manager("Ann");
+    {
+        Calling_End caller(port);
+        ASSERT_TRUE(caller.IsConnected());
+        ASSERT_TRUE(RunCallerAuthentication(caller, manager));
+    }
+    EXPECT_TRUE(peer.Verdict());
+    EXPECT_EQ(manager.chainFinished.load(), 1) << manager.AuthenticateError();
+    EXPECT_TRUE(manager.HasProgressLine("    Encryption enabled"));
+    EXPECT_EQ(StoredPeerKey(), peerKey);
+}
+
+// The answerer imports the caller's stored key; the caller's first encrypted bytes follow its
+// proof at once, and must not be read as clear text.
+TEST_F(PublicKeyAuthentication, AsTheAnswererTheBytesAfterTheProofAreRc4UnderBothSessionKeys) {
+    ASSERT_FALSE(ownKey.empty());
+    ASSERT_FALSE(peerKey.empty());
+    UseSecurity(KeySecurity(peerKey));
+    using P = Peer_Steps;
+    Recording_Manager manager("Ann");
+    RunOurAnswerer(Peer_Steps()
+                       .RsaSeed(kPeerSeed)
+                       .Expect("1 ,")
+                       .Send("1 ,")
+                       .Send(SecurityRecord(3, kEnhancedProvider, "2.0", true, peerKey))
+                       .Expect(OwnRecord())
+                       .SessionKey("A")
+                       .SendKey("A", ownKey)
+                       .ExpectKey("B")
+                       .ExpectProof({P::ProofKey("A"), P::ProofBytes(kBobName), P::ProofKey("B"),
+                                     P::ProofBytes(kAnnName), P::ProofBytes("phase 2")})
+                       .SendProof({P::ProofKey("B"), P::ProofBytes(kAnnName), P::ProofBytes(kBobName),
+                                   P::ProofBytes("phase 3")})
+                       .Rc4FromSessionKey("a", "A")
+                       .Rc4FromSessionKey("b", "B")
+                       .SendRc4("a", UserInfoItem("ann-pc"))
+                       .ExpectRc4("b", UserInfoItem("Bob-PC", "089", "5550002", "192.0.2.2"))
+                       .ExpectRc4("b", "1 ,< 1 >(0 ,0 ,0 ,0 ,0) ,0 ,")
+                       .SendRc4("a", "0 ,")
+                       .ExpectRc4("b", "1 ,"),
+                   manager);
+    EXPECT_EQ(manager.chainFinished.load(), 1) << manager.AuthenticateError();
+    EXPECT_TRUE(manager.HasProgressLine("    Encryption enabled"));
+}
+
+// A proof under another key pair than the one the caller sent its key to: "Encryption keys did
+// not match." on the calling side, which answers the wrong proof with an empty buffer.
+TEST_F(PublicKeyAuthentication, AWrongProofFailsWithTheKeysReason) {
+    ASSERT_FALSE(ownKey.empty());
+    UseSecurity(KeySecurity(""));
+    using P = Peer_Steps;
+    Scripted_Peer peer(Peer_Steps()
+                           .RsaSeed(kPeerSeed)
+                           .Send("1 ,")
+                           .Expect("1 ,")
+                           .Expect(OwnRecord())
+                           .Send(SecurityRecord(3, kEnhancedProvider, "2.0", true, peerKey))
+                           .ExpectKey("A")
+                           .SessionKey("B")
+                           .SendKey("B", ownKey)
+                           // The names in the wrong order.
+                           .SendProof({P::ProofKey("A"), P::ProofBytes(kBobName), P::ProofKey("B"),
+                                       P::ProofBytes(kAnnName), P::ProofBytes("phase 2")})
+                           .Expect("(0 ,)")
+                           .ExpectClose(10000));
+    const int port = peer.Listen();
+    ASSERT_NE(port, 0);
+    Recording_Manager manager("Ann");
+    {
+        Calling_End caller(port);
+        ASSERT_TRUE(caller.IsConnected());
+        ASSERT_TRUE(RunCallerAuthentication(caller, manager));
+    }
+    EXPECT_TRUE(peer.Verdict());
+    EXPECT_EQ(manager.AuthenticateError(), "Encryption keys did not match.");
+    // Nothing is stored from a contact that failed.
+    EXPECT_EQ(StoredPeerKey(), "");
 }
 
 // Different versions of authentication warn the user which side needs a newer one.

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "auth_wire.h"
 #include "connection_ends.h"
 #include "conversation_test_support.h"
 #include "entries/aps_kestravon_entry_container.h"
@@ -52,30 +53,6 @@ const Chain_Case kCases[] = {
 
 std::string ContainerName(const char* user) { return std::string("kv-conversation-test-") + user; }
 
-// A key container of the user with an exchange and a signature key pair; its exchange public
-// key blob.
-std::string MakeKeyContainer(const std::string& name) {
-    HCRYPTPROV provider = 0;
-    ::CryptAcquireContextA(&provider, name.c_str(), kProvider, PROV_RSA_FULL, CRYPT_DELETEKEYSET);
-    if (!::CryptAcquireContextA(&provider, name.c_str(), kProvider, PROV_RSA_FULL, CRYPT_NEWKEYSET)) return "";
-    HCRYPTKEY exchange = 0, signature = 0;
-    ::CryptGenKey(provider, AT_KEYEXCHANGE, CRYPT_EXPORTABLE, &exchange);
-    ::CryptGenKey(provider, AT_SIGNATURE, CRYPT_EXPORTABLE, &signature);
-    DWORD length = 0;
-    ::CryptExportKey(exchange, 0, PUBLICKEYBLOB, 0, nullptr, &length);
-    std::string blob(length, '\0');
-    ::CryptExportKey(exchange, 0, PUBLICKEYBLOB, 0, reinterpret_cast<BYTE*>(&blob[0]), &length);
-    ::CryptDestroyKey(exchange);
-    ::CryptDestroyKey(signature);
-    ::CryptReleaseContext(provider, 0);
-    return blob;
-}
-
-void DeleteKeyContainer(const std::string& name) {
-    HCRYPTPROV provider = 0;
-    ::CryptAcquireContextA(&provider, name.c_str(), kProvider, PROV_RSA_FULL, CRYPT_DELETEKEYSET);
-}
-
 Aps_Security SideSecurity(const Chain_Case& c, const char* password, const char* user) {
     Aps_Security security = SecurityWith(c.method, password, c.encrypt);
     security.setKeyString(kProvider);
@@ -93,35 +70,6 @@ std::string Lines(Recording_Manager& manager) {
 
 // ---- The calling copy ----------------------------------------------------------------------------
 
-// The second copy's own registry and folders: its HKEY_CURRENT_USER moves below a key of its
-// own before it touches anything (the fixture of the first copy would delete the first copy's
-// settings, so the second copy has none).
-class Calling_Copy_Environment {
-public:
-    Calling_Copy_Environment() {
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, kRoot);
-        ::RegCreateKeyExA(HKEY_CURRENT_USER, kRoot, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_own, nullptr);
-        overridden = m_own && ::RegOverridePredefKey(HKEY_CURRENT_USER, m_own) == ERROR_SUCCESS;
-        m_scratch.SetUp();
-    }
-    ~Calling_Copy_Environment() {
-        m_scratch.TearDown();
-        ::RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
-        if (m_own) ::RegCloseKey(m_own);
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, kRoot);
-    }
-    bool overridden = false;
-
-private:
-    struct Scratch : ConversationTest {
-        void TestBody() override {}
-        using ConversationTest::SetUp;
-        using ConversationTest::TearDown;
-    };
-    static constexpr const char* kRoot = "Software\\Morvenhal\\KestravonConversationPeer";
-    HKEY m_own = nullptr;
-    Scratch m_scratch;
-};
 
 // Run by the second copy: sets up the caller's settings and calls.
 TEST(ChainProcessesPeer, DISABLED_CallingCopy) {

@@ -132,6 +132,27 @@ int main(int argc, char** argv) {
         HWND window = ::FindWindowA(argv[2], nullptr);
         return window && ::PostMessageA(window, WM_CLOSE, 0, 0) ? 0 : 1;
     }
+    if (argc >= 4 && std::strcmp(argv[1], "resources") == 0) {
+        // What a program carries: "string ID" prints the string, "dialog ID" its template's
+        // presence; 1 when the program or the resource is missing.
+        HMODULE program = ::LoadLibraryExA(argv[2], nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        if (!program) return 1;
+        bool found = true;
+        for (int i = 3; i + 1 < argc; i += 2) {
+            const UINT id = static_cast<UINT>(std::atol(argv[i + 1]));
+            if (std::strcmp(argv[i], "string") == 0) {
+                char text[512] = "";
+                found = ::LoadStringA(program, id, text, sizeof text) > 0 && found;
+                std::printf("%s\n", text);
+            } else {
+                const bool dialog = ::FindResourceA(program, MAKEINTRESOURCEA(id), RT_DIALOG) != nullptr;
+                found = dialog && found;
+                std::printf("dialog %u %s\n", id, dialog ? "present" : "missing");
+            }
+        }
+        ::FreeLibrary(program);
+        return found ? 0 : 1;
+    }
     if (argc >= 2 && std::strcmp(argv[1], "echo") == 0) {
         // Started by the program under test: tells who it is and what it was given.
         char path[MAX_PATH] = "";

@@ -225,6 +225,16 @@ class ProgramTest(unittest.TestCase):
         self.assertEqual(EXE, app_path.get(""))
         self.assertEqual(INSTALL_DIR + "\\", app_path.get("path"))
 
+    def test_the_program_carries_the_texts_and_the_dialog_of_its_conversations(self):
+        # The progress lines and reasons of a call and the authentication error dialog are the
+        # program's resources: without them the user would read empty lines.
+        code, text = self.prefix.probe("resources", EXE, "string", "33673", "string", "33667", "string", "33695",
+                                       "dialog", "224")
+        self.assertEqual(["    Authenticating", "Authentication methods did not match.",
+                          "    Unable to create a new entry on the client", "dialog 224 present"],
+                         text.splitlines())
+        self.assertEqual(0, code)
+
     def test_register_only_writes_the_registration_and_ends(self):
         process = self.prefix.start(["/r"])
         self.assertEqual(0, wait_exit(process, 60))

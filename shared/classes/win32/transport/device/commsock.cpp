@@ -133,10 +133,24 @@ int Comm_Sock::Read(BYTE* buffer, int length, DWORD timeout, DWORD interval) {
         DWORD left = start.Remaining(timeout);
         if (count > 0) left = std::min(left, sinceLastByte.Remaining(interval));
         if (left < 1) break;
-        ::WaitForSingleObject(m_socket.m_readable.m_hObject, std::min(left, kLongestWait));
+        WaitUntilReadable(std::min(left, kLongestWait));
     }
     m_readAborted = m_abortRead.exchange(false);
     return count;
+}
+
+void Comm_Sock::WaitUntilReadable(DWORD milliseconds) {
+    // An abort (or an event the owner's pump has seen) ends the wait before it starts.
+    if (::WaitForSingleObject(m_socket.m_readable.m_hObject, 0) == WAIT_OBJECT_0) return;
+    // The socket's own readiness ends it as soon as bytes, the close or an error arrive: the
+    // socket's events reach the device only while the owner pumps, and the reader often runs
+    // on another thread while the owner waits.
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(m_socket.m_hSocket, &readable);
+    timeval wait = {static_cast<long>(milliseconds / 1000), static_cast<long>(milliseconds % 1000 * 1000)};
+    if (::select(0, &readable, nullptr, nullptr, &wait) == SOCKET_ERROR)
+        ::WaitForSingleObject(m_socket.m_readable.m_hObject, milliseconds);
 }
 
 int Comm_Sock::Write(const BYTE* data, int length, DWORD timeout) {

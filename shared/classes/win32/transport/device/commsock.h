@@ -3,10 +3,11 @@
 //
 // Threads: the device belongs to the thread that attached it (the constructor or Attach).
 // That thread receives the socket's events and must pump messages while the device is in use;
-// the events only set the device's two wake-up events, and a read or write waits at most
-// kLongestWait between two looks at the socket, so it also works, more slowly, while the
-// owner does not pump. One reader and one writer at a time, on any threads; AbortRead and
-// AbortWrite from any thread. Detach on any thread (the socket area forgets the handle on the
+// the events only set the device's two wake-up events. A read also wakes on the socket's own
+// readiness, so it is as quick while the owner does not pump; a write waits at most
+// kLongestWait between two looks at the socket, so it also works, more slowly, then. One
+// reader and one writer at a time, on any threads; AbortRead and AbortWrite from any thread
+// (seen within kLongestWait). Detach on any thread (the socket area forgets the handle on the
 // owner's next pump).
 #pragma once
 
@@ -111,6 +112,10 @@ protected:
     bool m_readAborted = false;
 
 private:
+    // Waits at most that long for the socket to have something to read (bytes, its close or
+    // an error) or for the read to be aborted.
+    void WaitUntilReadable(DWORD milliseconds);
+
     // A failure that ended a read after some bytes had come: thrown by the next read.
     std::atomic<int> m_pendingReadError{-1};  // -1: none; 0: the peer closed; else the socket error
 };
