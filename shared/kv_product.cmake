@@ -47,5 +47,6 @@ add_custom_command(OUTPUT ${KV_ENTRY_ICONS_STAMP}
                    DEPENDS ${CMAKE_SOURCE_DIR}/tools/images/draw_entry_icons.py ${CMAKE_SOURCE_DIR}/tools/images/draw_images.py
                    COMMENT "Drawing the entry icons")
 add_custom_target(kv_entry_icons DEPENDS ${KV_ENTRY_ICONS_STAMP})
-add_dependencies(kv_product kv_entry_icons)
+# The pages' pictures are the program's images (tools/images/draw_images.py).
+add_dependencies(kv_product kv_entry_icons kv_images)
 target_include_directories(kv_product PUBLIC $<$<COMPILE_LANGUAGE:RC>:${CMAKE_BINARY_DIR}>)

@@ -7,6 +7,10 @@
 #include "entry_pages/aps_entry_icon_list.h"
 #include "icons/aps_entry_icon_container.h"
 #include "settings_pages/aps_page_messages.h"
+#include "settings_pages/aps_pictures.h"
+#include "settings_pages/aps_page_ids.h"
+#include "settings_pages/aps_table_walk.h"
+#include "classes/base/exc_base.h"
 
 Aps_Entry_Pages::Aps_Entry_Pages(Aps_Kestravon_Entry& entry)
     : Aps_Record_Pages(entry), m_connect(entry.getConnectSettings()), m_xfer(entry.getXferSettings()),
@@ -39,6 +43,9 @@ void Aps_Entry_Pages::addPages(CPropertySheet* sheet) {
         break;
     case Aps_Kestravon_Entry::Rename:
         sheet->AddPage(new Gui_Contained_Property_Page(this, IDD_APS_ENTRY_DESCRIPTION, 0));
+        break;
+    case Aps_Kestravon_Entry::OnlineStatus:
+        sheet->AddPage(new Gui_Contained_Property_Page(this, IDD_APS_ENTRY_ONLINE_STATUS, 0));
         break;
     default:
         break;
@@ -80,6 +87,7 @@ BOOL Aps_Entry_Pages::initDialog(CWnd* host) {
     }
     limitText(IDC_APS_ENTRY_NAME, kNameLimit);
     Aps_FillIconList(controlOf(IDC_APS_ENTRY_ICON_LIST), record().getIconId());
+    Aps_ShowPicture(controlOf(IDC_APS_ENTRY_PICTURE), m_connect.wizardPicture());
     return TRUE;
 }
 
@@ -105,6 +113,36 @@ void Aps_Entry_Pages::doDataExchange(CWnd* host, CDataExchange* dx) {
         // What the entry sends with shows the entry's icon.
         entry.getDeliverySettings().setIconId(entry.getIconId());
     }
+    if (mode() == Aps_Kestravon_Entry::OnlineStatus && !dx->m_bSaveAndValidate) showOnlineStatus(dx->m_pDlgWnd);
+}
+
+void Aps_Entry_Pages::showOnlineStatus(CWnd* host) {
+    // What is known of the other person's presence on the Internet; nothing here is edited.
+    const Aps_Kestravon_Entry& entry = record();
+    const HWND window = host->GetSafeHwnd();
+    ::SetDlgItemTextA(window, IDC_APS_UNIQUE_NAME, entry.getUniqueName());
+    ::SetDlgItemTextA(window, IDC_APS_ENTRY_CURRENT_ADDRESS, entry.getCurrentAddress());
+    ::SetDlgItemTextA(window, IDC_APS_SERVER, entry.getConnectSettings().getAddressServer());
+    ::SetDlgItemTextA(window, IDC_APS_ENTRY_ONLINE,
+                      Aps_LoadPageString(entry.getCurrentAddress().IsEmpty() ? IDS_APS_ENTRY_OFFLINE : IDS_APS_ENTRY_ONLINE));
+    HWND icon = ::GetDlgItem(window, IDC_APS_ENTRY_STATUS_ICON);
+    if (!icon) return;
+    HICON drawn = nullptr;
+    Aps_Entry_Icon_Container table;
+    Aps_WalkTable(table, [&](Aps_Entry_Icon& stored) {
+        if (stored.getId() != entry.getIconId()) return true;
+        // An icon that cannot be drawn leaves the place empty; the status is still shown.
+        try {
+            drawn = stored.drawIcon();
+        } catch (Exc_Exception* e) {
+            EXC_END(e);
+        }
+        return false;
+    });
+    if (!drawn) return;
+    // An icon the control showed before is replaced and destroyed.
+    if (HICON old = reinterpret_cast<HICON>(::SendMessageA(icon, STM_SETICON, reinterpret_cast<WPARAM>(drawn), 0)))
+        ::DestroyIcon(old);
 }
 
 void Aps_Entry_Pages::addIcons() {
@@ -188,6 +226,8 @@ bool Aps_Entry_Pages::isPageIncluded(UINT templateId) {
 
 void Aps_Entry_Pages::onSetActive(UINT templateId, BOOL first) {
     Aps_Record_Pages::onSetActive(templateId, first);
+    // The wizard's picture follows the way of connecting chosen on the pages between.
+    Aps_ShowPicture(controlOf(IDC_APS_ENTRY_PICTURE), m_connect.wizardPicture());
     if (templateId == IDD_APS_ENTRY_FIRST_CHOICE) {
         int choice = record().getWizardChoice();
         exchangeRadio(IDC_APS_ENTRY_ADD_NEW, choice, false);

@@ -64,6 +64,9 @@ private:
     // "Add Icons": each chosen file becomes an icon of the icon table; the list is refilled
     // with the entry's icon selected again.
     void addIcons();
+    // The online-status page (mode 6): the other person's unique name, address server and
+    // current address, whether that address says he is on the Internet, and the entry's icon.
+    void showOnlineStatus(CWnd* host);
 
     Aps_Connect_Pages m_connect;
     Aps_Xfer_Pages m_xfer;

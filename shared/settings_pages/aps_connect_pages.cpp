@@ -187,6 +187,7 @@ BOOL Aps_Connect_Pages::initDialog(CWnd* host) {
     if (context() == NewEntryDefaults) enableControl(IDC_APS_UNIQUE_NAME, false);
     if (controlOf(IDC_APS_ADVANCED_ANSWER)) record().setCallingSide(false);
     if (HWND spin = controlOf(IDC_APS_PORT_SPIN)) ::SendMessageA(spin, UDM_SETRANGE32, 0, kHighestPort);
+    showStoredCountry();
     if (controlOf(IDC_APS_WIZARD_INTERNET)) {
         // The first choice follows the type: a modem call, else the Internet.
         const int choice = record().getConnectType() == Aps_Connect_Settings::ModemCall ? 1 : 0;
@@ -201,6 +202,11 @@ BOOL Aps_Connect_Pages::initDialog(CWnd* host) {
     if (HWND hint = controlOf(IDC_APS_WIZARD_HINT))
         ::SetWindowTextA(hint, Aps_LoadPageString(IDS_APS_WIZARD_HINT_1) + " " + Aps_LoadPageString(IDS_APS_WIZARD_HINT_2));
     if (getDialog() && getDialog()->getTemplateId() == IDD_APS_SELECT_ANSWER_MODEMS) getDialog()->SetForegroundWindow();
+    // The answer page is opened from answer mode in the tray, often while another program is
+    // in front: its sheet comes to the front.
+    if (controlOf(IDC_APS_ADVANCED_ANSWER) && host) {
+        if (CWnd* sheet = host->GetTopLevelParent()) sheet->SetForegroundWindow();
+    }
     if (getDialog() && getDialog()->getTemplateId() == IDD_APS_ADDRESS_DIALOG) {
         getDialog()->CenterWindow();
         getDialog()->ShowWindow(SW_SHOW);
@@ -231,7 +237,7 @@ void Aps_Connect_Pages::doDataExchange(CWnd* host, CDataExchange* dx) {
     DDX_Text(dx, IDC_APS_UNIQUE_NAME, socket.m_userId);
     DDX_CBString(dx, IDC_APS_SERVER, socket.m_directoryServer);
     DDX_Text(dx, IDC_APS_SERVER_EDIT, socket.m_directoryServer);
-    DDX_CBString(dx, IDC_APS_COUNTRY, modem.m_countryText);
+    exchangeCountry(dx);
     DDX_Text(dx, IDC_APS_AREA_CODE, modem.m_areaCode);
     DDX_Text(dx, IDC_APS_PHONE, modem.m_phoneNumber);
     int via = r.getAnswerVia();
@@ -356,6 +362,53 @@ void Aps_Connect_Pages::updateControls() {
     }
 }
 
+void Aps_Connect_Pages::showStoredCountry() {
+    HWND field = controlOf(IDC_APS_COUNTRY);
+    if (!field) return;
+    // Without a stored country the field shows the current location's; the record keeps none
+    // until the user chooses one (a call without one dials from the current location).
+    CString shown = record().getTapiSettings().m_countryText;
+    Aps_Country current;
+    if (shown.IsEmpty() && Aps_CurrentCountry(current)) shown = current.text;
+    ::SetWindowTextA(field, shown);
+}
+
+void Aps_Connect_Pages::exchangeCountry(CDataExchange* dx) {
+    if (!controlOf(IDC_APS_COUNTRY)) return;
+    if (!dx->m_bSaveAndValidate) {
+        showStoredCountry();
+        return;
+    }
+    // A country chosen from the list is stored with its id and code; the field alone (the
+    // stored country, or the location's shown in its place) changes nothing.
+    chooseCountry();
+}
+
+void Aps_Connect_Pages::fillCountries() {
+    HWND list = controlOf(IDC_APS_COUNTRY);
+    if (!list || ::SendMessageA(list, CB_GETCOUNT, 0, 0) > 0) return;
+    // What the field shows stays: filling a drop-down combo box keeps its edit text.
+    const CString shown = controlText(IDC_APS_COUNTRY);
+    m_countries = Aps_TelephonyCountries();
+    for (const Aps_Country& country : m_countries)
+        ::SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<const char*>(country.text)));
+    const LRESULT stored = ::SendMessageA(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                          reinterpret_cast<LPARAM>(static_cast<const char*>(shown)));
+    if (stored != CB_ERR) ::SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(stored), 0);
+}
+
+void Aps_Connect_Pages::chooseCountry() {
+    HWND list = controlOf(IDC_APS_COUNTRY);
+    if (!list) return;
+    const LRESULT index = ::SendMessageA(list, CB_GETCURSEL, 0, 0);
+    if (index < 0 || static_cast<size_t>(index) >= m_countries.size()) return;
+    const Aps_Country& country = m_countries[static_cast<size_t>(index)];
+    Cnt_Tapi_Settings& modem = record().getTapiSettings();
+    modem.m_countryText = country.text;
+    modem.m_countryId = country.id;
+    modem.m_countryCode = country.code;
+}
+
 void Aps_Connect_Pages::includePage(UINT templateId, bool include) {
     const int index = WizardPageIndex(templateId);
     if (index >= 0) record().setPageFlag(index, include ? 1 : 0);
@@ -393,6 +446,15 @@ void Aps_Connect_Pages::updateUniqueNamePageButtons() {
 BOOL Aps_Connect_Pages::onCmdMsg(UINT nID, int nCode, void*, AFX_CMDHANDLERINFO* pHandlerInfo) {
     if (pHandlerInfo || !getContained()) return FALSE;
     Aps_Connect_Settings& r = record();
+    if (nID == IDC_APS_COUNTRY && nCode == CBN_DROPDOWN) {
+        fillCountries();
+        return TRUE;
+    }
+    if (nID == IDC_APS_COUNTRY && nCode == CBN_SELCHANGE) {
+        chooseCountry();
+        updateControls();
+        return TRUE;
+    }
     if (nCode == EN_CHANGE) {
         switch (nID) {
         case IDC_APS_AREA_CODE:
@@ -578,6 +640,19 @@ void Aps_Connect_Pages::onSetActive(UINT templateId, BOOL first) {
 }
 
 void Aps_Connect_Pages::onKillActive(UINT templateId) {
+    if (templateId == IDD_APS_HOW_TO_CONNECT && inWizard()) {
+        switch (record().getWizardConnectChoice()) {
+        case 0:
+            m_wizardPicture = IDB_APS_WIZARD_INTERNET;
+            break;
+        case 1:
+            m_wizardPicture = IDB_APS_WIZARD_MODEM;
+            break;
+        default:
+            m_wizardPicture = IDB_APS_WIZARD_NOT_SURE;
+            break;
+        }
+    }
     if (templateId == IDD_APS_OTHER_UNIQUE_NAME && inWizard() && getCheck(IDC_APS_UNIQUE_NAME_NOT_SURE)) {
         const CString text = Aps_LoadPageString(IDS_APS_NOT_SURE_NAME_1) + Aps_LoadPageString(IDS_APS_NOT_SURE_NAME_2) +
                              Aps_LoadPageString(IDS_APS_NOT_SURE_NAME_3) + Aps_LoadPageString(IDS_APS_NOT_SURE_NAME_4);

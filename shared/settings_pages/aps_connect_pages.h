@@ -68,6 +68,9 @@ public:
 
     // Enables the host's controls for the connection type and the answer choices.
     void updateControls();
+    // The wizard's picture (a bitmap id): the program's until the way of connecting is chosen,
+    // then the Internet's, the modem's or the not-sure one.
+    UINT wizardPicture() const { return m_wizardPicture; }
     // The control the dialog form puts the focus on: the first field a call of the effective
     // type still needs (0 when nothing is missing).
     UINT firstMissingField();
@@ -92,7 +95,16 @@ private:
     // The calling modem's list: "<First available modem>" (id 0), then the modems present.
     void fillCallingModems();
     void exchangeCallingModem(CDataExchange* dx);
+    // The country list: the stored country is shown (the telephony's current country when none
+    // is stored, without storing it); the drop-down lists the telephony's countries, and a
+    // choice is stored with its id and code.
+    void showStoredCountry();
+    void exchangeCountry(CDataExchange* dx);
+    void fillCountries();
+    void chooseCountry();
 
     CString m_entryName;
+    std::vector<Aps_Country> m_countries;  // as listed, in list order
+    UINT m_wizardPicture = IDB_APS_PROGRAM_PICTURE;
     CString m_previousUniqueName;  // put back when the user takes back his own name
 };

@@ -205,3 +205,10 @@
 #define IDC_APS_NOTIFY_POPUP 15633
 #define IDC_APS_NOTIFY_MAIL 15634
 #define IDC_APS_NOTIFY_ADDRESS 15635
+// The pictures of the new-entry wizard's first and last pages (the program's picture until
+// the way of connecting is chosen) and of the options' "General" page.
+#define IDB_APS_OPTIONS_BANNER 233
+#define IDB_APS_WIZARD_NOT_SURE 537
+#define IDB_APS_WIZARD_INTERNET 538
+#define IDB_APS_WIZARD_MODEM 539
+#define IDB_APS_PROGRAM_PICTURE 666

@@ -307,6 +307,110 @@ def overlay_icon(size):
     return c
 
 
+# ---- Pictures of the wizards and the options (16 colours) ------------------------------------------------
+# The wizard pictures fill the picture control at the left of the first and last wizard pages
+# (80 x 126 dialog units, 120 x 205 pixels); the options' "General" page shows the program's
+# picture and a banner.
+
+WIZARD_SIZE = (120, 205)
+
+
+def circle(canvas, cx, cy, r, colour, fill=None):
+    for y in range(cy - r, cy + r + 1):
+        for x in range(cx - r, cx + r + 1):
+            d = (x - cx) ** 2 + (y - cy) ** 2
+            if fill is not None and d <= r * r:
+                canvas.pixel(x, y, fill)
+            if r * r - 2 * r <= d <= r * r + r:
+                canvas.pixel(x, y, colour)
+
+
+def pc(canvas, x, y, screen=TEAL):
+    """A small PC: a monitor of 26 x 20 on a foot, its box below."""
+    canvas.rect(x, y, x + 25, y + 19, SILVER)
+    canvas.frame(x, y, x + 25, y + 19, BLACK)
+    canvas.rect(x + 3, y + 3, x + 22, y + 15, screen)
+    canvas.rect(x + 10, y + 20, x + 15, y + 22, GREY)
+    canvas.rect(x - 2, y + 23, x + 27, y + 28, SILVER)
+    canvas.frame(x - 2, y + 23, x + 27, y + 28, BLACK)
+    canvas.rect(x + 19, y + 25, x + 24, y + 26, LIME)
+
+
+def wizard_background():
+    width, height = WIZARD_SIZE
+    c = Canvas(width, height, NAVY)
+    # Bands across the top, lighter towards the middle.
+    for y in range(0, 60):
+        for x in range(width):
+            if (x + y) % 9 < (3 if y < 30 else 1):
+                c.pixel(x, y, TEAL)
+    return c
+
+
+def program_picture():
+    c = wizard_background()
+    width = WIZARD_SIZE[0]
+    # A paper plane leaving one PC for another: a delivery from one desktop to the next.
+    pc(c, 12, 150)
+    pc(c, 82, 150)
+    for i in range(0, 56, 4):
+        c.pixel(24 + i, 140 - i // 2, AQUA)
+    c.line(60, 88, 96, 100, WHITE)
+    c.line(60, 88, 82, 112, WHITE)
+    c.line(82, 112, 96, 100, WHITE)
+    c.line(60, 88, 84, 104, SILVER)
+    text(c, (width - text_width("KESTRAVON+", 1)) // 2, 70, "KESTRAVON+", YELLOW, 1)
+    return c
+
+
+def internet_picture():
+    c = wizard_background()
+    circle(c, 60, 85, 30, AQUA, BLUE)
+    circle(c, 60, 85, 18, AQUA)
+    c.line(30, 85, 90, 85, AQUA)
+    c.line(60, 55, 60, 115, AQUA)
+    pc(c, 8, 145)
+    pc(c, 86, 145)
+    c.line(22, 144, 42, 108, YELLOW)
+    c.line(98, 144, 78, 108, YELLOW)
+    return c
+
+
+def modem_picture():
+    c = wizard_background()
+    pc(c, 8, 70)
+    pc(c, 86, 120)
+    # The modems beside the PCs, and the telephone line between them.
+    for mx, my in ((10, 104), (88, 154)):
+        c.rect(mx, my, mx + 22, my + 6, SILVER)
+        c.frame(mx, my, mx + 22, my + 6, BLACK)
+        c.pixel(mx + 18, my + 3, RED)
+    x, y = 32, 107
+    while x < 88:
+        c.line(x, y, x + 4, y + 9, YELLOW)
+        x, y = x + 4, y + 9
+        c.line(x, y, x + 4, y - 2, YELLOW)
+        x, y = x + 4, y - 2
+    return c
+
+
+def not_sure_picture():
+    c = wizard_background()
+    pc(c, 8, 150, GREY)
+    pc(c, 86, 150, GREY)
+    text(c, (WIZARD_SIZE[0] - text_width("?", 9)) // 2, 60, "?", YELLOW, 9)
+    return c
+
+
+def options_banner():
+    c = Canvas(150, 60, SILVER)
+    c.rect(0, 0, 149, 3, TEAL)
+    c.rect(0, 56, 149, 59, TEAL)
+    text(c, (150 - text_width("KESTRAVON+", 2)) // 2, 16, "KESTRAVON+", NAVY, 2)
+    c.line(18, 38, 131, 38, TEAL)
+    return c
+
+
 # ---- File writers -----------------------------------------------------------------------------------
 
 def dib_bytes(canvas, bits, palette=None, clr_used=None, height_field=None):
@@ -477,6 +581,12 @@ def draw_overlay_icon(path):
     write_ico(path, [overlay_icon(32)])
 
 
+def draw_wizard(picture):
+    def draw(path):
+        write_bmp(path, dib_bytes(picture(), 4, VGA16))
+    return draw
+
+
 def test_splash_4(path):
     write_bmp(path, dib_bytes(test_splash(41, 31), 4, VGA16))
 
@@ -525,6 +635,12 @@ IMAGES = {
     "tray_connected.ico": draw_tray(LIME),
     "tray_waiting.ico": draw_tray(YELLOW),
     "tray_idle.ico": draw_tray(GREY),
+    # 16 colours, 120 x 205: the new-entry wizard's first and last pages.
+    "wizard_program.bmp": draw_wizard(program_picture),        # also the options' "General" page
+    "wizard_internet.bmp": draw_wizard(internet_picture),      # connecting through the Internet
+    "wizard_modem.bmp": draw_wizard(modem_picture),            # connecting modem to modem
+    "wizard_not_sure.bmp": draw_wizard(not_sure_picture),      # the user is not sure
+    "options_banner.bmp": draw_wizard(options_banner),         # 16 colours, 150 x 60
     # The tests'.
     "test_splash_4bit.bmp": test_splash_4,
     "test_splash_8bit.bmp": test_splash_8,

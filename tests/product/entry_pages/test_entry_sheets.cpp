@@ -1,7 +1,7 @@
 // The entry's sheets in each dialog mode: their titles and pages; the name page refusing every
 // kind of name the entries' rule refuses (with the dialogs' own texts, the focus back on the
 // name); a rename to the name of another entry asking before it overwrites that entry; the
-// name field of the defaults for new entries disabled and left alone.
+// name field of the defaults for new entries disabled and left alone; the online status.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +11,7 @@
 #include "entries/aps_kestravon_entry_container.h"
 #include "entries/entry_test_support.h"
 #include "entry_pages/aps_entry_pages.h"
+#include "icons/aps_entry_icon_container.h"
 #include "settings_pages/page_test_support.h"
 
 using namespace kv_test;
@@ -57,7 +58,7 @@ TEST_F(EntrySheets, EachDialogModeHasItsTitleAndPages) {
         {Aps_Kestravon_Entry::Properties, "Kestravon Ann Properties", {IDD_APS_ENTRY_DESCRIPTION, IDD_APS_ADDRESS_PAGE, IDD_APS_RECEIVING, IDD_APS_SENDING, IDD_APS_SECURITY}},
         {Aps_Kestravon_Entry::NewEntryDefaults, "Properties for New Entries", {IDD_APS_ENTRY_DESCRIPTION, IDD_APS_ADDRESS_PAGE, IDD_APS_RECEIVING, IDD_APS_SENDING, IDD_APS_SECURITY}},
         {Aps_Kestravon_Entry::Rename, "Rename Entry", {IDD_APS_ENTRY_DESCRIPTION}},
-        {Aps_Kestravon_Entry::OnlineStatus, "", {}},
+        {Aps_Kestravon_Entry::OnlineStatus, "", {IDD_APS_ENTRY_ONLINE_STATUS}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -223,4 +224,39 @@ TEST_F(EntrySheets, TheDefaultsForNewEntriesHaveNoName) {
     EXPECT_FALSE(uniqueNameEnabled);
     EXPECT_STREQ("", entry.getName());
     EXPECT_TRUE(BoxTexts().empty());
+}
+
+// The online status shows what is known of the other person on the Internet, and whether his
+// last address says he is connected; nothing of it is stored.
+TEST_F(EntrySheets, TheOnlineStatusShowsTheAddressesAndWhetherTheOtherPersonIsConnected) {
+    struct Case {
+        const char* currentAddress;
+        const char* status;
+    } cases[] = {
+        {"", "Not Connected To Internet"},
+        {"192.0.2.5", "Connected To Internet"},
+    };
+    Aps_Entry_Icon_Container().seedBuiltInIcons();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        Aps_Kestravon_Entry entry("Ann", "", 1);
+        entry.setUniqueName("ann-pc");
+        entry.getConnectSettings().getSocketSettings().m_directoryServer = "ils.example.org";
+        entry.setCurrentAddress(c.currentAddress);
+        entry.setDialogMode(Aps_Kestravon_Entry::OnlineStatus);
+        Aps_Entry_Pages pages(entry);
+        ScriptedSheet sheet(&pages);
+        std::vector<std::string> shown;
+        bool icon = false;
+        sheet.steps = {[&](ScriptedSheet& s) {
+            for (int id : {IDC_APS_ENTRY_ONLINE, IDC_APS_UNIQUE_NAME, IDC_APS_SERVER, IDC_APS_ENTRY_CURRENT_ADDRESS})
+                shown.push_back(TextOf(Control(s, id)));
+            icon = ::SendMessageA(Control(s, IDC_APS_ENTRY_STATUS_ICON), STM_GETICON, 0, 0) != 0;
+            s.Click(IDOK);
+        }};
+        ASSERT_EQ(IDOK, sheet.DoModal());
+        EXPECT_EQ((std::vector<std::string>{c.status, "ann-pc", "ils.example.org", c.currentAddress}), shown);
+        EXPECT_TRUE(icon) << "the entry's icon is shown";
+        EXPECT_STREQ(c.currentAddress, entry.getCurrentAddress());
+    }
 }

@@ -1,6 +1,6 @@
 // The new-entry wizard, driven through its real pages: for each way of connecting, the pages
 // shown in order with the buttons each offers on arrival, and the entry with its connection
-// settings as stored in the registry afterwards. The name pages let the user on only with a
+// settings as stored in the registry afterwards, and the picture of the first and last pages. The name pages let the user on only with a
 // name; the unique-name page works without its "not sure" button.
 #include <gtest/gtest.h>
 
@@ -36,7 +36,41 @@ struct Wizard_Case {
     const char* server;  // null: the record's default
     const char* address;
     const char* phone;
+    // The picture of the last page: the way of connecting chosen.
+    UINT lastPicture;
 };
+
+// The bits of a bitmap as 24-bit rows; empty for none.
+std::vector<BYTE> BitsOf(HBITMAP bitmap) {
+    BITMAP info = {};
+    if (!bitmap || !::GetObjectA(bitmap, sizeof info, &info)) return {};
+    BITMAPINFO format = {};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = info.bmWidth;
+    format.bmiHeader.biHeight = info.bmHeight;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 24;
+    std::vector<BYTE> bits(static_cast<size_t>((info.bmWidth * 3 + 3) / 4 * 4 * info.bmHeight));
+    HDC screen = ::GetDC(nullptr);
+    ::GetDIBits(screen, bitmap, 0, static_cast<UINT>(info.bmHeight), bits.data(), &format, DIB_RGB_COLORS);
+    ::ReleaseDC(nullptr, screen);
+    return bits;
+}
+
+// Which of the wizard's bitmap resources the page's picture control shows (0: none of them).
+UINT PictureShown(CPropertySheet& sheet) {
+    HWND control = Control(sheet, IDC_APS_ENTRY_PICTURE);
+    if (!control) return 0;
+    const std::vector<BYTE> shown = BitsOf(reinterpret_cast<HBITMAP>(::SendMessageA(control, STM_GETIMAGE, IMAGE_BITMAP, 0)));
+    for (UINT id : {IDB_APS_PROGRAM_PICTURE, IDB_APS_WIZARD_INTERNET, IDB_APS_WIZARD_MODEM, IDB_APS_WIZARD_NOT_SURE}) {
+        HBITMAP resource = static_cast<HBITMAP>(
+            ::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+        const bool same = !shown.empty() && BitsOf(resource) == shown;
+        ::DeleteObject(resource);
+        if (same) return id;
+    }
+    return 0;
+}
 
 // The buttons each page offers when the user arrives with its fields empty.
 const std::map<UINT, LPARAM> kArrivalButtons = {
@@ -70,7 +104,7 @@ protected:
 
     // Walks the wizard as the visits say; the pages seen and the buttons each offered on arrival.
     INT_PTR Walk(Aps_Entry_Pages& pages, const std::vector<Visit>& visits, std::vector<UINT>& seen,
-                 std::vector<LPARAM>& buttonsOnArrival) {
+                 std::vector<LPARAM>& buttonsOnArrival, std::vector<UINT>* pictures = nullptr) {
         ScriptedWizard wizard(&pages, 0, nullptr, 0);
         WizardButtons buttons;
         buttons.Watch(wizard);
@@ -79,6 +113,7 @@ protected:
             wizard.steps.push_back([&, i, last](ScriptedWizard& w) {
                 seen.push_back(ActiveTemplate(w));
                 buttonsOnArrival.push_back(buttons.last);
+                if (pictures && Control(w, IDC_APS_ENTRY_PICTURE)) pictures->push_back(PictureShown(w));
                 visits[i].act(w);
                 w.Click(last ? ID_WIZFINISH : ID_WIZNEXT);
             });
@@ -100,7 +135,8 @@ TEST_F(NewEntryWizard, EachWayOfConnectingShowsItsPagesAndStoresItsSettings) {
                Type(w, IDC_APS_SERVER, "dir.example.com");
            }},
           EntryName("Ann")},
-         "Ann", Aps_Connect_Settings::DynamicAddress, "ann@example.com", "dir.example.com", "", ""},
+         "Ann", Aps_Connect_Settings::DynamicAddress, "ann@example.com", "dir.example.com", "", "",
+         IDB_APS_WIZARD_INTERNET},
         {"permanent address",
          {FirstChoice(), UniqueName("bob@example.com"), HowToConnect(IDC_APS_WIZARD_INTERNET),
           {IDD_APS_INTERNET_OR_INTRANET,
@@ -109,7 +145,8 @@ TEST_F(NewEntryWizard, EachWayOfConnectingShowsItsPagesAndStoresItsSettings) {
                Type(w, IDC_APS_ADDRESS, "10.0.0.7");
            }},
           EntryName("Bob")},
-         "Bob", Aps_Connect_Settings::PermanentAddress, "bob@example.com", nullptr, "10.0.0.7", ""},
+         "Bob", Aps_Connect_Settings::PermanentAddress, "bob@example.com", nullptr, "10.0.0.7", "",
+         IDB_APS_WIZARD_INTERNET},
         {"modem",
          {FirstChoice(), UniqueName("cy@example.com"), HowToConnect(IDC_APS_WIZARD_MODEM),
           {IDD_APS_CONNECT_VIA_MODEM,
@@ -119,7 +156,7 @@ TEST_F(NewEntryWizard, EachWayOfConnectingShowsItsPagesAndStoresItsSettings) {
                Type(w, IDC_APS_PHONE, "5550001");
            }},
           EntryName("Cy")},
-         "Cy", Aps_Connect_Settings::ModemCall, "cy@example.com", nullptr, "", "5550001"},
+         "Cy", Aps_Connect_Settings::ModemCall, "cy@example.com", nullptr, "", "5550001", IDB_APS_WIZARD_MODEM},
         {"Skiffline",
          {FirstChoice(), UniqueName("di@example.com"), HowToConnect(IDC_APS_WIZARD_INTERNET),
           {IDD_APS_INTERNET_OR_INTRANET, [](ScriptedWizard& w) { ClickControl(w, IDC_APS_DYNAMIC_ADDRESS); }},
@@ -130,10 +167,11 @@ TEST_F(NewEntryWizard, EachWayOfConnectingShowsItsPagesAndStoresItsSettings) {
                Type(w, IDC_APS_SERVER, "dir.example.com");
            }},
           EntryName("Di")},
-         "Di", Aps_Connect_Settings::Skiffline, "di@example.com", "dir.example.com", "", "5550002"},
+         "Di", Aps_Connect_Settings::Skiffline, "di@example.com", "dir.example.com", "", "5550002",
+         IDB_APS_WIZARD_INTERNET},
         {"not sure",
          {FirstChoice(), UniqueName("ed@example.com"), HowToConnect(IDC_APS_WIZARD_NOT_SURE), EntryName("Ed")},
-         "Ed", Aps_Connect_Settings::DynamicAddress, "ed@example.com", nullptr, "", ""},
+         "Ed", Aps_Connect_Settings::DynamicAddress, "ed@example.com", nullptr, "", "", IDB_APS_WIZARD_NOT_SURE},
     };
     for (const Wizard_Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,7 +180,10 @@ TEST_F(NewEntryWizard, EachWayOfConnectingShowsItsPagesAndStoresItsSettings) {
         Aps_Entry_Pages pages(entry);
         std::vector<UINT> seen;
         std::vector<LPARAM> buttons;
-        ASSERT_EQ(IDOK, Walk(pages, c.visits, seen, buttons));
+        std::vector<UINT> pictures;
+        ASSERT_EQ(IDOK, Walk(pages, c.visits, seen, buttons, &pictures));
+        // The first page shows the program's picture, the last the way of connecting.
+        EXPECT_EQ((std::vector<UINT>{IDB_APS_PROGRAM_PICTURE, c.lastPicture}), pictures);
         std::vector<UINT> expectedPages;
         std::vector<LPARAM> expectedButtons;
         for (const Visit& visit : c.visits) {

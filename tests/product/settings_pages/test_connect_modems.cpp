@@ -302,3 +302,63 @@ TEST_F(ConnectModems, BeforeWaitingForCallsTheModemsAreSettledOrAskedFor) {
         EXPECT_EQ(c.after, after);
     }
 }
+
+// The country field shows the stored country, or the current location's when none is stored;
+// its drop-down lists the telephony's countries, and a choice is stored with its id and code
+// and dialled with that code.
+TEST_F(ConnectModems, TheCountryListComesFromTheTelephonyAndAChoiceIsStoredWithItsCode) {
+    Tapi_Test_Config config;
+    config.SetLocation(49, "030");
+    struct Case {
+        const char* what;
+        const char* stored;  // the stored country's text; empty: none
+        const char* shown;
+    } cases[] = {
+        {"none stored: the location's", "", "Germany (49)"},
+        {"one stored", "United Kingdom (44)", "United Kingdom (44)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Aps_Connect_Settings settings;
+        settings.setConnectType(Aps_Connect_Settings::ModemCall);
+        settings.setAreaCode("040");
+        settings.setPhoneNumber("5551234");
+        settings.getTapiSettings().m_useDialingRules = true;
+        settings.getTapiSettings().m_countryText = c.stored;
+        if (*c.stored) settings.getTapiSettings().m_countryId = settings.getTapiSettings().m_countryCode = 44;
+        Aps_Connect_Pages pages(settings);
+        ScriptedSheet sheet(&pages);
+        std::string shown, listed, selected, preview;
+        sheet.steps = {[&](ScriptedSheet& s) {
+            HWND combo = Control(s, IDC_APS_COUNTRY);
+            ASSERT_NE(nullptr, combo);
+            shown = TextOf(combo);
+            // Opened as the user opens it: the list is filled then.
+            ::SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+            for (int i = 0; i < ::SendMessageA(combo, CB_GETCOUNT, 0, 0); ++i) {
+                char text[64] = "";
+                ::SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+                listed += (listed.empty() ? "" : ", ") + std::string(text);
+            }
+            const LRESULT at = ::SendMessageA(combo, CB_GETCURSEL, 0, 0);
+            if (at >= 0) selected = std::to_string(at);
+            // France, chosen.
+            ::SendMessageA(combo, CB_SETCURSEL, 1, 0);
+            ::SendMessageA(::GetParent(combo), WM_COMMAND, MAKEWPARAM(IDC_APS_COUNTRY, CBN_SELCHANGE),
+                           reinterpret_cast<LPARAM>(combo));
+            ::SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+            preview = TextOf(Control(s, IDC_APS_WILL_DIAL_AS));
+            s.Click(IDOK);
+        }};
+        ASSERT_EQ(IDOK, sheet.DoModal());
+        EXPECT_EQ(c.shown, shown);
+        EXPECT_EQ("United States of America (1), France (33), United Kingdom (44), Germany (49), Australia (61), "
+                  "Canada (1)",
+                  listed);
+        EXPECT_EQ(*c.stored ? "2" : "3", selected) << "the shown country is selected in the list";
+        EXPECT_EQ("Will dial as: +33 (040) 5551234", preview);
+        EXPECT_STREQ("France (33)", settings.getTapiSettings().m_countryText);
+        EXPECT_EQ(33u, settings.getTapiSettings().m_countryId);
+        EXPECT_EQ(33u, settings.getTapiSettings().m_countryCode);
+    }
+}

@@ -1,8 +1,9 @@
 // Shows one of the product's sheets on a real (virtual) screen and saves what the screen
 // shows of it as a 24-bit BMP, for the record of a test run. Built once per picture
 // (KV_PAGES_PICTURE): "wizard", the new-entry wizard on its first page; "options", the options
-// sheet on its "Placing Calls" page; "keys", the "Manage keys" dialog; "delivery", an entry's
-// "Delivery" page with the wizard skipped and files queued for pickup.
+// sheet on its "Placing Calls" page; "general", the options sheet on its "General" page with
+// its pictures; "keys", the "Manage keys" dialog; "delivery", an entry's "Delivery" page with
+// the wizard skipped and files queued for pickup.
 // Fails when the capture is blank or the sheet is not on the page it should show.
 #include <afxdlgs.h>
 
@@ -124,5 +125,5 @@ int main(int argc, char** argv) {
     Aps_Startup_Shortcut shortcut(folder);
     pages.userPages().setStartupShortcut(&shortcut);
     kv_test::Scripted<Gui_Contained_Property_Sheet> sheet(&pages);
-    return Capture(sheet, 2, argv[1]);
+    return Capture(sheet, std::strcmp(KV_PAGES_PICTURE, "general") == 0 ? 0 : 2, argv[1]);
 }

@@ -50,6 +50,7 @@ public:
     struct Country {
         CString text;  // "name (code)"
         DWORD id = 0;
+        DWORD code = 0;
     };
 
     CntTapi();
@@ -86,6 +87,8 @@ public:
     bool GetCountries(std::vector<Country>& countries);
     // "name (code)" of a country id, which also becomes the stored country code.
     bool GetCountryText(DWORD countryId, CString& text);
+    // The country of the current dialling location; false when the telephony cannot tell.
+    bool GetCurrentCountry(Country& country);
     // Finds the usable line of the stored permanent id: its index, version and name.
     bool FindLine();
     // Builds the dialable number and the address text from the settings (with the dialling

@@ -113,6 +113,7 @@ bool CntTapi::GetCountries(std::vector<Country>& countries) {
         Country country;
         country.text = CountryText(list, entry);
         country.id = entry.dwCountryID;
+        country.code = entry.dwCountryCode;
         countries.push_back(country);
     }
     return true;
@@ -128,6 +129,27 @@ bool CntTapi::GetCountryText(DWORD countryId, CString& text) {
     return true;
 }
 
+bool CntTapi::GetCurrentCountry(Country& country) {
+    if (!Initialize()) return false;
+    std::vector<BYTE> caps;
+    if (Cnt_Tapi_Query::Grow(caps, kTranslateCapsSize, [&](void* buffer) {
+            return GetTranslateCaps(m_app, kApiVersion, static_cast<LINETRANSLATECAPS*>(buffer));
+        }) != 0)
+        return false;
+    const LINETRANSLATECAPS& fixed = Cnt_Tapi_Query::As<LINETRANSLATECAPS>(caps);
+    const std::vector<BYTE> bytes = Cnt_Tapi_Query::Bytes(caps, fixed.dwLocationListSize, fixed.dwLocationListOffset);
+    DWORD countryId = 0;
+    for (size_t at = 0; at + sizeof(LINELOCATIONENTRY) <= bytes.size(); at += sizeof(LINELOCATIONENTRY)) {
+        LINELOCATIONENTRY location;
+        std::memcpy(&location, bytes.data() + at, sizeof location);
+        if (location.dwPermanentLocationID == fixed.dwCurrentLocationID) countryId = location.dwCountryID;
+    }
+    if (countryId == 0 || !GetCountryText(countryId, country.text)) return false;
+    country.id = countryId;
+    country.code = m_countryCode;
+    return true;
+}
+
 bool CntTapi::BuildNumber() {
     if (!m_useDialingRules) {
         Osc_Lock hold(m_lock);
@@ -137,24 +159,10 @@ bool CntTapi::BuildNumber() {
     }
     if (!Initialize()) return false;
     if (m_countryId == 0 || m_countryCode == 0) {
-        // The country of the current location.
-        std::vector<BYTE> caps;
-        if (Cnt_Tapi_Query::Grow(caps, kTranslateCapsSize, [&](void* buffer) {
-                return GetTranslateCaps(m_app, kApiVersion, static_cast<LINETRANSLATECAPS*>(buffer));
-            }) != 0)
-            return false;
-        const LINETRANSLATECAPS& fixed = Cnt_Tapi_Query::As<LINETRANSLATECAPS>(caps);
-        const std::vector<BYTE> bytes = Cnt_Tapi_Query::Bytes(caps, fixed.dwLocationListSize, fixed.dwLocationListOffset);
-        DWORD countryId = 0;
-        for (size_t at = 0; at + sizeof(LINELOCATIONENTRY) <= bytes.size(); at += sizeof(LINELOCATIONENTRY)) {
-            LINELOCATIONENTRY location;
-            std::memcpy(&location, bytes.data() + at, sizeof location);
-            if (location.dwPermanentLocationID == fixed.dwCurrentLocationID) countryId = location.dwCountryID;
-        }
-        CString text;
-        if (countryId == 0 || !GetCountryText(countryId, text)) return false;
-        m_countryId = countryId;
-        m_countryText = text;
+        Country current;
+        if (!GetCurrentCountry(current)) return false;
+        m_countryId = current.id;
+        m_countryText = current.text;
     }
     if (!FindLine()) return false;
     CString area = m_areaCode, number = m_phoneNumber;
