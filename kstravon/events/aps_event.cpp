@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
+#include <atomic>
 #include <sstream>
 
 #include "classes/base/exc_base.h"
@@ -166,4 +169,25 @@ void Aps_Event::fill(Gui_List_Item_Info& info) {
         if (column != 0 && !info.wantsText(column)) continue;
         info.setColumn(column, *this, -1, info.format(getColumnText(column)));
     }
+}
+
+namespace {
+
+void ShellOpen(const CString& path) {
+    ::ShellExecuteA(nullptr, nullptr, path, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+std::atomic<Aps_Event::Shell_Open_Call> g_shellOpen{nullptr};
+
+}  // namespace
+
+Aps_Event::Shell_Open_Call Aps_Event::setShellOpenCall(Shell_Open_Call call) { return g_shellOpen.exchange(call); }
+
+void Aps_Event::doubleClick(Gui_List_Control*) {
+    if (m_type != NoteReceived || m_fileName.IsEmpty()) return;
+    const CString path = m_folder + m_fileName;
+    const DWORD attributes = ::GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
+    if (Shell_Open_Call call = g_shellOpen.load()) call(path);
+    else ShellOpen(path);
 }

@@ -88,6 +88,14 @@ public:
     CString getSettingsName() override { return kSettingsName; }
     void getEditText(CString& text) override { text = m_event; }
     bool deleteItem() override { return true; }
+    // Opening the row: a received cover note's file (folder and file name) is opened with the
+    // shell's default verb while it exists; a missing file, and every other event, opens
+    // nothing.
+    void doubleClick(Gui_List_Control* list) override;
+    // The shell's open, replaceable for the whole program so that tests see what would open.
+    // Null puts the shell's back; returns the one it replaces.
+    typedef void (*Shell_Open_Call)(const CString& path);
+    static Shell_Open_Call setShellOpenCall(Shell_Open_Call call);
 
     // ---- Req_Event_Record -------------------------------------------------------------------
     Req_Event_Record* CloneRecord() const override { return new Aps_Event(*this); }
