@@ -15,6 +15,7 @@
 #include "classes/base/stm_flags.h"
 #include "classes/base/stm_ios_list.h"
 #include "classes/base/stm_manip.h"
+#include "classes/win32/gui/gui_list_control.h"
 
 namespace {
 
@@ -146,9 +147,17 @@ CString Aps_Event::getColumnText(int column) const {
     }
 }
 
-void Aps_Event::insertColumns(Gui_List_Control*) {
-    // The deliveries-log window adds its columns: "Date and Time", "Event Source", "Event"
-    // (12 characters each) and two of five blanks (15 each) for the file and its folder.
+void Aps_Event::insertColumns(Gui_List_Control* list) {
+    // The file and its folder have headers of five blanks.
+    struct Column {
+        const char* heading;
+        int widthInChars;
+    };
+    static const Column columns[] = {
+        {"Date and Time", 12}, {"Event Source", 12}, {"Event", 12}, {"     ", 15}, {"     ", 15}};
+    if (!list) return;
+    for (int column = 0; column < static_cast<int>(sizeof columns / sizeof columns[0]); ++column)
+        list->insertColumn(column, columns[column].heading, columns[column].widthInChars, LVCFMT_LEFT);
 }
 
 int Aps_Event::compare(Gui_ListCtrl_Interface* other, int column) {

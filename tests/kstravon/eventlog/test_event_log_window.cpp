@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <string>
 #include <vector>
@@ -99,6 +100,19 @@ TEST_F(EventLogWindow, AFullRingIsListedInTimeOrderWithTheNewestSelectedAndAnArr
     EXPECT_EQ(1, static_cast<int>(list->GetSelectedCount()));
     EXPECT_GE(list->GetTopIndex() + list->GetCountPerPage(), last) << "the newest is in view";
     EXPECT_EQ(CString("e1049"), RowEvent(list, last)->getSource());
+    // Its columns: time, source, event, and the file and its folder under five blanks each.
+    HWND header = reinterpret_cast<HWND>(list->SendMessage(LVM_GETHEADER));
+    std::vector<std::string> headings;
+    for (int column = 0; column < static_cast<int>(::SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)); ++column) {
+        char text[64] = {};
+        HDITEMA item = {};
+        item.mask = HDI_TEXT;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        ::SendMessageA(header, HDM_GETITEMA, column, reinterpret_cast<LPARAM>(&item));
+        headings.push_back(text);
+    }
+    EXPECT_EQ((std::vector<std::string>{"Date and Time", "Event Source", "Event", "     ", "     "}), headings);
     EXPECT_EQ(1, list->allowedViewCount());
     EXPECT_TRUE(list->isViewAllowed(LVS_REPORT));
 

@@ -16,6 +16,7 @@
 #include "classes/win32/gui/gui_main_frame.h"
 #include "classes/win32/gui/gui_message_box.h"
 #include "classes/win32/transport/device/cnt.h"
+#include "classes/win32/records/frm_system_stores.h"
 #include "screen_capture.h"
 #include "support/message_pump.h"
 
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: chat_bar_screenshot <file.bmp>\n");
         return 2;
     }
+    // The record stores a program registers while it starts.
+    Frm_RegisterSystemStores();
     CWinApp app("ChatBarScreenshot");
     Gui_Chat_Bar::setBeepSoundCall(&Silent);
     auto* frame = new Gui_MainFrame(true);

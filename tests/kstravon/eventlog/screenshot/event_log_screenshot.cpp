@@ -4,6 +4,7 @@
 // and the list holds every event, 1 otherwise (the reason beside the picture, in
 // <file.bmp>.fail), 3 when the window could not be made.
 #include <afxwin.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <string>
@@ -13,6 +14,7 @@
 #include "eventlog/aps_event_mainframe.h"
 #include "events/aps_event.h"
 #include "events/aps_event_container.h"
+#include "classes/win32/records/frm_system_stores.h"
 #include "screen_capture.h"
 #include "support/message_pump.h"
 
@@ -35,6 +37,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: event_log_screenshot <file.bmp>\n");
         return 2;
     }
+    // The record stores a program registers while it starts.
+    Frm_RegisterSystemStores();
     CWinApp app("EventLogScreenshot");
     char temp[MAX_PATH];
     ::GetTempPathA(MAX_PATH, temp);
@@ -82,6 +86,12 @@ int main(int argc, char** argv) {
     size_t colours = 0;
     const bool saved = kv_test::SaveScreen(rect, argv[1], &colours);
     const int count = frame->getEventList()->GetItemCount();
+    CRect viewRect, listRect;
+    frame->getEventView()->GetWindowRect(&viewRect);
+    frame->getEventList()->GetWindowRect(&listRect);
+    std::printf("view %ld,%ld-%ld,%ld list %ld,%ld-%ld,%ld visible %d columns %d\n", viewRect.left, viewRect.top,
+                viewRect.right, viewRect.bottom, listRect.left, listRect.top, listRect.right, listRect.bottom,
+                frame->getEventList()->IsWindowVisible(), static_cast<int>(::SendMessageA(reinterpret_cast<HWND>(frame->getEventList()->SendMessage(LVM_GETHEADER)), HDM_GETITEMCOUNT, 0, 0)));
     std::printf("%s: %d x %d, %u colours, %d events listed\n", argv[1], rect.Width(), rect.Height(),
                 static_cast<unsigned>(colours), count);
     frame->DestroyWindow();
