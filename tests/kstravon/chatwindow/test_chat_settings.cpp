@@ -8,6 +8,7 @@
 
 #include "chatwindow/gui_chat_settings.h"
 #include "product_test_support.h"
+#include "record_mutations.h"
 
 using namespace kv_test;
 
@@ -138,4 +139,11 @@ TEST(ChatSettings, TheFirstRecordOfTheTableIsStoredAndReadBack) {
     ASSERT_TRUE(Aps_LoadFirst(table, read));
     EXPECT_TRUE(read.sendsOnEnter());
     ::RegDeleteTreeA(HKEY_CURRENT_USER, key);
+}
+
+TEST(ChatSettings, MutatedStoredTextsAreRefusedOrReadBackTheSame) {
+    Gui_Chat_Settings changed;
+    changed.setSendOnEnter(false);
+    EXPECT_TRUE(RefusedOrReadBackTheSame<Gui_Chat_Settings>(
+        kRegistryFlags, {WrittenWith(kRegistryFlags, Gui_Chat_Settings()), WrittenWith(kRegistryFlags, changed)}));
 }

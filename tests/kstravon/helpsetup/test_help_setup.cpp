@@ -13,6 +13,7 @@
 #include "helpsetup/aps_help_setup.h"
 #include "helpsetup/help_setup_finish.h"
 #include "product_test_support.h"
+#include "record_mutations.h"
 #include "settings/aps_user_info.h"
 #include "support/message_pump.h"
 
@@ -310,4 +311,15 @@ TEST_F(HelpSetupFinish, AFileThatCannotBeWrittenIsReportedAndPrintingAndMailStil
     ::DeleteFileA(heldFile);
     ::RemoveDirectoryA(subfolder);
     ::RemoveDirectoryA(folder);
+}
+
+TEST(HelpSetup, MutatedStoredTextsAreRefusedOrReadBackTheSame) {
+    Aps_Help_Setup filled;
+    filled.software = 1;
+    filled.availability = 2;
+    filled.mail = true;
+    filled.mailRecipient = "bob@example.net";
+    filled.times = "evenings";
+    EXPECT_TRUE(RefusedOrReadBackTheSame<Aps_Help_Setup>(
+        kLinedFlags, {WrittenWith(kLinedFlags, Aps_Help_Setup()), WrittenWith(kLinedFlags, filled)}));
 }

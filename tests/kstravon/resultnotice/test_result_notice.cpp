@@ -13,6 +13,7 @@
 #include "classes/records/filfixif.h"
 #include "classes/win32/gui/gui_message_box.h"
 #include "product_test_support.h"
+#include "record_mutations.h"
 #include "queue/aps_send_entry_container.h"
 #include "resultnotice/aps_kestravon_sent_message.h"
 #include "settings/aps_instant_delivery_settings.h"
@@ -244,4 +245,11 @@ TEST_F(ResultNoticeQueue, TheChoiceActsOnEveryRecordByItsState) {
         }
         EXPECT_EQ(c.after, after);
     }
+}
+
+TEST(ResultNotice, MutatedStoredTextsAreRefusedOrReadBackTheSame) {
+    Message retained(6);
+    retained.setChoice(Message::Retain);
+    EXPECT_TRUE(RefusedOrReadBackTheSame<Message>(
+        kLinedFlags, {WrittenWith(kLinedFlags, Message(-1)), WrittenWith(kLinedFlags, retained)}));
 }
