@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@
 #include "record_mutations.h"
 #include "queue/aps_send_entry_container.h"
 #include "resultnotice/aps_kestravon_sent_message.h"
+#include "resultnotice/aps_sent_message_dialog.h"
+#include "resultnotice/aps_sent_message_ids.h"
+#include "support/wait.h"
 #include "settings/aps_instant_delivery_settings.h"
 
 using namespace kv_test;
@@ -252,4 +256,72 @@ TEST(ResultNotice, MutatedStoredTextsAreRefusedOrReadBackTheSame) {
     retained.setChoice(Message::Retain);
     EXPECT_TRUE(RefusedOrReadBackTheSame<Message>(
         kLinedFlags, {WrittenWith(kLinedFlags, Message(-1)), WrittenWith(kLinedFlags, retained)}));
+}
+
+// The user at the failure dialog: reads what it says, picks a choice and ends it with a button.
+struct Dialog_Visit {
+    std::string reason;
+    bool viewFilesShown = false;
+    bool found = false;
+};
+
+Dialog_Visit AnswerFailureDialog(UINT choiceButton, UINT endButton) {
+    Dialog_Visit visit;
+    HWND dialog = nullptr;
+    // Shown, so past its initialisation.
+    visit.found = WaitUntil([&] {
+        dialog = ::FindWindowA(nullptr, "File(s) Could Not Be Delivered");
+        return dialog && ::IsWindowVisible(dialog);
+    });
+    if (!visit.found) return visit;
+    char text[512] = {};
+    ::GetDlgItemTextA(dialog, IDC_SENT_REASON, text, sizeof text);
+    visit.reason = text;
+    visit.viewFilesShown = ::IsWindowVisible(::GetDlgItem(dialog, IDC_SENT_VIEW_FILES)) != FALSE;
+    ::SendMessageA(::GetDlgItem(dialog, choiceButton), BM_CLICK, 0, 0);
+    ::PostMessageA(dialog, WM_COMMAND, endButton, 0);
+    return visit;
+}
+
+TEST_F(ResultNoticeQueue, TheFailureDialogSaysWhyAndOkAppliesTheChoiceWhileCancelKeepsTheEarlierOne) {
+    struct Case {
+        const char* name;
+        int code;
+        UINT end;
+        bool viewFiles;
+        int choice;
+        int left;  // records left of the four
+    };
+    const Case cases[] = {
+        {"no answer, discard, OK", 3, IDOK, false, Message::Discard, 1},
+        {"deadline, discard, Cancel", 6, IDCANCEL, true, Message::TryAgain, 4},
+    };
+    Aps_Instant_Delivery_Settings delivery;
+    delivery.fields().notifyOnFailure = 1;
+    delivery.fields().failurePopUp = 1;
+    Message::Figures figures;
+    figures.entryName = "Ann";
+    figures.time = "5:02 PM";
+    figures.deadline = "6:00 PM";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::DeleteFileA(s_folder + "SndQ_Ann.Dat");
+        Aps_Send_Entry_Container queue;
+        queue.SetQualifier("Ann");
+        for (int state : {1, 2, 4, 8}) {
+            Aps_Send_Entry entry("C:\\files\\f" + CString(std::to_string(state).c_str()) + ".txt");
+            entry.setState(state);
+            queue.Insert(&entry);
+        }
+        Dialog_Visit visit;
+        std::thread user([&] { visit = AnswerFailureDialog(IDC_SENT_DISCARD, c.end); });
+        Message message(c.code);
+        const int choice = Aps_ShowSentMessage(message, delivery, figures, queue, nullptr, nullptr);
+        user.join();
+        ASSERT_TRUE(visit.found);
+        EXPECT_EQ(std::string(Message::ReasonText(c.code, "6:00 PM")), visit.reason);
+        EXPECT_EQ(c.viewFiles, visit.viewFilesShown);
+        EXPECT_EQ(c.choice, choice);
+        EXPECT_EQ(c.left, queue.GetCount());
+    }
 }
