@@ -64,6 +64,19 @@ void PlayBeep() {
     SystemBeepSound();
 }
 
+bool ChooseWithFontDialog(CHARFORMATA& format, UINT titleId, CWnd* parent) {
+    Gui_Font_Dialog dialog(format, CF_SCREENFONTS | CF_PRINTERFONTS | CF_NOVECTORFONTS | CF_EFFECTS, nullptr, parent);
+    dialog.setCaption(titleId);
+    if (dialog.DoModal() != IDOK) return false;
+    CHARFORMATA chosen = {};
+    chosen.cbSize = sizeof chosen;
+    dialog.GetCharFormat(chosen);
+    format = chosen;
+    return true;
+}
+
+std::atomic<Gui_Chat_Bar::Font_Choice_Call> g_fontChoice{nullptr};
+
 CString LoadText(UINT id) {
     CString text;
     text.LoadString(id);
@@ -73,6 +86,8 @@ CString LoadText(UINT id) {
 }  // namespace
 
 Gui_Chat_Bar::Beep_Sound_Call Gui_Chat_Bar::setBeepSoundCall(Beep_Sound_Call call) { return g_beepSound.exchange(call); }
+
+Gui_Chat_Bar::Font_Choice_Call Gui_Chat_Bar::setFontChoiceCall(Font_Choice_Call call) { return g_fontChoice.exchange(call); }
 
 Gui_Chat_Bar::Gui_Chat_Bar() : Gui_Splitter_ControlBar(true), m_chat(this) {}
 
@@ -419,14 +434,13 @@ void Gui_Chat_Bar::OnTheirFont() { chooseFont(false); }
 void Gui_Chat_Bar::chooseFont(bool mine) {
     CWnd* focus = CWnd::GetFocus();
     const HWND focusWindow = focus ? focus->m_hWnd : nullptr;
+    Font_Choice_Call choose = g_fontChoice.load();
+    if (!choose) choose = &ChooseWithFontDialog;
     Gui_Chat_Settings chosen = m_settings;
-    for (;;) {
-        Gui_Font_Dialog dialog(mine ? chosen.getMyFormat() : chosen.getTheirFormat(), CF_SCREENFONTS | CF_PRINTERFONTS | CF_NOVECTORFONTS | CF_EFFECTS, nullptr, this);
-        dialog.setCaption(mine ? IDS_CHAT_MY_FONT_TITLE : IDS_CHAT_THEIR_FONT_TITLE);
-        if (dialog.DoModal() != IDOK) break;
-        CHARFORMATA format = {};
-        format.cbSize = sizeof format;
-        dialog.GetCharFormat(format);
+    CHARFORMATA format = mine ? chosen.getMyFormat() : chosen.getTheirFormat();
+    format.cbSize = sizeof format;
+    while (choose(format, mine ? IDS_CHAT_MY_FONT_TITLE : IDS_CHAT_THEIR_FONT_TITLE, this)) {
+        // The two users' lines must stay apart: the same font for both is refused.
         const Gfc_CharFormat& other = mine ? chosen.getTheirFormat() : chosen.getMyFormat();
         if (other == format) {
             showMessage(SameFont);

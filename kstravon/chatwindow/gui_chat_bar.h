@@ -80,6 +80,12 @@ public:
     typedef void (*Beep_Sound_Call)();
     static Beep_Sound_Call setBeepSoundCall(Beep_Sound_Call call);
 
+    // ---- The font dialog ------------------------------------------------------------------------
+    // Opens on format with the title string and gives back the chosen one; false on Cancel.
+    // Replaceable for the whole program so that tests choose the fonts.
+    typedef bool (*Font_Choice_Call)(CHARFORMATA& format, UINT titleId, CWnd* parent);
+    static Font_Choice_Call setFontChoiceCall(Font_Choice_Call call);
+
     // ---- Chat_Window_Interface (the chat channel's receiver thread) -----------------------------
     void ShowChatRequest(const Request_Chat& request) override;
     // ---- Chat_Bar_Interface (the task deliverer's thread) ---------------------------------------

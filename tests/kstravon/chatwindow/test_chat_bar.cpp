@@ -184,3 +184,46 @@ TEST(ChatBar, AMinimisedWindowIsRestoredOnlyWhenTheDisplaySettingsSaySo) {
         EXPECT_EQ(!c.restored, shown.frame->IsIconic() != FALSE);
     }
 }
+
+namespace {
+
+// The fonts the user picks, one per opening of the font dialog; past the last, Cancel.
+std::vector<CHARFORMATA> g_picks;
+std::vector<UINT> g_titles;
+bool PickFont(CHARFORMATA& format, UINT titleId, CWnd*) {
+    g_titles.push_back(titleId);
+    if (g_picks.empty()) return false;
+    format = g_picks.front();
+    g_picks.erase(g_picks.begin());
+    return true;
+}
+
+}  // namespace
+
+TEST(ChatBar, MyFontCannotBeTheirsAndANewOneRecoloursWhatIWrote) {
+    Chat_Bar_Frame shown("ChatBarFonts");
+    Status_Cnt connection;
+    connection.status = 1;
+    shown.bar->setEntryConnection(&connection, nullptr);
+    shown.typeAndSend("mine");
+    shown.bar->ShowChatRequest(Request_Chat(Request_Chat::Line, "theirs"));
+    PumpPending();
+
+    CHARFORMATA green = shown.bar->getSettings().getMyFormat();
+    green.crTextColor = RGB(0, 128, 0);
+    g_picks = {shown.bar->getSettings().getTheirFormat(), green};
+    g_titles.clear();
+    Gui_Chat_Bar::Font_Choice_Call before = Gui_Chat_Bar::setFontChoiceCall(&PickFont);
+    shown.bar->SendMessage(WM_COMMAND, ID_CHAT_MY_FONT);
+    Gui_Chat_Bar::setFontChoiceCall(before);
+
+    ASSERT_EQ(1u, Box_Record::texts.size());
+    EXPECT_EQ(std::string(LoadText(IDS_CHAT_SAME_FONT)), Box_Record::texts[0]);
+    EXPECT_EQ((std::vector<UINT>{IDS_CHAT_MY_FONT_TITLE, IDS_CHAT_MY_FONT_TITLE}), g_titles) << "asked again";
+    EXPECT_EQ(RGB(0, 128, 0), shown.bar->getSettings().getMyFormat().crTextColor);
+    EXPECT_EQ((std::vector<Rtf_Run>{{RGB(0, 128, 0), "\nmine"}, {kBlue, "\ntheirs"}}), shown.historyRuns());
+    CHARFORMATA input = {};
+    input.cbSize = sizeof input;
+    shown.bar->getPaneControl(Gui_Chat_Bar::InputPane)->GetDefaultCharFormat(input);
+    EXPECT_EQ(RGB(0, 128, 0), input.crTextColor) << "what I type next is in the new font";
+}
