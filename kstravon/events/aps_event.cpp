@@ -14,6 +14,7 @@
 #include "classes/base/stm_ios_list.h"
 #include "classes/base/stm_manip.h"
 #include "classes/base/osc_sync.h"
+#include "classes/win32/gui/gui_list_control.h"
 
 namespace {
 
@@ -145,9 +146,17 @@ CString Aps_Event::getColumnText(int column) const {
     }
 }
 
-void Aps_Event::insertColumns(Gui_List_Control*) {
-    // The deliveries-log window adds its columns: "Date and Time", "Event Source", "Event"
-    // (12 characters each) and two of five blanks (15 each) for the file and its folder.
+void Aps_Event::insertColumns(Gui_List_Control* list) {
+    // The file and its folder have headers of five blanks.
+    struct Column {
+        const char* heading;
+        int widthInChars;
+    };
+    static const Column columns[] = {
+        {"Date and Time", 12}, {"Event Source", 12}, {"Event", 12}, {"     ", 15}, {"     ", 15}};
+    if (!list) return;
+    for (int column = 0; column < static_cast<int>(sizeof columns / sizeof columns[0]); ++column)
+        list->insertColumn(column, columns[column].heading, columns[column].widthInChars, LVCFMT_LEFT);
 }
 
 int Aps_Event::compare(Gui_ListCtrl_Interface* other, int column) {
@@ -197,7 +206,8 @@ void Aps_Event::doubleClick(Gui_List_Control*) {
     CString path;
     if (m_type == NoteReceived && !m_fileName.IsEmpty()) {
         path = m_folder + m_fileName;
-        if (::GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return;
+        const DWORD attributes = ::GetFileAttributesA(path);
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
         Osc_Lock hold(g_actionsLock);
         action = ShellOpener();
         if (!action) action = [](const CString& file) { ::ShellExecuteA(nullptr, nullptr, file, nullptr, nullptr, SW_SHOWNORMAL); };

@@ -10,13 +10,19 @@ BOOL Thd_Program_Window::InitInstance() {
         doorman->AddRef();
         m_holdsAnswerMode = true;
     }
+    CWnd* frame = CreateFrame();
+    if (!frame) return FALSE;
+    m_frame = frame->GetSafeHwnd();
+    return Thd_GUI::InitInstance();
+}
+
+CWnd* Thd_Program_Window::CreateFrame() {
     auto* frame = new Kv_Program_Frame;
     if (!frame->CreateHidden(m_frameClass, FrameTitle())) {
         delete frame;
-        return FALSE;
+        return nullptr;
     }
-    m_frame = frame->GetSafeHwnd();
-    return Thd_GUI::InitInstance();
+    return frame;
 }
 
 int Thd_Program_Window::ExitInstance() {

@@ -23,6 +23,11 @@ public:
 protected:
     // The frame's title.
     virtual CString FrameTitle() const { return GetName(); }
+    // Makes the thread's frame (of the thread's class) as its main window: by default the
+    // hidden frame that holds the class until the window's own frame is built. Null when it
+    // could not be made.
+    virtual CWnd* CreateFrame();
+    const CString& GetFrameClass() const { return m_frameClass; }
 
 private:
     CString m_frameClass;

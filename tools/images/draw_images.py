@@ -171,8 +171,37 @@ def glyph_help(c):
     text(c, 3, 0, "?", BLUE, 2)
 
 
+def glyph_print(c):
+    c.rect(4, 1, 10, 5, WHITE)
+    c.frame(4, 1, 10, 5, BLACK)
+    c.rect(1, 6, 13, 10, SILVER)
+    c.frame(1, 6, 13, 10, BLACK)
+    c.rect(4, 10, 10, 13, WHITE)
+    c.frame(4, 10, 10, 13, BLACK)
+    c.pixel(11, 8, GREEN)
+
+
+def glyph_preview(c):
+    c.rect(2, 1, 10, 13, WHITE)
+    c.frame(2, 1, 10, 13, BLACK)
+    c.frame(6, 6, 11, 11, BLUE)
+    c.line(11, 11, 14, 14, BLACK)
+
+
+def glyph_beep(c):
+    c.rect(2, 5, 4, 9, BLACK)
+    for i in range(4):
+        c.line(5 + i, 5 - i, 5 + i, 9 + i, BLACK)
+    for d in (0, 3):
+        c.line(11 + d, 3, 11 + d, 11, RED)
+
+
 TOOLBAR_GLYPHS = [glyph_new, glyph_open, glyph_save, glyph_send, glyph_chat, glyph_connect,
                   glyph_disconnect, glyph_properties, glyph_help]
+
+
+# The chat bar's: print, print preview, (unused), beep, send.
+CHAT_GLYPHS = [glyph_print, glyph_preview, glyph_chat, glyph_beep, glyph_send]
 
 
 def toolbar_strip(glyphs):
@@ -573,6 +602,10 @@ def draw_file_list_toolbar(path):
     write_bmp(path, dib_bytes(toolbar_strip(FILE_LIST_GLYPHS), 4, VGA16))
 
 
+def draw_chat_toolbar(path):
+    write_bmp(path, dib_bytes(toolbar_strip(CHAT_GLYPHS), 4, VGA16))
+
+
 def draw_program_icon(path):
     write_ico(path, [program_icon(32), program_icon(16)])
 
@@ -628,6 +661,8 @@ IMAGES = {
     "toolbar_entry.bmp": draw_entry_window_toolbar,
     "toolbar_entry_standard.bmp": draw_entry_standard_toolbar,
     "toolbar_file_list.bmp": draw_file_list_toolbar,  # 16 colours: the file lists' 12 images
+    "toolbar_chat.bmp": draw_chat_toolbar,     # 16 colours: print, print preview, chat, beep,
+                                               # send
     "kestravon.ico": draw_program_icon,
     "overlay_arrow.ico": draw_overlay_icon,    # the overlay of shortcuts in image lists
     "connection_progress.bmp": draw_connection_progress,  # 16 colours, the progress dialog's

@@ -361,6 +361,16 @@ class ProgramTest(unittest.TestCase):
         self.assertEqual(0, self.prefix.probe("post", "Kestravon_Doorman", str(0x501))[0])
         self.assertEqual(0, wait_exit(process, 30), "told to stop listening, with no window left, it ends")
 
+    def test_the_deliveries_log_is_one_window_that_counts_once_among_the_programs_windows(self):
+        process = self.prefix.start(["/d"])
+        self.assertEqual(0, self.prefix.probe("wait-window", "EventLogger", "30000")[0])
+        self.assertIsNone(process.poll(), "the open log keeps the program")
+        second = self.prefix.start(["/d"])
+        self.assertEqual(0, wait_exit(second, 30), "a second start brings the open log forward and ends")
+        self.assertIsNone(process.poll())
+        self.assertEqual(0, self.prefix.probe("close-window", "EventLogger")[0])
+        self.assertEqual(0, wait_exit(process, 30), "closing the log, the last window, ends the program")
+
     # ---- Failures ------------------------------------------------------------------------------
 
     def test_a_start_up_step_that_fails_ends_the_program_with_an_error(self):

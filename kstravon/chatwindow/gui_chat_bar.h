@@ -1,0 +1,154 @@
+// Gui_Chat_Bar: the chat window of an entry's frame. A docking bar with a caption (" Chat"),
+// a small toolbar (send, beep, print, print preview) and two panes in a splitter: the history
+// above (read-only), the line the user types below. Lines leave as chat requests on the
+// link's "Chat" channel through the bar's chat task; lines that arrive are shown in the
+// other user's font; the other user's opening of the chat (the beep) plays a sound and makes
+// the caption glow for a moment.
+//
+// The entry's frame ties the bar to its connection:
+//   setEntryConnection(connection, tasks)  once, when it has made the bar: whose status says
+//                                          whether a line can be sent (connected is status 1,
+//                                          not dialling, waiting to redial or listening), and
+//                                          which task deliverer connects when the user asks;
+//   openChat(link, placedTheCall)          when the connection has started the link;
+//   closeChat()                            when the connection has ended.
+// A line typed while not connected is never shown as sent: the user is asked whether to
+// connect, and the line appears in the history only when it is posted on the link.
+#pragma once
+
+#include <afxext.h>
+
+#include <atomic>
+
+#include "chat/deploy_chat.h"
+#include "chat/request_task_chat.h"
+#include "chatwindow/gui_chat_settings.h"
+#include "classes/win32/gui/gui_splitter_control_bar.h"
+
+class Cnt;
+class Deploy_Task;
+class Gui_Chat_Rich_Edit_View;
+class Gui_Chat_Rich_Edit_Control;
+class Link;
+
+class Gui_Chat_Bar : public Gui_Splitter_ControlBar, public Chat_Window_Interface, public Chat_Bar_Interface {
+    DECLARE_DYNAMIC(Gui_Chat_Bar)
+public:
+    enum Pane { HistoryPane = 0, InputPane = 1 };
+    // The situations the bar tells the user about.
+    enum Message { NotConnected, ForgotToType, SameFont };
+
+    Gui_Chat_Bar();
+    ~Gui_Chat_Bar() override;
+
+    // ---- The entry's connection -----------------------------------------------------------------
+    // Neither is owned; both outlive the bar (or are set back to null first). The bar becomes
+    // the chat window of the task deliverer's chat requests.
+    void setEntryConnection(Cnt* connection, Deploy_Task* tasks);
+    // The chat task opens on the link; placedTheCall: this side dialled (which display setting
+    // decides whether an arriving line restores a minimised window). False when it cannot.
+    bool openChat(Link* link, bool placedTheCall);
+    // The chat task closes and the lines still queued for it are dropped.
+    void closeChat();
+    // Connected: the connection's status is 1.
+    bool isConnected() const;
+
+    // ---- What the user does (the commands call these) -------------------------------------------
+    void sendLine();
+    void beepOtherUser();
+
+    // ---- Panes and settings ---------------------------------------------------------------------
+    Gui_Chat_Rich_Edit_View* getPane(Pane pane) const;
+    Gui_Chat_Rich_Edit_Control* getPaneControl(Pane pane) const;
+    const Gui_Chat_Settings& getSettings() const { return m_settings; }
+    // New fonts: the input's default format, and the history's runs in the old ones, follow.
+    void applyFormats(const Gui_Chat_Settings& settings);
+    const CString& getLastSentText() const { return m_lastSent; }
+    bool isGlowing() const { return m_glowing; }
+    Deploy_Chat& getChatTask() { return m_chat; }
+
+    // The box for the situation (its result: IDYES, IDNO, IDOK); the focus comes back to the bar.
+    int showMessage(Message message);
+
+    // A command for the bar, or the focused pane first when it came from outside the panes.
+    BOOL routeOwnCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+    // ---- The sound of the other user's beep -----------------------------------------------------
+    // The program's own sound, played asynchronously; the system's question beep when it
+    // cannot be played. Replaceable for the whole program so that tests hear it.
+    typedef void (*Beep_Sound_Call)();
+    static Beep_Sound_Call setBeepSoundCall(Beep_Sound_Call call);
+
+    // ---- The font dialog ------------------------------------------------------------------------
+    // Opens on format with the title string and gives back the chosen one; false on Cancel.
+    // Replaceable for the whole program so that tests choose the fonts.
+    typedef bool (*Font_Choice_Call)(CHARFORMATA& format, UINT titleId, CWnd* parent);
+    static Font_Choice_Call setFontChoiceCall(Font_Choice_Call call);
+
+    // ---- Chat_Window_Interface (the chat channel's receiver thread) -----------------------------
+    void ShowChatRequest(const Request_Chat& request) override;
+    // ---- Chat_Bar_Interface (the task deliverer's thread) ---------------------------------------
+    void SendOpened() override;
+    void SendCurrentLine() override;
+    bool IsChatVisible() override;
+    void PostFrameCommand(UINT command) override;
+
+    // ---- Gui_Splitter_Parent_Interface ----------------------------------------------------------
+    int getColumnCount() override { return 1; }
+    int getRowCount() override { return 2; }
+    CRuntimeClass* getPaneViewClass(int row, int column) override;
+    CSize getPaneSize(int row, int column, const CSize& available) override;
+
+protected:
+    bool getToolTipText(UINT id, NMHDR* header) override;
+
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnDestroy();
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnSysColorChange();
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnMButtonDown(UINT nFlags, CPoint point);
+    afx_msg LRESULT OnChatRequest(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSendPending(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnSend();
+    afx_msg void OnBeep();
+    afx_msg void OnPrint();
+    afx_msg void OnPrintPreview();
+    afx_msg void OnMyFont();
+    afx_msg void OnTheirFont();
+    afx_msg void OnSendOnEnter();
+    afx_msg void OnUpdateSendOnEnter(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateAlwaysEnabled(CCmdUI* pCmdUI);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // Shows a line in the history, in the user's or the other user's format.
+    void appendToHistory(const CString& text, const Gfc_CharFormat& format);
+    // Posts the line on the chat task and shows it; false (nothing shown) when it cannot.
+    bool postLine(const CString& text);
+    // Asks whether to connect; on Yes the task deliverer connects and then chats with text
+    // (empty: opens the chat only).
+    void offerToConnect(const CString& text);
+    // The input pane's height for the input font.
+    int inputHeight();
+    void chooseFont(bool mine);
+    void startGlow();
+    void endGlow();
+    CFrameWnd* entryFrame();
+
+    CString m_lastSent;
+    Gui_Chat_Settings m_settings;
+    Gui_Chat_Settings_Container m_table;
+    Deploy_Chat m_chat;
+    Cnt* m_connection = nullptr;     // not owned
+    Deploy_Task* m_tasks = nullptr;  // not owned
+    std::atomic<bool> m_placedTheCall{false};
+    // A line the user typed while not connected, sent once the connection has come up.
+    CString m_pendingLine;
+    bool m_glowing = false;
+    int m_inputHeight = 0;
+};

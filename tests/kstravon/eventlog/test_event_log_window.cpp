@@ -1,0 +1,172 @@
+// The deliveries-log window: over a full ring of a thousand events stored out of order it
+// lists them in time order with the newest selected and in view; it offers only the report
+// view; an event raised while it is open arrives through the mailslot and is added; opening
+// the row of a received cover note opens the note's file (through the shell), and a note
+// whose file is gone opens nothing.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "classes/records/filfixif.h"
+#include "classes/win32/gui/gui_container_list_control.h"
+#include "classes/win32/tasks/dpy_event.h"
+#include "eventlog/aps_event_mainframe.h"
+#include "events/aps_event.h"
+#include "events/aps_event_container.h"
+#include "support/frame_test_app.h"
+#include "support/message_pump.h"
+
+using namespace kv_test;
+
+namespace {
+
+std::vector<std::string> g_opened;
+void RecordOpen(const CString& path) { g_opened.push_back(std::string(path)); }
+
+class EventLogWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char temp[MAX_PATH];
+        ::GetTempPathA(MAX_PATH, temp);
+        s_folder.Format("%skv_eventlog_%lu\\", temp, ::GetCurrentProcessId());
+        ::CreateDirectoryA(s_folder, nullptr);
+        Fil_Fixed_Len_Interface::SetDefaultDirectorySource(&Folder);
+        CString slot;
+        slot.Format("\\\\.\\mailslot\\kv-test-eventlog-window-%lu", ::GetCurrentProcessId());
+        Aps_Event::SetMailslotName(slot);
+        Events_RegisterRecordMaker();
+    }
+    static void TearDownTestSuite() {
+        ::DeleteFileA(s_folder + "Deliveries.Dat");
+        ::RemoveDirectoryA(s_folder);
+        Fil_Fixed_Len_Interface::SetDefaultDirectorySource(nullptr);
+    }
+    void SetUp() override {
+        ClearLog();
+        Aps_Event::SetShellOpener(&RecordOpen);
+        g_opened.clear();
+    }
+    void TearDown() override { Aps_Event::SetShellOpener(nullptr); }
+    static CString Folder() { return s_folder; }
+    // The process keeps the log file open: its records are removed, the file stays.
+    static void ClearLog() {
+        Aps_Event_Container log;
+        while (log.GetCount() > 0) {
+            log.GetFirst();
+            log.RemoveCurrent();
+        }
+    }
+
+    // A thousand and fifty events a minute apart, stored in a shuffled order: the ring keeps
+    // the last thousand written.
+    static void FillRing() {
+        Aps_Event_Container log;
+        for (int i = 0; i < 1050; ++i) {
+            const int minute = (i * 7919) % 1050;  // every minute once, out of order
+            Aps_Event event(Aps_Event::ConnectionOpened, "e" + CString(std::to_string(minute).c_str()), "app");
+            event.SetEventText("Connection Opened");
+            event.setTimeStamp(COleDateTime(2026, 12, 1, 0, 0, 0) + COleDateTimeSpan(0, 0, minute, 0));
+            log.Insert(&event);
+        }
+    }
+
+    inline static CString s_folder;
+};
+
+Aps_Event* RowEvent(Gui_Container_List_Control* list, int row) { return dynamic_cast<Aps_Event*>(list->getRecord(row)); }
+
+}  // namespace
+
+TEST_F(EventLogWindow, AFullRingIsListedInTimeOrderWithTheNewestSelectedAndAnArrivingEventIsAdded) {
+    FillRing();
+    FrameTestApp app("EventLogWindow");
+    Aps_Event_Container table;
+    Aps_Event_MainFrame* frame = Aps_Event_MainFrame::Open(&table, "Kestravon+ Deliveries Log", nullptr);
+    ASSERT_NE(nullptr, frame);
+    EXPECT_EQ(frame->GetSafeHwnd(), ::FindWindowA("EventLogger", nullptr)) << "found by its class";
+    Gui_Container_List_Control* list = frame->getEventList();
+    ASSERT_NE(nullptr, list);
+    ASSERT_EQ(1000, list->GetItemCount());
+    for (int row = 1; row < list->GetItemCount(); ++row) {
+        ASSERT_LT(RowEvent(list, row - 1)->getTimeStamp(), RowEvent(list, row)->getTimeStamp()) << row;
+    }
+    const int last = list->GetItemCount() - 1;
+    EXPECT_EQ(LVIS_SELECTED, list->GetItemState(last, LVIS_SELECTED));
+    EXPECT_EQ(1, static_cast<int>(list->GetSelectedCount()));
+    EXPECT_GE(list->GetTopIndex() + list->GetCountPerPage(), last) << "the newest is in view";
+    EXPECT_EQ(CString("e1049"), RowEvent(list, last)->getSource());
+    // Its columns: time, source, event, and the file and its folder under five blanks each.
+    HWND header = reinterpret_cast<HWND>(list->SendMessage(LVM_GETHEADER));
+    std::vector<std::string> headings;
+    for (int column = 0; column < static_cast<int>(::SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)); ++column) {
+        char text[64] = {};
+        HDITEMA item = {};
+        item.mask = HDI_TEXT;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        ::SendMessageA(header, HDM_GETITEMA, column, reinterpret_cast<LPARAM>(&item));
+        headings.push_back(text);
+    }
+    EXPECT_EQ((std::vector<std::string>{"Date and Time", "Event Source", "Event", "     ", "     "}), headings);
+    EXPECT_EQ(1, list->allowedViewCount());
+    EXPECT_TRUE(list->isViewAllowed(LVS_REPORT));
+
+    // An event raised while the window is open comes through the mailslot.
+    Dpy_Event events;
+    ASSERT_TRUE(events.StartEvents());
+    ASSERT_TRUE(events.Post(Req_Connect_Event("Zoe", "")));
+    EXPECT_TRUE(PumpUntil([&] { return list->GetItemCount() == 1001; }, 30000));
+    bool zoe = false;
+    for (int row = 0; row < list->GetItemCount(); ++row) zoe |= RowEvent(list, row)->getSource() == "Zoe";
+    EXPECT_TRUE(zoe);
+    frame->DestroyWindow();
+    PumpPending();
+}
+
+TEST_F(EventLogWindow, OpeningAReceivedNotesRowOpensItsFileWhileItExists) {
+    const CString note = s_folder + "note 1.knt";
+    HANDLE file = ::CreateFileA(note, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    ::CloseHandle(file);
+    struct Case {
+        const char* name;
+        int type;
+        const char* fileName;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"received note", Aps_Event::NoteReceived, "note 1.knt", true},
+        {"received note, file gone", Aps_Event::NoteReceived, "note 2.knt", false},
+        {"received note without a file", Aps_Event::NoteReceived, "", false},
+        {"received file", Aps_Event::FileReceived, "note 1.knt", false},
+        {"sent note", Aps_Event::NoteSent, "note 1.knt", false},
+    };
+    FrameTestApp app("EventLogOpen");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearLog();
+        {
+            Aps_Event_Container log;
+            Aps_Event event(c.type, "Ann", "app");
+            event.SetEventText("Cover note received from Ann.");
+            event.SetFileText(c.fileName);
+            event.SetDetailText(s_folder);
+            log.Insert(&event);
+        }
+        g_opened.clear();
+        Aps_Event_Container table;
+        Aps_Event_MainFrame* frame = Aps_Event_MainFrame::Open(&table, "Kestravon+ Deliveries Log", nullptr);
+        ASSERT_NE(nullptr, frame);
+        Gui_Container_List_Control* list = frame->getEventList();
+        ASSERT_EQ(1, list->GetItemCount());
+        RowEvent(list, 0)->doubleClick(list);
+        EXPECT_EQ(c.opens ? std::vector<std::string>{std::string(note)} : std::vector<std::string>{}, g_opened);
+        frame->DestroyWindow();
+        PumpPending();
+    }
+    ::DeleteFileA(note);
+}
