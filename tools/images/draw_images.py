@@ -542,8 +542,9 @@ def two_pcs(width, height, link_colour):
     return c
 
 
-def program_picture(size):
-    """The program's picture beside the connection questions: the program icon, enlarged."""
+def enlarged_program_icon(size):
+    """The program's picture beside the connection questions in programs without the settings
+    pages (their tests): the program icon, enlarged."""
     c = Canvas(size, size, SILVER)
     c.paste(program_icon(size), 0, 0)
     for y in range(size):
@@ -568,7 +569,7 @@ def draw_connection_progress(path):
 
 
 def draw_program_picture(path):
-    write_bmp(path, dib_bytes(program_picture(64), 4, VGA16))
+    write_bmp(path, dib_bytes(enlarged_program_icon(64), 4, VGA16))
 
 
 def draw_tray(colour):
