@@ -167,8 +167,8 @@ class Copy(program.Prefix):
         return self.probe("listening")[0] == 0
 
 
-class TwoCopies(unittest.TestCase):
-    """A pair of copies shared by the cases; each case ends with both copies ended."""
+class CopiesPair(unittest.TestCase):
+    """A pair of copies shared by the cases of a class; each case ends with both copies ended."""
 
     @classmethod
     def setUpClass(cls):
@@ -196,6 +196,8 @@ class TwoCopies(unittest.TestCase):
         self.assertTrue(self.answerer.listening(), "the listening semaphore is there")
         return process
 
+
+class TwoCopies(CopiesPair):
     def test_answer_mode_listens_until_told_to_stop_and_then_ends(self):
         answering = self.start_answer_mode()
         self.assertIsNone(program.wait_exit(answering, 2), "listening keeps the program")
@@ -229,13 +231,21 @@ class TwoCopies(unittest.TestCase):
         self.assertEqual(0, program.wait_exit(answering, 30))
 
 
+
+
+class Calls(CopiesPair):
+    """Calls between a pair of copies of their own. (After the cases above had run on the same
+    pair, the caller's dial reached no connection and left no deliveries log.)"""
+
     def call(self):
         """The caller dials; both deliveries logs get the connection. The answerer's window of
         the caller's entry, which took the call over."""
         opened = (self.caller.events().count("Connection Opened"), self.answerer.events().count("Connection Opened"))
         self.assertTrue(self.caller.post("Kestravon_Ann", CONNECTION_COMMAND, DIAL))
-        self.assertTrue(wait_for(lambda: self.caller.events().count("Connection Opened") > opened[0], 120),
-                        "the caller's deliveries log has the connection")
+        if not wait_for(lambda: self.caller.events().count("Connection Opened") > opened[0], 120):
+            boxes = [copy.probe("close-box", "1000")[1] for copy in (self.caller, self.answerer)]
+            self.fail("the caller's deliveries log has no connection; boxes shown: %r; caller's log: %r"
+                      % (boxes, self.caller.events()[-2000:]))
         self.assertTrue(wait_for(lambda: self.answerer.events().count("Connection Opened") > opened[1], 60),
                         "so has the answerer's")
         windows = self.answerer.entry_windows()
@@ -268,7 +278,6 @@ class TwoCopies(unittest.TestCase):
         self.assertTrue(self.answerer.gone(answering_window))
         self.assertTrue(self.answerer.post(DOORMAN, STOP_LISTENING))
         self.assertEqual(0, program.wait_exit(answering, 60))
-
 
 class Pictures(unittest.TestCase):
     """The windows on a virtual screen (Xvfb), kept in the artifacts folder."""
