@@ -473,8 +473,14 @@ bool Cnt_KV::HangUpAsking(bool ask) {
     m_retryAttempts = 0;
     DetachDevice(true);
     AddProgressLine(Cnt_Strings::kDisconnect);
-    RaiseDisconnectEvent(0);
-    m_entry.SetEntryConnected(false);
+    // A record that cannot be written leaves the hang-up to finish: answer mode still hears of
+    // the end of the call.
+    try {
+        RaiseDisconnectEvent(0);
+        m_entry.SetEntryConnected(false);
+    } catch (Exc_Exception* e) {
+        EXC_END(e);
+    }
 
     bool tryAgain = false;
     if (m_originating) {
@@ -572,7 +578,9 @@ void Cnt_KV::RetryByRule(int rule) {
     const int attempts = m_retryAttempts;
     TearDownLink();
     m_retryAttempts = attempts;
-    if (m_progress && m_progress->GetSafeHwnd() && !m_progress->IsWindowVisible()) ShowProgressDialog(true);
+    // Shown again when hidden, keeping the lines of the attempts so far.
+    if (m_progress && m_progress->GetSafeHwnd() && !m_progress->IsWindowVisible())
+        m_entry.ShowPopupWithFrame(m_progress->GetSafeHwnd(), true);
     const int remaining = setting.getRetries() - before;
     PostCommand(kStartTimerCommand, static_cast<LPARAM>(setting.getWait()) * 1000);
     AddProgressLine(Cnt_Strings::Format(remaining == 1 ? Cnt_Strings::kRetryInOne : Cnt_Strings::kRetryIn,
@@ -656,15 +664,19 @@ HWND Cnt_KV::DialogParent() const {
 
 void Cnt_KV::ShowProgressDialog(bool show) {
     if (!IsOwnThread()) EXC_THROW(new Exc_Invalid_State("Cnt_KV::ShowProgressDialog", "Not KV Thread"));
-    CWnd* frame = CWnd::FromHandle(m_entry.GetFrameWindow());
+    HWND frame = m_entry.GetFrameWindow();
     if (show) {
-        if (!m_progress) m_progress.reset(new Cnt_Progress_Dialog(this, frame));
-        if (!m_terminal) m_terminal.reset(new Gui_Terminal(frame));
+        if (!m_progress) m_progress.reset(new Cnt_Progress_Dialog(this, nullptr));
         if (!m_progress->GetSafeHwnd()) {
-            if (!m_progress->createWindow()) return;
+            if (!m_progress->createWindow(frame)) return;
             m_progress->CenterWindow();
         }
-        if (!m_terminal->GetSafeHwnd()) m_terminal->create();
+        // No conversation runs while the progress is shown anew: the terminal whose window
+        // went (with the frame) is made again for the frame of now.
+        if (!m_terminal || !m_terminal->GetSafeHwnd()) {
+            m_terminal.reset(new Gui_Terminal(frame ? CWnd::FromHandle(frame) : nullptr));
+            m_terminal->create();
+        }
         m_progress->setMode(m_originating, EntryIcon(m_entryKey));
         m_entry.ShowPopupWithFrame(m_progress->GetSafeHwnd(), true);
         m_progress->UpdateWindow();

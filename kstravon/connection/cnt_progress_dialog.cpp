@@ -52,9 +52,10 @@ Cnt_Progress_Dialog::~Cnt_Progress_Dialog() {
     if (m_entryIcon) ::DestroyIcon(m_entryIcon);
 }
 
-bool Cnt_Progress_Dialog::createWindow() {
+bool Cnt_Progress_Dialog::createWindow(HWND parent) {
     if (GetSafeHwnd()) return true;
-    return Create(IDD_CNT_PROGRESS, m_pParentWnd) != FALSE;
+    // The parent is looked up now: the window may be made again long after the object.
+    return Create(IDD_CNT_PROGRESS, parent ? CWnd::FromHandle(parent) : nullptr) != FALSE;
 }
 
 BOOL Cnt_Progress_Dialog::OnInitDialog() {

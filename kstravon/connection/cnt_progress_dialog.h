@@ -34,8 +34,9 @@ public:
     Cnt_Progress_Dialog(Cnt_Progress_Dialog_Owner* owner, CWnd* parent);
     ~Cnt_Progress_Dialog() override;
 
-    // Makes the window (hidden); false when it could not be made.
-    bool createWindow();
+    // Makes the window (hidden), owned by the parent window (the entry's frame); false when
+    // it could not be made.
+    bool createWindow(HWND parent = nullptr);
     // Appends a line (a line end is added). Any thread; nothing without a window. On the
     // window's own thread the line is shown at once, from any other it is posted. False
     // when the line was not delivered (no window, or too long for an atom).

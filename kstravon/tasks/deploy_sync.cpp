@@ -9,6 +9,5 @@ Deploy_Sync::~Deploy_Sync() { Close(); }
 
 void Deploy_Sync::OnReceiverEnded() {
     if (!IsReceiverRunning() || !m_connection) return;
-    if (CntBase* device = m_connection->GetDevice())
-        device->SetStatus(CntBase::kDisconnected, CntBase::kReasonRemoteHangUp);
+    m_connection->SetDeviceStatus(CntBase::kDisconnected, CntBase::kReasonRemoteHangUp);
 }

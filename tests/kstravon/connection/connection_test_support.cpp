@@ -2,6 +2,7 @@
 
 #include "classes/base/exc_base.h"
 #include "classes/win32/gui/gui_dialog.h"
+#include "entries/aps_kestravon_entry_container.h"
 #include "connection/cnt_dm.h"
 #include "connection/cnt_progress_dialog.h"
 #include "support/message_pump.h"
@@ -21,20 +22,32 @@ Pumping_Thread::~Pumping_Thread() {
     m_thread.join();
 }
 
+LRESULT CALLBACK Pumping_Thread::WorkWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kWorkMessage) {
+        (*reinterpret_cast<std::function<void()>*>(lParam))();
+        return 0;
+    }
+    return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
 void Pumping_Thread::Loop() {
     AfxSocketInit();
-    MSG msg;
-    ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the queue exists before anyone posts
+    static const char kClass[] = "KvTestPumpingThread";
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = &WorkWindowProc;
+    windowClass.hInstance = ::GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = kClass;
+    ::RegisterClassA(&windowClass);  // fails harmlessly for the second thread
+    HWND window = ::CreateWindowExA(0, kClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ::GetModuleHandleA(nullptr),
+                                    nullptr);
+    m_window = window;
     m_threadId = ::GetCurrentThreadId();
+    MSG msg;
     while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        if (!msg.hwnd && msg.message == kWorkMessage) {
-            auto* work = reinterpret_cast<std::function<void()>*>(msg.lParam);
-            (*work)();
-            continue;
-        }
         ::TranslateMessage(&msg);
         ::DispatchMessageA(&msg);
     }
+    ::DestroyWindow(window);
 }
 
 bool Pumping_Thread::Run(const std::function<void()>& work, DWORD patienceMs) {
@@ -52,7 +65,7 @@ bool Pumping_Thread::Run(const std::function<void()>& work, DWORD patienceMs) {
         }
         done->store(true);
     });
-    if (!::PostThreadMessageA(m_threadId, kWorkMessage, 0, reinterpret_cast<LPARAM>(wrapped))) {
+    if (!::PostMessageA(m_window, kWorkMessage, 0, reinterpret_cast<LPARAM>(wrapped))) {
         delete wrapped;
         return false;
     }
@@ -123,6 +136,18 @@ void Test_Entry::ShowPopupWithFrame(HWND popup, bool show) {
 void Test_Entry::GiveLink(Link& given) {
     ++linkGifts;
     chatOpened = &given == &link;
+}
+
+void Test_Entry::SetEntryConnected(bool connected) {
+    entryConnected = connected;
+    // The program's entry lock: both ends of a call in one process write the same record.
+    static std::mutex entryLock;
+    std::lock_guard<std::mutex> lock(entryLock);
+    Aps_Kestravon_Entry_Container phonebook;
+    if (!phonebook.containsName(m_entryKey)) return;
+    Aps_Kestravon_Entry entry(*phonebook.findByName(m_entryKey));
+    entry.setConnected(connected);
+    phonebook.Update(&entry);
 }
 
 bool Test_Entry::OnThread(const std::function<void(Cnt_KV&)>& work, DWORD patienceMs) {
@@ -205,6 +230,7 @@ Modal_Answerer::Modal_Answerer(Answer answer) : m_answer(std::move(answer)) {
         const INT_PTR result = dialog.DoModal();
         ::KillTimer(nullptr, timer);
         t_modal.dialog = nullptr;
+        ++ended;
         return result;
     };
     Cnt_KV::SetModalRunner(runner);
@@ -240,8 +266,12 @@ Socket_Pair::~Socket_Pair() {
 bool Socket_Pair::PeerSeesClose(DWORD patienceMs) {
     DWORD timeout = patienceMs;
     ::setsockopt(peer, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof(timeout));
-    char byte;
-    return ::recv(peer, &byte, 1, 0) == 0;
+    char bytes[256];
+    for (;;) {
+        const int received = ::recv(peer, bytes, sizeof(bytes), 0);
+        if (received == 0) return true;
+        if (received < 0) return false;
+    }
 }
 
 }  // namespace kv_test

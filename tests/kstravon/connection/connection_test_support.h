@@ -39,10 +39,13 @@ public:
     DWORD ThreadId() const { return m_threadId; }
 
 private:
+    // Work goes to a window of the thread, so that modal loops on the thread run it too.
     static constexpr UINT kWorkMessage = WM_APP + 0x3C1;
+    static LRESULT CALLBACK WorkWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void Loop();
     std::thread m_thread;
     std::atomic<DWORD> m_threadId{0};
+    std::atomic<HWND> m_window{nullptr};
 };
 
 // An entry's window for a connection manager: a hidden frame of class "Kestravon_" + the
@@ -65,7 +68,8 @@ public:
     void GiveLink(Link& given) override;
     void DropLink() override { ++linkDrops; }
     void ShowIdleStatus() override { ++idleTexts; }
-    void SetEntryConnected(bool connected) override { entryConnected = connected; }
+    // Marks the record as the program's entry window does.
+    void SetEntryConnected(bool connected) override;
 
     // Runs work with the manager on the entry's thread.
     bool OnThread(const std::function<void(Cnt_KV&)>& work, DWORD patienceMs = 30000);
@@ -166,6 +170,7 @@ public:
     explicit Modal_Answerer(Answer answer);
     ~Modal_Answerer();
     std::atomic<int> shown{0};
+    std::atomic<int> ended{0};
 
 private:
     Answer m_answer;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "classes/base/exc_runtime.h"
 #include "classes/win32/transport/device/cntsock.h"
@@ -92,7 +93,9 @@ TEST_F(AnswerConnection, AnyOtherDeviceCannotBeHandedOn) {
     Make(new Scripted_Device({}));
     thread.Run([&] {
         EXPECT_TRUE(ThrowsOwn<Exc_Bad_Data>([&] { dm->ProcessHandoff(); }, [](Exc_Bad_Data& e) {
-            EXPECT_NE(std::string::npos, std::string(e.GetDescription()).find("Unable to dynamically cast m_pCntBase."));
+            std::vector<std::string> fields;
+            Exc_Bad_Data::Fields(e, [&](const char*, const CString& value) { fields.push_back(std::string(value)); });
+            EXPECT_EQ((std::vector<std::string>{"Cnt::ProcessHandoff", "Unable to dynamically cast m_pCntBase."}), fields);
         }));
     });
 }

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "classes/base/exc_logic.h"
+#include "classes/transport/link/request_ids.h"
+#include "classes/transport/link/request_task.h"
 #include "connection/cnt_kv.h"
+#include "connection/task_retry_dlg.h"
 #include "connection_test_support.h"
 #include "conversation_test_support.h"
 #include "conversations/utl_hand_off.h"
@@ -19,6 +22,29 @@
 
 namespace kv_test {
 namespace {
+
+// Work that must be done and is kept until it is (a persistent task request).
+class Persistent_Task : public Request_Task {
+public:
+    explicit Persistent_Task(const char* description)
+        : Request_Task(true, false, true, false), m_description(description) {}
+    Request_Base* Clone(bool) const override { return new Persistent_Task(*this); }
+    bool Prepare() override { return true; }
+    factoryId GetFactoryId() const override { return Request_Id::FilePickupNotify; }
+    bool Run() override { return true; }
+    void GetDescription(CString& description) const override { description = m_description; }
+
+private:
+    CString m_description;
+};
+
+// The fields of one of the system's exceptions, in order.
+template <class E>
+std::vector<std::string> Fields(E& e) {
+    std::vector<std::string> fields;
+    E::Fields(e, [&](const char*, const CString& value) { fields.push_back(std::string(value)); });
+    return fields;
+}
 
 class EntryConnection : public ConversationTest {
 protected:
@@ -97,6 +123,51 @@ TEST_F(EntryConnection, EachRetryShowsItsWaitAndTheRetriesLeftThenNoneRemain) {
     EXPECT_GE(answerMode.idleDialUpChecks.load(), 1);
 }
 
+TEST_F(EntryConnection, AFailedCallWithPersistentWorkAsksAndTryAgainDialsAgain) {
+    struct Case {
+        const char* what;
+        INT_PTR answer;
+        bool dialsAgain;
+    };
+    const Case cases[] = {{"try again", IDOK, true}, {"give up", IDCANCEL, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> listed;
+        Modal_Answerer answerer([&](Gui_Dialog& dialog) {
+            if (auto* question = dynamic_cast<Task_Retry_Dlg*>(&dialog))
+                for (const CString& task : question->getListedTasks()) listed.push_back(std::string(task));
+            return c.answer;
+        });
+        Test_Entry entry("Ann", "Ann");
+        entry.task->Enqueue(Persistent_Task("Send the note to Ann"));
+        entry.task->Enqueue(Persistent_Task("Pick up the files from Ann"));
+        int queued = -1;
+        bool hungUp = false;
+        ASSERT_TRUE(entry.OnThread([&](Cnt_KV& kv) {
+            kv.ShowProgressDialog(true);
+            ASSERT_TRUE(kv.AttachDevice(new Scripted_Device({CntBase::kReasonDeviceError})));
+            kv.Cnt::Dial();
+        }));
+        ASSERT_TRUE(WaitUntil([&] { return answerer.ended.load() == 1; }, 20000));
+        entry.OnThread([&](Cnt_KV& kv) {
+            hungUp = !kv.IsAttached();
+            queued = entry.task->GetQueuedCount();
+        });
+        EXPECT_TRUE(hungUp);
+        // Given up, the work goes; tried again, it stays for the new call (which, without
+        // connect settings, fails at once and lets it go in its turn).
+        if (!c.dialsAgain) EXPECT_EQ(0, queued);
+        EXPECT_EQ((std::vector<std::string>{"Pick up the files from Ann", "Send the note to Ann"}), listed);
+        const std::string newAttempt = "You must define their address and phone";
+        if (c.dialsAgain) {
+            EXPECT_TRUE(WaitUntil([&] { return entry.ProgressText().find(newAttempt) != std::string::npos; }));
+        } else {
+            Sleep(300);
+            EXPECT_EQ(std::string::npos, entry.ProgressText().find(newAttempt)) << entry.ProgressText();
+        }
+    }
+}
+
 TEST_F(EntryConnection, TheAnsweringSideEndsACallByItsLengthOrItsInactivity) {
     struct Case {
         const char* what;
@@ -173,7 +244,9 @@ TEST_F(EntryConnection, TheProgressDialogIsTheEntryThreadsOnly) {
     Test_Entry entry("Ann", "Ann");
     EXPECT_TRUE(ThrowsOwn<Exc_Invalid_State>([&] { entry.Manager().ShowProgressDialog(true); },
                                              [](Exc_Invalid_State& e) {
-                                                 EXPECT_NE(std::string::npos, std::string(e.GetDescription()).find("Not KV Thread"));
+                                                 EXPECT_EQ((std::vector<std::string>{"Cnt_KV::ShowProgressDialog",
+                                                                                     "Not KV Thread"}),
+                                                           Fields(e));
                                              }));
 }
 
@@ -181,7 +254,7 @@ TEST_F(EntryConnection, AnUnknownCommandIsANaughtyCommand) {
     Test_Entry entry("Ann", "Ann");
     entry.OnThread([&](Cnt_KV& kv) {
         EXPECT_TRUE(ThrowsOwn<Exc_Bad_Parameter>([&] { kv.CntCmd(7, 0); }, [](Exc_Bad_Parameter& e) {
-            EXPECT_NE(std::string::npos, std::string(e.GetDescription()).find("Naughty command"));
+            EXPECT_EQ((std::vector<std::string>{"CntKV", "CntCmd", "uCmdId", "Naughty command"}), Fields(e));
         }));
     });
 }

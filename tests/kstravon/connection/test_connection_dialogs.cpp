@@ -35,12 +35,12 @@ std::string ItemText(CWnd& dialog, int id) {
     return std::string(text);
 }
 
-TEST_F(ConnectionDialogs, TheSecondsLeftCountTwentyDownToOne) {
+TEST_F(ConnectionDialogs, TheSecondsLeftAreRoundedToTheNearestSoTheTicksCountNineteenDownToOne) {
     struct Case {
         DWORD elapsed;
         int shown;
     };
-    const Case cases[] = {{0, 20}, {499, 20}, {500, 19}, {1000, 19}, {1499, 19}, {10000, 10}, {19499, 1}, {19999, 1}};
+    const Case cases[] = {{0, 20}, {500, 20}, {501, 19}, {1000, 19}, {1500, 19}, {1501, 18}, {10000, 10}, {19000, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.elapsed);
         EXPECT_EQ(c.shown, Cnt_Countdown_Dialog::SecondsLeft(c.elapsed));

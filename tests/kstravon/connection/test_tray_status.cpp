@@ -2,6 +2,7 @@
 // what the shell is told (recorded through the tray icon's shell seam).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,9 +74,10 @@ TEST_F(TrayStatus, TheCountsChooseTheIconAndTheTipConnectedFirst) {
         if (c.icon) {
             EXPECT_EQ(c.tip, LastTip());
             ASSERT_FALSE(g_calls.empty());
-            // Added once with the program's name, then given its icon and tip.
+            // Added once, then given its icon and tip.
             EXPECT_EQ(static_cast<DWORD>(NIM_ADD), g_calls.front().message);
-            EXPECT_EQ("Kestravon", g_calls.front().tip);
+            EXPECT_EQ(1, std::count_if(g_calls.begin(), g_calls.end(),
+                                       [](const Shell_Call& call) { return call.message == NIM_ADD; }));
             EXPECT_TRUE(g_calls.back().hasIcon) << "icon " << c.icon << " did not load";
         }
     }

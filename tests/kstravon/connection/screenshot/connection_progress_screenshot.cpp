@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     frame->UpdateWindow();
 
     Cnt_Progress_Dialog dialog(nullptr, frame);
-    if (!dialog.createWindow()) return 3;
+    if (!dialog.createWindow(frame->GetSafeHwnd())) return 3;
     dialog.CenterWindow();
     dialog.setMode(true, static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(573),
                                                           IMAGE_ICON, 32, 32, 0)));

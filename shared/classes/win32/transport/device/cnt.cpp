@@ -30,7 +30,10 @@ bool Cnt::HangUp() {
 bool Cnt::AttachDevice(CntBase* pDevice) {
     if (m_pDevice || !pDevice) return false;
     if (!m_pNotify->CreateNotifyWindow()) return false;
-    m_pDevice = pDevice;
+    {
+        Osc_Lock lock(m_deviceLock);
+        m_pDevice = pDevice;
+    }
     pDevice->SetOwner(this);
     return true;
 }
@@ -39,7 +42,10 @@ void Cnt::DetachDevice(bool deleteDevice) {
     if (!m_pDevice) return;
     if (m_pNotify->GetSafeHwnd()) m_pNotify->KillTimer(kRedialTimer);
     CntBase* pDevice = m_pDevice;
-    m_pDevice = nullptr;
+    {
+        Osc_Lock lock(m_deviceLock);
+        m_pDevice = nullptr;
+    }
     pDevice->SetOwner(nullptr);
     if (deleteDevice) delete pDevice;
     m_pNotify->DestroyNotifyWindow();
@@ -54,7 +60,15 @@ void Cnt::ReleaseConnectRef() {
     if (--m_refCount == 0) HangUp();
 }
 
-int Cnt::GetStatus() { return m_pDevice ? m_pDevice->GetStatus() : CntBase::kDisconnected; }
+int Cnt::GetStatus() {
+    Osc_Lock lock(m_deviceLock);
+    return m_pDevice ? m_pDevice->GetStatus() : CntBase::kDisconnected;
+}
+
+void Cnt::SetDeviceStatus(int status, int reason) {
+    Osc_Lock lock(m_deviceLock);
+    if (m_pDevice) m_pDevice->SetStatus(status, reason);
+}
 
 void Cnt::Notify(int status, int reason) {
     m_pNotify->Post(CNT_WM_STATUS, static_cast<WPARAM>(status), static_cast<LPARAM>(reason));

@@ -6,11 +6,15 @@
 // connected one.
 //
 // Threads: the manager belongs to the thread that attaches its device (the window is made
-// there), which must pump messages; everything but Notify and PostCommand runs there.
+// there), which must pump messages; everything but Notify, PostCommand, GetStatus and
+// SetDeviceStatus runs there. Those two reach the device from other threads (the entry's task
+// thread asks for the status, a channel whose peer went away reports it) while the manager's
+// thread may detach and delete it: the device lock keeps the device alive while they use it.
 #pragma once
 
 #include <afx.h>
 
+#include "classes/base/osc_sync.h"
 #include "classes/win32/transport/device/cnt_base.h"
 
 class Cnt_Notify;
@@ -48,8 +52,10 @@ public:
     virtual int AddConnectRef();
     // Down by one when above 0; reaching 0 hangs up.
     virtual void ReleaseConnectRef();
-    // The device's status; 0 without a device.
+    // The device's status; 0 without a device. Any thread.
     virtual int GetStatus();
+    // Sets the attached device's status (nothing without one). Any thread.
+    void SetDeviceStatus(int status, int reason);
     // Post the device's reports to the window (any thread; dropped while there is none).
     virtual void Notify(int status, int reason);
     virtual void PostCommand(int code);
@@ -74,6 +80,9 @@ public:
     HWND GetNotifyWindow() const;
 
 private:
+    // Held while the device pointer changes and while another thread uses the device (never
+    // while a device is deleted, and never around a call into this manager).
+    Osc_CriticalSection m_deviceLock;
     CntBase* m_pDevice = nullptr;  // owned unless detached without delete
     bool m_stayConnected = false;
     int m_refCount = 0;
