@@ -2,7 +2,8 @@
 // messages to them, tells whether answer mode listens, answers message boxes, and keeps a
 // picture of a window (on a virtual screen).
 //   wait-window CLASS MS | wait-gone CLASS MS | post CLASS MESSAGE [WPARAM [LPARAM]]
-//   listening | close-box MS | picture CLASS FILE.bmp (waits for the window first)
+//   listening | close-box MS [BUTTON id, IDOK by default] | picture CLASS FILE.bmp (waits for the window first)
+//   entry-windows (prints the classes of the entry windows, one a line)
 // Exit code 0: done (or true); 1: not.
 #include <windows.h>
 
@@ -13,6 +14,8 @@
 #include "screen_capture.h"
 
 namespace {
+
+WPARAM g_button = IDOK;
 
 bool WaitFor(DWORD ms, bool (*done)(const char*), const char* argument) {
     const DWORD start = ::GetTickCount();
@@ -52,7 +55,7 @@ BOOL CALLBACK AnswerBox(HWND window, LPARAM found) {
         },
         reinterpret_cast<LPARAM>(text));
     std::printf("%s\n", text);
-    ::PostMessageA(window, WM_COMMAND, IDOK, 0);
+    ::PostMessageA(window, WM_COMMAND, g_button, 0);
     *reinterpret_cast<bool*>(found) = true;
     return FALSE;
 }
@@ -61,6 +64,14 @@ bool BoxAnswered(const char*) {
     bool found = false;
     ::EnumWindows(AnswerBox, reinterpret_cast<LPARAM>(&found));
     return found;
+}
+
+BOOL CALLBACK PrintEntryWindow(HWND window, LPARAM) {
+    char className[128] = "";
+    ::GetClassNameA(window, className, sizeof className);
+    if (std::strncmp(className, "Kestravon_", 10) == 0 && std::strcmp(className, "Kestravon_Doorman") != 0)
+        std::printf("%s\n", className);
+    return TRUE;
 }
 
 int Picture(const char* className, const char* path) {
@@ -89,9 +100,12 @@ int main(int argc, char** argv) {
                    : 1;
     }
     if (argc >= 2 && std::strcmp(argv[1], "listening") == 0) return ListeningSemaphoreExists() ? 0 : 1;
-    if (argc >= 3 && std::strcmp(argv[1], "close-box") == 0)
+    if (argc >= 3 && std::strcmp(argv[1], "close-box") == 0) {
+        if (argc >= 4) g_button = static_cast<WPARAM>(std::atoi(argv[3]));
         return WaitFor(static_cast<DWORD>(std::atol(argv[2])), BoxAnswered, nullptr) ? 0 : 1;
+    }
     if (argc >= 4 && std::strcmp(argv[1], "picture") == 0) return Picture(argv[2], argv[3]);
+    if (argc >= 2 && std::strcmp(argv[1], "entry-windows") == 0) return ::EnumWindows(PrintEntryWindow, 0) ? 0 : 1;
     std::fprintf(stderr, "usage: see the head of kv_two_copies_probe.cpp\n");
     return 2;
 }
