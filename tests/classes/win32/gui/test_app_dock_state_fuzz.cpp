@@ -296,14 +296,12 @@ bool HasTopBit(HWND hWnd) { return (reinterpret_cast<UINT_PTR>(hWnd) & 0x8000000
 // Makes the next `slots` objects of the window-handle table get handles with their top bit
 // set, as they do once a long-running program has made and destroyed some 32,768 windows:
 // each use of a slot moves its handles on by one, and the slots freed last are used first.
-// Icons share the table with windows and cost far less to make.
+// Menus share the table with windows and cost far less to make.
 void AgeHandleSlots(int slots) {
-    static const BYTE andMask[4] = {0xFF, 0xFF, 0xFF, 0xFF};
-    static const BYTE xorMask[4] = {0, 0, 0, 0};
-    std::vector<HICON> icons(static_cast<size_t>(slots));
+    std::vector<HMENU> menus(static_cast<size_t>(slots));
     for (int round = 0; round < 0x8002; ++round) {
-        for (HICON& icon : icons) icon = ::CreateIcon(nullptr, 1, 1, 1, 1, andMask, xorMask);
-        for (auto it = icons.rbegin(); it != icons.rend(); ++it) ::DestroyIcon(*it);
+        for (HMENU& menu : menus) menu = ::CreateMenu();
+        for (auto it = menus.rbegin(); it != menus.rend(); ++it) ::DestroyMenu(*it);
     }
 }
 
@@ -315,10 +313,12 @@ TEST_F(DockLayoutFuzz, ALayoutIsAppliedAlikeOnceWindowHandlesHaveTheirTopBitSet)
     // longer counted as the frame's, bars went astray and damaged layouts crashed.
     const std::vector<std::string> saved = SavedLayouts();
     ASSERT_EQ(2u, saved.size());
+    // A slot stays aged for another 32,000 uses, and the next frame takes the slots its
+    // predecessor gave back.
+    AgeHandleSlots(4);
     for (const std::string& bytes : saved) {
         App_DockState layout;
         layout.LoadBytes(Gfc_Buffer(bytes.data(), static_cast<int>(bytes.size())));
-        AgeHandleSlots(3);
         LayoutFrame f;
         ASSERT_TRUE(f.Create());
         ASSERT_TRUE(HasTopBit(f.frame->m_hWnd)) << "the frame's handle, " << f.frame->m_hWnd << ", is not aged";
