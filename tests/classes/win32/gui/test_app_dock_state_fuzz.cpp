@@ -295,13 +295,21 @@ bool HasTopBit(HWND hWnd) { return (reinterpret_cast<UINT_PTR>(hWnd) & 0x8000000
 
 // Makes the next `slots` objects of the window-handle table get handles with their top bit
 // set, as they do once a long-running program has made and destroyed some 32,768 windows:
-// each use of a slot moves its handles on by one, and the slots freed last are used first.
-// Menus share the table with windows and cost far less to make.
+// each use of a slot moves its handles on by one (the high word counts the uses, and goes
+// back to 1 after 0xFFFE), and the slots freed last are used first. Menus share the table
+// with windows and cost far less to make. A slot this program already used much may be near
+// its turn: the slots are used until all of them stand well inside the upper half.
 void AgeHandleSlots(int slots) {
     std::vector<HMENU> menus(static_cast<size_t>(slots));
-    for (int round = 0; round < 0x8002; ++round) {
-        for (HMENU& menu : menus) menu = ::CreateMenu();
+    for (int round = 0; round < 0x10000; ++round) {
+        bool aged = true;
+        for (HMENU& menu : menus) {
+            menu = ::CreateMenu();
+            const UINT uses = (static_cast<UINT>(reinterpret_cast<UINT_PTR>(menu)) >> 16) & 0xFFFF;
+            aged = aged && uses >= 0x8000 && uses < 0xF000;
+        }
         for (auto it = menus.rbegin(); it != menus.rend(); ++it) ::DestroyMenu(*it);
+        if (aged) return;
     }
 }
 
