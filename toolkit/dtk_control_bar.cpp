@@ -6,6 +6,7 @@
 #include "dtk_aux_data.h"
 #include "dtk_dock_bar.h"
 #include "dtk_dock_context.h"
+#include <afx_window_handles.h>
 
 IMPLEMENT_DYNAMIC(DTKControlBar, CControlBar)
 
@@ -59,7 +60,7 @@ BOOL DTKControlBar::CreateEx(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWOR
 void DTKControlBar::EnableDocking(DWORD dwDockStyle) {
     m_dwDockStyle = dwDockStyle;
     if (!m_pDockContext) m_pDockContext = new DTKDockContext(this);
-    if (!m_hWndOwner) m_hWndOwner = ::GetParent(m_hWnd);
+    if (!m_hWndOwner) m_hWndOwner = KvGetParent(m_hWnd);
 }
 
 BOOL DTKControlBar::IsInMDIChild() const {
@@ -194,7 +195,7 @@ void DTKControlBar::BuildChildLayout() {
     CRect rectClient;
     GetClientRect(&rectClient);
     m_childLayout.push_back(ChildPlace{nullptr, rectClient});
-    for (HWND hWndChild = ::GetTopWindow(m_hWnd); hWndChild; hWndChild = ::GetWindow(hWndChild, GW_HWNDNEXT)) {
+    for (HWND hWndChild = KvGetTopWindow(m_hWnd); hWndChild; hWndChild = KvGetWindow(hWndChild, GW_HWNDNEXT)) {
         CRect rect;
         ::GetWindowRect(hWndChild, &rect);
         ScreenToClient(&rect);
@@ -250,7 +251,7 @@ void DTKControlBar::OnSize(UINT nType, int cx, int cy) {
         if (hDWP) ::EndDeferWindowPos(hDWP);
         if (IsFloating()) Invalidate(TRUE);
     } else if (m_dwExStyle & EXBS_FILLCHILD) {
-        if (HWND hWndChild = ::GetTopWindow(m_hWnd)) ::SetWindowPos(hWndChild, nullptr, x0, y0, w, h, nFlags);
+        if (HWND hWndChild = KvGetTopWindow(m_hWnd)) ::SetWindowPos(hWndChild, nullptr, x0, y0, w, h, nFlags);
     }
     CControlBar::OnSize(nType, cx, cy);
 }

@@ -4,6 +4,7 @@
 
 #include "dtk_aux_data.h"
 #include "dtk_dock_bar.h"
+#include <afx_window_handles.h>
 
 namespace {
 
@@ -24,7 +25,7 @@ BOOL DTKDockBar::RemoveFromDockBar(CDockBar* pDockBar, CControlBar* pBar, int nP
 }
 
 BOOL DTKDockBar::AdoptBar(CControlBar* pBar, int nNewPos) {
-    if (::GetParent(pBar->m_hWnd) != m_hWnd) pBar->SetParent(this);
+    if (KvGetParent(pBar->m_hWnd) != m_hWnd) pBar->SetParent(this);
     CDockBar* pOldDockBar = pBar->m_pDockBar;
     if (!pOldDockBar) return FALSE;
     return RemoveFromDockBar(pOldDockBar, pBar, pOldDockBar == this ? nNewPos : -1);
@@ -104,7 +105,7 @@ void DTKDockBar::ReDockControlBar(CControlBar* pBar, LPCRECT lpRect) {
     }
     // Hidden while it moved; the next layout shows it again where it belongs.
     if (bVisible) pBar->DelayShow(TRUE);
-    if (::GetParent(pBar->m_hWnd) != m_hWnd) pBar->SetParent(this);
+    if (KvGetParent(pBar->m_hWnd) != m_hWnd) pBar->SetParent(this);
     if (CDockBar* pOldDockBar = pBar->m_pDockBar) {
         const BOOL bFrameGone = RemoveFromDockBar(pOldDockBar, pBar, pOldDockBar == this ? nPos : -1);
         if (!bFrameGone) pOldDockBar->RemovePlaceHolder(pBar);

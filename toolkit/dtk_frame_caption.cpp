@@ -4,6 +4,7 @@
 #include <afxext.h>
 
 #include <algorithm>
+#include <afx_window_handles.h>
 
 namespace dtk_caption {
 
@@ -85,7 +86,7 @@ BOOL IsActiveFrame(CWnd* pFrame) {
     HWND hForeground = ::GetForegroundWindow();
     if (!hForeground || !pFrame->IsWindowEnabled()) return FALSE;
     HWND hTop = hForeground;
-    for (HWND h = hForeground; h; h = ::GetParent(h)) hTop = h;
+    for (HWND h = hForeground; h; h = KvGetParent(h)) hTop = h;
     return hTop == pFrame->m_hWnd;
 }
 

@@ -5,6 +5,7 @@
 #include "dtk_control_bar.h"
 #include "dtk_dock_bar.h"
 #include "dtk_mini_dock_frame_wnd.h"
+#include <afx_window_handles.h>
 
 namespace dtk_frame {
 
@@ -158,7 +159,7 @@ void FinishLayout(CFrameWnd* pFrame, CRect& rectLast) {
     if (rectLast.Width() <= 0 || rectLast.Height() <= 0) {
         pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     } else {
-        for (HWND hChild = ::GetWindow(pFrame->m_hWnd, GW_CHILD); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT))
+        for (HWND hChild = KvGetWindow(pFrame->m_hWnd, GW_CHILD); hChild; hChild = KvGetWindow(hChild, GW_HWNDNEXT))
             if (DTKDockBar* pDockBar = DYNAMIC_DOWNCAST(DTKDockBar, CWnd::FromHandlePermanent(hChild)))
                 pDockBar->FlushRedraw();
     }

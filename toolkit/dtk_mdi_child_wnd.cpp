@@ -5,6 +5,7 @@
 #include "dtk_dock_site.h"
 #include "dtk_frame_docking.h"
 #include "dtk_mdi_frame_wnd.h"
+#include <afx_window_handles.h>
 
 IMPLEMENT_DYNCREATE(DTKMDIChildWnd, CMDIChildWnd)
 
@@ -49,7 +50,7 @@ BOOL DTKControlBarMDIChildWnd::PreCreateWindow(CREATESTRUCT& cs) {
 
 BOOL DTKControlBarMDIChildWnd::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext*) {
     // Made in the MDI frame first, so that it counts among that frame's bars.
-    CWnd* pFrame = CWnd::FromHandlePermanent(::GetParent(lpcs->hwndParent));
+    CWnd* pFrame = CWnd::FromHandlePermanent(KvGetParent(lpcs->hwndParent));
     if (!pFrame) return FALSE;
     if (!m_wndToolkitDockBar.Create(pFrame, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_LEFT, AFX_IDW_DOCKBAR_FLOAT)) return FALSE;
     m_wndToolkitDockBar.SetParent(this);

@@ -2,6 +2,7 @@
 #include "dtk_status_bar.h"
 
 #include "dtk_aux_data.h"
+#include <afx_window_handles.h>
 
 IMPLEMENT_DYNAMIC(DTKStatusBar, DTKControlBar)
 
@@ -104,7 +105,7 @@ void DTKStatusBar::UpdateAllPanes(BOOL bUpdateRects, BOOL bUpdateText) {
 void DTKStatusBar::CalcInsideRect(CRect& rect, BOOL bHorz) const {
     DTKControlBar::CalcInsideRect(rect, bHorz);
     // The size grip takes the right end while the frame can be sized.
-    if (!(GetStyle() & SBARS_SIZEGRIP) || ::IsZoomed(::GetParent(m_hWnd))) return;
+    if (!(GetStyle() & SBARS_SIZEGRIP) || ::IsZoomed(KvGetParent(m_hWnd))) return;
     int borders[3] = {0, 0, 0};
     ::SendMessageA(m_hWnd, SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(borders));
     rect.right -= borders[0] + ::GetSystemMetrics(SM_CXVSCROLL) + ::GetSystemMetrics(SM_CXBORDER) * 2;

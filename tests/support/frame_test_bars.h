@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/frame_test_app.h"
+#include <afx_window_handles.h>
 
 namespace kv_test {
 
@@ -50,7 +51,7 @@ public:
 inline CRect PlaceOf(const CWnd* pWnd) {
     CRect rect;
     pWnd->GetWindowRect(&rect);
-    ::MapWindowPoints(nullptr, ::GetParent(pWnd->m_hWnd), reinterpret_cast<LPPOINT>(&rect), 2);
+    ::MapWindowPoints(nullptr, KvGetParent(pWnd->m_hWnd), reinterpret_cast<LPPOINT>(&rect), 2);
     return rect;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "toolkit_test_frame.h"
+#include <afx_window_handles.h>
 
 using namespace kv_test;
 
@@ -120,7 +121,7 @@ TEST(ToolkitDockBar, DockingAtAColumnAndRowMakesTheRowsAskedFor) {
     // Each bar took the dock bar's side and knows its dock bar.
     for (DTKControlBar* pBar : {&f.a, &f.b, &f.c}) {
         EXPECT_EQ(f.top, pBar->m_pDockBar);
-        EXPECT_EQ(f.top->m_hWnd, ::GetParent(pBar->m_hWnd));
+        EXPECT_EQ(f.top->m_hWnd, KvGetParent(pBar->m_hWnd));
         EXPECT_EQ(static_cast<DWORD>(CBRS_ALIGN_TOP), pBar->m_dwStyle & CBRS_ALIGN_ANY);
     }
     // Moved to another dock bar, a bar leaves its place behind.

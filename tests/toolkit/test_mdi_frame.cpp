@@ -8,6 +8,7 @@
 #include "dtk_mdi_frame_wnd.h"
 #include "dtk_mini_dock_frame_wnd.h"
 #include "toolkit_docking_frame.h"
+#include <afx_window_handles.h>
 
 using namespace kv_test;
 
@@ -161,7 +162,7 @@ TEST(ToolkitMDIFrame, TwoChildrenOneHostingABarWhileAnotherBarStaysDocked) {
     EXPECT_TRUE(f.b.IsInMDIChild());
     EXPECT_TRUE(host->m_wndToolkitDockBar.m_bFloating);
     EXPECT_TRUE(host->m_wndToolkitDockBar.m_bMDIChild);
-    EXPECT_EQ(f.frame->m_hWndMDIClient, ::GetParent(host->m_hWnd));
+    EXPECT_EQ(f.frame->m_hWndMDIClient, KvGetParent(host->m_hWnd));
     EXPECT_TRUE(host->IsWindowVisible());
     // The child wears its bar's title and no client edge; its bars route through the bar.
     CString title;

@@ -8,6 +8,7 @@
 #include "dtk_splash_wnd.h"
 #include "support/frame_test_bars.h"
 #include "toolkit_test_resources.h"
+#include <afx_window_handles.h>
 
 using namespace kv_test;
 
@@ -185,7 +186,7 @@ TEST(ToolkitSplashWnd, WithoutAMainWindowItIsAToolWindowWithoutAParent) {
     ASSERT_TRUE(pSplash->Create());
     HWND hWnd = pSplash->m_hWnd;
     EXPECT_EQ(static_cast<DWORD>(WS_EX_TOOLWINDOW), static_cast<DWORD>(::GetWindowLongA(hWnd, GWL_EXSTYLE)) & WS_EX_TOOLWINDOW);
-    EXPECT_EQ(nullptr, ::GetWindow(hWnd, GW_OWNER));
+    EXPECT_EQ(nullptr, KvGetWindow(hWnd, GW_OWNER));
     ::PostMessageA(hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_TRUE(PumpAsTheLoopDoes([&] { return !::IsWindow(hWnd); }));
 
@@ -198,7 +199,7 @@ TEST(ToolkitSplashWnd, WithoutAMainWindowItIsAToolWindowWithoutAParent) {
     ASSERT_TRUE(pSplash->Create());
     hWnd = pSplash->m_hWnd;
     EXPECT_EQ(0u, static_cast<DWORD>(::GetWindowLongA(hWnd, GWL_EXSTYLE)) & WS_EX_TOOLWINDOW);
-    EXPECT_EQ(frame->m_hWnd, ::GetWindow(hWnd, GW_OWNER));
+    EXPECT_EQ(frame->m_hWnd, KvGetWindow(hWnd, GW_OWNER));
     ::PostMessageA(hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_TRUE(PumpAsTheLoopDoes([&] { return !::IsWindow(hWnd); }));
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "afxext.h"
+#include "afx_window_handles.h"
 
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 
@@ -70,7 +71,7 @@ BOOL CControlBar::IsDockBar() const { return FALSE; }
 void CControlBar::EnableDocking(DWORD dwDockStyle) {
     m_dwDockStyle = dwDockStyle;
     if (!m_pDockContext) m_pDockContext = new CDockContext(this);
-    if (!m_hWndOwner) m_hWndOwner = ::GetParent(m_hWnd);
+    if (!m_hWndOwner) m_hWndOwner = KvGetParent(m_hWnd);
 }
 
 BOOL CControlBar::AllocElements(int nElements, int cbElement) {
@@ -182,7 +183,7 @@ int CControlBar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
     if (m_dwStyle & CBRS_TOOLTIPS) EnableToolTips();
     // A bar made in a frame belongs to the frame's bars.
-    CWnd* pParent = FromHandlePermanent(::GetParent(m_hWnd));
+    CWnd* pParent = FromHandlePermanent(KvGetParent(m_hWnd));
     if (pParent && pParent->IsFrameWnd()) {
         m_pDockSite = static_cast<CFrameWnd*>(pParent);
         m_pDockSite->AddControlBar(this);

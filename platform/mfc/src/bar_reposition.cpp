@@ -1,6 +1,7 @@
 // CWnd::RepositionBars: the bars among a window's children take their shares of its client
 // area (WM_SIZEPARENT), and one child gets what is left.
 #include "afxext.h"
+#include "afx_window_handles.h"
 
 void CWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag, LPRECT lpRectParam,
                           LPCRECT lpRectClient, BOOL bStretch) {
@@ -14,7 +15,7 @@ void CWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nF
     layout.hDWP = (nFlag & reposQuery) ? nullptr : ::BeginDeferWindowPos(8);
 
     HWND hWndLeftOver = nullptr;
-    for (HWND hWndChild = ::GetTopWindow(m_hWnd); hWndChild; hWndChild = ::GetWindow(hWndChild, GW_HWNDNEXT)) {
+    for (HWND hWndChild = KvGetTopWindow(m_hWnd); hWndChild; hWndChild = KvGetWindow(hWndChild, GW_HWNDNEXT)) {
         const UINT nID = static_cast<UINT>(::GetDlgCtrlID(hWndChild)) & 0xFFFF;
         if (nID == nIDLeftOver) {
             hWndLeftOver = hWndChild;

@@ -1,5 +1,6 @@
 // CStatusBar: a control bar over the common status control, its panes bound to commands.
 #include "afxext.h"
+#include "afx_window_handles.h"
 
 IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
 
@@ -98,7 +99,7 @@ void CStatusBar::UpdateAllPanes(BOOL bUpdateRects, BOOL bUpdateText) {
 void CStatusBar::CalcInsideRect(CRect& rect, BOOL bHorz) const {
     CControlBar::CalcInsideRect(rect, bHorz);
     // The size grip takes the right end while the frame can be sized.
-    if (!(GetStyle() & SBARS_SIZEGRIP) || ::IsZoomed(::GetParent(m_hWnd))) return;
+    if (!(GetStyle() & SBARS_SIZEGRIP) || ::IsZoomed(KvGetParent(m_hWnd))) return;
     int borders[3] = {0, 0, 0};
     ::SendMessageA(m_hWnd, SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(borders));
     rect.right -= borders[0] + ::GetSystemMetrics(SM_CXVSCROLL) + ::GetSystemMetrics(SM_CXBORDER) * 2;

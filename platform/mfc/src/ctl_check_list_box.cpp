@@ -2,6 +2,7 @@
 // points at its state (check, enabled, the program's own item data); the list box's item-data
 // messages are answered with the program's part, so the state stays out of its sight.
 #include "afxwin.h"
+#include "afx_window_handles.h"
 
 IMPLEMENT_DYNAMIC(CCheckListBox, CListBox)
 
@@ -98,7 +99,7 @@ void CCheckListBox::ToggleByUser(int nIndex) {
     else
         return;
     InvalidateRect(CheckRect(nIndex), FALSE);
-    if (HWND hWndParent = ::GetParent(m_hWnd))
+    if (HWND hWndParent = KvGetParent(m_hWnd))
         ::SendMessageA(hWndParent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), CLBN_CHKCHANGE), reinterpret_cast<LPARAM>(m_hWnd));
 }
 

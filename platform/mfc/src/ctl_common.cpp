@@ -1,5 +1,6 @@
 // The common controls: progress bar, tooltip control and toolbar control.
 #include "afxcmn.h"
+#include "afx_window_handles.h"
 
 IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CToolTipCtrl, CWnd)
@@ -43,7 +44,7 @@ void CToolTipCtrl::FillInToolInfo(TOOLINFOA& ti, CWnd* pWnd, UINT_PTR nIDTool) c
     ti.cbSize = TTTOOLINFOA_V2_SIZE;
     HWND hWnd = pWnd->GetSafeHwnd();
     if (nIDTool == 0) {
-        ti.hwnd = ::GetParent(hWnd);
+        ti.hwnd = KvGetParent(hWnd);
         ti.uFlags = TTF_IDISHWND;
         ti.uId = reinterpret_cast<UINT_PTR>(hWnd);
     } else {

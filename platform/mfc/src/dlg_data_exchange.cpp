@@ -7,6 +7,7 @@
 #include "afxdlgs.h"
 #include "ctl_text.h"
 #include "string_insertions.h"
+#include "afx_window_handles.h"
 
 void CWnd::DoDataExchange(CDataExchange*) {}
 
@@ -174,7 +175,7 @@ void AFXAPI DDX_Radio(CDataExchange* pDX, int nIDC, int& value) {
             }
             ++nButton;
         }
-        hWndCtrl = ::GetWindow(hWndCtrl, GW_HWNDNEXT);
+        hWndCtrl = KvGetWindow(hWndCtrl, GW_HWNDNEXT);
     } while (hWndCtrl && !(::GetWindowLongA(hWndCtrl, GWL_STYLE) & WS_GROUP));
 }
 

@@ -1,6 +1,7 @@
 // CPropertyPage: a page of a property sheet, attached to its window when the page receives
 // WM_INITDIALOG, and the answers it gives to the sheet's PSN_ notifications.
 #include "afxdlgs.h"
+#include "afx_window_handles.h"
 
 IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
 
@@ -40,21 +41,21 @@ void CPropertyPage::CommonConstruct(LPCTSTR lpszTemplateName, UINT nIDCaption) {
 
 CPropertySheet* CPropertyPage::GetSheet() const {
     if (!m_hWnd) return nullptr;
-    return DYNAMIC_DOWNCAST(CPropertySheet, CWnd::FromHandlePermanent(::GetParent(m_hWnd)));
+    return DYNAMIC_DOWNCAST(CPropertySheet, CWnd::FromHandlePermanent(KvGetParent(m_hWnd)));
 }
 
 void CPropertyPage::SetModified(BOOL bChanged) {
-    HWND hWndSheet = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
+    HWND hWndSheet = m_hWnd ? KvGetParent(m_hWnd) : nullptr;
     if (hWndSheet) ::SendMessageA(hWndSheet, bChanged ? PSM_CHANGED : PSM_UNCHANGED, reinterpret_cast<WPARAM>(m_hWnd), 0);
 }
 
 void CPropertyPage::CancelToClose() {
-    HWND hWndSheet = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
+    HWND hWndSheet = m_hWnd ? KvGetParent(m_hWnd) : nullptr;
     if (hWndSheet) ::SendMessageA(hWndSheet, PSM_CANCELTOCLOSE, 0, 0);
 }
 
 LRESULT CPropertyPage::QuerySiblings(WPARAM wParam, LPARAM lParam) {
-    HWND hWndSheet = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
+    HWND hWndSheet = m_hWnd ? KvGetParent(m_hWnd) : nullptr;
     return hWndSheet ? ::SendMessageA(hWndSheet, PSM_QUERYSIBLINGS, wParam, lParam) : 0;
 }
 
@@ -100,7 +101,7 @@ BOOL CPropertyPage::PreTranslateMessage(MSG* pMsg) {
 BOOL CPropertyPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     const NMHDR* pNMHDR = reinterpret_cast<const NMHDR*>(lParam);
     // PSN_ codes count down from PSN_FIRST; they come from the sheet, the page's parent.
-    const bool bFromSheet = pNMHDR && pNMHDR->hwndFrom == ::GetParent(m_hWnd);
+    const bool bFromSheet = pNMHDR && pNMHDR->hwndFrom == KvGetParent(m_hWnd);
     if (!bFromSheet || pNMHDR->code > static_cast<UINT>(PSN_FIRST) || pNMHDR->code < static_cast<UINT>(PSN_LAST))
         return CDialog::OnNotify(wParam, lParam, pResult);
     const HWND hWnd = m_hWnd;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "afxext.h"
+#include "afx_window_handles.h"
 
 IMPLEMENT_DYNAMIC(CDockBar, CControlBar)
 
@@ -100,7 +101,7 @@ void CDockBar::DockControlBar(CControlBar* pBar, LPCRECT lpRect) {
         pBar->SetWindowPos(nullptr, -KV_CX_BAR_BORDER, -KV_CY_BAR_BORDER, 0, 0,
                            SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
     }
-    if (::GetParent(pBar->m_hWnd) != m_hWnd) pBar->SetParent(this);
+    if (KvGetParent(pBar->m_hWnd) != m_hWnd) pBar->SetParent(this);
     if (pBar->m_pDockBar == this)
         RemoveControlBar(pBar, nPos);
     else if (pBar->m_pDockBar)
@@ -137,7 +138,7 @@ void CDockBar::ReDockControlBar(CControlBar* pBar, LPCRECT lpRect) {
         pBar->SetWindowPos(nullptr, -KV_CX_BAR_BORDER, -KV_CY_BAR_BORDER, 0, 0,
                            SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
     }
-    if (::GetParent(pBar->m_hWnd) != m_hWnd) pBar->SetParent(this);
+    if (KvGetParent(pBar->m_hWnd) != m_hWnd) pBar->SetParent(this);
     if (pOldDockBar == this)
         RemoveControlBar(pBar, nPos, -1);
     else if (pOldDockBar)
@@ -218,7 +219,7 @@ void CDockBar::GetBarInfo(CControlBarInfo* pInfo) {
         CRect rect;
         GetWindowRect(&rect);
         pInfo->m_pointPos = rect.TopLeft();
-        pInfo->m_bVisible = ::IsWindowVisible(::GetParent(m_hWnd));
+        pInfo->m_bVisible = ::IsWindowVisible(KvGetParent(m_hWnd));
     }
     pInfo->m_arrBarID.clear();
     for (int nPos = 0; nPos < m_arrBars.GetSize(); ++nPos) {
@@ -251,7 +252,7 @@ void CDockBar::SetBarInfo(CControlBarInfo* pInfo, CFrameWnd* pFrameWnd) {
             if (pBar->IsDockBar() || rebuilt.FindBar(pBar) >= 0) continue;
             // Taken in before its old dock bar lets it go: a floating frame left empty destroys
             // itself and every window still inside it.
-            if (::GetParent(pBar->m_hWnd) != m_hWnd) pBar->SetParent(this);
+            if (KvGetParent(pBar->m_hWnd) != m_hWnd) pBar->SetParent(this);
             if (pBar->m_pDockBar && pBar->m_pDockBar != this) pBar->m_pDockBar->RemoveControlBar(pBar);
             pBar->m_pDockBar = this;
             rebuilt.Append(pBar);

@@ -4,6 +4,7 @@
 
 #include "afxext.h"
 #include "afx_resource_exception.h"
+#include "afx_window_handles.h"
 
 const KvDockSide kvDockSides[4] = {
     {AFX_IDW_DOCKBAR_TOP, CBRS_TOP},
@@ -194,7 +195,7 @@ struct FloatStatus {
 BOOL CALLBACK NotifyOwnedWindow(HWND hWnd, LPARAM lParam) {
     return KvGuardEnumCallback([&] {
         const FloatStatus* status = reinterpret_cast<const FloatStatus*>(lParam);
-        for (HWND hWndOwner = ::GetWindow(hWnd, GW_OWNER); hWndOwner; hWndOwner = ::GetWindow(hWndOwner, GW_OWNER)) {
+        for (HWND hWndOwner = KvGetWindow(hWnd, GW_OWNER); hWndOwner; hWndOwner = KvGetWindow(hWndOwner, GW_OWNER)) {
             if (hWndOwner == status->hWndFrame) {
                 ::SendMessageA(hWnd, WM_FLOATSTATUS, status->dwFlags, 0);
                 break;

@@ -1,6 +1,7 @@
 // CFrameWnd: creation from resources, the view, activation and the frame's own window
 // messages.
 #include "afxext.h"
+#include "afx_window_handles.h"
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
@@ -217,7 +218,7 @@ BOOL CFrameWnd::OnEraseBkgnd(CDC* pDC) {
 void CFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
     CWnd::OnActivate(nState, pWndOther, bMinimized);
     // The floating windows look as active as their frame, unless one of them took over.
-    const bool bToOwnFloating = pWndOther && ::GetWindow(pWndOther->m_hWnd, GW_OWNER) == m_hWnd;
+    const bool bToOwnFloating = pWndOther && KvGetWindow(pWndOther->m_hWnd, GW_OWNER) == m_hWnd;
     if (nState != WA_INACTIVE)
         NotifyFloatingWindows(FS_ACTIVATE);
     else if (!bToOwnFloating)

@@ -1,6 +1,7 @@
 // CMDIChildWnd: made, activated and destroyed through the MDI client; its menu in the frame
 // while it is active.
 #include "afxext.h"
+#include "afx_window_handles.h"
 
 IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
 
@@ -110,22 +111,22 @@ int CMDIChildWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 }
 
 CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const {
-    HWND hClient = ::GetParent(m_hWnd);
-    HWND hFrame = hClient ? ::GetParent(hClient) : nullptr;
+    HWND hClient = KvGetParent(m_hWnd);
+    HWND hFrame = hClient ? KvGetParent(hClient) : nullptr;
     return hFrame ? DYNAMIC_DOWNCAST(CMDIFrameWnd, CWnd::FromHandlePermanent(hFrame)) : nullptr;
 }
 
-void CMDIChildWnd::MDIDestroy() { ::SendMessageA(::GetParent(m_hWnd), WM_MDIDESTROY, reinterpret_cast<WPARAM>(m_hWnd), 0); }
+void CMDIChildWnd::MDIDestroy() { ::SendMessageA(KvGetParent(m_hWnd), WM_MDIDESTROY, reinterpret_cast<WPARAM>(m_hWnd), 0); }
 
 void CMDIChildWnd::MDIActivate() {
-    ::SendMessageA(::GetParent(m_hWnd), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(m_hWnd), 0);
+    ::SendMessageA(KvGetParent(m_hWnd), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(m_hWnd), 0);
 }
 
 void CMDIChildWnd::MDIMaximize() {
-    ::SendMessageA(::GetParent(m_hWnd), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(m_hWnd), 0);
+    ::SendMessageA(KvGetParent(m_hWnd), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(m_hWnd), 0);
 }
 
-void CMDIChildWnd::MDIRestore() { ::SendMessageA(::GetParent(m_hWnd), WM_MDIRESTORE, reinterpret_cast<WPARAM>(m_hWnd), 0); }
+void CMDIChildWnd::MDIRestore() { ::SendMessageA(KvGetParent(m_hWnd), WM_MDIRESTORE, reinterpret_cast<WPARAM>(m_hWnd), 0); }
 
 BOOL CMDIChildWnd::DestroyWindow() {
     // Only the object that owns the window on this thread goes through the client; anything

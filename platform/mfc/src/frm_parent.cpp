@@ -1,9 +1,10 @@
 // The frames above a window.
 #include "afxext.h"
+#include "afx_window_handles.h"
 
 CFrameWnd* CWnd::GetParentFrame() const {
     if (!m_hWnd) return nullptr;
-    for (HWND hWnd = ::GetParent(m_hWnd); hWnd; hWnd = ::GetParent(hWnd)) {
+    for (HWND hWnd = KvGetParent(m_hWnd); hWnd; hWnd = KvGetParent(hWnd)) {
         CWnd* pWnd = FromHandlePermanent(hWnd);
         if (pWnd && pWnd->IsFrameWnd()) return static_cast<CFrameWnd*>(pWnd);
     }

@@ -5,6 +5,7 @@
 
 #include "afxext.h"
 #include "thread_state.h"
+#include "afx_window_handles.h"
 
 // ---- Routing --------------------------------------------------------------------------------------
 
@@ -252,7 +253,7 @@ struct ModalDisable {
 BOOL CALLBACK DisableFloatingWindow(HWND hWnd, LPARAM lParam) {
     return KvGuardEnumCallback([&] {
         ModalDisable* modal = reinterpret_cast<ModalDisable*>(lParam);
-        if (::GetWindow(hWnd, GW_OWNER) == modal->hWndFrame && ::IsWindowEnabled(hWnd)) {
+        if (KvGetWindow(hWnd, GW_OWNER) == modal->hWndFrame && ::IsWindowEnabled(hWnd)) {
             ::EnableWindow(hWnd, FALSE);
             modal->pDisabled->push_back(hWnd);
         }

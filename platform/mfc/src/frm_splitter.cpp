@@ -6,6 +6,7 @@
 #include "afx_invalid_arg_exception.h"
 #include "afx_view.h"
 #include "afx_wnd_msgmap.h"
+#include "afx_window_handles.h"
 
 IMPLEMENT_DYNAMIC(CSplitterWnd, CWnd)
 
@@ -67,7 +68,7 @@ CWnd* CSplitterWnd::GetPane(int row, int col) const {
 }
 
 BOOL CSplitterWnd::IsChildPane(CWnd* pWnd, int* pRow, int* pCol) const {
-    if (!pWnd || !pWnd->m_hWnd || ::GetParent(pWnd->m_hWnd) != m_hWnd) return FALSE;
+    if (!pWnd || !pWnd->m_hWnd || KvGetParent(pWnd->m_hWnd) != m_hWnd) return FALSE;
     const int nID = pWnd->GetDlgCtrlID() - AFX_IDW_PANE_FIRST;
     const int row = nID / kMaxPanes;
     const int col = nID % kMaxPanes;
@@ -83,7 +84,7 @@ CWnd* CSplitterWnd::GetActivePane(int* pRow, int* pCol) const {
     if (!IsChildPane(pPane, pRow, pCol)) {
         pPane = CWnd::GetFocus();
         // The focus may lie in a window inside a pane.
-        while (pPane && pPane->m_hWnd && ::GetParent(pPane->m_hWnd) && ::GetParent(pPane->m_hWnd) != m_hWnd)
+        while (pPane && pPane->m_hWnd && KvGetParent(pPane->m_hWnd) && KvGetParent(pPane->m_hWnd) != m_hWnd)
             pPane = pPane->GetParent();
         if (!IsChildPane(pPane, pRow, pCol)) pPane = nullptr;
     }

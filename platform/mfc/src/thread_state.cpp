@@ -44,7 +44,7 @@ void FreePoisoned() {
 
 CWnd* MakeTemporaryWnd(HWND h) {
     CWnd* p = new CWnd;
-    p->m_hWnd = h;
+    p->m_hWnd = KvFullHandle(h);
     return p;
 }
 void DropTemporaryWnd(CWnd* p) {

@@ -1,16 +1,17 @@
 // CWnd wrappers: parent, owner, children and dialog items; focus, activation and capture.
 #include "afxwin.h"
+#include "afx_window_handles.h"
 
 namespace {
 
 // The parent of a child window, the owner of any other.
 HWND ParentOrOwner(HWND hWnd) {
-    return (::GetWindowLongA(hWnd, GWL_STYLE) & WS_CHILD) ? ::GetParent(hWnd) : ::GetWindow(hWnd, GW_OWNER);
+    return (::GetWindowLongA(hWnd, GWL_STYLE) & WS_CHILD) ? KvGetParent(hWnd) : KvGetWindow(hWnd, GW_OWNER);
 }
 
 }  // namespace
 
-CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
+CWnd* CWnd::GetParent() const { return FromHandle(KvGetParent(m_hWnd)); }
 CWnd* CWnd::SetParent(CWnd* pWndNewParent) { return FromHandle(::SetParent(m_hWnd, pWndNewParent->GetSafeHwnd())); }
 CWnd* CWnd::GetOwner() const { return m_hWndOwner ? FromHandle(m_hWndOwner) : GetParent(); }
 void CWnd::SetOwner(CWnd* pOwnerWnd) { m_hWndOwner = pOwnerWnd->GetSafeHwnd(); }
@@ -25,33 +26,33 @@ CWnd* CWnd::GetTopLevelParent() const {
 CWnd* CWnd::GetTopLevelOwner() const {
     if (!m_hWnd) return nullptr;
     HWND hWnd = m_hWnd;
-    for (HWND hWndUp; (hWndUp = ::GetWindow(hWnd, GW_OWNER)) != nullptr;) hWnd = hWndUp;
+    for (HWND hWndUp; (hWndUp = KvGetWindow(hWnd, GW_OWNER)) != nullptr;) hWnd = hWndUp;
     return FromHandle(hWnd);
 }
 
 CWnd* CWnd::GetParentOwner() const {
     if (!m_hWnd) return nullptr;
     HWND hWnd = m_hWnd;
-    for (HWND hWndUp; (::GetWindowLongA(hWnd, GWL_STYLE) & WS_CHILD) && (hWndUp = ::GetParent(hWnd)) != nullptr;)
+    for (HWND hWndUp; (::GetWindowLongA(hWnd, GWL_STYLE) & WS_CHILD) && (hWndUp = KvGetParent(hWnd)) != nullptr;)
         hWnd = hWndUp;
     return FromHandle(hWnd);
 }
 
-CWnd* CWnd::GetWindow(UINT nCmd) const { return FromHandle(::GetWindow(m_hWnd, nCmd)); }
-CWnd* CWnd::GetNextWindow(UINT nFlag) const { return FromHandle(::GetWindow(m_hWnd, nFlag)); }
-CWnd* CWnd::GetTopWindow() const { return FromHandle(::GetTopWindow(m_hWnd)); }
+CWnd* CWnd::GetWindow(UINT nCmd) const { return FromHandle(KvGetWindow(m_hWnd, nCmd)); }
+CWnd* CWnd::GetNextWindow(UINT nFlag) const { return FromHandle(KvGetWindow(m_hWnd, nFlag)); }
+CWnd* CWnd::GetTopWindow() const { return FromHandle(KvGetTopWindow(m_hWnd)); }
 CWnd* CWnd::GetLastActivePopup() const { return FromHandle(::GetLastActivePopup(m_hWnd)); }
 BOOL CWnd::IsChild(const CWnd* pWnd) const { return ::IsChild(m_hWnd, pWnd->GetSafeHwnd()); }
 CWnd* CWnd::ChildWindowFromPoint(POINT point) const { return FromHandle(::ChildWindowFromPoint(m_hWnd, point)); }
 
 CWnd* CWnd::GetDescendantWindow(int nID, BOOL bOnlyPerm) const {
     // Depth first: each child, then the child's own descendants.
-    for (HWND hWndChild = ::GetTopWindow(m_hWnd); hWndChild; hWndChild = ::GetWindow(hWndChild, GW_HWNDNEXT)) {
+    for (HWND hWndChild = KvGetTopWindow(m_hWnd); hWndChild; hWndChild = KvGetWindow(hWndChild, GW_HWNDNEXT)) {
         if (::GetDlgCtrlID(hWndChild) == nID) {
             CWnd* pWnd = bOnlyPerm ? FromHandlePermanent(hWndChild) : FromHandle(hWndChild);
             if (pWnd) return pWnd;
         }
-        if (::GetTopWindow(hWndChild)) {
+        if (KvGetTopWindow(hWndChild)) {
             if (CWnd* pWnd = FromHandle(hWndChild)->GetDescendantWindow(nID, bOnlyPerm)) return pWnd;
         }
     }
@@ -86,15 +87,15 @@ void CWnd::CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckB
     ::CheckRadioButton(m_hWnd, nIDFirstButton, nIDLastButton, nIDCheckButton);
 }
 CWnd* CWnd::GetNextDlgTabItem(CWnd* pWndCtl, BOOL bPrevious) const {
-    return FromHandle(::GetNextDlgTabItem(m_hWnd, pWndCtl->GetSafeHwnd(), bPrevious));
+    return FromHandle(KvGetNextDlgTabItem(m_hWnd, pWndCtl->GetSafeHwnd(), bPrevious));
 }
 CWnd* CWnd::GetNextDlgGroupItem(CWnd* pWndCtl, BOOL bPrevious) const {
-    return FromHandle(::GetNextDlgGroupItem(m_hWnd, pWndCtl->GetSafeHwnd(), bPrevious));
+    return FromHandle(KvGetNextDlgGroupItem(m_hWnd, pWndCtl->GetSafeHwnd(), bPrevious));
 }
 
 void CWnd::UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler) {
     CCmdUI state;
-    for (HWND hWndChild = ::GetTopWindow(m_hWnd); hWndChild; hWndChild = ::GetWindow(hWndChild, GW_HWNDNEXT)) {
+    for (HWND hWndChild = KvGetTopWindow(m_hWnd); hWndChild; hWndChild = KvGetWindow(hWndChild, GW_HWNDNEXT)) {
         state.m_nID = static_cast<UINT>(::GetDlgCtrlID(hWndChild));
         state.m_pOther = FromHandle(hWndChild);
 

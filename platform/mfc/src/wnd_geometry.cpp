@@ -1,5 +1,6 @@
 // CWnd wrappers: size, position, coordinates and painting.
 #include "afxwin.h"
+#include "afx_window_handles.h"
 
 void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
     ::MoveWindow(m_hWnd, x, y, nWidth, nHeight, bRepaint);
@@ -43,7 +44,7 @@ void CWnd::CalcWindowRect(LPRECT lpClientRect, UINT) {
 void CWnd::CenterWindow(CWnd* pAlternateOwner) {
     const DWORD dwStyle = GetStyle();
     HWND hWndCenter = pAlternateOwner->GetSafeHwnd();
-    if (!hWndCenter) hWndCenter = (dwStyle & WS_CHILD) ? ::GetParent(m_hWnd) : ::GetWindow(m_hWnd, GW_OWNER);
+    if (!hWndCenter) hWndCenter = (dwStyle & WS_CHILD) ? KvGetParent(m_hWnd) : KvGetWindow(m_hWnd, GW_OWNER);
 
     CRect rcDlg;
     GetWindowRect(&rcDlg);
@@ -51,7 +52,7 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
     CRect rcCenter;  // what it is centred on
     if (dwStyle & WS_CHILD) {
         // A child is centred in its parent's client area, in the parent's coordinates.
-        HWND hWndParent = ::GetParent(m_hWnd);
+        HWND hWndParent = KvGetParent(m_hWnd);
         ::GetClientRect(hWndParent, &rcArea);
         if (hWndCenter && hWndCenter != hWndParent) {
             ::GetWindowRect(hWndCenter, &rcCenter);

@@ -28,7 +28,7 @@ BOOL CWnd::Attach(HWND hWndNew) {
         KvRefuseMisuse("the window already has an object");
         return FALSE;
     }
-    m_hWnd = hWndNew;
+    m_hWnd = KvFullHandle(hWndNew);
     return TRUE;
 }
 

@@ -1,12 +1,13 @@
 // A window's own modal loop (modal dialogs and property sheets run on it).
 #include "afxwin.h"
 #include "wnd_access.h"
+#include "afx_window_handles.h"
 
 int CWnd::RunModalLoop(DWORD dwFlags) {
     BOOL bIdle = TRUE;
     LONG lIdleCount = 0;
     BOOL bShowIdle = (dwFlags & MLF_SHOWONIDLE) && !(GetStyle() & WS_VISIBLE);
-    HWND hWndParent = ::GetParent(m_hWnd);
+    HWND hWndParent = KvGetParent(m_hWnd);
     m_nFlags |= WF_MODALLOOP | WF_CONTINUEMODAL;
 
     MSG msg;

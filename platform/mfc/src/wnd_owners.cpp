@@ -4,6 +4,7 @@
 #include <atomic>
 #include <unordered_map>
 
+#include "afx_window_handles.h"
 #include "afxwin.h"
 
 namespace {
@@ -49,13 +50,13 @@ void ShowAssertion(const char* lpszWhat) {
 
 CWnd* kv_wnd_owners::Lookup(HWND hWnd, DWORD dwThreadId) {
     SharedHold hold;
-    auto it = Table().find(hWnd);
+    auto it = Table().find(KvFullHandle(hWnd));
     return (it != Table().end() && it->second.dwThreadId == dwThreadId) ? it->second.pWnd : nullptr;
 }
 
 DWORD kv_wnd_owners::OwnerThread(HWND hWnd, CWnd** ppWnd) {
     SharedHold hold;
-    auto it = Table().find(hWnd);
+    auto it = Table().find(KvFullHandle(hWnd));
     if (ppWnd) *ppWnd = it == Table().end() ? nullptr : it->second.pWnd;
     return it == Table().end() ? 0 : it->second.dwThreadId;
 }
@@ -68,12 +69,12 @@ BOOL kv_wnd_owners::OwnedOnOtherThread(HWND hWnd, const CWnd* pWnd) {
 
 BOOL kv_wnd_owners::Add(HWND hWnd, CWnd* pWnd, DWORD dwThreadId) {
     ExclusiveHold hold;
-    return Table().emplace(hWnd, Owner{pWnd, dwThreadId}).second;
+    return Table().emplace(KvFullHandle(hWnd), Owner{pWnd, dwThreadId}).second;
 }
 
 void kv_wnd_owners::Remove(HWND hWnd, const CWnd* pWnd) {
     ExclusiveHold hold;
-    auto it = Table().find(hWnd);
+    auto it = Table().find(KvFullHandle(hWnd));
     if (it != Table().end() && it->second.pWnd == pWnd) Table().erase(it);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "thread_state.h"
+#include "afx_window_handles.h"
 
 BOOL CWnd::EnableToolTips(BOOL bEnable) {
     const BOOL bWas = (m_nFlags & WF_TOOLTIPS) != 0;
@@ -64,7 +65,7 @@ void CWnd::FilterToolTipMessage(MSG* pMsg) {
     KvThreadState* state = KvGetThreadState();
     // The window of the message's family, up to and including this one, whose tool tips are on.
     CWnd* pHitWnd = nullptr;
-    for (HWND hWnd = pMsg->hwnd; hWnd && !pHitWnd; hWnd = ::GetParent(hWnd)) {
+    for (HWND hWnd = pMsg->hwnd; hWnd && !pHitWnd; hWnd = KvGetParent(hWnd)) {
         CWnd* pWnd = FromHandlePermanent(hWnd);
         if (pWnd && (pWnd->m_nFlags & WF_TOOLTIPS)) pHitWnd = pWnd;
         if (hWnd == m_hWnd) break;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <afx_window_handles.h>
 
 
 namespace {
@@ -53,7 +54,7 @@ public:
 protected:
     void OnInitDone() override {
         CWnd* pDialog = GetFileDialogWindow();
-        hookedToChildOfTheDialog = pDialog && ::GetParent(m_hWnd) == pDialog->m_hWnd;
+        hookedToChildOfTheDialog = pDialog && KvGetParent(m_hWnd) == pDialog->m_hWnd;
         PostChoice();
     }
     BOOL OnFileNameOK() override {
@@ -68,7 +69,7 @@ protected:
         // A dialog that did not take the names is cancelled after the patience.
         if (message == WM_TIMER && wParam == kPatienceTimer) {
             KillTimer(kPatienceTimer);
-            ::PostMessageA(::GetParent(m_hWnd), WM_COMMAND, IDCANCEL, 0);
+            ::PostMessageA(KvGetParent(m_hWnd), WM_COMMAND, IDCANCEL, 0);
             return 0;
         }
         return CFileDialog::WindowProc(message, wParam, lParam);
@@ -79,7 +80,7 @@ private:
 
     void PostChoice() {
         SetTimer(kPatienceTimer, kv_test::kPatienceMs, nullptr);
-        HWND hWndDialog = ::GetParent(m_hWnd);
+        HWND hWndDialog = KvGetParent(m_hWnd);
         // The file-name field (cmb13) and the Open button, as the user would use them.
         ::SendMessageA(hWndDialog, CDM_SETCONTROLTEXT, 0x047C, reinterpret_cast<LPARAM>(m_typed));
         ::PostMessageA(::GetDlgItem(hWndDialog, IDOK), BM_CLICK, 0, 0);

@@ -8,6 +8,7 @@
 #include "support/message_box_recorder.h"
 #include "test_dialog_ids.h"
 #include "window_test_util.h"
+#include <afx_window_handles.h>
 
 namespace {
 
@@ -118,7 +119,7 @@ TEST(AttachNextWindow, ADialogMadeDuringAnotherCreationAttachesBothObjects) {
     EXPECT_EQ(&wnd, CWnd::FromHandlePermanent(wnd.m_hWnd));
     EXPECT_EQ(&wnd.dialog, CWnd::FromHandlePermanent(wnd.dialog.m_hWnd));
     EXPECT_EQ(1, wnd.dialog.initDialogCalls);
-    EXPECT_EQ(wnd.m_hWnd, ::GetWindow(wnd.dialog.m_hWnd, GW_OWNER));
+    EXPECT_EQ(wnd.m_hWnd, KvGetWindow(wnd.dialog.m_hWnd, GW_OWNER));
 }
 
 namespace {
@@ -186,7 +187,7 @@ TEST(AttachNextWindow, AnMdiChildAttachesToItsObject) {
     EXPECT_EQ(&child, CWnd::FromHandlePermanent(hChild));
     EXPECT_EQ(1, child.createCalls);
     EXPECT_EQ(4242, child.creationParam);
-    EXPECT_EQ(hClient, ::GetParent(hChild));
+    EXPECT_EQ(hClient, KvGetParent(hChild));
     EXPECT_EQ(hChild, reinterpret_cast<HWND>(::SendMessageA(hClient, WM_MDIGETACTIVE, 0, 0)));
 
     ::SendMessageA(hClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(hChild), 0);

@@ -7,6 +7,7 @@
 
 #include "support/frame_test_bars.h"
 #include "support/work_area_override.h"
+#include <afx_window_handles.h>
 
 using namespace kv_test;
 
@@ -65,7 +66,7 @@ TEST(FrameDocking, BarsDockInRowsAndTheLayoutPlacesTheRows) {
     f.frame->DockControlBar(&f.b);
     EXPECT_EQ("|A|B|", f.Top());
     EXPECT_EQ(f.DockBar(AFX_IDW_DOCKBAR_TOP), f.a.m_pDockBar);
-    EXPECT_EQ(::GetParent(f.a.m_hWnd), f.DockBar(AFX_IDW_DOCKBAR_TOP)->m_hWnd);
+    EXPECT_EQ(KvGetParent(f.a.m_hWnd), f.DockBar(AFX_IDW_DOCKBAR_TOP)->m_hWnd);
     // The bar took the dock bar's side and borders.
     EXPECT_EQ(static_cast<DWORD>(CBRS_ALIGN_TOP), f.a.m_dwStyle & CBRS_ALIGN_ANY);
     EXPECT_EQ(static_cast<DWORD>(CBRS_BORDER_ANY), f.a.m_dwStyle & CBRS_BORDER_ANY);

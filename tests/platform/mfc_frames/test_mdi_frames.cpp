@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/frame_test_bars.h"
+#include <afx_window_handles.h>
 
 using namespace kv_test;
 
@@ -106,7 +107,7 @@ TEST(MDIFrame, ChildrenLiveInTheClientAndTheLastActivatedOneIsActive) {
     ASSERT_NE(nullptr, two);
     EXPECT_NE(nullptr, ::GetDlgItem(one->m_hWnd, AFX_IDW_PANE_FIRST));
     EXPECT_EQ(nullptr, ::GetDlgItem(two->m_hWnd, AFX_IDW_PANE_FIRST));
-    EXPECT_EQ(f.frame->m_hWndMDIClient, ::GetParent(one->m_hWnd));
+    EXPECT_EQ(f.frame->m_hWndMDIClient, KvGetParent(one->m_hWnd));
     EXPECT_EQ(f.frame.get(), one->GetMDIFrame());
     // Children have the sunken edge of MDI children.
     EXPECT_TRUE(one->GetExStyle() & WS_EX_CLIENTEDGE);

@@ -15,6 +15,7 @@
 #include "classes/win32/gui/gui_wizard.h"
 #include "support/message_box_recorder.h"
 #include "support/scripted_modal.h"
+#include <afx_window_handles.h>
 
 namespace kv_test {
 
@@ -78,7 +79,7 @@ inline int FocusId() {
     HWND focus = ::GetFocus();
     if (!focus) return 0;
     char className[32] = "";
-    HWND parent = ::GetParent(focus);
+    HWND parent = KvGetParent(focus);
     if (parent && ::GetClassNameA(parent, className, sizeof className) && lstrcmpiA(className, "ComboBox") == 0)
         focus = parent;
     return ::GetDlgCtrlID(focus);

@@ -15,6 +15,7 @@
 #include "settings/aps_table.h"
 #include "settings_pages/aps_call_settings_pages.h"
 #include "settings_pages/page_test_support.h"
+#include <afx_window_handles.h>
 
 using namespace kv_test;
 
@@ -104,7 +105,7 @@ TEST_F(OptionsSheet, AnswerSecurityDisplayFlagsAndRetryRulesAreEditedAndStored) 
     auto choose = [](ScriptedSheet& s, int index) {
         HWND combo = Control(s, IDC_APS_RETRY_REASON);
         ::SendMessageA(combo, CB_SETCURSEL, index, 0);
-        ::SendMessageA(::GetParent(combo), WM_COMMAND, MAKEWPARAM(IDC_APS_RETRY_REASON, CBN_SELCHANGE),
+        ::SendMessageA(KvGetParent(combo), WM_COMMAND, MAKEWPARAM(IDC_APS_RETRY_REASON, CBN_SELCHANGE),
                        reinterpret_cast<LPARAM>(combo));
     };
     sheet.steps = {

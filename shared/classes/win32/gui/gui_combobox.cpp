@@ -1,4 +1,5 @@
 #include "classes/win32/gui/gui_combobox.h"
+#include <afx_window_handles.h>
 
 IMPLEMENT_DYNAMIC(Gui_ComboBox, CComboBox)
 
@@ -18,7 +19,7 @@ bool Gui_ComboBox::createInPlaceOf(UINT id, CWnd* parent, DWORD extraStyle) {
     parent->ScreenToClient(&rect);
     const DWORD style = static_cast<DWORD>(::GetWindowLongA(placeholder, GWL_STYLE));
     // The new control takes the placeholder's place in the tab order.
-    HWND before = ::GetWindow(placeholder, GW_HWNDPREV);
+    HWND before = KvGetWindow(placeholder, GW_HWNDPREV);
     ::DestroyWindow(placeholder);
     if (!Create(style | extraStyle | WS_VSCROLL, rect, parent, id)) return false;
     SetWindowPos(before ? CWnd::FromHandle(before) : &CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

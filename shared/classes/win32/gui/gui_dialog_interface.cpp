@@ -7,6 +7,7 @@
 #include "classes/win32/gui/gui_cdps.h"
 #include "classes/win32/gui/gui_wizard.h"
 #include "classes/win32/gui/guicddlg.h"
+#include <afx_window_handles.h>
 
 namespace {
 
@@ -227,7 +228,7 @@ Gui_Contained_Property_Page* Gui_Property_Interface::getPropertyPage() const {
 Gui_Contained_Property_Sheet* Gui_Property_Interface::getPropertySheet() const {
     if (!IsLiveWindow(m_host)) return nullptr;
     Gui_Contained_Property_Sheet* sheet =
-        dynamic_cast<Gui_Contained_Property_Sheet*>(CWnd::FromHandlePermanent(::GetParent(m_host->m_hWnd)));
+        dynamic_cast<Gui_Contained_Property_Sheet*>(CWnd::FromHandlePermanent(KvGetParent(m_host->m_hWnd)));
     return IsLiveWindow(sheet) ? sheet : nullptr;
 }
 
@@ -267,7 +268,7 @@ void Gui_Wizard_Interface::onShownByWizard(Gui_Wizard*) {}
 
 Gui_Wizard* Gui_Wizard_Interface::getWizard() const {
     if (!IsLiveWindow(m_host)) return nullptr;
-    Gui_Wizard* wizard = dynamic_cast<Gui_Wizard*>(CWnd::FromHandlePermanent(::GetParent(m_host->m_hWnd)));
+    Gui_Wizard* wizard = dynamic_cast<Gui_Wizard*>(CWnd::FromHandlePermanent(KvGetParent(m_host->m_hWnd)));
     return IsLiveWindow(wizard) ? wizard : nullptr;
 }
 

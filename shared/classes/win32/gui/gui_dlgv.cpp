@@ -5,6 +5,7 @@
 #include <cstdarg>
 
 #include "classes/base/exc_logic.h"
+#include <afx_window_handles.h>
 
 namespace {
 
@@ -80,10 +81,10 @@ bool Gui_Dialog_Validation::isExempt(UINT controlId) const {
 bool Gui_Dialog_Validation::FocusMovedWithinDialog(HWND hDialog, HWND hControl) {
     HWND hFocus = ::GetFocus();
     if (!hFocus || hFocus == hControl || (hControl && ::IsChild(hControl, hFocus))) return false;
-    HWND hParent = ::GetParent(hFocus);
+    HWND hParent = KvGetParent(hFocus);
     if (!hParent) return false;
     // A control of the dialog, or the edit part of one of its combo boxes.
-    return hParent == hDialog || ::GetParent(hParent) == hDialog;
+    return hParent == hDialog || KvGetParent(hParent) == hDialog;
 }
 
 bool Gui_Dialog_Validation::filterMessage(CWnd* dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -108,9 +109,9 @@ bool Gui_Dialog_Validation::filterMessage(CWnd* dialog, UINT message, WPARAM wPa
 bool Gui_Dialog_Validation::hasInvalidControl(CWnd* dialog) {
     if (m_checking || !dialog || !dialog->m_hWnd) return false;
     CheckingScope scope(m_checking);
-    HWND hFirst = ::GetWindow(dialog->m_hWnd, GW_CHILD);
-    HWND hLast = hFirst ? ::GetWindow(hFirst, GW_HWNDLAST) : nullptr;
-    for (HWND hChild = hFirst; hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
+    HWND hFirst = KvGetWindow(dialog->m_hWnd, GW_CHILD);
+    HWND hLast = hFirst ? KvGetWindow(hFirst, GW_HWNDLAST) : nullptr;
+    for (HWND hChild = hFirst; hChild; hChild = KvGetWindow(hChild, GW_HWNDNEXT)) {
         if (!verify(static_cast<UINT>(::GetDlgCtrlID(hChild)))) {
             dialog->PostMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hChild), MAKELPARAM(TRUE, 1));
             return true;

@@ -10,6 +10,7 @@
 #include "classes/win32/gui/app_messages.h"
 #include "classes/win32/gui/gui_caption_bar.h"
 #include "classes/win32/gui/gui_frame_cascade.h"
+#include <afx_window_handles.h>
 
 IMPLEMENT_DYNAMIC(Gui_MainFrame, DTKFrameWnd)
 
@@ -97,7 +98,7 @@ void Gui_MainFrame::RecalcLayout(BOOL bNotify) {
     // outermost. The status bar belongs at the very bottom, below the bars docked there (the
     // chat bar, say), however late it was made: it goes first.
     const HWND status = ::GetDlgItem(m_hWnd, AFX_IDW_STATUS_BAR);
-    if (status && ::GetTopWindow(m_hWnd) != status)
+    if (status && KvGetTopWindow(m_hWnd) != status)
         ::SetWindowPos(status, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     DTKFrameWnd::RecalcLayout(bNotify);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <afxwin.h>
+#include <afx_window_handles.h>
 
 // Replaces the parent's control with the id: reads its style and its rectangle in the
 // parent's client coordinates, destroys it, then calls create(style | extraStyle, rect,
@@ -19,7 +20,7 @@ bool Gui_ReplacePlaceholder(CWnd* parent, UINT id, DWORD extraStyle, Create crea
     ::GetWindowRect(placeholder, &rect);
     ::MapWindowPoints(nullptr, parent->m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
     // The new control takes the placeholder's place in the tab order.
-    HWND before = ::GetWindow(placeholder, GW_HWNDPREV);
+    HWND before = KvGetWindow(placeholder, GW_HWNDPREV);
     ::DestroyWindow(placeholder);
     const bool created = create(style | extraStyle, CRect(rect), parent, id) != FALSE;
     if (created) {

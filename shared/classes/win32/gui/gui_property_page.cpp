@@ -1,4 +1,5 @@
 #include "classes/win32/gui/gui_property_page.h"
+#include <afx_window_handles.h>
 
 IMPLEMENT_DYNAMIC(Gui_Property_Page, CPropertyPage)
 
@@ -24,7 +25,7 @@ bool Gui_Property_Page::onHelpRequest(HELPINFO* helpInfo) {
 BOOL Gui_Property_Page::OnInitDialog() {
     CDialog::OnInitDialog();
     if (m_psp.dwFlags & PSP_HASHELP) {
-        HWND sheet = ::GetParent(m_hWnd);
+        HWND sheet = KvGetParent(m_hWnd);
         if (HWND help = sheet ? ::GetDlgItem(sheet, IDHELP) : nullptr) ::SetWindowTextA(help, "&Help");
     }
     ModifyStyleEx(0, WS_EX_CONTEXTHELP);

@@ -2,6 +2,7 @@
 
 #include "classes/base/exc_runtime.h"
 #include "classes/win32/gui/gui_command_ids.h"
+#include <afx_window_handles.h>
 
 IMPLEMENT_DYNAMIC(Gui_View, CView)
 
@@ -28,7 +29,7 @@ Gfc_Print_Parent_Interface* Gui_View::findPrintParent() const {
     const HWND focus = ::GetFocus();
     if (!focus || !m_hWnd) return nullptr;
     const bool inside = focus == m_hWnd || ::IsChild(m_hWnd, focus);
-    for (HWND window = focus; window; window = ::GetParent(window)) {
+    for (HWND window = focus; window; window = KvGetParent(window)) {
         if (auto* parent = dynamic_cast<Gfc_Print_Parent_Interface*>(CWnd::FromHandlePermanent(window))) return parent;
         if (inside && window == m_hWnd) break;
     }

@@ -1,4 +1,5 @@
 #include "classes/win32/gui/gui_wizard.h"
+#include <afx_window_handles.h>
 
 IMPLEMENT_DYNAMIC(Gui_Wizard, Gui_Contained_Property_Sheet)
 IMPLEMENT_DYNAMIC(Gui_Wizard_Page, Gui_Contained_Property_Page)
@@ -53,7 +54,7 @@ bool Gui_Wizard_Page::isEnabled() { return !m_wizardRecord || m_wizardRecord->is
 BOOL Gui_Wizard_Page::OnSetActive() {
     if (!Gui_Contained_Property_Page::OnSetActive()) return FALSE;
     if (!isEnabled()) return FALSE;
-    Gui_Wizard* wizard = dynamic_cast<Gui_Wizard*>(CWnd::FromHandlePermanent(::GetParent(m_hWnd)));
+    Gui_Wizard* wizard = dynamic_cast<Gui_Wizard*>(CWnd::FromHandlePermanent(KvGetParent(m_hWnd)));
     if (wizard && m_wizardRecord) m_wizardRecord->onShownByWizard(wizard);
     return TRUE;
 }

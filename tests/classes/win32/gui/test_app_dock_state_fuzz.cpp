@@ -15,6 +15,7 @@
 #include "dock_layout_test_support.h"
 #include "support/mutation_fuzz.h"
 #include "support/throws_own.h"
+#include <afx_window_handles.h>
 
 using namespace kv_test;
 
@@ -39,7 +40,7 @@ int TimesListed(const CDockBar* pDockBar, const CControlBar* pBar) {
     CFrameWnd* pFrame = f.frame.get();
     for (UINT nID : kSideDockBars) {
         CControlBar* pDockBar = pFrame->GetControlBar(nID);
-        if (!pDockBar || ::GetParent(pDockBar->m_hWnd) != pFrame->m_hWnd)
+        if (!pDockBar || KvGetParent(pDockBar->m_hWnd) != pFrame->m_hWnd)
             return ::testing::AssertionFailure() << "the dock bar 0x" << std::hex << nID << " left the frame";
     }
     const struct {
@@ -50,13 +51,13 @@ int TimesListed(const CDockBar* pDockBar, const CControlBar* pBar) {
         CDockBar* pDockBar = bar.pBar->m_pDockBar;
         if (!pDockBar || !::IsWindow(pDockBar->m_hWnd))
             return ::testing::AssertionFailure() << "bar " << bar.name << " sits in no dock bar";
-        if (::GetParent(bar.pBar->m_hWnd) != pDockBar->m_hWnd)
+        if (KvGetParent(bar.pBar->m_hWnd) != pDockBar->m_hWnd)
             return ::testing::AssertionFailure() << "bar " << bar.name << " is not a child of its dock bar";
         if (TimesListed(pDockBar, bar.pBar) != 1)
             return ::testing::AssertionFailure() << "bar " << bar.name << " is listed "
                                                  << TimesListed(pDockBar, bar.pBar) << " times by its dock bar";
         const UINT nDockID = static_cast<UINT>(::GetDlgCtrlID(pDockBar->m_hWnd));
-        const HWND hParent = ::GetParent(pDockBar->m_hWnd);
+        const HWND hParent = KvGetParent(pDockBar->m_hWnd);
         if (nDockID == AFX_IDW_DOCKBAR_FLOAT) {
             if (!DYNAMIC_DOWNCAST(CMiniDockFrameWnd, CWnd::FromHandlePermanent(hParent)))
                 return ::testing::AssertionFailure() << "bar " << bar.name << " floats outside a floating frame";
@@ -285,4 +286,58 @@ TEST_F(DockLayoutFuzz, NegativeSizesAndSharesReadAsNone) {
     EXPECT_EQ(CSize(30, 0), pRead->m_sizeMRUHorzDock);
     EXPECT_EQ(CSize(0, 7), pRead->m_sizeMRUVertDock);
     EXPECT_EQ(0.0f, pRead->m_fWidthShare);
+}
+
+namespace {
+
+// True when the handle has the top bit of its 32 bits set.
+bool HasTopBit(HWND hWnd) { return (reinterpret_cast<UINT_PTR>(hWnd) & 0x80000000u) != 0; }
+
+// Makes the next `slots` objects of the window-handle table get handles with their top bit
+// set, as they do once a long-running program has made and destroyed some 32,768 windows:
+// each use of a slot moves its handles on by one (the high word counts the uses, and goes
+// back to 1 after 0xFFFE), and the slots freed last are used first. Menus share the table
+// with windows and cost far less to make. A slot this program already used much may be near
+// its turn: the slots are used until all of them stand well inside the upper half.
+void AgeHandleSlots(int slots) {
+    std::vector<HMENU> menus(static_cast<size_t>(slots));
+    for (int round = 0; round < 0x10000; ++round) {
+        bool aged = true;
+        for (HMENU& menu : menus) {
+            menu = ::CreateMenu();
+            const UINT uses = (static_cast<UINT>(reinterpret_cast<UINT_PTR>(menu)) >> 16) & 0xFFFF;
+            aged = aged && uses >= 0x8000 && uses < 0xF000;
+        }
+        for (auto it = menus.rbegin(); it != menus.rend(); ++it) ::DestroyMenu(*it);
+        if (aged) return;
+    }
+}
+
+}  // namespace
+
+TEST_F(DockLayoutFuzz, ALayoutIsAppliedAlikeOnceWindowHandlesHaveTheirTopBitSet) {
+    // After some 11,000 frames in one process the frame's own handle had its top bit set, and
+    // the platform handed the dock bars' parent back in its other form: the dock bars no
+    // longer counted as the frame's, bars went astray and damaged layouts crashed.
+    const std::vector<std::string> saved = SavedLayouts();
+    ASSERT_EQ(2u, saved.size());
+    // A slot stays aged for another 32,000 uses, and the next frame takes the slots its
+    // predecessor gave back.
+    AgeHandleSlots(4);
+    for (const std::string& bytes : saved) {
+        App_DockState layout;
+        layout.LoadBytes(Gfc_Buffer(bytes.data(), static_cast<int>(bytes.size())));
+        LayoutFrame f;
+        ASSERT_TRUE(f.Create());
+        ASSERT_TRUE(HasTopBit(f.frame->m_hWnd)) << "the frame's handle, " << f.frame->m_hWnd << ", is not aged";
+        m_app.m_pMainWnd = f.frame.get();
+        EXPECT_EQ(f.frame.get(), f.a.GetParentFrame());
+        EXPECT_EQ(f.frame.get(), f.a.m_pDockBar->GetParent());
+        f.frame->SetDockState(layout);
+        m_app.Idle();
+        f.frame->RecalcLayout();
+        m_app.Idle();
+        EXPECT_TRUE(BarsInPlace(f));
+        m_app.m_pMainWnd = nullptr;
+    }
 }

@@ -97,6 +97,9 @@ int Comm_Sock::Read(BYTE* buffer, int length, DWORD timeout, DWORD interval) {
         return 0;
     }
     m_readAborted = false;
+    // An abort is used up only by the read it ends: one that comes while a read completes
+    // anyway ends the next read instead of being lost (the link's threads stop on it).
+    bool aborted = false;
     const int pending = m_pendingReadError.exchange(-1);
     if (pending >= 0) EXC_THROW(new Comm_Sock_Error(Comm_Sock_Error::kUnclassified, pending));
 
@@ -107,7 +110,10 @@ int Comm_Sock::Read(BYTE* buffer, int length, DWORD timeout, DWORD interval) {
     while (count < wanted) {
         // An abort ends the read whatever the peer sends: a peer that never pauses must not
         // keep the reader from seeing it.
-        if (m_abortRead) break;
+        if (m_abortRead.exchange(false)) {
+            aborted = true;
+            break;
+        }
         const int received = m_socket.Receive(buffer + count, wanted - count);
         int failure = -1;  // -1: none; 0: the peer closed; else the socket error
         if (received > 0) {
@@ -135,7 +141,7 @@ int Comm_Sock::Read(BYTE* buffer, int length, DWORD timeout, DWORD interval) {
         if (left < 1) break;
         WaitUntilReadable(std::min(left, kLongestWait));
     }
-    m_readAborted = m_abortRead.exchange(false);
+    m_readAborted = aborted;
     return count;
 }
 
@@ -169,10 +175,11 @@ int Comm_Sock::Write(const BYTE* data, int length, DWORD timeout) {
             EXC_THROW(new Comm_Sock_Error(Comm_Sock_Error::kUnclassified, m_socket.GetNotifiedError()));
         const DWORD left = start.Remaining(timeout);
         if (left < 1) break;
-        // Each wait is short so that an abort is seen even during a very long time-out.
+        // Each wait is short so that an abort is seen even during a very long time-out. As for
+        // reads, an abort is used up only by the write it ends: one that came while earlier
+        // writes went through without waiting ends this one.
         ::WaitForSingleObject(m_socket.m_writable.m_hObject, std::min(left, kLongestWait));
-        if (m_abortWrite) break;
+        if (m_abortWrite.exchange(false)) break;
     }
-    m_abortWrite = false;
     return count;
 }

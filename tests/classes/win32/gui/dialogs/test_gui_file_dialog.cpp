@@ -13,6 +13,7 @@
 #include "classes/win32/gui/gui_file_dialog.h"
 #include "support/wait.h"
 #include "test_gui_ids.h"
+#include <afx_window_handles.h>
 
 namespace {
 
@@ -50,7 +51,7 @@ public:
 
 protected:
     void OnInitDone() override {
-        HWND dialog = ::GetParent(m_hWnd);
+        HWND dialog = KvGetParent(m_hWnd);
         char text[64] = "";
         ::GetDlgItemTextA(dialog, IDOK, text, sizeof text);
         okText = text;
@@ -67,7 +68,7 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_TIMER && wParam == kPatienceTimer) {
             KillTimer(kPatienceTimer);
-            ::PostMessageA(::GetParent(m_hWnd), WM_COMMAND, IDCANCEL, 0);
+            ::PostMessageA(KvGetParent(m_hWnd), WM_COMMAND, IDCANCEL, 0);
             return 0;
         }
         return Gui_File_Select_Dialog::WindowProc(message, wParam, lParam);

@@ -11,6 +11,7 @@
 #include "classes/win32/gui/gui_rich_edit_control.h"
 #include "gui_test_record.h"
 #include "support/scripted_modal.h"
+#include <afx_window_handles.h>
 
 using kv_test::Scripted;
 using kv_test::Test_Entry;
@@ -102,7 +103,7 @@ TEST_F(RichEditPage, TheBoxTakesThePlaceholdersPlaceAndShowsTheNoteWithItsFormat
             box->GetWindowRect(&place);
             page->ScreenToClient(&place);
             style = box->GetStyle();
-            before = ::GetDlgCtrlID(::GetWindow(box->m_hWnd, GW_HWNDPREV));
+            before = ::GetDlgCtrlID(KvGetWindow(box->m_hWnd, GW_HWNDPREV));
             shown = ShownBy(*box);
             s.Click(IDCANCEL);
         },

@@ -8,6 +8,7 @@
 #include "classes/win32/base/utl_hidden_window.h"
 #include "notification_window.h"
 #include "support/message_pump.h"
+#include <afx_window_handles.h>
 
 using kv_test::NotificationWindow;
 using kv_test::PumpFor;
@@ -33,14 +34,14 @@ protected:
 
 TEST_F(HiddenWindow, IsAnInvisibleTopLevelWindowWithoutAMainWindow) {
     EXPECT_FALSE(window.IsWindowVisible());
-    EXPECT_EQ(nullptr, ::GetParent(window));
+    EXPECT_EQ(nullptr, KvGetParent(window));
     EXPECT_EQ(0u, window.GetStyle() & WS_CHILD);
 }
 
 TEST_F(HiddenWindow, IsAChildOfTheGivenParent) {
     Utl_Hidden_Window child;
     ASSERT_TRUE(child.create(&target));
-    EXPECT_EQ(target.GetSafeHwnd(), ::GetParent(child));
+    EXPECT_EQ(target.GetSafeHwnd(), KvGetParent(child));
     EXPECT_NE(0u, child.GetStyle() & WS_CHILD);
     EXPECT_EQ(0, child.GetDlgCtrlID());
     CRect rect;

@@ -13,6 +13,7 @@
 #include "support/message_box_recorder.h"
 #include "support/message_pump.h"
 #include "virus_test_support.h"
+#include <afx_window_handles.h>
 
 using namespace kv_test;
 
@@ -145,7 +146,7 @@ TEST(ThdVSigLoad, ASlowLoadShowsItsOwnedDialogWithEachPhaseAndLeavesTheFilterLoa
     ASSERT_NO_FATAL_FAILURE(LoadWithDialog(filter, ShippedSignatureFile(), owner.get(), 20, [&](HWND window) {
         if (!dialog) {
             dialog = window;
-            dialogOwner = ::GetWindow(window, GW_OWNER);
+            dialogOwner = KvGetWindow(window, GW_OWNER);
             icon = reinterpret_cast<HICON>(::SendDlgItemMessageA(window, IDC_PROGRESS_ICON, STM_GETICON, 0, 0));
             char text[128] = "";
             ::GetWindowTextA(window, text, sizeof(text));

@@ -150,6 +150,26 @@ TEST_F(SocketDeviceTest, AbortsEndAReadAndAWriteThatWaitALongTime) {
     EXPECT_LT(written, static_cast<int>(big.size()));
 }
 
+TEST_F(SocketDeviceTest, AnAbortThatCameWhileAWriteWentThroughEndsTheNextWriteThatWaits) {
+    // The link stops its send thread with one abort. One that lands while a write goes out
+    // without waiting (the telnet device writes its owed answers, then the data, in two
+    // writes) must still end the write after it, which waits for a peer that never reads.
+    device->AbortWrite();
+    EXPECT_EQ(5, device->Write(B("owed!").data(), 5, 0x7FFFFFFE)) << "what fits goes out whatever came";
+    Bytes big(8 << 20, 'z');
+    std::atomic<bool> done{false};
+    std::atomic<int> written{-1};
+    std::thread writer([&] {
+        written = device->Write(big.data(), static_cast<int>(big.size()), 0x7FFFFFFE);
+        done = true;
+    });
+    const bool ended = WaitUntil([&] { return done.load(); }, 20000);
+    if (!ended) device->AbortWrite();  // the fault: the abort was lost; let the writer go
+    writer.join();
+    EXPECT_TRUE(ended) << "the abort was lost";
+    EXPECT_LT(written, static_cast<int>(big.size()));
+}
+
 TEST_F(SocketDeviceTest, AWriteToAPeerThatStopsReadingReturnsAShortCountAfterItsTimeOut) {
     Bytes big(8 << 20, 'y');
     const int written = device->Write(big.data(), static_cast<int>(big.size()), 300);
