@@ -4,6 +4,7 @@
 // refusing none while modem calls are answered; the calling modem's list offers
 // "<First available modem>" (id 0) first. Before a call and before waiting for calls the
 // checks settle the modems from the lines present, asking with their dialogs only when needed.
+#include <afx_window_handles.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -344,7 +345,7 @@ TEST_F(ConnectModems, TheCountryListComesFromTheTelephonyAndAChoiceIsStoredWithI
             if (at >= 0) selected = std::to_string(at);
             // France, chosen.
             ::SendMessageA(combo, CB_SETCURSEL, 1, 0);
-            ::SendMessageA(::GetParent(combo), WM_COMMAND, MAKEWPARAM(IDC_APS_COUNTRY, CBN_SELCHANGE),
+            ::SendMessageA(KvGetParent(combo), WM_COMMAND, MAKEWPARAM(IDC_APS_COUNTRY, CBN_SELCHANGE),
                            reinterpret_cast<LPARAM>(combo));
             ::SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
             preview = TextOf(Control(s, IDC_APS_WILL_DIAL_AS));
