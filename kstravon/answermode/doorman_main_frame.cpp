@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr const char* kOwnerClass = "Kestravon_Doorman_Owner";
+// Not of the form "Kestravon_<name>": no entry window could be taken for it.
+constexpr const char* kOwnerClass = "KestravonDoormanOwner";
 
 UINT TrackWithSystem(HMENU menu, POINT at, HWND owner) {
     return static_cast<UINT>(::TrackPopupMenu(menu, TPM_RIGHTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, 0,

@@ -3,6 +3,7 @@
 // picture of a window (on a virtual screen).
 //   wait-window CLASS MS | wait-gone CLASS MS | post CLASS MESSAGE [WPARAM [LPARAM]]
 //   listening | close-box MS | picture CLASS FILE.bmp (waits for the window first)
+//   entry-windows (prints the classes of the entry windows, one a line)
 // Exit code 0: done (or true); 1: not.
 #include <windows.h>
 
@@ -63,6 +64,14 @@ bool BoxAnswered(const char*) {
     return found;
 }
 
+BOOL CALLBACK PrintEntryWindow(HWND window, LPARAM) {
+    char className[128] = "";
+    ::GetClassNameA(window, className, sizeof className);
+    if (std::strncmp(className, "Kestravon_", 10) == 0 && std::strcmp(className, "Kestravon_Doorman") != 0)
+        std::printf("%s\n", className);
+    return TRUE;
+}
+
 int Picture(const char* className, const char* path) {
     if (!WaitFor(60000, WindowExists, className)) return 1;
     HWND window = ::FindWindowA(className, nullptr);
@@ -92,6 +101,7 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "close-box") == 0)
         return WaitFor(static_cast<DWORD>(std::atol(argv[2])), BoxAnswered, nullptr) ? 0 : 1;
     if (argc >= 4 && std::strcmp(argv[1], "picture") == 0) return Picture(argv[2], argv[3]);
+    if (argc >= 2 && std::strcmp(argv[1], "entry-windows") == 0) return ::EnumWindows(PrintEntryWindow, 0) ? 0 : 1;
     std::fprintf(stderr, "usage: see the head of kv_two_copies_probe.cpp\n");
     return 2;
 }

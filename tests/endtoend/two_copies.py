@@ -28,6 +28,9 @@ ANSWER_SETTINGS_KEY = BASE_KEY + r"\Connect Settings Table\Answer Settings"
 DOORMAN = "Kestravon_Doorman"
 STOP_LISTENING = 0x501
 WM_CLOSE = 0x10
+CONNECTION_COMMAND = 0x502
+DIAL = 0
+DISCONNECT_REQUEST = 0x503
 SETUP_ANSWERS = {
     # Answers by TCP/IP ("B"), on the permanent network ("C"), without a directory server.
     "answerer": {"Name": "Ann Answerer", "UniqueName": "ann.answers", "AnswerType": "B", "AnswerHow": "C",
@@ -113,6 +116,41 @@ class Copy(program.Prefix):
         if changed != 1:
             raise RuntimeError("no answer settings record to give the port: %r" % values)
 
+    def call_by_permanent_address(self, entry, port, unique_name):
+        """The entry's connect settings call 127.0.0.1 on the port (type 1), the other person
+        known by the unique name."""
+        key = BASE_KEY + "\\Connect Settings Table\\" + entry
+        changed = 0
+        for name, (kind, data) in self.query(key).items():
+            if kind != "REG_BINARY":
+                continue
+            text = bytes.fromhex(data).decode("latin-1")
+            # (calling ,type ,answer via ,network mode ,Skiffline ,first modem) then the socket
+            # part: port ,host, then user id ,directory server.
+            head = re.match(r"< 1 >\(1 ,\d ,(\d) ,(\d) ,\d ,(\d)\)< 1 >\d+ ,\([^)]*\)< 1 >\([^)]*\) ,(\([^)]*\))", text)
+            if not head:
+                continue
+            host, user = "127.0.0.1", unique_name
+            patched = ("< 1 >(1 ,1 ,%s ,%s ,0 ,%s)< 1 >%d ,(%d ,0 ,%s)< 1 >(%d ,0 ,%s) ,%s" % (
+                head.group(1), head.group(2), head.group(3), port, len(host), host, len(user), user, head.group(4))
+                + text[head.end():])
+            subprocess.run(["wine", "reg", "add", "HKCU\\" + key, "/v", name, "/t", "REG_BINARY",
+                            "/d", patched.encode("latin-1").hex(), "/f"], env=self.env, check=True,
+                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            changed += 1
+        if changed != 1:
+            raise RuntimeError("no connect settings of %s to call with" % entry)
+
+    def events(self):
+        """The texts of the deliveries logs ("Deliveries.Dat") anywhere on the copy's drive."""
+        found = []
+        for folder, _, files in os.walk(os.path.join(self.path, "drive_c")):
+            for name in files:
+                if name.lower() == "deliveries.dat":
+                    with open(os.path.join(folder, name), "rb") as f:
+                        found.append(f.read().decode("latin-1"))
+        return "\n".join(found)
+
     def window(self, class_name, seconds=30):
         return self.probe("wait-window", class_name, str(seconds * 1000))[0] == 0
 
@@ -121,6 +159,9 @@ class Copy(program.Prefix):
 
     def post(self, class_name, message, wparam=0, lparam=0):
         return self.probe("post", class_name, str(message), str(wparam), str(lparam))[0] == 0
+
+    def entry_windows(self):
+        return self.probe("entry-windows")[1].split()
 
     def listening(self):
         return self.probe("listening")[0] == 0
@@ -135,6 +176,7 @@ class TwoCopies(unittest.TestCase):
         cls.answerer = Copy("answerer", '1 Carol 0 "a second entry of the answerer"\n')
         cls.answerer.set_answer_port(cls.port)
         cls.caller = Copy("caller", '1 Ann 0 "the answerer"\n')
+        cls.caller.call_by_permanent_address("Ann", cls.port, SETUP_ANSWERS["answerer"]["UniqueName"])
 
     @classmethod
     def tearDownClass(cls):
@@ -187,6 +229,47 @@ class TwoCopies(unittest.TestCase):
         self.assertEqual(0, program.wait_exit(answering, 30))
 
 
+    def call(self):
+        """The caller dials; both deliveries logs get the connection. The answerer's window of
+        the caller's entry, which took the call over."""
+        opened = (self.caller.events().count("Connection Opened"), self.answerer.events().count("Connection Opened"))
+        self.assertTrue(self.caller.post("Kestravon_Ann", CONNECTION_COMMAND, DIAL))
+        self.assertTrue(wait_for(lambda: self.caller.events().count("Connection Opened") > opened[0], 120),
+                        "the caller's deliveries log has the connection")
+        self.assertTrue(wait_for(lambda: self.answerer.events().count("Connection Opened") > opened[1], 60),
+                        "so has the answerer's")
+        windows = self.answerer.entry_windows()
+        self.assertEqual(1, len(windows), "the answerer's window of the caller's entry: %r" % windows)
+        return windows[0]
+
+    def expect_closed(self, closed):
+        self.assertTrue(wait_for(lambda: self.caller.events().count("Connection Closed") > closed[0], 60))
+        self.assertTrue(wait_for(lambda: self.answerer.events().count("Connection Closed") > closed[1], 60))
+
+    def test_the_caller_dials_the_link_starts_and_either_side_hangs_up(self):
+        answering = self.start_answer_mode()
+        calling = self.caller.start(["/eAnn"])
+        self.assertTrue(self.caller.window("Kestravon_Ann"))
+        for side in ("caller", "answerer"):
+            with self.subTest(hangs_up=side):
+                closed = (self.caller.events().count("Connection Closed"),
+                          self.answerer.events().count("Connection Closed"))
+                answering_window = self.call()
+                if side == "caller":
+                    self.assertTrue(self.caller.post("Kestravon_Ann", DISCONNECT_REQUEST))
+                else:
+                    self.assertTrue(self.answerer.post(answering_window, DISCONNECT_REQUEST))
+                self.expect_closed(closed)
+                self.assertTrue(self.answerer.listening(), "answer mode goes on listening")
+                self.assertTrue(wait_for(lambda: self.port in listening_ports()))
+        self.assertTrue(self.caller.post("Kestravon_Ann", WM_CLOSE))
+        self.assertEqual(0, program.wait_exit(calling, 30))
+        self.assertTrue(self.answerer.post(answering_window, WM_CLOSE))
+        self.assertTrue(self.answerer.gone(answering_window))
+        self.assertTrue(self.answerer.post(DOORMAN, STOP_LISTENING))
+        self.assertEqual(0, program.wait_exit(answering, 60))
+
+
 class Pictures(unittest.TestCase):
     """The windows on a virtual screen (Xvfb), kept in the artifacts folder."""
 
@@ -195,13 +278,16 @@ class Pictures(unittest.TestCase):
             self.skipTest("Xvfb is not installed")
         self.copy = Copy("caller", '1 Ann 0 "the answerer"\n')
         self.addCleanup(self.copy.remove)
-        # The X11 driver instead of the null one, on a screen of its own.
+        # The X11 driver instead of the null one, every program on one virtual desktop.
         self.copy.stop()
         user_reg = os.path.join(self.copy.path, "user.reg")
         with open(user_reg, encoding="utf-8", errors="surrogateescape") as f:
             text = f.read()
         with open(user_reg, "w", encoding="utf-8", errors="surrogateescape") as f:
             f.write(text.replace('"Graphics"="null"\n', ""))
+        self.copy.import_reg('[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\n"Desktop"="shot"\n\n'
+                             '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\n"shot"="1024x768"\n')
+        self.copy.stop()
         # Xvfb picks a free display and writes its number.
         display_file = os.path.join(self.copy.work, "display")
         fd = os.open(display_file, os.O_WRONLY | os.O_CREAT | os.O_TRUNC)
@@ -214,35 +300,21 @@ class Pictures(unittest.TestCase):
             self.copy.env["DISPLAY"] = ":" + f.read().split()[0]
         os.makedirs(ARTIFACTS, exist_ok=True)
 
-    def on_desktop(self, args):
-        """Starts the program on the virtual desktop."""
-        process = subprocess.Popen(["wine", "explorer", "/desktop=shot,1024x768", self.copy.unix(program.EXE)] + args,
-                                   env=self.copy.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
-        self.copy.processes.append(process)
-        return process
-
     def picture(self, class_name, name):
+        """The probe waits for the window, then pictures it."""
         path = os.path.join(ARTIFACTS, name)
         if os.path.exists(path):
             os.remove(path)
-        shot = "Z:" + path.replace("/", "\\")
-        result = subprocess.run(["wine", "explorer", "/desktop=shot,1024x768",
-                                 os.path.join(self.copy.work, "probe.exe"), "picture", class_name, shot],
-                                env=self.copy.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL, timeout=120)
-        self.assertTrue(os.path.exists(path) and os.path.getsize(path) > 0, "no picture of " + class_name)
+        code, _ = self.copy.probe("picture", class_name, "Z:" + path.replace("/", "\\"))
+        self.assertEqual(0, code, "no picture of " + class_name)
         print("picture kept: " + path)
-        return result
-
-    # The probe waits for the window on the same desktop, then pictures it.
 
     def test_the_entry_window(self):
-        self.on_desktop(["/eAnn"])
+        self.copy.start(["/eAnn"])
         self.picture("Kestravon_Ann", "kvplus-entry-window.bmp")
 
     def test_answer_modes_tray_menu(self):
-        self.on_desktop(["/t", "/m"])
+        self.copy.start(["/t", "/m"])
         self.picture("#32768", "kvplus-tray-menu.bmp")
 
 
