@@ -12,6 +12,7 @@
 #include "classes/win32/services/osc_sys.h"
 #include "classes/transport/transfer/request_registration.h"
 #include "entries/aps_kestravon_entry_container.h"
+#include "entrywindow/entry_delivery_hooks.h"
 #include "fileexchange/fileexchange_program_opener.h"
 #include "registration/kv_registration.h"
 #include "startup/aps_kestravon_thread_starter.h"
@@ -108,6 +109,8 @@ bool KestravonApp::RunStartSteps() {
     Kv_RegisterProgramPrototypes();
     // A peer's sync request opens a file-receive task with its entry's settings.
     FileExchange_InstallProgramReceiveOpener();
+    // Each side's delivery work at link start, and the remain-connected question.
+    EntryDelivery_InstallHooks();
     FailWhenAsked(6);
     KV_CCommandLineInfo line;
     ParseProgramCommandLine(line, m_lpCmdLine);

@@ -29,6 +29,7 @@
 #include "connection/cnt_progress_dialog.h"
 #include "conversations/cnv_connection_manager.h"
 #include "conversations/thd_kv_converse.h"
+#include "fileexchange/fileexchange_program_opener.h"
 
 class Aps_Connect_Settings;
 class Cnt_Entry_Window;
@@ -38,7 +39,7 @@ class Gui_Terminal;
 class Gui_Dialog;
 class Utl_HandOff;
 
-class Cnt_KV : public Cnt, public Cnt_Progress_Dialog_Owner {
+class Cnt_KV : public Cnt, public Cnt_Progress_Dialog_Owner, public FileExchange_Entry_Connection {
 public:
     // Connection commands (WPARAM of the frame's connection message).
     enum Command {
@@ -93,6 +94,12 @@ public:
     // The answering side's limits on a call's length and inactivity (the frame's timer):
     // the reason the call was ended for (1 length, 2 inactivity), or 0.
     int CheckAnswerTimeLimits();
+
+    // ---- The entry a receive on this connection belongs to ----------------------------------
+    CString GetEntryName() const override { return m_entryKey; }
+    // The entry's display for a receive (none until the entry installs its maker).
+    FileExchange_Display_Base* MakeReceiveDisplay() override { return m_receiveDisplayMaker ? m_receiveDisplayMaker() : nullptr; }
+    void SetReceiveDisplayMaker(std::function<FileExchange_Display_Base*()> maker) { m_receiveDisplayMaker = std::move(maker); }
 
     // ---- Progress -----------------------------------------------------------------------------
     // Shows (made on first use) or hides the progress dialog. Throws Exc_Invalid_State ("Not KV
@@ -217,4 +224,5 @@ private:
     bool m_linkGiven = false;
     HWND m_timerWindow = nullptr;
     Conversation_Side m_conversationSide{*this};
+    std::function<FileExchange_Display_Base*()> m_receiveDisplayMaker;
 };

@@ -10,6 +10,8 @@
 #include "classes/win32/gui/gui_message_box.h"
 #include "connection/cnt_kv.h"
 #include "conversations/utl_hand_off.h"
+#include "deliverycmds/delivery_choices.h"
+#include "entrywindow/entry_delivery.h"
 #include "entrywindow/entry_window_list.h"
 #include "entrywindow/kestravon_view.h"
 #include "entrywindow/thd_kestravon.h"
@@ -63,6 +65,7 @@ BEGIN_MESSAGE_MAP(KestravonMainFrame, Gui_MainFrame)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdKestravonBarToo, kCmdKestravonBarToo, OnUpdateToggleBar)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdStandardBarToo, kCmdStandardBarToo, OnUpdateToggleBar)
     ON_COMMAND_RANGE(Kv_First_Window_Item, Kv_More_Windows_Item, OnWindowItem)
+    ON_COMMAND(Delivery_Command::DeliverNow, OnDeliverNow)
 END_MESSAGE_MAP()
 
 KestravonMainFrame::KestravonMainFrame(Thd_Kestravon& thread, const CString& windowClass)
@@ -276,4 +279,8 @@ void KestravonMainFrame::OnWindowItem(UINT nID) {
     Aps_Kestravon_Thread_Starter starter;
     starter.setMode(name, Aps_Kestravon_Thread_Starter::Entry);
     starter.start();
+}
+
+void KestravonMainFrame::OnDeliverNow() {
+    if (Entry_Delivery* delivery = m_thread.GetDelivery()) delivery->DeliverNow();
 }

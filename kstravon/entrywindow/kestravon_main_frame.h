@@ -92,6 +92,7 @@ protected:
     afx_msg LRESULT OnShowHidePopup(WPARAM wParam, LPARAM lParam);
     afx_msg void OnToggleBar(UINT nID);
     afx_msg void OnUpdateToggleBar(CCmdUI* pCmdUI);
+    afx_msg void OnDeliverNow();
     afx_msg void OnWindowItem(UINT nID);
     DECLARE_MESSAGE_MAP()
 

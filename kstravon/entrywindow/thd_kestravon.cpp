@@ -10,6 +10,7 @@
 #include "entries/aps_entry_name.h"
 #include "entries/aps_entry_windows.h"
 #include "entries/aps_kestravon_entry_container.h"
+#include "entrywindow/entry_delivery.h"
 #include "entrywindow/kestravon_main_frame.h"
 
 namespace {
@@ -73,6 +74,7 @@ BOOL Thd_Kestravon::InitInstance() {
 
         m_connection.reset(new Cnt_KV(*this, &m_deployTask));
         if (!m_deployTask.SetConnection(m_connection.get())) return FALSE;
+        m_delivery.reset(new Entry_Delivery(*this, *m_connection));
         const CString baseKey = LoadText(kBaseKeyString);
         m_deployTask.OpenTaskStore(Deploy_Task::TaskStoreKey(baseKey, m_entryKey));
         m_deployTask.SetRestartValueName(m_entryKey);
@@ -137,6 +139,7 @@ int Thd_Kestravon::ExitInstance() {
     }
     const int result = Thd_GUI::ExitInstance();
     m_connection.reset();
+    m_delivery.reset();
     return result;
 }
 
@@ -183,10 +186,12 @@ void Thd_Kestravon::ShowPopupWithFrame(HWND popup, bool show) {
 }
 
 void Thd_Kestravon::GiveLink(Link& link) {
+    if (m_delivery) m_delivery->LinkStarted();
     if (m_frame) m_frame->GiveLink(link);
 }
 
 void Thd_Kestravon::DropLink() {
+    if (m_delivery) m_delivery->LinkEnded();
     if (m_frame) m_frame->DropLink();
 }
 

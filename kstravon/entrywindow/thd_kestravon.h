@@ -25,6 +25,7 @@
 #include "entries/aps_kestravon_entry.h"
 
 class Cnt_KV;
+class Entry_Delivery;
 class KestravonMainFrame;
 
 class Thd_Kestravon : public Thd_GUI, public Cnt_Entry_Window {
@@ -56,6 +57,8 @@ public:
     bool WasAnswerModeListening() const { return m_answerModeListening; }
     // The entry's connection manager (null before InitInstance and after the exit).
     Cnt_KV* GetConnection() const { return m_connection.get(); }
+    // The entry's delivery side (null before InitInstance and after the exit).
+    Entry_Delivery* GetDelivery() const { return m_delivery.get(); }
     // Whether the connection is up (status 1).
     bool IsConnected();
 
@@ -88,6 +91,8 @@ private:
     Deploy_Task m_deployTask;
     // Made and destroyed on the window thread, while the link exists.
     std::unique_ptr<Cnt_KV> m_connection;
+    // Made after the manager, gone after it (the requests it serves end with the link).
+    std::unique_ptr<Entry_Delivery> m_delivery;
     bool m_show = true;
     KestravonMainFrame* m_frame = nullptr;
     std::atomic<HWND> m_frameWindow{nullptr};

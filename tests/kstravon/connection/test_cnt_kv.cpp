@@ -12,11 +12,14 @@
 #include "connection/cnt_kv.h"
 #include "connection/task_retry_dlg.h"
 #include "connection_test_support.h"
+#include "fileexchange/fileexchange_display_base.h"
+#include "fileexchange/fileexchange_program_opener.h"
 #include "conversation_test_support.h"
 #include "conversations/utl_hand_off.h"
 #include "settings/aps_answer_security.h"
 #include "settings/aps_table.h"
 #include "settings/cnt_retry_setting.h"
+#include "tasks/deploy_sync.h"
 #include "support/throws_own.h"
 #include "support/wait.h"
 
@@ -257,6 +260,36 @@ TEST_F(EntryConnection, AnUnknownCommandIsANaughtyCommand) {
             EXPECT_EQ((std::vector<std::string>{"CntKV", "CntCmd", "uCmdId", "Naughty command"}), Fields(e));
         }));
     });
+}
+
+// A receive opened on an entry's "SyncChannel" takes that entry's transfer settings and the
+// display the entry makes: the opener finds the entry through the sync task's manager.
+TEST_F(EntryConnection, AReceiveOnTheEntrysConnectionTakesTheEntrysSettingsAndDisplay) {
+    Aps_Xfer_Settings stored("Ann");
+    stored.m_receiveFolder = "C:\\Ann's deliveries";
+    Aps_Xfer_Settings_Container table;
+    table.SetQualifier("Ann");
+    Aps_StoreAsFirst(table, stored);
+
+    Test_Entry entry("Ann", "Ann");
+    int displaysMade = 0;
+    for (bool withDisplay : {false, true}) {
+        SCOPED_TRACE(withDisplay);
+        if (withDisplay)
+            entry.Manager().SetReceiveDisplayMaker([&] {
+                ++displaysMade;
+                return new FileExchange_Display_Base;
+            });
+        Deploy_Sync sync(&entry.Manager());
+        Aps_Xfer_Settings settings;
+        FileExchange_Display_Base* display = nullptr;
+        ASSERT_TRUE(FileExchange_ProgramReceiveSetup(sync, "Xfr-1", settings, display));
+        EXPECT_EQ(CString("Ann"), settings.getName());
+        EXPECT_EQ(CString("C:\\Ann's deliveries"), settings.m_receiveFolder);
+        EXPECT_EQ(withDisplay, display != nullptr);
+        delete display;
+    }
+    EXPECT_EQ(1, displaysMade);
 }
 
 }  // namespace

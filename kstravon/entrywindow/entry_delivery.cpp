@@ -1,0 +1,203 @@
+#include "entrywindow/entry_delivery.h"
+
+#include <shellapi.h>
+
+#include <memory>
+#include <mutex>
+
+#include "classes/base/exc_base.h"
+#include "classes/base/exc_runtime.h"
+#include "classes/base/osc_sync.h"
+#include "classes/win32/tasks/deploy_task.h"
+#include "connection/cnt_entry_window.h"
+#include "connection/cnt_kv.h"
+#include "fileexchange/request_filesend.h"
+#include "settings/aps_table.h"
+#include "tasks/deploy_sync.h"
+#include "tasks/request_sync_xfr.h"
+
+namespace {
+
+constexpr const char kNoteWindowClass[] = "Kestravon_Entry_Notes";
+
+Osc_CriticalSection g_seamLock;
+Entry_Delivery::Note_Shower g_noteShower OSC_GUARDED_BY(g_seamLock);
+Aps_FxNotice_Outlets g_noticeOutlets OSC_GUARDED_BY(g_seamLock);
+
+void RegisterNoteWindowClass(WNDPROC procedure) {
+    static std::once_flag once;
+    std::call_once(once, [procedure] {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = procedure;
+        windowClass.hInstance = ::GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = kNoteWindowClass;
+        ::RegisterClassA(&windowClass);
+    });
+}
+
+void ShowNoteByShell(const CString& path) {
+    ::ShellExecuteA(nullptr, "open", path, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+// The group's files one by one as the notice counts them: the group's bytes on the first.
+void AddGroup(Aps_FileExchange_Notification& notice, int code, const Aps_Send_Outcome::Group& group) {
+    for (int i = 0; i < group.count; ++i) notice.AddResult(code, i == 0 ? group.bytes : Gfc_uInt64(0ull));
+}
+
+}  // namespace
+
+Entry_Delivery::Entry_Delivery(Cnt_Entry_Window& entry, Cnt_KV& connection)
+    : m_entry(entry), m_connection(connection), m_entryName(entry.GetEntryKey()), m_coordinator(m_entryName, this) {
+    Deploy_Task& task = m_entry.GetDeployTask();
+    Delivery_SetEntryFor(&task, this);
+    FileSend_SetCoordinatorForTask(&task, &m_coordinator);
+    RegisterNoteWindowClass(&NoteWindowProc);
+    m_noteWindow = ::CreateWindowExA(0, kNoteWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                     ::GetModuleHandleA(nullptr), nullptr);
+}
+
+Entry_Delivery::~Entry_Delivery() {
+    Deploy_Task& task = m_entry.GetDeployTask();
+    FileSend_SetCoordinatorForTask(&task, nullptr);
+    Delivery_SetEntryFor(&task, nullptr);
+    if (m_syncTarget) Delivery_SetEntryFor(m_syncTarget, nullptr);
+    if (m_noteWindow) {
+        // Notes posted and not shown yet go with the window.
+        MSG message;
+        while (::PeekMessageA(&message, m_noteWindow, kShowNoteMessage, kShowNoteMessage, PM_REMOVE))
+            delete reinterpret_cast<CString*>(message.lParam);
+        ::DestroyWindow(m_noteWindow);
+    }
+}
+
+void Entry_Delivery::LinkStarted() {
+    if (Deploy_Sync* sync = m_connection.GetSyncTask()) {
+        if (m_syncTarget && m_syncTarget != sync) Delivery_SetEntryFor(m_syncTarget, nullptr);
+        m_syncTarget = sync;
+        Delivery_SetEntryFor(m_syncTarget, this);
+    }
+    m_linkUp = true;
+}
+
+void Entry_Delivery::LinkEnded() {
+    m_linkUp = false;
+    m_pickup.LinkEnded(*this);
+    if (m_syncTarget) Delivery_SetEntryFor(m_syncTarget, nullptr);
+    m_syncTarget = nullptr;
+}
+
+void Entry_Delivery::DeliverNow() { m_entry.GetDeployTask().Submit(Request_FileSend_Commit()); }
+
+// ---- Delivery_Entry_Interface -------------------------------------------------------------------
+
+void Entry_Delivery::PostOnSync(const Request_Base& request) {
+    Deploy_Sync* sync = m_linkUp ? m_connection.GetSyncTask() : nullptr;
+    if (!sync || !sync->Post(request)) EXC_THROW(new Exc_Communication_Error(0));
+}
+
+void Entry_Delivery::AddConnectRef() { m_connection.AddConnectRef(); }
+
+void Entry_Delivery::ReleaseConnectRef() { m_connection.ReleaseConnectRef(); }
+
+void Entry_Delivery::RemoveTaskRequest(DWORD requestId) { m_entry.GetDeployTask().RemoveRequest(requestId); }
+
+void Entry_Delivery::PostShowNote(const CString& path) {
+    auto* posted = new CString(path);
+    if (!m_noteWindow || !::PostMessageA(m_noteWindow, kShowNoteMessage, 0, reinterpret_cast<LPARAM>(posted)))
+        delete posted;
+}
+
+void Entry_Delivery::PostFrameCommand(UINT command) {
+    if (HWND frame = m_entry.GetFrameWindow()) ::PostMessageA(frame, WM_COMMAND, command, 0);
+}
+
+LRESULT CALLBACK Entry_Delivery::NoteWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != kShowNoteMessage) return ::DefWindowProcA(window, message, wParam, lParam);
+    std::unique_ptr<CString> path(reinterpret_cast<CString*>(lParam));
+    Note_Shower shower;
+    {
+        Osc_Lock hold(g_seamLock);
+        shower = g_noteShower;
+    }
+    if (shower)
+        shower(*path);
+    else
+        ShowNoteByShell(*path);
+    return 0;
+}
+
+// ---- Aps_Send_Entry_Context -------------------------------------------------------------------
+
+Link* Entry_Delivery::GetLink() { return m_linkUp ? &m_entry.GetLink() : nullptr; }
+
+Deploy_Task_Interface* Entry_Delivery::GetDeliveryTask() { return &m_entry.GetDeployTask(); }
+
+bool Entry_Delivery::RequestReceiveChannel(const CString& channelName) {
+    Deploy_Sync* sync = m_linkUp ? m_connection.GetSyncTask() : nullptr;
+    return sync && sync->Post(Request_Sync_Xfr(channelName));
+}
+
+FileExchange_Display_Base* Entry_Delivery::CreateSendingDisplay() { return nullptr; }
+
+void Entry_Delivery::DeliveryEnded(const Aps_Send_Outcome& outcome) {
+    const Aps_FileExchange_Notification notice = NoticeOf(outcome);
+    Aps_Instant_Delivery_Container table;
+    table.SetQualifier(m_entryName);
+    Aps_Instant_Delivery_Settings settings(m_entryName);
+    Aps_LoadFirst(table, settings);
+    {
+        // The last delivery's figures stay with the entry.
+        Aps_FileExchange_Notification_Container stored;
+        stored.SetQualifier(m_entryName);
+        Aps_StoreAsFirst(stored, notice);
+    }
+    Aps_FxNotice_Outlets outlets;
+    {
+        Osc_Lock hold(g_seamLock);
+        outlets = g_noticeOutlets;
+    }
+    notice.Notify(m_entryName, ChoicesFor(settings, outcome), outlets);
+}
+
+// ---- The notice ---------------------------------------------------------------------------------
+
+Aps_FileExchange_Notification Entry_Delivery::NoticeOf(const Aps_Send_Outcome& outcome) {
+    Aps_FileExchange_Notification notice;
+    notice.AddScheduled(outcome.scheduled.count, outcome.scheduled.bytes);
+    AddGroup(notice, 3, outcome.delivered);
+    AddGroup(notice, 11, outcome.refused);
+    AddGroup(notice, 8, outcome.failed);
+    notice.AddUnsent(outcome.unsent.count, outcome.unsent.bytes);
+    if (outcome.unsent.count > 0) notice.SetUnsentReason(outcome.finalStatus);
+    return notice;
+}
+
+Aps_FxNotice_Choices Entry_Delivery::ChoicesFor(const Aps_Instant_Delivery_Settings& settings,
+                                                const Aps_Send_Outcome& outcome) {
+    const auto& fields = settings.fields();
+    Aps_FxNotice_Choices choices;
+    if (outcome.delivered.count == outcome.scheduled.count) {
+        choices.notifyOnSuccess = fields.notifyOnSuccess != 0;
+        choices.popup = fields.successPopUp != 0;
+        choices.mail = fields.successMail != 0;
+        choices.mailAddress = fields.successAddress;
+    } else {
+        choices.notifyOnSuccess = fields.notifyOnFailure != 0;
+        choices.popup = fields.failurePopUp != 0;
+        choices.mail = fields.failureMail != 0;
+        choices.mailAddress = fields.failureAddress;
+    }
+    return choices;
+}
+
+// ---- Seams ----------------------------------------------------------------------------------------
+
+void Entry_Delivery::SetNoteShower(Note_Shower shower) {
+    Osc_Lock hold(g_seamLock);
+    g_noteShower = std::move(shower);
+}
+
+void Entry_Delivery::SetNoticeOutlets(const Aps_FxNotice_Outlets& outlets) {
+    Osc_Lock hold(g_seamLock);
+    g_noticeOutlets = outlets;
+}

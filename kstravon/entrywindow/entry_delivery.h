@@ -1,0 +1,97 @@
+// Entry_Delivery: the delivery side of one entry's window thread. It is the entry the cover-note
+// and pickup requests ask for (registered for the entry's task thread, and for its
+// "SyncChannel" task while a link is up), owns the entry's send coordinator and the connection
+// reference a pickup holds, and is the coordinator's view of the entry: its link, its task
+// queue, the peer's receive channel asked for on the sync task, and the user's notice when a
+// delivery ends.
+//
+// Threads: made and destroyed on the entry's window thread, with LinkStarted and LinkEnded.
+// The requests and the coordinator call from the task thread and the channels' threads; the
+// state they read (the link being up) is atomic, the rest is fixed for the object's life.
+#pragma once
+
+#include <windows.h>
+
+#include <afx.h>
+
+#include <atomic>
+#include <functional>
+
+#include "deliveryentry/delivery_entry.h"
+#include "notification/aps_fileexchange_notification.h"
+#include "pickup/pickup_reference.h"
+#include "sending/aps_send_coordinator.h"
+#include "settings/aps_instant_delivery_settings.h"
+
+class Cnt_Entry_Window;
+class Cnt_KV;
+
+class Entry_Delivery : public Delivery_Entry_Interface, public Aps_Send_Entry_Context {
+public:
+    // The message the window of the entry's thread shows a received note by (LPARAM a heap
+    // CString, deleted there).
+    static constexpr UINT kShowNoteMessage = WM_APP + 0x45;
+
+    // The entry and its connection manager are not owned and outlive this object.
+    Entry_Delivery(Cnt_Entry_Window& entry, Cnt_KV& connection);
+    ~Entry_Delivery() override;
+    Entry_Delivery(const Entry_Delivery&) = delete;
+    Entry_Delivery& operator=(const Entry_Delivery&) = delete;
+
+    // The link is up and its "SyncChannel" task open: link requests of that task find this
+    // entry from now on.
+    void LinkStarted();
+    // The link is going: a pickup still waiting for the peer's confirmation lets go of its
+    // connection reference, and the sync task no longer names this entry.
+    void LinkEnded();
+
+    // "Deliver Now": the files waiting in the entry's queue go to the peer; the entry's task
+    // connects for it when no call is up.
+    void DeliverNow();
+
+    // ---- Delivery_Entry_Interface ---------------------------------------------------------
+    CString GetEntryName() override { return m_entryName; }
+    void PostOnSync(const Request_Base& request) override;
+    void AddConnectRef() override;
+    void ReleaseConnectRef() override;
+    void RemoveTaskRequest(DWORD requestId) override;
+    void PostShowNote(const CString& path) override;
+    void PostFrameCommand(UINT command) override;
+    Aps_Send_Coordinator* GetSendCoordinator() override { return &m_coordinator; }
+    Pickup_Reference& GetPickupReference() override { return m_pickup; }
+
+    // ---- Aps_Send_Entry_Context -----------------------------------------------------------
+    Link* GetLink() override;
+    Deploy_Task_Interface* GetDeliveryTask() override;
+    bool RequestReceiveChannel(const CString& channelName) override;
+    FileExchange_Display_Base* CreateSendingDisplay() override;
+    void DeliveryEnded(const Aps_Send_Outcome& outcome) override;
+
+    // ---- Seams -----------------------------------------------------------------------------
+    // Shows a received note on the entry's window thread (the shell's open by default).
+    using Note_Shower = std::function<void(const CString& path)>;
+    static void SetNoteShower(Note_Shower shower);
+    // Where the notice of an ended delivery goes (the real outlets when left empty).
+    static void SetNoticeOutlets(const Aps_FxNotice_Outlets& outlets);
+
+    // The delivery's figures as the notice counts them.
+    static Aps_FileExchange_Notification NoticeOf(const Aps_Send_Outcome& outcome);
+    // What the entry's delivery settings say about telling the user of this outcome: the
+    // success choices when every scheduled file was delivered, the failure choices otherwise.
+    static Aps_FxNotice_Choices ChoicesFor(const Aps_Instant_Delivery_Settings& settings,
+                                           const Aps_Send_Outcome& outcome);
+
+private:
+    static LRESULT CALLBACK NoteWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    Cnt_Entry_Window& m_entry;
+    Cnt_KV& m_connection;
+    const CString m_entryName;
+    Aps_Send_Coordinator m_coordinator;
+    Pickup_Reference m_pickup;
+    // The sync task registered for this entry while the link is up.
+    Request_Target* m_syncTarget = nullptr;
+    std::atomic<bool> m_linkUp{false};
+    // A message-only window on the entry's thread, which shows received notes.
+    HWND m_noteWindow = nullptr;
+};

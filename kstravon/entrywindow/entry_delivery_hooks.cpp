@@ -1,0 +1,24 @@
+#include "entrywindow/entry_delivery_hooks.h"
+
+#include "classes/win32/tasks/deploy_task.h"
+#include "connection/cnt_entry_window.h"
+#include "connection/cnt_kv.h"
+#include "deliverycmds/stay_connected_dlg.h"
+#include "pickup/pickup_requests.h"
+
+void EntryDelivery_LinkReadyWork(Deploy_Task& task, bool originating) {
+    if (originating)
+        // The pickup holds the call until the peer says it has sent what it had.
+        task.Submit(Req_Pickup_Queued_Files(true));
+    else
+        task.Submit(Req_Send_Queued_Files());
+}
+
+void EntryDelivery_InstallHooks() {
+    Cnt_KV::SetLinkReadyWork(&EntryDelivery_LinkReadyWork);
+    Cnt_KV::SetStayConnectedQuestion([](Cnt_KV& manager) {
+        Stay_Connected_Dlg question(CWnd::FromHandle(manager.GetEntryWindow().GetFrameWindow()));
+        // "Remain Connected" keeps the call; "Disconnect Now", or no answer, lets it go.
+        return Cnt_KV::RunModal(question) == IDCANCEL;
+    });
+}
