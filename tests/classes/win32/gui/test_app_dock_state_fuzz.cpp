@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -322,14 +323,21 @@ TEST_F(DockLayoutFuzz, ALayoutIsAppliedAlikeOnceWindowHandlesHaveTheirTopBitSet)
     const std::vector<std::string> saved = SavedLayouts();
     ASSERT_EQ(2u, saved.size());
     // A slot stays aged for another 32,000 uses, and the next frame takes the slots its
-    // predecessor gave back.
-    AgeHandleSlots(4);
+    // predecessor gave back - unless another program of the prefix (they share the handle
+    // table) took them meanwhile: then the slots are aged again and the frame made again.
     for (const std::string& bytes : saved) {
         App_DockState layout;
         layout.LoadBytes(Gfc_Buffer(bytes.data(), static_cast<int>(bytes.size())));
-        LayoutFrame f;
-        ASSERT_TRUE(f.Create());
-        ASSERT_TRUE(HasTopBit(f.frame->m_hWnd)) << "the frame's handle, " << f.frame->m_hWnd << ", is not aged";
+        std::unique_ptr<LayoutFrame> made;
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            AgeHandleSlots(4);
+            made = std::make_unique<LayoutFrame>();
+            ASSERT_TRUE(made->Create());
+            if (HasTopBit(made->frame->m_hWnd)) break;
+            made.reset();
+        }
+        ASSERT_TRUE(made != nullptr) << "no frame got an aged handle in 50 attempts";
+        LayoutFrame& f = *made;
         m_app.m_pMainWnd = f.frame.get();
         EXPECT_EQ(f.frame.get(), f.a.GetParentFrame());
         EXPECT_EQ(f.frame.get(), f.a.m_pDockBar->GetParent());
