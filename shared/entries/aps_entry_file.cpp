@@ -16,10 +16,10 @@
 #include "entries/aps_entry_name.h"
 #include "entries/aps_kestravon_entry_container.h"
 #include "settings/aps_record_io.h"
+#include "settings/aps_stored_limits.h"
 
 namespace {
 
-constexpr long kMaxNameLength = 1024;
 // The CFileException causes the failures carry.
 constexpr long kCauseGeneric = 1;
 constexpr long kCauseFileNotFound = 2;
@@ -97,7 +97,7 @@ Aps_Entry_File::Read_Result Aps_Entry_File::Read(const CString& path, CString& e
     CString name;
     int id = 0;
     file >> Stm_InOpen;
-    Gfc_ReadString(file, name, kMaxNameLength) >> Stm_InSeparator;
+    Gfc_ReadString(file, name, Aps_Max_Stored_Name_Length) >> Stm_InSeparator;
     Aps_ReadInt(file, id) >> Stm_InClose;
     const bool read = !file.fail();
     file.Close();

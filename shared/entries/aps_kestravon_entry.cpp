@@ -12,15 +12,14 @@
 #include "entries/aps_entry_windows.h"
 #include "entries/aps_kestravon_entry_container.h"
 #include "settings/aps_record_io.h"
+#include "settings/aps_stored_limits.h"
 #include "settings/aps_table.h"
 
 namespace {
 
 // Bounds of what a reader takes: names are far shorter (25 characters for new ones), the notes
 // field of the page takes a few thousand characters.
-constexpr long kMaxNameLength = 1024;
 constexpr long kMaxNotesLength = 65536;
-constexpr long kMaxAddressLength = 1024;
 
 int Sign(int order) { return order < 0 ? -1 : order > 0 ? 1 : 0; }
 
@@ -125,9 +124,9 @@ std::istream& Aps_Kestravon_Entry::Read(std::istream& is) {
     if (!Aps_ReadKnownVersion(is, kVersion, "Aps_Kestravon_Entry")) return is;
     Data read(m_data);
     is >> Stm_InOpen;
-    Gfc_ReadString(is, read.name, kMaxNameLength) >> Stm_InSeparator;
+    Gfc_ReadString(is, read.name, Aps_Max_Stored_Name_Length) >> Stm_InSeparator;
     Gfc_ReadString(is, read.notes, kMaxNotesLength) >> Stm_InSeparator;
-    Gfc_ReadString(is, read.currentAddress, kMaxAddressLength) >> Stm_InSeparator;
+    Gfc_ReadString(is, read.currentAddress, Aps_Max_Stored_Address_Length) >> Stm_InSeparator;
     Aps_ReadFlag(is, read.plus) >> Stm_InSeparator;
     Aps_ReadFlag(is, read.connected) >> Stm_InSeparator;
     Aps_ReadFlag(is, read.fillFromCaller) >> Stm_InSeparator;

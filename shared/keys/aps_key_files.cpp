@@ -7,11 +7,10 @@
 #include "classes/base/stm_ios_list.h"
 #include "classes/base/stm_manip.h"
 #include "classes/win32/files/stm_file.h"
+#include "settings/aps_stored_limits.h"
 
 namespace {
 
-constexpr long kMaxNameLength = 1024;
-constexpr long kMaxKeyBlobLength = 16384;
 
 constexpr UINT kWriteFlags = CFile::modeCreate | CFile::modeWrite | CFile::typeBinary;
 // The backup holds private keys: no other program opens it while it is written.
@@ -60,8 +59,8 @@ Aps_Key_File_Result Aps_ReadKeyExport(const CString& path, Aps_Key_Export& keys)
     UseExportFraming(file);
     Aps_Key_Export read;
     file >> Stm_InOpen;
-    Gfc_ReadBuffer(file, read.exchangeKey, kMaxKeyBlobLength) >> Stm_InSeparator;
-    Gfc_ReadBuffer(file, read.signatureKey, kMaxKeyBlobLength) >> Stm_InClose;
+    Gfc_ReadBuffer(file, read.exchangeKey, Aps_Max_Stored_Key_Blob_Length) >> Stm_InSeparator;
+    Gfc_ReadBuffer(file, read.signatureKey, Aps_Max_Stored_Key_Blob_Length) >> Stm_InClose;
     const bool whole = !file.fail();
     file.Close();
     if (!whole) return Aps_Key_File_Result::NotKeyFile;
@@ -77,10 +76,10 @@ Aps_Key_File_Result Aps_ReadKeyBackup(const CString& path, Aps_Key_Backup& backu
     file >> Stm_InVersion(version);
     if (file.fail() || version != Aps_Key_Backup::kVersion) return Aps_Key_File_Result::NotKeyFile;
     Aps_Key_Backup read;
-    Gfc_ReadString(file, read.provider, kMaxNameLength) >> Stm_InSeparator;
-    Gfc_ReadString(file, read.keyName, kMaxNameLength) >> Stm_InSeparator;
-    Gfc_ReadBuffer(file, read.exchangeKey, kMaxKeyBlobLength) >> Stm_InSeparator;
-    Gfc_ReadBuffer(file, read.signatureKey, kMaxKeyBlobLength) >> Stm_InClose;
+    Gfc_ReadString(file, read.provider, Aps_Max_Stored_Name_Length) >> Stm_InSeparator;
+    Gfc_ReadString(file, read.keyName, Aps_Max_Stored_Name_Length) >> Stm_InSeparator;
+    Gfc_ReadBuffer(file, read.exchangeKey, Aps_Max_Stored_Key_Blob_Length) >> Stm_InSeparator;
+    Gfc_ReadBuffer(file, read.signatureKey, Aps_Max_Stored_Key_Blob_Length) >> Stm_InClose;
     const bool whole = !file.fail();
     file.Close();
     if (!whole || read.keyName.IsEmpty()) return Aps_Key_File_Result::NotKeyFile;

@@ -4,11 +4,11 @@
 #include "classes/base/gfc_string_stream.h"
 #include "classes/base/stm_manip.h"
 #include "settings/aps_record_io.h"
+#include "settings/aps_stored_limits.h"
 
 namespace {
 
 // An e-mail address field: far longer than any address.
-constexpr long kMaxAddressLength = 1024;
 
 }  // namespace
 
@@ -40,7 +40,7 @@ std::istream& Aps_Instant_Delivery_Settings::Read(std::istream& is) {
                                 &d.successMail, &d.failurePopUp, &d.failureMail})
         Aps_ReadFlag(is, *flag) >> Stm_InSeparator;
     for (CString* address : {&d.successAddress, &d.failureAddress, &d.otherPersonAddress})
-        Gfc_ReadString(is, *address, kMaxAddressLength) >> Stm_InSeparator;
+        Gfc_ReadString(is, *address, Aps_Max_Stored_Address_Length) >> Stm_InSeparator;
     is >> d.additionalTime >> Stm_InSeparator >> Stm_InClose >> Stm_InLineEnd;
     if (is) m_data = d;
     return is;

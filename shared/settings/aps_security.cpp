@@ -6,6 +6,7 @@
 #include "classes/base/stm_manip.h"
 #include "settings/aps_password_protection.h"
 #include "settings/aps_record_io.h"
+#include "settings/aps_stored_limits.h"
 
 namespace {
 
@@ -13,8 +14,6 @@ namespace {
 // is about 600 hexadecimal digits; provider and container names are short system names; a
 // public key blob of the largest RSA keys is about 1 KB.
 constexpr long kMaxStoredPasswordLength = 4096;
-constexpr long kMaxNameLength = 1024;
-constexpr long kMaxKeyBlobLength = 16384;
 
 template <class F>
 void VisitFlags(Aps_Security::Flags& flags, F f) {
@@ -50,12 +49,12 @@ std::istream& Aps_Security::Read(std::istream& is) {
     Aps_Security read(*this);
     CString stored;
     Gfc_ReadString(is, stored, kMaxStoredPasswordLength) >> Stm_InSeparator;
-    Gfc_ReadString(is, read.m_provider, kMaxNameLength) >> Stm_InSeparator;
-    Gfc_ReadString(is, read.m_keyName, kMaxNameLength) >> Stm_InSeparator;
+    Gfc_ReadString(is, read.m_provider, Aps_Max_Stored_Name_Length) >> Stm_InSeparator;
+    Gfc_ReadString(is, read.m_keyName, Aps_Max_Stored_Name_Length) >> Stm_InSeparator;
     Flags flags = getFlags();
     VisitFlags(flags, [&is](unsigned char& flag) { Aps_ReadFlag(is, flag) >> Stm_InSeparator; });
-    Gfc_ReadBuffer(is, read.m_theirExchangeKey, kMaxKeyBlobLength) >> Stm_InSeparator;
-    Gfc_ReadBuffer(is, read.m_theirSignatureKey, kMaxKeyBlobLength) >> Stm_InSeparator;
+    Gfc_ReadBuffer(is, read.m_theirExchangeKey, Aps_Max_Stored_Key_Blob_Length) >> Stm_InSeparator;
+    Gfc_ReadBuffer(is, read.m_theirSignatureKey, Aps_Max_Stored_Key_Blob_Length) >> Stm_InSeparator;
     Aps_ReadFlag(is, read.m_keysFromConversation) >> Stm_InClose >> Stm_InLineEnd;
     if (!is) return is;
     read.setFlags(flags);

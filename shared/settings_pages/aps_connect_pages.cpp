@@ -11,11 +11,11 @@
 #include "settings/aps_user_info.h"
 #include "settings_pages/aps_page_messages.h"
 #include "settings_pages/aps_table_walk.h"
+#include "settings_pages/aps_text_limits.h"
 
 namespace {
 
 constexpr int kLongNameLimit = 256;
-constexpr int kAddressLimit = 128;
 constexpr int kHighestPort = 32767;
 
 // The index of a wizard page in the record's page flags; -1 for another template.
@@ -181,9 +181,9 @@ BOOL Aps_Connect_Pages::initDialog(CWnd* host) {
     limitText(IDC_APS_UNIQUE_NAME, kLongNameLimit);
     limitText(IDC_APS_AREA_CODE, kLongNameLimit);
     limitText(IDC_APS_PHONE, kLongNameLimit);
-    limitText(IDC_APS_SERVER_EDIT, kAddressLimit);
-    limitComboText(IDC_APS_SERVER, kAddressLimit);
-    limitComboText(IDC_APS_ADDRESS, kAddressLimit);
+    limitText(IDC_APS_SERVER_EDIT, Aps_Address_Text_Limit);
+    limitComboText(IDC_APS_SERVER, Aps_Address_Text_Limit);
+    limitComboText(IDC_APS_ADDRESS, Aps_Address_Text_Limit);
     if (context() == NewEntryDefaults) enableControl(IDC_APS_UNIQUE_NAME, false);
     if (controlOf(IDC_APS_ADVANCED_ANSWER)) record().setCallingSide(false);
     if (HWND spin = controlOf(IDC_APS_PORT_SPIN)) ::SendMessageA(spin, UDM_SETRANGE32, 0, kHighestPort);

@@ -6,11 +6,11 @@
 #include "entries/aps_kestravon_entry_container.h"
 #include "settings_pages/aps_page_messages.h"
 #include "settings_pages/aps_table_walk.h"
+#include "settings_pages/aps_text_limits.h"
 
 namespace {
 
 constexpr int kLongTextLimit = 256;
-constexpr int kAddressLimit = 128;
 
 }  // namespace
 
@@ -34,7 +34,7 @@ void Aps_User_Info_Pages::addPages(CPropertySheet* sheet) {
 BOOL Aps_User_Info_Pages::initDialog(CWnd* host) {
     Aps_Record_Pages::initDialog(host);
     limitText(IDC_APS_MY_UNIQUE_NAME, kLongTextLimit);
-    limitText(IDC_APS_MY_IP_ADDRESS, kAddressLimit);
+    limitText(IDC_APS_MY_IP_ADDRESS, Aps_Address_Text_Limit);
     limitText(IDC_APS_MY_AREA_CODE, kLongTextLimit);
     limitText(IDC_APS_MY_PHONE, kLongTextLimit);
     if (HWND help = controlOf(IDC_APS_MY_NAME_HELP))

@@ -7,11 +7,11 @@
 namespace kv_test {
 namespace {
 
-std::mutex g_lock;
+std::mutex g_helpLock;
 std::vector<RecordedHelp> g_requests;
 
 BOOL AFXAPI RecordHelp(HWND hWndMain, LPCTSTR, UINT nCmd, DWORD_PTR dwData) {
-    std::lock_guard<std::mutex> hold(g_lock);
+    std::lock_guard<std::mutex> hold(g_helpLock);
     g_requests.push_back({nCmd, dwData, hWndMain});
     return TRUE;
 }
@@ -24,7 +24,7 @@ void InstallHelpRecorder() {
 }
 
 std::vector<RecordedHelp> TakeRecordedHelp() {
-    std::lock_guard<std::mutex> hold(g_lock);
+    std::lock_guard<std::mutex> hold(g_helpLock);
     std::vector<RecordedHelp> taken;
     taken.swap(g_requests);
     return taken;

@@ -7,17 +7,17 @@
 namespace {
 
 // Boxes may be shown on any thread of the program under test.
-std::mutex g_lock;
-std::vector<kv_test::RecordedBox> g_boxes;  // guarded by g_lock
-int g_answer = IDOK;                        // guarded by g_lock
-std::function<void(const kv_test::RecordedBox&)> g_reaction;  // guarded by g_lock
+std::mutex g_boxesLock;
+std::vector<kv_test::RecordedBox> g_boxes;  // guarded by g_boxesLock
+int g_answer = IDOK;                        // guarded by g_boxesLock
+std::function<void(const kv_test::RecordedBox&)> g_reaction;  // guarded by g_boxesLock
 
 int AFXAPI RecordMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp) {
     const kv_test::RecordedBox box{lpszText ? lpszText : "", nType, nIDHelp};
     std::function<void(const kv_test::RecordedBox&)> reaction;
     int answer;
     {
-        std::lock_guard<std::mutex> hold(g_lock);
+        std::lock_guard<std::mutex> hold(g_boxesLock);
         g_boxes.push_back(box);
         reaction = g_reaction;
         answer = g_answer;
@@ -30,7 +30,7 @@ int AFXAPI RecordMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp) {
 
 void kv_test::InstallMessageBoxRecorder() {
     {
-        std::lock_guard<std::mutex> hold(g_lock);
+        std::lock_guard<std::mutex> hold(g_boxesLock);
         g_boxes.clear();
         g_answer = IDOK;
         g_reaction = nullptr;
@@ -39,18 +39,18 @@ void kv_test::InstallMessageBoxRecorder() {
 }
 
 std::vector<kv_test::RecordedBox> kv_test::TakeRecordedBoxes() {
-    std::lock_guard<std::mutex> hold(g_lock);
+    std::lock_guard<std::mutex> hold(g_boxesLock);
     std::vector<RecordedBox> boxes;
     boxes.swap(g_boxes);
     return boxes;
 }
 
 void kv_test::SetMessageBoxReaction(std::function<void(const RecordedBox&)> reaction) {
-    std::lock_guard<std::mutex> hold(g_lock);
+    std::lock_guard<std::mutex> hold(g_boxesLock);
     g_reaction = std::move(reaction);
 }
 
 void kv_test::SetMessageBoxAnswer(int answer) {
-    std::lock_guard<std::mutex> hold(g_lock);
+    std::lock_guard<std::mutex> hold(g_boxesLock);
     g_answer = answer;
 }

@@ -5,18 +5,9 @@
 #include "classes/base/gfc_string_stream.h"
 #include "classes/base/stm_manip.h"
 #include "classes/base/stm_number.h"
+#include "classes/gui/gfc_face_name.h"
 
 static_assert(sizeof(CHARFORMATA) == 60, "the stored character format has a fixed size");
-
-namespace {
-
-void CopyFaceName(char (&target)[LF_FACESIZE], const char* source) {
-    const size_t length = strnlen(source, LF_FACESIZE - 1);
-    std::memcpy(target, source, length);
-    target[length] = '\0';
-}
-
-}  // namespace
 
 Gfc_CharFormat::Gfc_CharFormat() : CHARFORMATA() { cbSize = sizeof(CHARFORMATA); }
 
@@ -48,7 +39,7 @@ void Gfc_CharFormat::CopyFormat(const CHARFORMATA& format) {
     crTextColor = format.crTextColor;
     bCharSet = format.bCharSet;
     bPitchAndFamily = format.bPitchAndFamily;
-    CopyFaceName(szFaceName, format.szFaceName);
+    Gfc_CopyFaceName(szFaceName, format.szFaceName);
 }
 
 std::ostream& Gfc_CharFormat::Write(std::ostream& os) const {
@@ -85,7 +76,7 @@ std::istream& Gfc_CharFormat::Read(std::istream& is) {
     crTextColor = colour;
     bCharSet = static_cast<BYTE>(charSet);
     bPitchAndFamily = static_cast<BYTE>(pitchAndFamily);
-    CopyFaceName(szFaceName, face);
+    Gfc_CopyFaceName(szFaceName, face);
     version = readVersion;
     return is;
 }

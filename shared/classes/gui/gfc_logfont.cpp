@@ -5,17 +5,7 @@
 #include "classes/base/gfc_string_stream.h"
 #include "classes/base/stm_manip.h"
 #include "classes/base/stm_number.h"
-
-namespace {
-
-// Copies a face name up to its terminator, cut to what the structure holds.
-void CopyFaceName(char (&target)[LF_FACESIZE], const char* source) {
-    const size_t length = strnlen(source, LF_FACESIZE - 1);
-    std::memcpy(target, source, length);
-    target[length] = '\0';
-}
-
-}  // namespace
+#include "classes/gui/gfc_face_name.h"
 
 Gfc_LogFont::Gfc_LogFont() : LOGFONTA() {}
 
@@ -49,7 +39,7 @@ void Gfc_LogFont::CopyFont(const LOGFONTA& font) {
     lfOutPrecision = font.lfOutPrecision;
     lfQuality = font.lfQuality;
     lfPitchAndFamily = font.lfPitchAndFamily;
-    CopyFaceName(lfFaceName, font.lfFaceName);
+    Gfc_CopyFaceName(lfFaceName, font.lfFaceName);
 }
 
 std::ostream& Gfc_LogFont::Write(std::ostream& os) const {
@@ -83,7 +73,7 @@ std::istream& Gfc_LogFont::Read(std::istream& is) {
     CString face;
     is >> face >> Stm_InSeparator >> Stm_InClose;
     if (!is) return is;
-    CopyFaceName(font.lfFaceName, face);
+    Gfc_CopyFaceName(font.lfFaceName, face);
     CopyFont(font);
     version = readVersion;
     return is;

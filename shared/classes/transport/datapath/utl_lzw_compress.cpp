@@ -11,7 +11,7 @@ using namespace Lzw_Limits;
 
 namespace {
 
-enum Run_Outcome { Needs_Input, Output_Full };
+enum Encode_Outcome { Needs_Input, Output_Full };
 
 const uint16_t kEmptySlot = 0xFFFF;
 static_assert(sizeof(Lzw_Slot) * kSlots == kDictionaryBytes, "slots of 6 bytes");
@@ -39,7 +39,7 @@ void PutCode(Lzw_State* s, uint32_t code, int width) {
 //
 // The state is copied into locals for the loop: the output bytes are written through a byte
 // pointer, which the compiler must otherwise assume changes every field.
-Run_Outcome CompressRun(Lzw_State* s) {
+Encode_Outcome CompressRun(Lzw_State* s) {
     Lzw_Slot* const table = s->table;
     const uint8_t* in = s->inputPosition;
     const uint8_t* const inEnd = s->inputEnd;
@@ -51,7 +51,7 @@ Run_Outcome CompressRun(Lzw_State* s) {
     uint32_t limit = s->widthLimit;
     uint32_t next = s->nextCode;
     uint32_t prefix = s->prefixCode;
-    Run_Outcome outcome;
+    Encode_Outcome outcome;
 
     for (;;) {
         while (count < 8) {

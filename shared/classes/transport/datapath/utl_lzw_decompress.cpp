@@ -13,7 +13,7 @@ using namespace Lzw_Limits;
 
 namespace {
 
-enum Run_Outcome { Needs_Input, Output_Full, Ended, Damaged };
+enum Decode_Outcome { Needs_Input, Output_Full, Ended, Damaged };
 
 void RestartCodes(Lzw_State* s) {
     s->codeWidth = kMinWidth;
@@ -48,7 +48,7 @@ inline uint32_t Unwind(const uint32_t* table, uint8_t* stack, uint32_t code, uin
 //
 // The state is copied into locals for the loop: the output bytes are written through a byte
 // pointer, which the compiler must otherwise assume changes every field.
-Run_Outcome DecodeRun(Lzw_State* s) {
+Decode_Outcome DecodeRun(Lzw_State* s) {
     if (s->damaged) return Damaged;
     uint32_t* const table = CodeTable(s);
     uint8_t* const stack = s->decodeStack;
@@ -67,7 +67,7 @@ Run_Outcome DecodeRun(Lzw_State* s) {
     bool betweenBlocks = s->betweenBlocks != 0;
     uint32_t previous = s->previousCode;
     uint8_t first = s->byte;
-    Run_Outcome outcome;
+    Decode_Outcome outcome;
 
     for (;;) {
         if (stackCount) {
@@ -220,7 +220,7 @@ int lzw_decompress_write(Lzw_State* s, const void* data, unsigned length) {
     if (!s->writeCallback) return Lzw_Wrong_Mode;
     s->inputPosition = static_cast<const uint8_t*>(data);
     s->inputEnd = s->inputPosition + length;
-    Run_Outcome outcome;
+    Decode_Outcome outcome;
     while ((outcome = DecodeRun(s)) == Output_Full) HandOn(s);
     s->inputPosition = s->inputEnd = nullptr;
     return outcome == Damaged ? Lzw_Damaged_Input : Lzw_Ok;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "classes/base/exc_runtime.h"
+#include "classes/win32/base/osc_resource_string.h"
 
 IMPLEMENT_DYNAMIC(Gui_Collector_Bar, Gui_File_Management_Bar)
 
@@ -17,12 +18,6 @@ constexpr DWORD kButtonStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
 // Owner-drawn with an icon: the button keeps the icon it is given (BM_SETIMAGE) for its drawer.
 constexpr DWORD kIconButtonStyle = kButtonStyle | BS_OWNERDRAW | BS_ICON;
 constexpr int kCaptionTwips = 160;  // 8 points
-
-CString LoadText(UINT id) {
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 
 }  // namespace
 
@@ -59,10 +54,10 @@ int Gui_Collector_Bar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (Gui_File_Management_Bar::OnCreate(lpCreateStruct) == -1) return -1;
     const CRect none(0, 0, 0, 0);
     if (!m_iconButton.CreateEx(WS_EX_ACCEPTFILES, "", kIconButtonStyle, none, this, ID_GUI_COLLECTOR_ICON)) return -1;
-    if (!m_deliverButton.CreateEx(WS_EX_ACCEPTFILES, LoadText(IDS_GUI_COLLECTOR_DELIVER), kButtonStyle, none, this,
+    if (!m_deliverButton.CreateEx(WS_EX_ACCEPTFILES, Osc_ResourceString(IDS_GUI_COLLECTOR_DELIVER), kButtonStyle, none, this,
                                   ID_GUI_COLLECTOR_DELIVER))
         return -1;
-    if (!m_queueButton.CreateEx(WS_EX_ACCEPTFILES, LoadText(IDS_GUI_COLLECTOR_QUEUE), kButtonStyle | BS_OWNERDRAW, none,
+    if (!m_queueButton.CreateEx(WS_EX_ACCEPTFILES, Osc_ResourceString(IDS_GUI_COLLECTOR_QUEUE), kButtonStyle | BS_OWNERDRAW, none,
                                 this, ID_GUI_COLLECTOR_QUEUE))
         return -1;
     if (!createCaptionFont()) return -1;

@@ -5,16 +5,12 @@
 #include "classes/base/exc_logic.h"
 #include "classes/base/exc_runtime.h"
 #include "classes/files/fil_name.h"
+#include "classes/win32/services/osc_library_entry.h"
 
 namespace {
 
 // The session that a log-on dialog opened: ended once, at exit. 0 when there is none.
 std::atomic<LHANDLE> s_exitSession{0};
-
-template <class Fn>
-Fn Entry(HMODULE library, const char* name) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(::GetProcAddress(library, name)));
-}
 
 bool MailServiceConfigured() {
     char folder[MAX_PATH] = "";
@@ -54,9 +50,9 @@ void Osc_Mapi::Bind() {
         m_library = ::LoadLibraryA("MAPI32.DLL");
         if (!m_library) EXC_THROW(new Exc_Bad_System_Call(static_cast<long>(::GetLastError()), 0));
     }
-    m_sendMail = Entry<LPMAPISENDMAIL>(m_library, "MAPISendMail");
-    m_logon = Entry<LPMAPILOGON>(m_library, "MAPILogon");
-    m_logoff = Entry<LPMAPILOGOFF>(m_library, "MAPILogoff");
+    m_sendMail = Osc_LibraryEntry<LPMAPISENDMAIL>(m_library, "MAPISendMail");
+    m_logon = Osc_LibraryEntry<LPMAPILOGON>(m_library, "MAPILogon");
+    m_logoff = Osc_LibraryEntry<LPMAPILOGOFF>(m_library, "MAPILogoff");
     if (!m_sendMail || !m_logon || !m_logoff) {
         const long error = static_cast<long>(::GetLastError());
         ::FreeLibrary(m_library);
@@ -127,7 +123,7 @@ bool Osc_Mapi::LogOff() {
         m_library = ::LoadLibraryA("MAPI32.DLL");
         if (!m_library) return false;
     }
-    if (!m_logoff) m_logoff = Entry<LPMAPILOGOFF>(m_library, "MAPILogoff");
+    if (!m_logoff) m_logoff = Osc_LibraryEntry<LPMAPILOGOFF>(m_library, "MAPILogoff");
     if (!m_logoff) return false;
     const LHANDLE session = s_exitSession.exchange(0);
     if (!session) return false;

@@ -2,16 +2,8 @@
 
 #include <vector>
 
+#include "classes/win32/services/osc_library_entry.h"
 #include "classes/win32/services/osc_network.h"
-
-namespace {
-
-template <class Fn>
-Fn Entry(HMODULE library, const char* name) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(::GetProcAddress(library, name)));
-}
-
-}  // namespace
 
 Osc_Ras_Services::Osc_Ras_Services()
     : m_library(nullptr),
@@ -28,10 +20,10 @@ void Osc_Ras_Services::Bind() {
     Unbind();
     m_library = ::LoadLibraryA("rasapi32.dll");
     if (!m_library) return;
-    m_enumEntries = Entry<EnumEntriesFn>(m_library, "RasEnumEntriesA");
-    m_enumConnections = Entry<EnumConnectionsFn>(m_library, "RasEnumConnectionsA");
-    m_hangUp = Entry<HangUpFn>(m_library, "RasHangUpA");
-    m_getConnectStatus = Entry<GetConnectStatusFn>(m_library, "RasGetConnectStatusA");
+    m_enumEntries = Osc_LibraryEntry<EnumEntriesFn>(m_library, "RasEnumEntriesA");
+    m_enumConnections = Osc_LibraryEntry<EnumConnectionsFn>(m_library, "RasEnumConnectionsA");
+    m_hangUp = Osc_LibraryEntry<HangUpFn>(m_library, "RasHangUpA");
+    m_getConnectStatus = Osc_LibraryEntry<GetConnectStatusFn>(m_library, "RasGetConnectStatusA");
     if (!m_enumEntries || !m_enumConnections || !m_hangUp || !m_getConnectStatus) Unbind();
 }
 

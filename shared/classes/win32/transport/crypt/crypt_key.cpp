@@ -6,12 +6,6 @@
 
 namespace {
 
-const Crypt_Api::Table& Api() { return Crypt_Api::Functions(); }
-
-[[noreturn]] void ThrowCryptError(const char* method, DWORD error, int line) {
-    Exc_Throw(new Exc_Crypt_Error(method, error), __FILE__, line);
-}
-
 // Encrypt and decrypt work in place; the data pointer is never null, even for no data.
 BYTE* Bytes(Gfc_Buffer& data, int capacity) { return data.GetBuffer(capacity > 0 ? capacity : 1); }
 
@@ -32,42 +26,42 @@ void Crypt_Key::Encrypt(Gfc_Buffer& data, BOOL final, const Crypt_Hash& hash) {
     CheckHandle();
     const DWORD inputLength = static_cast<DWORD>(data.GetLength());
     DWORD length = inputLength;
-    if (Api().Encrypt(m_handle, hash.GetHash(), final, 0, Bytes(data, data.GetLength()), &length, inputLength)) {
+    if (Crypt_Api::Functions().Encrypt(m_handle, hash.GetHash(), final, 0, Bytes(data, data.GetLength()), &length, inputLength)) {
         data.SetLength(static_cast<int>(length));
         return;
     }
     DWORD error = ::GetLastError();
-    if (error != ERROR_MORE_DATA) ThrowCryptError("Encrypt", error, __LINE__);
+    if (error != ERROR_MORE_DATA) Exc_ThrowCryptError("Encrypt", error, __FILE__, __LINE__);
     // The output is longer than the input: the system said how much room it needs.
     const DWORD needed = length;
     length = inputLength;
-    if (!Api().Encrypt(m_handle, hash.GetHash(), final, 0, Bytes(data, static_cast<int>(needed)), &length, needed))
-        ThrowCryptError("Encrypt", ::GetLastError(), __LINE__);
+    if (!Crypt_Api::Functions().Encrypt(m_handle, hash.GetHash(), final, 0, Bytes(data, static_cast<int>(needed)), &length, needed))
+        Exc_ThrowCryptError("Encrypt", ::GetLastError(), __FILE__, __LINE__);
     data.SetLength(static_cast<int>(length));
 }
 
 void Crypt_Key::Decrypt(Gfc_Buffer& data, BOOL final, const Crypt_Hash& hash) {
     CheckHandle();
     DWORD length = static_cast<DWORD>(data.GetLength());
-    if (!Api().Decrypt(m_handle, hash.GetHash(), final, 0, Bytes(data, data.GetLength()), &length))
-        ThrowCryptError("Decrypt", ::GetLastError(), __LINE__);
+    if (!Crypt_Api::Functions().Decrypt(m_handle, hash.GetHash(), final, 0, Bytes(data, data.GetLength()), &length))
+        Exc_ThrowCryptError("Decrypt", ::GetLastError(), __FILE__, __LINE__);
     data.SetLength(static_cast<int>(length));
 }
 
 Gfc_Buffer Crypt_Key::Export(const Crypt_Key& exportKey, DWORD blobType, DWORD flags) const {
     CheckHandle();
     DWORD size = 0;
-    if (!Api().ExportKey(m_handle, exportKey.GetKey(), blobType, flags, nullptr, &size))
-        ThrowCryptError("Export", ::GetLastError(), __LINE__);
+    if (!Crypt_Api::Functions().ExportKey(m_handle, exportKey.GetKey(), blobType, flags, nullptr, &size))
+        Exc_ThrowCryptError("Export", ::GetLastError(), __FILE__, __LINE__);
     Gfc_Buffer blob;
-    if (!Api().ExportKey(m_handle, exportKey.GetKey(), blobType, flags, Bytes(blob, static_cast<int>(size)), &size))
-        ThrowCryptError("Export", ::GetLastError(), __LINE__);
+    if (!Crypt_Api::Functions().ExportKey(m_handle, exportKey.GetKey(), blobType, flags, Bytes(blob, static_cast<int>(size)), &size))
+        Exc_ThrowCryptError("Export", ::GetLastError(), __FILE__, __LINE__);
     blob.SetLength(static_cast<int>(size));
     return blob;
 }
 
 void Crypt_Key::Release() {
-    if (m_handle != 0 && Crypt_Api::IsLoaded()) Api().DestroyKey(m_handle);
+    if (m_handle != 0 && Crypt_Api::IsLoaded()) Crypt_Api::Functions().DestroyKey(m_handle);
     m_handle = 0;
 }
 
@@ -93,24 +87,24 @@ void Crypt_Hash::CheckHandle() const {
 void Crypt_Hash::HashData(const Gfc_Buffer& data, DWORD flags) {
     CheckHandle();
     static const BYTE none = 0;
-    if (!Api().HashData(m_handle, data.GetData() ? data.GetData() : &none, static_cast<DWORD>(data.GetLength()), flags))
-        ThrowCryptError("HashData", ::GetLastError(), __LINE__);
+    if (!Crypt_Api::Functions().HashData(m_handle, data.GetData() ? data.GetData() : &none, static_cast<DWORD>(data.GetLength()), flags))
+        Exc_ThrowCryptError("HashData", ::GetLastError(), __FILE__, __LINE__);
 }
 
 void Crypt_Hash::HashSessionKey(const Crypt_Key& key, DWORD flags) {
     CheckHandle();
-    if (!Api().HashSessionKey(m_handle, key.GetKey(), flags))
-        ThrowCryptError("HashSessionKey", ::GetLastError(), __LINE__);
+    if (!Crypt_Api::Functions().HashSessionKey(m_handle, key.GetKey(), flags))
+        Exc_ThrowCryptError("HashSessionKey", ::GetLastError(), __FILE__, __LINE__);
 }
 
 Gfc_Buffer Crypt_Hash::GetValue() const {
     CheckHandle();
     DWORD size = 0;
-    if (!Api().GetHashParam(m_handle, HP_HASHVAL, nullptr, &size, 0))
-        ThrowCryptError("Crypt_Hash::GetValue", ::GetLastError(), __LINE__);
+    if (!Crypt_Api::Functions().GetHashParam(m_handle, HP_HASHVAL, nullptr, &size, 0))
+        Exc_ThrowCryptError("Crypt_Hash::GetValue", ::GetLastError(), __FILE__, __LINE__);
     Gfc_Buffer value;
-    if (!Api().GetHashParam(m_handle, HP_HASHVAL, Bytes(value, static_cast<int>(size)), &size, 0))
-        ThrowCryptError("Crypt_Hash::GetValue", ::GetLastError(), __LINE__);
+    if (!Crypt_Api::Functions().GetHashParam(m_handle, HP_HASHVAL, Bytes(value, static_cast<int>(size)), &size, 0))
+        Exc_ThrowCryptError("Crypt_Hash::GetValue", ::GetLastError(), __FILE__, __LINE__);
     value.SetLength(static_cast<int>(size));
     return value;
 }
@@ -119,6 +113,6 @@ void Crypt_Hash::Release() {
     if (m_handle == 0) return;
     const HCRYPTHASH hash = m_handle;
     m_handle = 0;
-    if (Crypt_Api::IsLoaded() && !Api().DestroyHash(hash))
-        ThrowCryptError("Crypt_Hash::Release", ::GetLastError(), __LINE__);
+    if (Crypt_Api::IsLoaded() && !Crypt_Api::Functions().DestroyHash(hash))
+        Exc_ThrowCryptError("Crypt_Hash::Release", ::GetLastError(), __FILE__, __LINE__);
 }

@@ -7,12 +7,6 @@
 
 namespace {
 
-const Crypt_Api::Table& Api() { return Crypt_Api::Functions(); }
-
-[[noreturn]] void ThrowCryptError(const char* method, DWORD error, int line) {
-    Exc_Throw(new Exc_Crypt_Error(method, error), __FILE__, line);
-}
-
 // What the provider check derives its key from: any short phrase serves.
 const char kProbePhrase[] = "KVPT";
 
@@ -30,16 +24,16 @@ void Crypt_Provider::CheckHandle() const {
 Crypt_Provider Crypt_Provider::AcquireContext(const char* container, const char* provider, DWORD type, DWORD flags) {
     if (!Crypt_Api::Load()) EXC_THROW(new Exc_Crypt_Error);
     HCRYPTPROV handle = 0;
-    if (!Api().AcquireContext(&handle, container, provider, type, flags))
-        ThrowCryptError("AcquireContext", ::GetLastError(), __LINE__);
+    if (!Crypt_Api::Functions().AcquireContext(&handle, container, provider, type, flags))
+        Exc_ThrowCryptError("AcquireContext", ::GetLastError(), __FILE__, __LINE__);
     return Crypt_Provider(handle);
 }
 
 void Crypt_Provider::Derive_Key(const Crypt_Hash& hash, Crypt_Key& key, ALG_ID keyAlgorithm, DWORD flags) const {
     CheckHandle();
     HCRYPTKEY handle = 0;
-    if (!Api().DeriveKey(m_handle, keyAlgorithm, hash.GetHash(), flags, &handle))
-        ThrowCryptError("Derive_Key", ::GetLastError(), __LINE__);
+    if (!Crypt_Api::Functions().DeriveKey(m_handle, keyAlgorithm, hash.GetHash(), flags, &handle))
+        Exc_ThrowCryptError("Derive_Key", ::GetLastError(), __FILE__, __LINE__);
     key = Crypt_Key(handle);
 }
 
@@ -55,15 +49,15 @@ void Crypt_Provider::Derive_Key(const Gfc_Buffer& data, Crypt_Key& key, ALG_ID h
 void Crypt_Provider::GenKey(Crypt_Key& key, ALG_ID algorithm, DWORD flags) const {
     CheckHandle();
     HCRYPTKEY handle = 0;
-    if (!Api().GenKey(m_handle, algorithm, flags, &handle)) ThrowCryptError("GenKey", ::GetLastError(), __LINE__);
+    if (!Crypt_Api::Functions().GenKey(m_handle, algorithm, flags, &handle)) Exc_ThrowCryptError("GenKey", ::GetLastError(), __FILE__, __LINE__);
     key = Crypt_Key(handle);
 }
 
 void Crypt_Provider::CreateHash(Crypt_Hash& hash, ALG_ID algorithm) const {
     CheckHandle();
     HCRYPTHASH handle = 0;
-    if (!Api().CreateHash(m_handle, algorithm, 0, 0, &handle))
-        ThrowCryptError("CreateHash", ::GetLastError(), __LINE__);
+    if (!Crypt_Api::Functions().CreateHash(m_handle, algorithm, 0, 0, &handle))
+        Exc_ThrowCryptError("CreateHash", ::GetLastError(), __FILE__, __LINE__);
     hash = Crypt_Hash(handle);
 }
 
@@ -71,16 +65,16 @@ void Crypt_Provider::Import(Crypt_Key& key, const Gfc_Buffer& blob, const Crypt_
     CheckHandle();
     HCRYPTKEY handle = 0;
     static const BYTE none = 0;
-    if (!Api().ImportKey(m_handle, blob.GetData() ? blob.GetData() : &none, static_cast<DWORD>(blob.GetLength()),
+    if (!Crypt_Api::Functions().ImportKey(m_handle, blob.GetData() ? blob.GetData() : &none, static_cast<DWORD>(blob.GetLength()),
                          importKey.GetKey(), flags, &handle))
-        ThrowCryptError("Import", ::GetLastError(), __LINE__);
+        Exc_ThrowCryptError("Import", ::GetLastError(), __FILE__, __LINE__);
     key = Crypt_Key(handle);
 }
 
 void Crypt_Provider::GetUserKey(Crypt_Key& key, DWORD keySpec) const {
     CheckHandle();
     HCRYPTKEY handle = 0;
-    if (!Api().GetUserKey(m_handle, keySpec, &handle)) ThrowCryptError("GetUserKey", ::GetLastError(), __LINE__);
+    if (!Crypt_Api::Functions().GetUserKey(m_handle, keySpec, &handle)) Exc_ThrowCryptError("GetUserKey", ::GetLastError(), __FILE__, __LINE__);
     key = Crypt_Key(handle);
 }
 
@@ -88,22 +82,22 @@ void Crypt_Provider::EnumContainers(Gfc_Link_List<CString>& names) const {
     CheckHandle();
     names.RemoveAll();
     DWORD size = 0;
-    if (!Api().GetProvParam(m_handle, PP_ENUMCONTAINERS, nullptr, &size, CRYPT_FIRST)) return;
+    if (!Crypt_Api::Functions().GetProvParam(m_handle, PP_ENUMCONTAINERS, nullptr, &size, CRYPT_FIRST)) return;
     std::vector<BYTE> name(size + 1, 0);
     for (DWORD flags = CRYPT_FIRST;; flags = 0) {
         DWORD length = size;
-        if (!Api().GetProvParam(m_handle, PP_ENUMCONTAINERS, name.data(), &length, flags)) break;
+        if (!Crypt_Api::Functions().GetProvParam(m_handle, PP_ENUMCONTAINERS, name.data(), &length, flags)) break;
         names.AddTail(CString(reinterpret_cast<const char*>(name.data())));
     }
 }
 
 DWORD Crypt_Provider::GetParam(DWORD parameter, BYTE* data, DWORD* length, DWORD flags) const {
     CheckHandle();
-    return Api().GetProvParam(m_handle, parameter, data, length, flags) ? 0 : ::GetLastError();
+    return Crypt_Api::Functions().GetProvParam(m_handle, parameter, data, length, flags) ? 0 : ::GetLastError();
 }
 
 void Crypt_Provider::Release() {
-    if (m_handle != 0 && Crypt_Api::IsLoaded()) Api().ReleaseContext(m_handle, 0);
+    if (m_handle != 0 && Crypt_Api::IsLoaded()) Crypt_Api::Functions().ReleaseContext(m_handle, 0);
     m_handle = 0;
 }
 

@@ -21,3 +21,7 @@ std::istream& Exc_Crypt_Error::ReadFrom(std::istream& is) {
     ReadOwnPart(is, *this, 12, false);
     return is;
 }
+
+void Exc_ThrowCryptError(const char* method, unsigned long error, const char* file, int line) {
+    Exc_Throw(new Exc_Crypt_Error(method, error), file, line);
+}

@@ -26,3 +26,6 @@ private:
     unsigned long m_error;
     CString m_description;
 };
+
+// Throws the error of a failed operation as raised at the caller's source file and line.
+[[noreturn]] void Exc_ThrowCryptError(const char* method, unsigned long error, const char* file, int line);

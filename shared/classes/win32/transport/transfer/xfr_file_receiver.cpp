@@ -12,6 +12,7 @@
 #include "classes/transport/transfer/request_fileexchange_status.h"
 #include "classes/win32/files/fil_file.h"
 #include "classes/win32/transport/transfer/xfr_file_check.h"
+#include "classes/win32/transport/transfer/xfr_open_modes.h"
 #include "classes/win32/transport/transfer/xfr_receive_path.h"
 #include "classes/transport/transfer/xfr_received_name.h"
 
@@ -19,14 +20,12 @@ namespace {
 
 using Placement = Xfr_Received_File::Placement;
 
-const char kObject[] = "Deploy_FileRcv";
+const char kReceiverObject[] = "Deploy_FileRcv";
 
 // The largest total a sender may announce (2^53 bytes: what a progress figure still shows
 // exactly); more is taken as this much.
 constexpr unsigned long long kLargestTotalBytes = 1ull << 53;
 
-// Read, while others may read too.
-const UINT kOpenForReading = CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary;
 
 // Modification times travel to the second.
 bool SameSecond(const COleDateTime& a, const COleDateTime& b) {
@@ -71,9 +70,9 @@ void Xfr_File_Receiver::OnFile(const Request_FileExchange_File& request) {
     Handle([&]() OSC_REQUIRES(m_lock) {
         if (m_state == State::Ended) return;
         if (m_state == State::Receiving)
-            EXC_THROW(new Exc_Bad_Data(kObject, "Request_FX_File received while old file is still open"));
+            EXC_THROW(new Exc_Bad_Data(kReceiverObject, "Request_FX_File received while old file is still open"));
         if (request.GetCompression() != 0 && request.GetCompression() != 1)
-            EXC_THROW(new Exc_Bad_Data(kObject, "Unrecognized compression type in incoming file"));
+            EXC_THROW(new Exc_Bad_Data(kReceiverObject, "Unrecognized compression type in incoming file"));
         switch (request.GetKind()) {
         case 1:
             Announced(request);
@@ -82,7 +81,7 @@ void Xfr_File_Receiver::OnFile(const Request_FileExchange_File& request) {
             Reannounced(request);
             break;
         default:
-            EXC_THROW(new Exc_Bad_Data(kObject, "Unknown kind of file announcement"));
+            EXC_THROW(new Exc_Bad_Data(kReceiverObject, "Unknown kind of file announcement"));
         }
     });
 }
@@ -90,7 +89,7 @@ void Xfr_File_Receiver::OnFile(const Request_FileExchange_File& request) {
 void Xfr_File_Receiver::Announced(const Request_FileExchange_File& request) {
     if (m_state == State::AwaitingResume && request.GetFileStatus().m_fullName != m_announcedName)
         // Only the file the resume reply was about may follow it; the copy here stays as it is.
-        EXC_THROW(new Exc_Bad_Data(kObject, "Another file announced while a resume reply is pending"));
+        EXC_THROW(new Exc_Bad_Data(kReceiverObject, "Another file announced while a resume reply is pending"));
     m_announcedName = request.GetFileStatus().m_fullName;
     if (m_state == State::AwaitingResume) {
         // The sender found that this side's copy differs from its file after all: the whole
@@ -135,9 +134,9 @@ void Xfr_File_Receiver::Announced(const Request_FileExchange_File& request) {
 
 void Xfr_File_Receiver::Reannounced(const Request_FileExchange_File& request) {
     if (m_state != State::AwaitingResume)
-        EXC_THROW(new Exc_Bad_Data(kObject, "Resumed file announced without a resume reply"));
+        EXC_THROW(new Exc_Bad_Data(kReceiverObject, "Resumed file announced without a resume reply"));
     if (request.GetFileStatus().m_fullName != m_announcedName)
-        EXC_THROW(new Exc_Bad_Data(kObject, "Another file resumed than the one the reply was about"));
+        EXC_THROW(new Exc_Bad_Data(kReceiverObject, "Another file resumed than the one the reply was about"));
     const Gfc_uInt64 offset = request.GetResumeOffset();
     if (offset == 0) {
         // The copy here is the whole file.
@@ -146,7 +145,7 @@ void Xfr_File_Receiver::Reannounced(const Request_FileExchange_File& request) {
         return;
     }
     if (offset != m_resume.length)
-        EXC_THROW(new Exc_Bad_Data(kObject, "Resumed file announced at another offset than the reply's"));
+        EXC_THROW(new Exc_Bad_Data(kReceiverObject, "Resumed file announced at another offset than the reply's"));
     Decision where = m_resume;
     where.placement = Placement::Replace;
     StartFile(where, request, static_cast<long long>(offset.GetValue()));
@@ -181,7 +180,7 @@ Xfr_File_Receiver::Decision Xfr_File_Receiver::Decide(const Request_FileExchange
         Xfr_IsPlainFile(decision.path)) {
         Fil_File local;
         Exc_File_Error failure;
-        if (!local.Open(decision.path, kOpenForReading, &failure)) EXC_THROW(new Exc_File_Error(failure));
+        if (!local.Open(decision.path, Xfr_Open_For_Reading, &failure)) EXC_THROW(new Exc_File_Error(failure));
         if (request.VerifyResume(local)) {
             decision.kind = Xfr_Status::Resumed;
             decision.length = local.GetLength64();
@@ -297,13 +296,13 @@ void Xfr_File_Receiver::OnStatus(const Request_FileExchange_Status& request) {
                 m_peer.SendRequest(Request_FileExchange_Status(Request_FileExchange_Status::Stop, m_finalStatus, 0, 0));
             break;
         default:
-            EXC_THROW(new Exc_Bad_Data(kObject, "Request_FX_Status received with an unknown phase"));
+            EXC_THROW(new Exc_Bad_Data(kReceiverObject, "Request_FX_Status received with an unknown phase"));
         }
     });
 }
 
 void Xfr_File_Receiver::OnConfirmation(const Request_FileExchange_Confirmation&) {
-    EXC_THROW(new Exc_Bad_Data(kObject, "Request_FileExchange_Confirmation received by receiver"));
+    EXC_THROW(new Exc_Bad_Data(kReceiverObject, "Request_FileExchange_Confirmation received by receiver"));
 }
 
 void Xfr_File_Receiver::Cancel() {

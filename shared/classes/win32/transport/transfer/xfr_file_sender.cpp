@@ -10,13 +10,12 @@
 #include "classes/win32/files/fil_file.h"
 #include "classes/win32/files/ftr_file_storage.h"
 #include "classes/transport/transfer/xfr_status.h"
+#include "classes/win32/transport/transfer/xfr_open_modes.h"
 
 namespace {
 
-const char kObject[] = "Deploy_FileSend";
+const char kSenderObject[] = "Deploy_FileSend";
 
-// Read, while others may read too.
-const UINT kOpenForReading = CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary;
 
 // The name as announced: without its folders unless they are sent.
 CString AnnouncedName(const Xfr_Send_Item& item, bool withFolders) {
@@ -127,7 +126,7 @@ void Xfr_File_Sender::SendOneOrSkip(const Xfr_Send_Item& item, Xfr_Send_List& li
 void Xfr_File_Sender::SendOne(const Xfr_Send_Item& item, Xfr_Send_List& list, File_Result& result) {
     Ftr_File_Storage_Filter storage(Ftr_File_Storage_Filter::Mapping::Plain,
                                     Ftr_File_Storage_Filter::Buffering::Unbuffered);
-    storage.Open(item.path, kOpenForReading);
+    storage.Open(item.path, Xfr_Open_For_Reading);
     Fil_File_Status status;
     if (!storage.GetFile().GetStatus(status))
         EXC_THROW(new Exc_File_Error(CFileException::generic, item.path, static_cast<long>(GetLastError())));
@@ -292,7 +291,7 @@ void Xfr_File_Sender::OnFile(const Request_FileExchange_File& request) {
 
 void Xfr_File_Sender::OnStatus(const Request_FileExchange_Status& request) {
     if (request.GetPhase() != Request_FileExchange_Status::Stop)
-        EXC_THROW(new Exc_Bad_Data(kObject, "Request_FX_Status received with status != eSTOP"));
+        EXC_THROW(new Exc_Bad_Data(kSenderObject, "Request_FX_Status received with status != eSTOP"));
     Osc_Lock hold(m_lock);
     m_receiverState = request.GetStatus();
     m_receiverEnded = true;
@@ -300,7 +299,7 @@ void Xfr_File_Sender::OnStatus(const Request_FileExchange_Status& request) {
 }
 
 void Xfr_File_Sender::OnData(const Request_FileExchange_Data&) {
-    EXC_THROW(new Exc_Bad_Data(kObject, "Request_FX_Data received by Sender"));
+    EXC_THROW(new Exc_Bad_Data(kSenderObject, "Request_FX_Data received by Sender"));
 }
 
 void Xfr_File_Sender::OnConfirmation(const Request_FileExchange_Confirmation& request) {

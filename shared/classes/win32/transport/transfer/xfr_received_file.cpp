@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "classes/win32/transport/transfer/xfr_open_modes.h"
 #include "kv_scoped_handle.h"
 
 #include "classes/base/exc_base.h"
@@ -20,8 +21,6 @@ namespace {
 
 // Written, not truncated (the temporary file exists already), others may read.
 const UINT kOpenForWriting = CFile::modeWrite | CFile::shareDenyWrite | CFile::typeBinary;
-// Read, while others may read too.
-const UINT kOpenForReading = CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary;
 
 CString FolderOf(const CString& path) { return path.Left(path.ReverseFind('\\')); }
 
@@ -105,7 +104,7 @@ void Xfr_Received_File::Continue(const Gfc_uInt64& offset) {
     // name stands for (a link to a file elsewhere, say), nothing is written through it.
     Fil_File local;
     Exc_File_Error failure;
-    if (!local.Open(m_finalPath, kOpenForReading, &failure)) EXC_THROW(new Exc_File_Error(failure));
+    if (!local.Open(m_finalPath, Xfr_Open_For_Reading, &failure)) EXC_THROW(new Exc_File_Error(failure));
     if (local.GetLength64() < offset) EXC_THROW(new Exc_Bad_Data("Xfr_Received_File", "The copy to resume is shorter than the offset"));
     Create();
     try {
