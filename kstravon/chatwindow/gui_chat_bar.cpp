@@ -11,6 +11,7 @@
 #include "chatwindow/gui_chat_rich_edit_view.h"
 #include "classes/base/exc_logic.h"
 #include "classes/base/exc_runtime.h"
+#include "classes/win32/base/osc_resource_string.h"
 #include "classes/win32/gui/gui_font_dialog.h"
 #include "classes/win32/gui/gui_message_box.h"
 #include "classes/win32/gui/gui_toolbar.h"
@@ -76,12 +77,6 @@ bool ChooseWithFontDialog(CHARFORMATA& format, UINT titleId, CWnd* parent) {
 }
 
 std::atomic<Gui_Chat_Bar::Font_Choice_Call> g_fontChoice{nullptr};
-
-CString LoadText(UINT id) {
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 
 }  // namespace
 
@@ -413,7 +408,7 @@ bool Gui_Chat_Bar::getToolTipText(UINT id, NMHDR* header) {
         default: return Gui_Splitter_ControlBar::getToolTipText(id, header);
     }
     auto* info = reinterpret_cast<NMTTDISPINFOA*>(header);
-    lstrcpynA(info->szText, LoadText(stringId), sizeof(info->szText));
+    lstrcpynA(info->szText, Osc_ResourceString(stringId), sizeof(info->szText));
     return true;
 }
 

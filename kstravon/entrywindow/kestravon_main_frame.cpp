@@ -6,6 +6,7 @@
 
 #include "app/kv_app_kestravon_base.h"
 #include "classes/base/exc_logic.h"
+#include "classes/win32/base/osc_resource_string.h"
 #include "classes/win32/base/thd_mngr.h"
 #include "classes/win32/gui/gui_message_box.h"
 #include "connection/cnt_kv.h"
@@ -27,12 +28,6 @@ int AskWithSystem(HWND owner, const CString& text) {
 }
 
 std::atomic<KestravonMainFrame::Close_Question> g_closeQuestion{AskWithSystem};
-
-CString LoadText(UINT id) {
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 
 bool MakeToolBar(Gui_ToolBar& bar, CFrameWnd* frame, UINT id, UINT resource, const char* title) {
     if (!bar.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC, id))
@@ -128,7 +123,7 @@ void KestravonMainFrame::OnClose() {
     }
     if (m_thread.IsConnected()) {
         CString text;
-        text.Format(LoadText(kExitConnectedString), static_cast<const char*>(m_thread.GetEntryName()));
+        text.Format(Osc_ResourceString(kExitConnectedString), static_cast<const char*>(m_thread.GetEntryName()));
         if (g_closeQuestion.load()(m_hWnd, text) != IDYES) return;
     }
     saveDockState(kDockLayoutName);
@@ -154,11 +149,11 @@ void KestravonMainFrame::DropLink() { m_chat.Close(); }
 void KestravonMainFrame::GetMessageString(UINT nID, CString& rMessage) const {
     if (nID == AFX_IDS_IDLEMESSAGE) {
         if (m_thread.IsConnected()) {
-            rMessage.Format(LoadText(kConnectedStatusString), static_cast<const char*>(m_thread.GetEntryName()));
+            rMessage.Format(Osc_ResourceString(kConnectedStatusString), static_cast<const char*>(m_thread.GetEntryName()));
             return;
         }
         if (App_Kestravon_Base::IsAnswerModeListening()) {
-            rMessage = LoadText(kWaitingStatusString);
+            rMessage = Osc_ResourceString(kWaitingStatusString);
             return;
         }
     }
@@ -177,7 +172,7 @@ void KestravonMainFrame::RequireEntryThread(const char* method) const {
 }
 
 LRESULT KestravonMainFrame::OnShowMessage(WPARAM wParam, LPARAM) {
-    Gui_Message_Box box(LoadText(static_cast<UINT>(wParam)), AfxGetAppName(), MB_OK);
+    Gui_Message_Box box(Osc_ResourceString(static_cast<UINT>(wParam)), AfxGetAppName(), MB_OK);
     box.show(m_hWnd);
     return 0;
 }
@@ -261,7 +256,7 @@ void KestravonMainFrame::FillWindowMenu(CMenu* menu) {
             names.push_back(entry->GetEntryName());
         }
     }
-    const auto items = Kv_WindowMenuItems(names, LoadText(kWindowPrefixString), LoadText(kMoreWindowsString));
+    const auto items = Kv_WindowMenuItems(names, Osc_ResourceString(kWindowPrefixString), Osc_ResourceString(kMoreWindowsString));
     for (size_t i = 0; i < items.size(); ++i) {
         UINT flags = MF_STRING;
         if (static_cast<int>(i) == current) flags |= MF_CHECKED;
@@ -274,7 +269,7 @@ void KestravonMainFrame::OnWindowItem(UINT nID) {
     if (nID == Kv_More_Windows_Item || !menu) return;
     CString text;
     menu->GetMenuString(nID, text, MF_BYCOMMAND);
-    const CString name = Kv_EntryNameOfWindowItem(text, LoadText(kWindowPrefixString));
+    const CString name = Kv_EntryNameOfWindowItem(text, Osc_ResourceString(kWindowPrefixString));
     if (name.IsEmpty()) return;
     Aps_Kestravon_Thread_Starter starter;
     starter.setMode(name, Aps_Kestravon_Thread_Starter::Entry);

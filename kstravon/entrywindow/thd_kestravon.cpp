@@ -5,6 +5,7 @@
 #include "app/kv_program_windows.h"
 #include "classes/base/exc_application.h"
 #include "classes/base/exc_base.h"
+#include "classes/win32/base/osc_resource_string.h"
 #include "classes/win32/gui/app_gui.h"
 #include "connection/cnt_kv.h"
 #include "entries/aps_entry_name.h"
@@ -12,16 +13,6 @@
 #include "entries/aps_kestravon_entry_container.h"
 #include "entrywindow/entry_delivery.h"
 #include "entrywindow/kestravon_main_frame.h"
-
-namespace {
-
-CString LoadText(UINT id) {
-    CString text;
-    text.LoadString(id);
-    return text;
-}
-
-}  // namespace
 
 Thd_Kestravon::Thd_Kestravon(const CString& entryName) : m_entryKey(entryName) { SetName(entryName); }
 
@@ -75,14 +66,14 @@ BOOL Thd_Kestravon::InitInstance() {
         m_connection.reset(new Cnt_KV(*this, &m_deployTask));
         if (!m_deployTask.SetConnection(m_connection.get())) return FALSE;
         m_delivery.reset(new Entry_Delivery(*this, *m_connection));
-        const CString baseKey = LoadText(kBaseKeyString);
+        const CString baseKey = Osc_ResourceString(kBaseKeyString);
         m_deployTask.OpenTaskStore(Deploy_Task::TaskStoreKey(baseKey, m_entryKey));
         m_deployTask.SetRestartValueName(m_entryKey);
         char program[MAX_PATH] = "";
         ::GetModuleFileNameA(nullptr, program, MAX_PATH);
         m_deployTask.SetRestartCommand(Deploy_Task::RestartCommand(program, m_entryKey));
 
-        if (!m_entryKey.IsEmpty()) frame->SetWindowText(LoadText(kTitlePrefixString) + m_entryKey);
+        if (!m_entryKey.IsEmpty()) frame->SetWindowText(Osc_ResourceString(kTitlePrefixString) + m_entryKey);
         WINDOWPLACEMENT placement = {};
         placement.length = sizeof placement;
         if (frame->loadWindowPlacement(m_entryKey, placement)) {

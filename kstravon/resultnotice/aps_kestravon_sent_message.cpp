@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "classes/base/stm_manip.h"
+#include "classes/win32/base/osc_resource_string.h"
 #include "classes/win32/gui/gui_message_box.h"
 #include "classes/win32/services/osc_mapi.h"
 #include "queue/aps_send_entry_container.h"
@@ -11,12 +12,6 @@
 #include "settings/aps_record_io.h"
 
 namespace {
-
-CString LoadText(UINT id) {
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 
 // FormatMessage over numbered inserts (%1, %2!u!, %n), each insert given as text or number.
 CString FormatInserts(const CString& format, const std::vector<DWORD_PTR>& inserts) {
@@ -73,7 +68,7 @@ CString Aps_Kestravon_Sent_Message::ReasonText(int resultCode, const CString& de
         text.Format(format, static_cast<const char*>(deadline));
         return text;
     }
-    format = LoadText(IDS_SENT_UNDEFINED);
+    format = Osc_ResourceString(IDS_SENT_UNDEFINED);
     if (format.IsEmpty()) format = "Undefined error %d.";
     CString text;
     text.Format(format, resultCode);
@@ -99,19 +94,19 @@ Aps_Kestravon_Sent_Message::Mail Aps_Kestravon_Sent_Message::BuildMail(int resul
     Mail mail;
     mail.recipient = recipient;
     if (resultCode == Delivered) {
-        mail.subject = FormatInserts(LoadText(IDS_SENT_MAIL_SUCCESS), {Text(figures.entryName)});
+        mail.subject = FormatInserts(Osc_ResourceString(IDS_SENT_MAIL_SUCCESS), {Text(figures.entryName)});
         if (figures.deliveredCount == 1) {
-            mail.text.Format(LoadText(IDS_SENT_MAIL_ONE_FILE), static_cast<const char*>(figures.deliveredSize),
+            mail.text.Format(Osc_ResourceString(IDS_SENT_MAIL_ONE_FILE), static_cast<const char*>(figures.deliveredSize),
                              static_cast<const char*>(figures.entryName), static_cast<const char*>(figures.time),
                              static_cast<const char*>(figures.userName));
         } else {
-            mail.text.Format(LoadText(IDS_SENT_MAIL_FILES), figures.deliveredCount,
+            mail.text.Format(Osc_ResourceString(IDS_SENT_MAIL_FILES), figures.deliveredCount,
                              static_cast<const char*>(figures.deliveredSize), static_cast<const char*>(figures.entryName),
                              static_cast<const char*>(figures.time), static_cast<const char*>(figures.userName));
         }
     } else {
-        mail.subject = LoadText(IDS_SENT_MAIL_FAILURE);
-        mail.text = FormatInserts(LoadText(IDS_SENT_MAIL_REFUSED),
+        mail.subject = Osc_ResourceString(IDS_SENT_MAIL_FAILURE);
+        mail.text = FormatInserts(Osc_ResourceString(IDS_SENT_MAIL_REFUSED),
                                   {static_cast<DWORD_PTR>(figures.refusedCount), Text(figures.refusedSize),
                                    static_cast<DWORD_PTR>(figures.errorCount), Text(figures.errorSize),
                                    Text(figures.unsentReason), static_cast<DWORD_PTR>(figures.unsentCount),
@@ -124,20 +119,20 @@ void Aps_Kestravon_Sent_Message::BuildTexts(int resultCode, const Figures& figur
     const char* entry = figures.entryName;
     const char* time = figures.time;
     if (resultCode == Delivered) {
-        title.Format(LoadText(IDS_SENT_SUCCESS), entry, time);
+        title.Format(Osc_ResourceString(IDS_SENT_SUCCESS), entry, time);
         if (figures.deliveredCount == 1) {
-            result.Format(LoadText(IDS_SENT_ONE_FILE), static_cast<const char*>(figures.deliveredSize));
+            result.Format(Osc_ResourceString(IDS_SENT_ONE_FILE), static_cast<const char*>(figures.deliveredSize));
         } else {
-            result = FormatInserts(LoadText(IDS_SENT_SUMMARY),
+            result = FormatInserts(Osc_ResourceString(IDS_SENT_SUMMARY),
                                    {Text(figures.entryName), Text(figures.time),
                                     static_cast<DWORD_PTR>(figures.scheduledCount), Text(figures.scheduledSize),
                                     static_cast<DWORD_PTR>(figures.deliveredCount), Text(figures.deliveredSize)});
         }
     } else if (resultCode == Undelivered) {
-        title.Format(LoadText(IDS_SENT_UNDELIVERED), entry, time);
+        title.Format(Osc_ResourceString(IDS_SENT_UNDELIVERED), entry, time);
         result.Empty();
     } else {
-        title.Format(LoadText(IDS_SENT_FAILURE_TITLE), entry, time);
+        title.Format(Osc_ResourceString(IDS_SENT_FAILURE_TITLE), entry, time);
         result = ReasonText(resultCode, figures.deadline);
     }
 }
