@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "app/kv_program_windows.h"
+#include "chatwindow/gui_chat_test_answers.h"
 #include "classes/base/exc_application.h"
 #include "classes/base/exc_logic.h"
 #include "classes/base/exc_runtime.h"
@@ -111,6 +112,8 @@ bool KestravonApp::RunStartSteps() {
     FileExchange_InstallProgramReceiveOpener();
     // Each side's delivery work at link start, and the remain-connected question.
     EntryDelivery_InstallHooks();
+    // Two copies under test tell the test what their chat bars show.
+    Gui_Chat_Test_Answers::InstallWhenAsked();
     FailWhenAsked(6);
     KV_CCommandLineInfo line;
     ParseProgramCommandLine(line, m_lpCmdLine);

@@ -9,6 +9,7 @@
 #include "chatwindow/gui_chat_ids.h"
 #include "chatwindow/gui_chat_rich_edit_control.h"
 #include "chatwindow/gui_chat_rich_edit_view.h"
+#include "chatwindow/gui_chat_test_answers.h"
 #include "classes/base/exc_logic.h"
 #include "classes/base/exc_runtime.h"
 #include "classes/win32/base/osc_resource_string.h"
@@ -218,6 +219,7 @@ void Gui_Chat_Bar::appendToHistory(const CString& text, const Gfc_CharFormat& fo
 
 void Gui_Chat_Bar::startGlow() {
     m_glowing = true;
+    ++m_glowCount;
     m_caption.setInvertedColours(true);
     SetTimer(CHAT_GLOW_TIMER, CHAT_GLOW_MS, nullptr);
 }
@@ -398,6 +400,12 @@ BOOL Gui_Chat_Bar::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
     return Gui_Splitter_ControlBar::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
+LRESULT Gui_Chat_Bar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (Gui_Chat_Test_Answers::IsQuestion(message))
+        return Gui_Chat_Test_Answers::Answer(*this, reinterpret_cast<HWND>(wParam), static_cast<int>(lParam));
+    return Gui_Splitter_ControlBar::WindowProc(message, wParam, lParam);
+}
+
 bool Gui_Chat_Bar::getToolTipText(UINT id, NMHDR* header) {
     UINT stringId = 0;
     switch (id) {
@@ -410,6 +418,52 @@ bool Gui_Chat_Bar::getToolTipText(UINT id, NMHDR* header) {
     auto* info = reinterpret_cast<NMTTDISPINFOA*>(header);
     lstrcpynA(info->szText, Osc_ResourceString(stringId), sizeof(info->szText));
     return true;
+}
+
+void Gui_Chat_Bar::OnContextMenuHook(CMenu* pMenu) {
+    if (!pMenu) return;
+    struct Item {
+        UINT id;         // 0: a separator
+        UINT textId;     // the text from the string table, or
+        const char* text;
+    };
+    static const Item items[] = {
+        {0, 0, nullptr},
+        {ID_EDIT_CUT, IDS_CHAT_CUT, nullptr},
+        {ID_EDIT_COPY, IDS_CHAT_COPY, nullptr},
+        {ID_EDIT_PASTE, IDS_CHAT_PASTE, nullptr},
+        {0, 0, nullptr},
+        {ID_CHAT_MY_FONT, 0, "&My Chat Font..."},
+        {ID_CHAT_THEIR_FONT, 0, "&Their Chat Font..."},
+        {0, 0, nullptr},
+        {ID_CHAT_SEND_ON_ENTER, 0, "&Send on <Enter>"},
+        {0, 0, nullptr},
+        {ID_CHAT_PAGE_SETUP, IDS_CHAT_PAGE_SETUP, nullptr},
+        {ID_CHAT_PREVIEW, 0, "Print Pre&view"},
+        {ID_CHAT_PRINT, 0, "&Print"},
+    };
+    for (const Item& item : items) {
+        // A menu of the bar's items alone does not start with a separator.
+        if (item.id == 0) {
+            if (pMenu->GetMenuItemCount() > 0) pMenu->AppendMenu(MF_SEPARATOR);
+            continue;
+        }
+        pMenu->AppendMenu(MF_STRING, item.id, item.text ? CString(item.text) : LoadText(item.textId));
+    }
+}
+
+void Gui_Chat_Bar::onContextMenu(CWnd*, CPoint point) {
+    CMenu menu;
+    if (!menu.CreatePopupMenu()) return;
+    OnContextMenuHook(&menu);
+    // From the keyboard (no point): at the bar's corner.
+    if (point.x == -1 && point.y == -1) {
+        CRect bar;
+        GetWindowRect(&bar);
+        point = bar.TopLeft();
+    }
+    menu.TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, this);
+    menu.DestroyMenu();
 }
 
 void Gui_Chat_Bar::OnSend() { sendLine(); }

@@ -65,7 +65,13 @@ public:
     void applyFormats(const Gui_Chat_Settings& settings);
     const CString& getLastSentText() const { return m_lastSent; }
     bool isGlowing() const { return m_glowing; }
+    // How many times the caption began to glow.
+    int getGlowCount() const { return m_glowCount; }
     Deploy_Chat& getChatTask() { return m_chat; }
+
+    // The bar's items of a context menu, after what the menu holds: the Edit commands, the
+    // fonts, send on Enter, page set-up and printing.
+    void OnContextMenuHook(CMenu* pMenu) override;
 
     // The box for the situation (its result: IDYES, IDNO, IDOK); the focus comes back to the bar.
     int showMessage(Message message);
@@ -102,6 +108,11 @@ public:
 
 protected:
     bool getToolTipText(UINT id, NMHDR* header) override;
+    // A right click in the bar or a pane: the bar's own items.
+    void onContextMenu(CWnd* pWnd, CPoint point) override;
+    // A test's question from another process, when the program answers them (see
+    // Gui_Chat_Test_Answers); everything else as a bar's.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnDestroy();
@@ -150,5 +161,6 @@ private:
     // A line the user typed while not connected, sent once the connection has come up.
     CString m_pendingLine;
     bool m_glowing = false;
+    int m_glowCount = 0;
     int m_inputHeight = 0;
 };

@@ -117,7 +117,10 @@ public:
     Gui_Terminal* GetTerminal() const { return m_terminal.get(); }
     // The stream is attached to a Comm (a connection carries it).
     bool IsStreamAttached() const { return m_stream.GetComm() != nullptr && m_comm.IsAttached(); }
+    // Set once a chat line was posted on the link: the caller is asked before the connection
+    // is let go.
     void SetAskBeforeRelease(bool ask) { m_askBeforeRelease = ask; }
+    bool IsAskingBeforeRelease() const { return m_askBeforeRelease; }
     Deploy_Sync* GetSyncTask() const { return m_sync.get(); }
     Cnt_Entry_Window& GetEntryWindow() const { return m_entry; }
     // What the conversations before the link use of this manager (on their thread).

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/kv_app_kestravon_base.h"
+#include "chatwindow/gui_chat_ids.h"
 #include "classes/base/exc_logic.h"
 #include "classes/win32/base/osc_resource_string.h"
 #include "classes/win32/base/thd_mngr.h"
@@ -38,6 +39,13 @@ bool MakeToolBar(Gui_ToolBar& bar, CFrameWnd* frame, UINT id, UINT resource, con
     return true;
 }
 
+bool IsLowResolutionScreen() {
+    HDC screen = ::GetDC(nullptr);
+    const int height = ::GetDeviceCaps(screen, VERTRES);
+    ::ReleaseDC(nullptr, screen);
+    return height <= KestravonMainFrame::kLowResolutionHeight;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(KestravonMainFrame, Gui_MainFrame)
@@ -54,11 +62,12 @@ BEGIN_MESSAGE_MAP(KestravonMainFrame, Gui_MainFrame)
     ON_MESSAGE(kShowPopupMessage, OnShowPopup)
     ON_MESSAGE(kShowHidePopupMessage, OnShowHidePopup)
     ON_COMMAND_RANGE(kCmdKestravonBarToo, kCmdKestravonBarToo, OnToggleBar)
-    ON_COMMAND_RANGE(kCmdStandardBarToo, kCmdStandardBarToo, OnToggleBar)
+    ON_COMMAND_RANGE(kCmdChatBar, kCmdChatBar, OnToggleBar)
     ON_COMMAND_RANGE(kCmdKestravonBar, kCmdStandardBar, OnToggleBar)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdKestravonBar, kCmdStandardBar, OnUpdateToggleBar)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdKestravonBarToo, kCmdKestravonBarToo, OnUpdateToggleBar)
-    ON_UPDATE_COMMAND_UI_RANGE(kCmdStandardBarToo, kCmdStandardBarToo, OnUpdateToggleBar)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdChatBar, kCmdChatBar, OnUpdateToggleBar)
+    ON_COMMAND(kCmdFocusChat, OnFocusChat)
     ON_COMMAND_RANGE(Kv_First_Window_Item, Kv_More_Windows_Item, OnWindowItem)
     ON_COMMAND(Delivery_Command::DeliverNow, OnDeliverNow)
 END_MESSAGE_MAP()
@@ -95,9 +104,21 @@ int KestravonMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         !m_statusBar.SetIndicators(indicators, 1))
         return -1;
     if (!MakeToolBar(m_standardBar, this, kStandardBarId, kStandardBarResource, "Standard")) return -1;
+    const bool lowResolution = IsLowResolutionScreen();
+    if (!m_chatBar.Create(this, "Chat", WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, 0, kChatBarId)) return -1;
+    m_chatBar.EnableDocking(CBRS_ALIGN_ANY);
     EnableDocking(CBRS_ALIGN_ANY);
     DockControlBarEx(&m_kestravonBar, AFX_IDW_DOCKBAR_TOP, 0, 0, 1.0f, 150);
     DockControlBarEx(&m_standardBar, AFX_IDW_DOCKBAR_TOP, 1, 0, 1.0f, 150);
+    if (lowResolution) {
+        CRect client;
+        GetClientRect(&client);
+        ClientToScreen(&client);
+        FloatControlBar(&m_chatBar, client.TopLeft(), CBRS_ALIGN_TOP);
+        ShowControlBar(&m_chatBar, FALSE, FALSE);
+    } else {
+        DockControlBarEx(&m_chatBar, AFX_IDW_DOCKBAR_BOTTOM, 0, 0, 1.0f, getDefaultPaneHeight() / 2);
+    }
     loadDockState(kDockLayoutName);
     SetTimer(kConnectionTimer, kConnectionTimerMs, nullptr);
     return 0;
@@ -105,7 +126,9 @@ int KestravonMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
 void KestravonMainFrame::OnDestroy() {
     KillTimer(kConnectionTimer);
-    m_chat.Close();
+    // The task deliverer and the link outlive the window: they stop reaching the bar now.
+    ConnectChatBar(nullptr, nullptr);
+    m_chatBar.closeChat();
     // Posted steps fail from now on instead of reaching a frame that is going.
     m_thread.FrameWindowGone(this);
     Gui_MainFrame::OnDestroy();
@@ -142,9 +165,17 @@ void KestravonMainFrame::OnTimer(UINT_PTR nIDEvent) {
     Gui_MainFrame::OnTimer(nIDEvent);
 }
 
-void KestravonMainFrame::GiveLink(Link& link) { m_chat.Open(link); }
+void KestravonMainFrame::ConnectChatBar(Cnt_KV* connection, Deploy_Task* tasks) {
+    m_chatBar.setEntryConnection(connection, tasks);
+    if (connection)
+        m_chatBar.getChatTask().SetChatNotice([connection] { connection->SetAskBeforeRelease(true); });
+    else
+        m_chatBar.getChatTask().SetChatNotice(nullptr);
+}
 
-void KestravonMainFrame::DropLink() { m_chat.Close(); }
+void KestravonMainFrame::GiveLink(Link& link, bool placedTheCall) { m_chatBar.openChat(&link, placedTheCall); }
+
+void KestravonMainFrame::DropLink() { m_chatBar.closeChat(); }
 
 void KestravonMainFrame::GetMessageString(UINT nID, CString& rMessage) const {
     if (nID == AFX_IDS_IDLEMESSAGE) {
@@ -161,6 +192,9 @@ void KestravonMainFrame::GetMessageString(UINT nID, CString& rMessage) const {
 }
 
 BOOL KestravonMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    // The chat bar first: its fonts and sending come from the frame's menu too, and the Edit
+    // commands belong to its pane with the focus.
+    if (m_chatBar.GetSafeHwnd() && m_chatBar.OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     return Gui_MainFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
@@ -224,19 +258,26 @@ LRESULT KestravonMainFrame::OnShowHidePopup(WPARAM wParam, LPARAM lParam) {
 
 // ---- Bars and the Window menu ----------------------------------------------------------------------
 
-Gui_ToolBar* KestravonMainFrame::BarOfCommand(UINT nID) {
+CControlBar* KestravonMainFrame::BarOfCommand(UINT nID) {
     if (nID == kCmdKestravonBar || nID == kCmdKestravonBarToo) return &m_kestravonBar;
-    if (nID == kCmdStandardBar || nID == kCmdStandardBarToo) return &m_standardBar;
+    if (nID == kCmdStandardBar) return &m_standardBar;
+    if (nID == kCmdChatBar) return &m_chatBar;
     return nullptr;
 }
 
 void KestravonMainFrame::OnToggleBar(UINT nID) {
-    Gui_ToolBar* bar = BarOfCommand(nID);
+    CControlBar* bar = BarOfCommand(nID);
     if (bar && bar->GetSafeHwnd()) ShowControlBar(bar, !bar->IsWindowVisible(), FALSE);
 }
 
+void KestravonMainFrame::OnFocusChat() {
+    if (!m_chatBar.GetSafeHwnd()) return;
+    if (!m_chatBar.IsWindowVisible()) ShowControlBar(&m_chatBar, TRUE, FALSE);
+    m_chatBar.SetFocus();
+}
+
 void KestravonMainFrame::OnUpdateToggleBar(CCmdUI* pCmdUI) {
-    Gui_ToolBar* bar = BarOfCommand(pCmdUI->m_nID);
+    CControlBar* bar = BarOfCommand(pCmdUI->m_nID);
     pCmdUI->SetCheck(bar && bar->GetSafeHwnd() && bar->IsWindowVisible() ? 1 : 0);
 }
 

@@ -1,5 +1,6 @@
 // KestravonMainFrame: an entry's window. Toolbars "Kestravon" and "Standard", the status bar,
-// the chat channel of the connection, and the view with the entry's file collector; the
+// the chat bar (docked at the bottom; its "Chat" task runs while the link is up), and the
+// view with the entry's file collector; the
 // docking layout is shared by every entry window ("All Kestravons"), the placement is the
 // entry's own. Other threads and processes talk to it by posted messages (0x500-0x506):
 // a message box, a failed delivery, a connection command, a disconnect request, the restore
@@ -11,8 +12,10 @@
 #include "classes/win32/gui/gui_main_frame.h"
 #include "classes/win32/gui/gui_toolbar.h"
 #include "dtk_custom_status_bar.h"
-#include "entrywindow/entry_chat_channel.h"
+#include "chatwindow/gui_chat_bar.h"
 
+class Cnt_KV;
+class Deploy_Task;
 class Link;
 class Thd_Kestravon;
 
@@ -34,7 +37,11 @@ public:
     static constexpr UINT kStatusBarId = 59393;
     static constexpr UINT kStandardBarId = 59397;
     static constexpr UINT kStandardBarResource = 205;
+    static constexpr UINT kChatBarId = 59400;
     static constexpr const char* kDockLayoutName = "All Kestravons";
+    // At most this many pixels high, the screen has no room for the chat bar under the view:
+    // it starts hidden, floating.
+    static constexpr int kLowResolutionHeight = 480;
     // The minute timer of the connection.
     static constexpr UINT_PTR kConnectionTimer = 1;
     static constexpr UINT kConnectionTimerMs = 60000;
@@ -43,7 +50,10 @@ public:
     static constexpr UINT kCmdKestravonBar = 33675;
     static constexpr UINT kCmdStandardBar = 33676;
     static constexpr UINT kCmdKestravonBarToo = 32811;
-    static constexpr UINT kCmdStandardBarToo = 32814;
+    static constexpr UINT kCmdChatBar = 32781;
+    // Shows the chat bar when hidden and gives its input pane the focus (the bar asks for it
+    // when a line arrives).
+    static constexpr UINT kCmdFocusChat = 32814;
     static constexpr UINT kExitConnectedString = 32597;
     static constexpr UINT kConnectedStatusString = 33634;
     static constexpr UINT kWaitingStatusString = 33659;
@@ -57,10 +67,15 @@ public:
     Thd_Kestravon& GetThread() const { return m_thread; }
     Gui_ToolBar& GetKestravonBar() { return m_kestravonBar; }
     Gui_ToolBar& GetStandardBar() { return m_standardBar; }
-    Entry_Chat_Channel& GetChat() { return m_chat; }
+    Gui_Chat_Bar& GetChatBar() { return m_chatBar; }
 
-    // The link is up: the chat channel opens on it; it is about to stop: the channel closes.
-    void GiveLink(Link& link);
+    // The entry's connection manager is made: the chat bar sends when it is connected, asks
+    // the task deliverer to connect otherwise, and a line it posts tells the manager a chat
+    // runs (the caller is asked before the connection is let go). Null forgets them.
+    void ConnectChatBar(Cnt_KV* connection, Deploy_Task* tasks);
+    // The link is up: the chat bar's "Chat" task opens on it (placedTheCall: this side
+    // dialled); it is about to stop: the task closes and its queued lines are dropped.
+    void GiveLink(Link& link, bool placedTheCall);
     void DropLink();
 
     // The number of frames that exist (each is deleted exactly once).
@@ -93,13 +108,14 @@ protected:
     afx_msg void OnToggleBar(UINT nID);
     afx_msg void OnUpdateToggleBar(CCmdUI* pCmdUI);
     afx_msg void OnDeliverNow();
+    afx_msg void OnFocusChat();
     afx_msg void OnWindowItem(UINT nID);
     DECLARE_MESSAGE_MAP()
 
 private:
     // Throws Exc_Invalid_State ("Wrong thread context") when not on this entry's thread.
     void RequireEntryThread(const char* method) const;
-    Gui_ToolBar* BarOfCommand(UINT nID);
+    CControlBar* BarOfCommand(UINT nID);
     void FillWindowMenu(CMenu* menu);
 
     Thd_Kestravon& m_thread;
@@ -107,5 +123,5 @@ private:
     DTKCustomStatusBar m_statusBar;
     Gui_ToolBar m_kestravonBar;
     Gui_ToolBar m_standardBar;
-    Entry_Chat_Channel m_chat;
+    Gui_Chat_Bar m_chatBar;
 };

@@ -66,6 +66,7 @@ BOOL Thd_Kestravon::InitInstance() {
         m_connection.reset(new Cnt_KV(*this, &m_deployTask));
         if (!m_deployTask.SetConnection(m_connection.get())) return FALSE;
         m_delivery.reset(new Entry_Delivery(*this, *m_connection));
+        frame->ConnectChatBar(m_connection.get(), &m_deployTask);
         const CString baseKey = Osc_ResourceString(kBaseKeyString);
         m_deployTask.OpenTaskStore(Deploy_Task::TaskStoreKey(baseKey, m_entryKey));
         m_deployTask.SetRestartValueName(m_entryKey);
@@ -178,7 +179,7 @@ void Thd_Kestravon::ShowPopupWithFrame(HWND popup, bool show) {
 
 void Thd_Kestravon::GiveLink(Link& link) {
     if (m_delivery) m_delivery->LinkStarted();
-    if (m_frame) m_frame->GiveLink(link);
+    if (m_frame) m_frame->GiveLink(link, m_connection && m_connection->IsOriginating());
 }
 
 void Thd_Kestravon::DropLink() {

@@ -4,13 +4,24 @@
 //   wait-window CLASS MS | wait-gone CLASS MS | post CLASS MESSAGE [WPARAM [LPARAM]]
 //   listening | close-box MS [BUTTON id, IDOK by default] | picture CLASS FILE.bmp (waits for the window first)
 //   entry-windows (prints the classes of the entry windows, one a line)
+//   send CLASS MESSAGE [WPARAM [LPARAM]]: as post, waiting until the window has handled it
+//   chat-type CLASS HEX: the chat bar's input pane of the window CLASS is given the text (bytes
+//     in hexadecimal), as if typed
+//   chat-state CLASS: what the chat bar says of itself, "name value" a line
+//   chat-history CLASS: the history pane's runs read from its RTF, "COLORREF HEX-TEXT" a line
+//     (the chat bar answers these two only in a program started with its test answers on)
 // Exit code 0: done (or true); 1: not.
 #include <windows.h>
+
+#include <richedit.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "rtf_runs.h"
 #include "screen_capture.h"
 
 namespace {
@@ -84,6 +95,129 @@ int Picture(const char* className, const char* path) {
     return kv_test::SaveScreen(CRect(rect), path, &colours) && colours > 1 ? 0 : 1;
 }
 
+// ---- The chat bar of an entry window -----------------------------------------------------------
+
+constexpr int kChatBarId = 59400;
+constexpr const char* kChatQuestionMessage = "Kestravon_Chat_Test_Question";
+constexpr int kHistoryRtfQuestion = 1;
+constexpr int kStateQuestion = 2;
+
+struct Child_Search {
+    int id;
+    const char* className;
+    bool (*accept)(HWND);
+    HWND found;
+};
+
+BOOL CALLBACK FindChild(HWND child, LPARAM data) {
+    auto* search = reinterpret_cast<Child_Search*>(data);
+    if (search->id && ::GetDlgCtrlID(child) != search->id) return TRUE;
+    if (search->className) {
+        char className[64] = "";
+        ::GetClassNameA(child, className, sizeof className);
+        if (std::strcmp(className, search->className) != 0) return TRUE;
+    }
+    if (search->accept && !search->accept(child)) return TRUE;
+    search->found = child;
+    return FALSE;
+}
+
+HWND ChatBar(const char* frameClass) {
+    HWND frame = ::FindWindowA(frameClass, nullptr);
+    if (!frame) return nullptr;
+    Child_Search search{kChatBarId, nullptr, nullptr, nullptr};
+    ::EnumChildWindows(frame, FindChild, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool IsWritable(HWND edit) { return (::GetWindowLongA(edit, GWL_STYLE) & ES_READONLY) == 0; }
+
+// The pane the user types in: the bar's rich edit that is not read-only.
+HWND ChatInput(const char* frameClass) {
+    HWND bar = ChatBar(frameClass);
+    if (!bar) return nullptr;
+    Child_Search search{0, RICHEDIT_CLASSA, IsWritable, nullptr};
+    ::EnumChildWindows(bar, FindChild, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::string FromHex(const char* hex) {
+    std::string bytes;
+    for (size_t i = 0; hex[i] && hex[i + 1]; i += 2) {
+        const char pair[3] = {hex[i], hex[i + 1], 0};
+        bytes += static_cast<char>(std::strtoul(pair, nullptr, 16));
+    }
+    return bytes;
+}
+
+void PrintHex(const std::string& bytes) {
+    for (unsigned char c : bytes) std::printf("%02X", c);
+}
+
+std::string g_answer;
+bool g_answered = false;
+
+LRESULT CALLBACK AnswerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COPYDATA) {
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        g_answer.assign(static_cast<const char*>(data->lpData), data->cbData);
+        g_answered = true;
+        return 1;
+    }
+    return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Asks the chat bar; the answer comes back to a window of ours while we wait.
+bool AskChatBar(const char* frameClass, int question, std::string& answer) {
+    HWND bar = ChatBar(frameClass);
+    if (!bar) return false;
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = AnswerWindowProc;
+    windowClass.hInstance = ::GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "Kestravon_Chat_Test_Asker";
+    ::RegisterClassA(&windowClass);
+    HWND asker = ::CreateWindowA(windowClass.lpszClassName, "", 0, 0, 0, 0, 0, nullptr, nullptr,
+                                 windowClass.hInstance, nullptr);
+    if (!asker) return false;
+    DWORD_PTR result = 0;
+    const UINT message = ::RegisterWindowMessageA(kChatQuestionMessage);
+    const bool sent = ::SendMessageTimeoutA(bar, message, reinterpret_cast<WPARAM>(asker), question, SMTO_NORMAL,
+                                            30000, &result) != 0;
+    ::DestroyWindow(asker);
+    if (!sent || result != 1 || !g_answered) return false;
+    answer = g_answer;
+    return true;
+}
+
+int ChatType(const char* frameClass, const char* hex) {
+    HWND input = ChatInput(frameClass);
+    if (!input) return 1;
+    const std::string text = FromHex(hex);
+    DWORD_PTR result = 0;
+    return ::SendMessageTimeoutA(input, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_NORMAL, 30000,
+                                 &result) != 0 && result
+               ? 0
+               : 1;
+}
+
+int ChatState(const char* frameClass) {
+    std::string answer;
+    if (!AskChatBar(frameClass, kStateQuestion, answer)) return 1;
+    std::printf("%s", answer.c_str());
+    return 0;
+}
+
+int ChatHistory(const char* frameClass) {
+    std::string rtf;
+    if (!AskChatBar(frameClass, kHistoryRtfQuestion, rtf)) return 1;
+    for (const kv_test::Rtf_Run& run : kv_test::RtfRuns(rtf)) {
+        std::printf("%06lX ", static_cast<unsigned long>(run.colour));
+        PrintHex(run.text);
+        std::printf("\n");
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,6 +233,16 @@ int main(int argc, char** argv) {
                    ? 0
                    : 1;
     }
+    if (argc >= 4 && std::strcmp(argv[1], "send") == 0) {
+        HWND window = ::FindWindowA(argv[2], nullptr);
+        const WPARAM wParam = argc >= 5 ? static_cast<WPARAM>(std::strtoul(argv[4], nullptr, 0)) : 0;
+        const LPARAM lParam = argc >= 6 ? static_cast<LPARAM>(std::strtol(argv[5], nullptr, 0)) : 0;
+        DWORD_PTR result = 0;
+        return window && ::SendMessageTimeoutA(window, static_cast<UINT>(std::strtoul(argv[3], nullptr, 0)), wParam,
+                                               lParam, SMTO_NORMAL, 60000, &result)
+                   ? 0
+                   : 1;
+    }
     if (argc >= 2 && std::strcmp(argv[1], "listening") == 0) return ListeningSemaphoreExists() ? 0 : 1;
     if (argc >= 3 && std::strcmp(argv[1], "close-box") == 0) {
         if (argc >= 4) g_button = static_cast<WPARAM>(std::atoi(argv[3]));
@@ -106,6 +250,9 @@ int main(int argc, char** argv) {
     }
     if (argc >= 4 && std::strcmp(argv[1], "picture") == 0) return Picture(argv[2], argv[3]);
     if (argc >= 2 && std::strcmp(argv[1], "entry-windows") == 0) return ::EnumWindows(PrintEntryWindow, 0) ? 0 : 1;
+    if (argc >= 4 && std::strcmp(argv[1], "chat-type") == 0) return ChatType(argv[2], argv[3]);
+    if (argc >= 3 && std::strcmp(argv[1], "chat-state") == 0) return ChatState(argv[2]);
+    if (argc >= 3 && std::strcmp(argv[1], "chat-history") == 0) return ChatHistory(argv[2]);
     std::fprintf(stderr, "usage: see the head of kv_two_copies_probe.cpp\n");
     return 2;
 }

@@ -279,6 +279,50 @@ class Calls(CopiesPair):
         self.assertTrue(self.answerer.post(DOORMAN, STOP_LISTENING))
         self.assertEqual(0, program.wait_exit(answering, 60))
 
+
+def on_virtual_screen(copy):
+    """Moves the copy from the null graphics driver to a virtual screen (Xvfb) of its own, every
+    program on one 1024x768 desktop. The Xvfb process (the caller ends it), or None when Xvfb
+    is not installed or did not start."""
+    if not shutil.which("Xvfb"):
+        return None
+    copy.stop()
+    user_reg = os.path.join(copy.path, "user.reg")
+    with open(user_reg, encoding="utf-8", errors="surrogateescape") as f:
+        text = f.read()
+    with open(user_reg, "w", encoding="utf-8", errors="surrogateescape") as f:
+        f.write(text.replace('"Graphics"="null"\n', ""))
+    copy.import_reg('[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\n"Desktop"="shot"\n\n'
+                    '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\n"shot"="1024x768"\n')
+    copy.stop()
+    # Xvfb picks a free display and writes its number.
+    display_file = os.path.join(copy.work, "display")
+    fd = os.open(display_file, os.O_WRONLY | os.O_CREAT | os.O_TRUNC)
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                            pass_fds=(fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(fd)
+    if not wait_for(lambda: os.path.getsize(display_file) > 0, 30):
+        xvfb.kill()
+        return None
+    with open(display_file) as f:
+        copy.env["DISPLAY"] = ":" + f.read().split()[0]
+    os.makedirs(ARTIFACTS, exist_ok=True)
+    return xvfb
+
+
+def take_picture(copy, class_name, name):
+    """The probe waits for the window, then pictures it into the artifacts folder. The path, or
+    None when no picture was taken."""
+    path = os.path.join(ARTIFACTS, name)
+    if os.path.exists(path):
+        os.remove(path)
+    code, _ = copy.probe("picture", class_name, "Z:" + path.replace("/", "\\"))
+    if code != 0:
+        return None
+    print("picture kept: " + path)
+    return path
+
+
 class Pictures(unittest.TestCase):
     """The windows on a virtual screen (Xvfb), kept in the artifacts folder."""
 

@@ -3,14 +3,22 @@
 // asked to connect, and a Yes connects first and shows the line when it is posted; an empty
 // line is refused with a reminder; Enter sends only when the settings say so and Escape does
 // nothing; arriving lines show in the other user's font; the other user's beep sounds and
-// makes the caption glow for a moment, even when a minimised window stays minimised.
+// makes the caption glow for a moment, even when a minimised window stays minimised; the
+// context menu offers the bar's commands in their order, and its sound is the program's own.
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
 
 #include "chat/request_chat.h"
 #include "chat/request_task_chat.h"
 #include "chat_bar_fixture.h"
 #include "chatwindow/gui_chat_ids.h"
 #include "chatwindow/gui_chat_settings.h"
+#include "chatwindow/gui_chat_test_answers.h"
 #include "classes/base/exc_logic.h"
 #include "classes/win32/tasks/deploy_task.h"
 #include "settings/aps_display_settings.h"
@@ -226,4 +234,146 @@ TEST(ChatBar, MyFontCannotBeTheirsAndANewOneRecoloursWhatIWrote) {
     input.cbSize = sizeof input;
     shown.bar->getPaneControl(Gui_Chat_Bar::InputPane)->GetDefaultCharFormat(input);
     EXPECT_EQ(RGB(0, 128, 0), input.crTextColor) << "what I type next is in the new font";
+}
+
+TEST(ChatBar, ItsContextMenuOffersEditingFontsSendOnEnterAndPrintingInThatOrder) {
+    Chat_Bar_Frame shown("ChatBarMenu");
+    struct Item {
+        UINT id;  // 0: a separator
+        const char* text;
+    };
+    const Item expected[] = {
+        {0xE123, "Cu&t"}, {0xE122, "&Copy"}, {0xE125, "&Paste"}, {0, ""},
+        {32783, "&My Chat Font..."}, {32784, "&Their Chat Font..."}, {0, ""},
+        {33631, "&Send on <Enter>"}, {0, ""},
+        {33677, "Page Set&up..."}, {33604, "Print Pre&view"}, {33603, "&Print"},
+    };
+    struct Case {
+        const char* name;
+        bool menuHasItems;  // the bar's items come after a separator
+    };
+    for (const Case& c : {Case{"the bar's own menu", false}, Case{"after other items", true}}) {
+        SCOPED_TRACE(c.name);
+        CMenu menu;
+        ASSERT_TRUE(menu.CreatePopupMenu());
+        if (c.menuHasItems) menu.AppendMenu(MF_STRING, 100, "Other");
+        shown.bar->OnContextMenuHook(&menu);
+        const int first = c.menuHasItems ? 2 : 0;
+        if (c.menuHasItems) {
+            EXPECT_EQ(0u, menu.GetMenuItemID(1)) << "a separator before the bar's items";
+        }
+        ASSERT_EQ(first + static_cast<int>(std::size(expected)), static_cast<int>(menu.GetMenuItemCount()));
+        for (size_t i = 0; i < std::size(expected); ++i) {
+            const int position = first + static_cast<int>(i);
+            EXPECT_EQ(expected[i].id, menu.GetMenuItemID(position)) << i;
+            CString text;
+            if (expected[i].id) menu.GetMenuString(position, text, MF_BYPOSITION);
+            EXPECT_EQ(std::string(expected[i].text), std::string(text)) << i;
+        }
+        menu.DestroyMenu();
+    }
+}
+
+TEST(ChatBar, TheOtherUsersBeepIsAShortWaveOfTheProgramsOwn) {
+    HMODULE module = AfxGetResourceHandle();
+    HRSRC found = ::FindResourceA(module, MAKEINTRESOURCEA(IDW_CHAT_BEEP), "WAVE");
+    ASSERT_NE(nullptr, found) << "wave resource " << IDW_CHAT_BEEP;
+    const DWORD size = ::SizeofResource(module, found);
+    const auto* bytes = static_cast<const unsigned char*>(::LockResource(::LoadResource(module, found)));
+    ASSERT_NE(nullptr, bytes);
+    ASSERT_GE(size, 44u);
+    auto word32 = [&](size_t at) {
+        return static_cast<DWORD>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16) |
+               static_cast<DWORD>(bytes[at + 3]) << 24;
+    };
+    auto word16 = [&](size_t at) { return static_cast<unsigned>(bytes[at] | bytes[at + 1] << 8); };
+    EXPECT_EQ(0, std::memcmp(bytes, "RIFF", 4));
+    EXPECT_EQ(size - 8, word32(4)) << "the whole resource is the wave";
+    EXPECT_EQ(0, std::memcmp(bytes + 8, "WAVEfmt ", 8));
+    EXPECT_EQ(1u, word16(20)) << "PCM, which every sound device plays";
+    const DWORD bytesPerSecond = word32(28);
+    ASSERT_GT(bytesPerSecond, 0u);
+    EXPECT_EQ(0, std::memcmp(bytes + 36, "data", 4));
+    const double seconds = static_cast<double>(word32(40)) / bytesPerSecond;
+    EXPECT_GT(seconds, 0.05);
+    EXPECT_LT(seconds, 1.0) << "a beep, not a tune";
+}
+
+namespace {
+
+// A window of the test that receives the bar's answers.
+struct Asker {
+    static std::string answer;
+    static int answers;
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message != WM_COPYDATA) return ::DefWindowProcA(window, message, wParam, lParam);
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        answer.assign(static_cast<const char*>(data->lpData), data->cbData);
+        ++answers;
+        return 1;
+    }
+    Asker() {
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = Proc;
+        windowClass.hInstance = ::GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "ChatTestAsker";
+        ::RegisterClassA(&windowClass);
+        window = ::CreateWindowA("ChatTestAsker", "", 0, 0, 0, 0, 0, nullptr, nullptr, windowClass.hInstance, nullptr);
+        answer.clear();
+        answers = 0;
+    }
+    ~Asker() { ::DestroyWindow(window); }
+    LRESULT ask(Gui_Chat_Bar& bar, int question) {
+        return bar.SendMessage(::RegisterWindowMessageA(Gui_Chat_Test_Answers::kQuestionMessage),
+                               reinterpret_cast<WPARAM>(window), question);
+    }
+    HWND window = nullptr;
+};
+std::string Asker::answer;
+int Asker::answers = 0;
+
+// The answers switched off whatever the test's outcome.
+struct Answers_Off {
+    ~Answers_Off() {
+        Gui_Chat_Test_Answers::SetOn(false);
+        ::SetEnvironmentVariableA(Gui_Chat_Test_Answers::kSwitchVariable, nullptr);
+    }
+};
+
+}  // namespace
+
+TEST(ChatBar, AnswersATestsQuestionsOnlyWhenTheEnvironmentSwitchesThemOn) {
+    Answers_Off off;
+    Chat_Bar_Frame shown("ChatBarAnswers");
+    Asker asker;
+    ::SetEnvironmentVariableA(Gui_Chat_Test_Answers::kSwitchVariable, nullptr);
+    EXPECT_FALSE(Gui_Chat_Test_Answers::InstallWhenAsked());
+    EXPECT_EQ(0, asker.ask(*shown.bar, Gui_Chat_Test_Answers::State));
+    EXPECT_EQ(0, Asker::answers) << "a program not under test tells nothing";
+
+    ::SetEnvironmentVariableA(Gui_Chat_Test_Answers::kSwitchVariable, "1");
+    ASSERT_TRUE(Gui_Chat_Test_Answers::InstallWhenAsked());
+    shown.typeAndSend("typed \xFF");  // not connected: asked (the box says No), kept in the input
+    shown.bar->ShowChatRequest(Request_Chat(Request_Chat::Line, "from them"));
+    shown.bar->ShowChatRequest(Request_Chat(Request_Chat::Opened, ""));
+    PumpPending();
+    EXPECT_EQ(0, Beep_Record::count.load()) << "counted, not played";
+    EXPECT_EQ(1, Gui_Chat_Test_Answers::BeepCount());
+
+    EXPECT_EQ(1, asker.ask(*shown.bar, Gui_Chat_Test_Answers::State));
+    std::map<std::string, std::string> state;
+    std::istringstream lines(Asker::answer);
+    for (std::string name, value; lines >> name && std::getline(lines, value);) state[name] = value.substr(1);
+    EXPECT_EQ("0", state["open"]);
+    EXPECT_EQ("0", state["connected"]);
+    EXPECT_EQ("1", state["glows"]);
+    EXPECT_EQ("1", state["beeps"]);
+    EXPECT_EQ("747970656420FF", state["input"]) << "\"typed \\xFF\" in hexadecimal";
+    EXPECT_EQ(1, asker.ask(*shown.bar, Gui_Chat_Test_Answers::HistoryRtf));
+    std::ostringstream streamed;
+    shown.bar->getPaneControl(Gui_Chat_Bar::HistoryPane)->streamOut(streamed);
+    EXPECT_EQ(streamed.str().substr(0, streamed.str().find('\0')), Asker::answer) << "the history as it streams out";
+    EXPECT_EQ("\nfrom them", RtfText(shown.historyRuns()));
+    EXPECT_EQ(0, asker.ask(*shown.bar, 99)) << "an unknown question";
+    EXPECT_EQ(2, Asker::answers);
 }

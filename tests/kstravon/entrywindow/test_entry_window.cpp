@@ -9,6 +9,7 @@
 #include <string>
 
 #include "classes/win32/base/thd_mngr.h"
+#include "connection/cnt_kv.h"
 #include "entries/aps_kestravon_entry.h"
 #include "entries/aps_kestravon_entry_container.h"
 #include "entry_test_support.h"
@@ -138,6 +139,83 @@ TEST_F(EntryWindow, AnEntryThatIsNotInThePhonebookIsRefused) {
         e->Delete();
     }
     EXPECT_TRUE(refused);
+}
+
+// ---- The chat bar in the entry window ---------------------------------------------------------
+
+HWND ChildWithId(HWND parent, int id) {
+    struct Search {
+        int id;
+        HWND found;
+    } search{id, nullptr};
+    ::EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            if (::GetDlgCtrlID(child) != s->id) return TRUE;
+            s->found = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The command as the menu gives it to the frame, carried out on the frame's thread.
+void Command(HWND frame, UINT id) {
+    DWORD_PTR result = 0;
+    ASSERT_NE(0, ::SendMessageTimeoutA(frame, WM_COMMAND, id, 0, SMTO_NORMAL, kv_test::kPatienceMs, &result));
+}
+
+TEST_F(EntryWindow, TheChatBarIsDockedAtTheBottomAndTheViewMenuShowsAndHidesIt) {
+    HWND ann = Open("Ann");
+    ASSERT_NE(nullptr, ann);
+    HWND chat = ChildWithId(ann, KestravonMainFrame::kChatBarId);
+    ASSERT_NE(nullptr, chat);
+    EXPECT_EQ(AFX_IDW_DOCKBAR_BOTTOM, ::GetDlgCtrlID(::GetParent(chat)));
+    // The window starts minimised: the bar's own style says it is shown.
+    EXPECT_NE(0, ::GetWindowLongPtrA(chat, GWL_STYLE) & WS_VISIBLE);
+    Command(ann, KestravonMainFrame::kCmdChatBar);
+    EXPECT_EQ(0, ::GetWindowLongPtrA(chat, GWL_STYLE) & WS_VISIBLE);
+    Command(ann, KestravonMainFrame::kCmdChatBar);
+    EXPECT_NE(0, ::GetWindowLongPtrA(chat, GWL_STYLE) & WS_VISIBLE);
+    ::PostMessageA(ann, WM_CLOSE, 0, 0);
+}
+
+TEST_F(EntryWindow, FocusingTheChatShowsTheBarAndLeavesTheToolbarsAlone) {
+    HWND ann = Open("Ann");
+    ASSERT_NE(nullptr, ann);
+    HWND chat = ChildWithId(ann, KestravonMainFrame::kChatBarId);
+    HWND standard = ChildWithId(ann, KestravonMainFrame::kStandardBarId);
+    HWND kestravon = ChildWithId(ann, KestravonMainFrame::kKestravonBarId);
+    ASSERT_TRUE(chat && standard && kestravon);
+    Command(ann, KestravonMainFrame::kCmdChatBar);
+    ASSERT_EQ(0, ::GetWindowLongPtrA(chat, GWL_STYLE) & WS_VISIBLE);
+    // A line arriving asks for the focus each time: the bar comes back and stays, and no
+    // toolbar goes away.
+    for (int time = 0; time < 2; ++time) {
+        Command(ann, KestravonMainFrame::kCmdFocusChat);
+        EXPECT_NE(0, ::GetWindowLongPtrA(chat, GWL_STYLE) & WS_VISIBLE) << time;
+        EXPECT_NE(0, ::GetWindowLongPtrA(standard, GWL_STYLE) & WS_VISIBLE) << time;
+        EXPECT_NE(0, ::GetWindowLongPtrA(kestravon, GWL_STYLE) & WS_VISIBLE) << time;
+    }
+    ::PostMessageA(ann, WM_CLOSE, 0, 0);
+}
+
+TEST_F(EntryWindow, TheChatBarFollowsTheEntrysConnectionAndAPostedLineMarksIt) {
+    HWND ann = Open("Ann");
+    ASSERT_NE(nullptr, ann);
+    auto* thread = dynamic_cast<Thd_Kestravon*>(Thd_Manager::Instance().FindByName("Ann"));
+    ASSERT_NE(nullptr, thread);
+    KestravonMainFrame* frame = thread->GetMainFrame();
+    Cnt_KV* connection = thread->GetConnection();
+    ASSERT_TRUE(frame && connection);
+    Gui_Chat_Bar& bar = frame->GetChatBar();
+    EXPECT_FALSE(bar.isConnected()) << "not connected: status " << connection->GetStatus();
+    EXPECT_FALSE(connection->IsAskingBeforeRelease());
+    // What a chat line posted on the link tells the connection.
+    bar.getChatTask().NoteChatPosted();
+    EXPECT_TRUE(connection->IsAskingBeforeRelease());
+    ::PostMessageA(ann, WM_CLOSE, 0, 0);
 }
 
 }  // namespace
