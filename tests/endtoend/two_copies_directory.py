@@ -129,8 +129,9 @@ class Tray:
         threading.Thread(target=self.read, daemon=True).start()
 
     def read(self):
-        for line in self.process.stdout:
-            self.lines.put(line.rstrip("\n"))
+        with self.process.stdout:
+            for line in self.process.stdout:
+                self.lines.put(line.rstrip("\n"))
 
     def tip(self):
         """The tip shown now ("" when the icon is gone)."""
