@@ -448,7 +448,7 @@ void Gui_Chat_Bar::OnContextMenuHook(CMenu* pMenu) {
             if (pMenu->GetMenuItemCount() > 0) pMenu->AppendMenu(MF_SEPARATOR);
             continue;
         }
-        pMenu->AppendMenu(MF_STRING, item.id, item.text ? CString(item.text) : LoadText(item.textId));
+        pMenu->AppendMenu(MF_STRING, item.id, item.text ? CString(item.text) : Osc_ResourceString(item.textId));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "classes/base/exc_base.h"
 #include "classes/base/exc_logic.h"
 #include "classes/win32/gui/gui_terminal.h"
+#include "classes/win32/services/osc_ras.h"
 #include "classes/win32/tasks/deploy_task.h"
 #include "classes/win32/tasks/dpy_event.h"
 #include "classes/win32/tasks/req_event.h"
@@ -26,6 +27,7 @@
 #include "settings/aps_connect_settings.h"
 #include "settings/aps_table.h"
 #include "settings/cnt_retry_setting.h"
+#include "settings_pages/aps_connect_pages.h"
 #include "tasks/deploy_sync.h"
 
 namespace {
@@ -308,6 +310,13 @@ bool Cnt_KV::Listen() {
         AddProgressLine(Cnt_Strings::kDefineUniqueName);
         return false;
     }
+    // Calls by modem are answered only on modems the telephony offers now: the stored list is
+    // settled against them (or asked for), and nothing listens when there is none.
+    if (settings.usesModem()) {
+        Aps_Connect_Pages pages(settings);
+        HWND frame = m_entry.GetFrameWindow();
+        if (!pages.checkLineDevices(frame ? CWnd::FromHandle(frame) : nullptr)) return false;
+    }
     StoreAnswerSettings(settings);
     if (Cnt_Answer_Mode* answerMode = Cnt_Answer_Mode::Get()) answerMode->StartListening(true);
     return true;
@@ -522,14 +531,9 @@ void Cnt_KV::RaiseDisconnectEvent(long reason) {
 }
 
 void Cnt_KV::ShowPendingAuthenticationError() {
-    CString text;
-    {
-        Osc_Lock lock(m_errorLock);
-        if (!m_authenticationErrorPending) return;
-        m_authenticationErrorPending = false;
-        text = m_authenticationError;
-    }
-    ::MessageBoxA(DialogParent(), text, Cnt_Strings::Load(Utl_Tray_Status::kAddTip), MB_OK | MB_ICONSTOP);
+    if (!m_authenticationError.isPending()) return;
+    m_authenticationError.setParent(CWnd::FromHandle(DialogParent()));
+    RunModal(m_authenticationError);
 }
 
 // ---- Failed calls and retries ----------------------------------------------------------------------------
@@ -604,6 +608,19 @@ void Cnt_KV::HandleModemInUse() {
         }
     }
     AddProgressLine(Cnt_Strings::kModemInUse);
+    // On the first attempt the modem may be busy with a dial-up Internet connection: the user
+    // may give it up for this call, which then goes again at once without counting.
+    CString dialUp;
+    if (m_retryAttempts == 0 && FindDialUpConnection(dialUp)) {
+        const DWORD_PTR name = reinterpret_cast<DWORD_PTR>(static_cast<LPCSTR>(dialUp));
+        if (AskToCloseDialUp(Cnt_Strings::Format(Cnt_Strings::kCloseDialUpQuestion, name, name)) == IDYES) {
+            AddProgressLine(Cnt_Strings::Format(Cnt_Strings::kClosingDialUp, name));
+            HangUpDialUp();
+            TearDownLink();
+            PostCommand(kStartTimerCommand, kQuickRedialMs);
+            return;
+        }
+    }
     RetryByRule(kModemInUseRule);
 }
 
@@ -632,6 +649,21 @@ void Cnt_KV::HandleDirectoryFailure() {
     }
     if (settings.usesDirectory()) AddProgressLine(Cnt_Strings::kRetryLocating);
     RetryByRule(kNoAnswerRule);
+}
+
+bool Cnt_KV::FindDialUpConnection(CString& name) {
+    Osc_Ras_Services dialUp;
+    if (!dialUp.IsConnected()) return false;
+    CString device;
+    dialUp.GetConnection(name, device);
+    return true;
+}
+
+void Cnt_KV::HangUpDialUp() { Osc_Ras_Services().HangUp(); }
+
+int Cnt_KV::AskToCloseDialUp(const CString& question) {
+    // Over the progress dialog, the window of this thread that is active while a call is made.
+    return AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION);
 }
 
 // ---- The answering side's limits -----------------------------------------------------------------------
@@ -736,11 +768,9 @@ bool Cnt_KV::Conversation_Side::AttachCommAgain(Comm& comm) {
     }
 }
 
-void Cnt_KV::Conversation_Side::SetAuthenticateError(const CString& text, const Security_Info_Exchange&,
-                                                     const Security_Info_Exchange&) {
-    Osc_Lock lock(m_owner.m_errorLock);
-    m_owner.m_authenticationError = text;
-    m_owner.m_authenticationErrorPending = true;
+void Cnt_KV::Conversation_Side::SetAuthenticateError(const CString& text, const Security_Info_Exchange& own,
+                                                     const Security_Info_Exchange& peer) {
+    m_owner.m_authenticationError.setError(text, own, peer);
 }
 
 void Cnt_KV::Conversation_Side::ReportIncompatibleVersion(const CString& text) { m_owner.AddProgressLine(text); }

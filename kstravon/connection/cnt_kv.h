@@ -27,6 +27,7 @@
 #include "classes/win32/transport/device/comm.h"
 #include "classes/win32/transport/link/stm_communicator.h"
 #include "connection/cnt_progress_dialog.h"
+#include "conversations/authenticate_error_dlg.h"
 #include "conversations/cnv_connection_manager.h"
 #include "conversations/thd_kv_converse.h"
 #include "fileexchange/fileexchange_program_opener.h"
@@ -70,7 +71,9 @@ public:
     // ---- Cnt ----------------------------------------------------------------------------------
     // Shows the progress and connects as configured.
     bool Dial() override;
-    // Answers calls: stores the answer settings and has answer mode listen (quietly).
+    // Answers calls: settles the modems to answer on (when calls come by modem), stores the
+    // answer settings and has answer mode listen (quietly). False when there are no answer
+    // settings or no modem to answer on.
     bool Listen() override;
     // Hangs up, asking what to do with unfinished persistent work (calling side). False when
     // the user chose to try again (the window stays open, a new dial is under way).
@@ -155,6 +158,12 @@ protected:
     // The clock of the answering side's limits (tests move it).
     virtual DWORD MillisecondsSinceTakeOver() const;
     virtual DWORD MillisecondsIdle() const;
+    // The dial-up networking connection that may hold the modem: true with its name when one
+    // is up. Hangs it up (tests stand in for both: this machine has no dial-up networking).
+    virtual bool FindDialUpConnection(CString& name);
+    virtual void HangUpDialUp();
+    // The Yes/No question whether to close that connection for this call; IDYES or IDNO.
+    virtual int AskToCloseDialUp(const CString& question);
 
 private:
     // The conversations' view of this manager; its calls come on the conversation thread.
@@ -213,10 +222,9 @@ private:
     std::atomic<bool> m_suppressNextDisconnect{false};
     Utl_Interval m_dialTime;
     DWORD m_handOffTick = 0;
-    // The authentication failure to show once the line has been dropped.
-    Osc_CriticalSection m_errorLock;
-    CString m_authenticationError OSC_GUARDED_BY(m_errorLock);
-    bool m_authenticationErrorPending OSC_GUARDED_BY(m_errorLock) = false;
+    // The authentication failure to show once the line has been dropped (set on the
+    // conversation thread; the dialog keeps it under its own lock and its pending flag).
+    Authenticate_Error_Dlg m_authenticationError;
     std::unique_ptr<Gui_Terminal> m_terminal;
     Comm m_comm;
     Stm_Communicator m_stream;

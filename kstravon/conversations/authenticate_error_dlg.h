@@ -18,6 +18,8 @@ public:
     // pending until it has shown them.
     void setError(const CString& text, const Security_Info_Exchange& own, const Security_Info_Exchange& peer);
     bool isPending() const;
+    // The window the next showing stands over (the entry's progress dialog or frame of then).
+    void setParent(CWnd* parent) { m_pParentWnd = parent; }
 
 protected:
     BOOL OnInitDialog() override;

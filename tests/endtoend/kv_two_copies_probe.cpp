@@ -10,10 +10,13 @@
 //   chat-state CLASS: what the chat bar says of itself, "name value" a line
 //   chat-history CLASS: the history pane's runs read from its RTF, "COLORREF HEX-TEXT" a line
 //     (the chat bar answers these two only in a program started with its test answers on)
+//   tray (stands in for the shell's notification area: prints "ready", then one line for each
+//         icon notification, "add TIP", "modify TIP" or "delete", until it is killed)
 // Exit code 0: done (or true); 1: not.
 #include <windows.h>
 
 #include <richedit.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -218,6 +221,62 @@ int ChatHistory(const char* frameClass) {
     return 0;
 }
 
+// The notification area's window: the shell hands each icon notification to it as WM_COPYDATA
+// (the notification's code in dwData). The tip is found as the text that begins with the
+// program's name, in either character width: the record's layout is the shell's own.
+std::string TipIn(const unsigned char* data, size_t size) {
+    static const char kName[] = "Kestravon";
+    const size_t nameLength = sizeof kName - 1;
+    for (size_t i = 0; i + nameLength * 2 <= size; ++i) {
+        bool wide = true;
+        for (size_t k = 0; k < nameLength && wide; ++k)
+            wide = data[i + 2 * k] == static_cast<unsigned char>(kName[k]) && data[i + 2 * k + 1] == 0;
+        if (wide) {
+            std::string tip;
+            for (size_t k = i; k + 1 < size && (data[k] || data[k + 1]); k += 2) tip += static_cast<char>(data[k]);
+            return tip;
+        }
+    }
+    for (size_t i = 0; i + nameLength <= size; ++i)
+        if (std::memcmp(data + i, kName, nameLength) == 0)
+            return std::string(reinterpret_cast<const char*>(data + i), strnlen(reinterpret_cast<const char*>(data + i), size - i));
+    return std::string();
+}
+
+LRESULT CALLBACK TrayProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COPYDATA) {
+        const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        const char* what = copy->dwData == NIM_ADD ? "add" : copy->dwData == NIM_MODIFY ? "modify"
+                           : copy->dwData == NIM_DELETE ? "delete" : "other";
+        const std::string tip = TipIn(static_cast<const unsigned char*>(copy->lpData), copy->cbData);
+        std::printf("%s%s%s\n", what, copy->dwData == NIM_DELETE ? "" : " ", copy->dwData == NIM_DELETE ? "" : tip.c_str());
+        std::fflush(stdout);
+        return TRUE;
+    }
+    return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+int Tray() {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = &TrayProc;
+    windowClass.hInstance = ::GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "Shell_TrayWnd";
+    if (!::RegisterClassA(&windowClass)) return 1;
+    HWND tray = ::CreateWindowExA(WS_EX_TOOLWINDOW, "Shell_TrayWnd", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                  ::GetModuleHandleA(nullptr), nullptr);
+    if (!tray) return 1;
+    // Another notification area would take the program's icon instead.
+    if (::FindWindowA("Shell_TrayWnd", nullptr) != tray) {
+        std::printf("another notification area is there\n");
+        return 1;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    MSG msg;
+    while (::GetMessageA(&msg, nullptr, 0, 0) > 0) ::DispatchMessageA(&msg);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -249,6 +308,7 @@ int main(int argc, char** argv) {
         return WaitFor(static_cast<DWORD>(std::atol(argv[2])), BoxAnswered, nullptr) ? 0 : 1;
     }
     if (argc >= 4 && std::strcmp(argv[1], "picture") == 0) return Picture(argv[2], argv[3]);
+    if (argc >= 2 && std::strcmp(argv[1], "tray") == 0) return Tray();
     if (argc >= 2 && std::strcmp(argv[1], "entry-windows") == 0) return ::EnumWindows(PrintEntryWindow, 0) ? 0 : 1;
     if (argc >= 4 && std::strcmp(argv[1], "chat-type") == 0) return ChatType(argv[2], argv[3]);
     if (argc >= 3 && std::strcmp(argv[1], "chat-state") == 0) return ChatState(argv[2]);

@@ -154,6 +154,57 @@ TEST_F(AnswerMode, AModemOnlySettingNeverRegistersOnTheDirectory) {
     ExpectNotListening("stopped");
 }
 
+// An idle dial-up connection (only the directory listener uses the network) is offered for
+// hanging up when answer mode does not keep a directory registration of its own; on OK the
+// listening stops, the connection goes and the listening starts again.
+TEST_F(AnswerMode, AnIdleDialUpConnectionIsHungUpOnlyWhenTheUserAgrees) {
+    const struct {
+        const char* name;
+        int via, networkMode;
+        bool dialUp;
+        int socketConnections;
+        bool answer;
+        int questions, drops;
+    } cases[] = {
+        {"modem only: asked, agreed", Aps_Connect_Settings::ModemOnly, Aps_Connect_Settings::PermanentNetwork, true, 1,
+         true, 1, 1},
+        {"modem only: asked, refused", Aps_Connect_Settings::ModemOnly, Aps_Connect_Settings::PermanentNetwork, true, 1,
+         false, 1, 0},
+        {"dial-up as needed: asked, agreed", Aps_Connect_Settings::ModemAndNetwork,
+         Aps_Connect_Settings::DialUpAsNeeded, true, 1, true, 1, 1},
+        {"registered for good: not asked", Aps_Connect_Settings::NetworkOnly, Aps_Connect_Settings::DialUpFullTime,
+         true, 1, true, 0, 0},
+        {"a call uses the network too: not asked", Aps_Connect_Settings::ModemOnly,
+         Aps_Connect_Settings::PermanentNetwork, true, 2, true, 0, 0},
+        {"no dial-up connection: not asked", Aps_Connect_Settings::ModemOnly, Aps_Connect_Settings::PermanentNetwork,
+         false, 1, true, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doorman.SetAnswer(c.via, c.networkMode, 1);
+        m_doorman.SetDialUp(c.dialUp);
+        m_doorman.SetSocketConnections(c.socketConnections);
+        m_doorman.SetDropAnswer(c.answer);
+        m_doorman.StartListening(true);
+        Settle();
+        const int listeners = m_doorman.GetListenerCount();
+        ASSERT_GT(listeners, 0);
+        const int questions = m_doorman.DropQuestions();
+        const int drops = m_doorman.DialUpDrops();
+        const int modems = m_doorman.ModemsMade();
+        m_doorman.CheckIdleDialUp();
+        Settle();
+        EXPECT_EQ(c.questions, m_doorman.DropQuestions() - questions);
+        EXPECT_EQ(c.drops, m_doorman.DialUpDrops() - drops);
+        // Agreed: the listeners were stopped and made again, with one reference as before.
+        EXPECT_EQ(c.drops, m_doorman.ModemsMade() - modems);
+        ExpectListening(listeners, "after the question");
+        m_doorman.StopListening();
+        Settle();
+        ExpectNotListening("stopped");
+    }
+}
+
 TEST_F(AnswerMode, TheTrayIconHoldsOneReferenceHoweverOftenItIsShown) {
     m_doorman.ShowInTray(false);
     m_doorman.ShowInTray(false);

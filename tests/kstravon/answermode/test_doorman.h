@@ -44,6 +44,12 @@ public:
         m_lines = lines;
     }
     void SetDialUp(bool up) { m_dialUp = up; }
+    // The answer to the question whether to hang up an idle dial-up connection, and the
+    // number of socket connections the process has.
+    void SetDropAnswer(bool drop) { m_dropAnswer = drop; }
+    void SetSocketConnections(int count) { m_socketConnections = count; }
+    int DropQuestions() const { return m_dropQuestions.load(); }
+    int DialUpDrops() const { return m_dialUpDrops.load(); }
     int Reads() const { return m_reads.load(); }
     int SocketsMade() const { return m_socketsMade.load(); }
     int ModemsMade() const { return m_modemsMade.load(); }
@@ -72,6 +78,15 @@ protected:
         return fake && fake->IsSocket();
     }
     bool IsDialUpConnected() override { return m_dialUp.load(); }
+    bool AskToDropDialUp() override {
+        ++m_dropQuestions;
+        return m_dropAnswer.load();
+    }
+    void DropDialUp() override {
+        ++m_dialUpDrops;
+        m_dialUp = false;
+    }
+    int CountSocketConnections() override { return m_socketConnections.load(); }
     void StartHelpers() override {}
     // A marker posted to the thread after other steps: everything posted before it is done.
     BOOL PreTranslateMessage(MSG* pMsg) override {
@@ -91,6 +106,10 @@ private:
     int m_networkMode = Aps_Connect_Settings::PermanentNetwork;
     int m_lines = 0;
     std::atomic<bool> m_dialUp{false};
+    std::atomic<bool> m_dropAnswer{false};
+    std::atomic<int> m_socketConnections{1};
+    std::atomic<int> m_dropQuestions{0};
+    std::atomic<int> m_dialUpDrops{0};
     std::atomic<int> m_reads{0};
     std::atomic<int> m_socketsMade{0};
     std::atomic<int> m_modemsMade{0};
