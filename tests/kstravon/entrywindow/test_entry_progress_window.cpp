@@ -170,6 +170,13 @@ TEST(EntryProgressWindow, AWindowClosedBeforeItsThreadMadeItIsNeverMade) {
         display.ShowDisplay(true);
         display.ShowDisplay(false);
     }
+    // The thread takes the steps one by one: the request to make the window comes first, and
+    // finds it closed already.
+    MSG message;
+    ASSERT_TRUE(::PeekMessageA(&message, entry.courier, kCourierMessage, kCourierMessage, PM_REMOVE));
+    EXPECT_EQ(static_cast<WPARAM>(Entry_Progress_Window::kMake), message.wParam);
+    ::DispatchMessageA(&message);
+    EXPECT_EQ(nullptr, ::FindWindowA("#32770", "Sending to Ann"));
     kv_test::PumpPending();
     EXPECT_TRUE(entry.window.expired());
     EXPECT_EQ(nullptr, ::FindWindowA("#32770", "Sending to Ann"));
