@@ -14,6 +14,8 @@ import hashlib
 import os
 import random
 import re
+import shutil
+import subprocess
 import sys
 import unittest
 
@@ -27,6 +29,19 @@ ENTRY = "Ann"
 ENTRY_WINDOW = "Kestravon_" + ENTRY
 OUTBOX = r"C:\outbox"
 RECEIVE_FOLDER = r"C:\Kestravon Deliveries"
+
+# The answerer's entry of the caller (named by the caller's unique name) and its transfer
+# settings record, as a new entry's are but for what the receiver does with a file it has.
+CALLER_ON_ANSWERER = "bob.calls"
+TRANSFER_SETTINGS_KEY = program.BASE_KEY + "\\File Transfer Settings Table\\" + CALLER_ON_ANSWERER
+EXISTING_FILE_REFUSED, EXISTING_FILE_RENAMED = 1, 4
+TRANSFER_SETTINGS = ("< 1 > ,((0 ,2880) ,0 ,10) ,< 1 >(1 ,1 ,1 ,0 ,0 ,1 ,%d ,2 ,(23 ,0 ,C:\\Kestravon Deliveries)"
+                     " ,0 ,0 ,1 ,2 ,(0 ,0 ,) ,0 ,1) ,4)\0")
+
+# The transfer progress dialog's controls.
+SENDING_DIALOG = "title:Sending to " + ENTRY
+XFR_FILE_COUNT, XFR_FILE_NAME, XFR_FILE_BYTES, XFR_ALL_BYTES, XFR_ELAPSED = 1172, 1174, 1132, 1193, 1195
+XFR_COMPRESSION = 1181
 
 # The send queue's file: a header area of 50 bytes, then one 300-byte slot per record.
 QUEUE_HEADER_AREA = 50
@@ -118,6 +133,14 @@ class Deliveries(pair.CopiesPair):
     """Deliver Now from the caller's entry window to the answering copy."""
 
     def setUp(self):
+        # Each case dials by the entry's own address (an earlier run of the copy may have
+        # changed what the entry's connect settings hold).
+        self.caller.call_by_permanent_address(ENTRY, self.port, pair.SETUP_ANSWERS["answerer"]["UniqueName"])
+        # A delivery an earlier case left in the caller's tasks (a cut line leaves one for the
+        # next call) is not this case's.
+        subprocess.run(["wine", "reg", "delete", "HKCU\\" + program.BASE_KEY + "\\Tasks\\" + ENTRY, "/f"],
+                       env=self.caller.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
         self.outbox = self.caller.unix(OUTBOX)
         os.makedirs(self.outbox, exist_ok=True)
         self.sent = {}  # name -> (size, sha256)
@@ -186,6 +209,26 @@ class Deliveries(pair.CopiesPair):
                 digest.update(block)
         return digest.hexdigest()
 
+    def watch_texts(self, copy, window, seconds):
+        """Starts the probe watching the window's control texts; the result's read() gives
+        the sets of texts seen, in order, once the window has gone."""
+        output = os.path.join(copy.work, "texts-%s.txt" % window.replace(":", "_").replace(" ", "_"))
+        f = open(output, "w")
+        process = subprocess.Popen(["wine", os.path.join(copy.work, "probe.exe"), "watch-texts", window,
+                                    str(seconds * 1000)], env=copy.env, stdin=subprocess.DEVNULL, stdout=f,
+                                   stderr=subprocess.DEVNULL)
+        copy.processes.append(process)
+
+        class Watch:
+            @staticmethod
+            def read(wait_seconds=120):
+                process.wait(timeout=wait_seconds)
+                f.close()
+                with open(output, encoding="latin-1") as r:
+                    sets = [chunk for chunk in r.read().split("--\n") if chunk.strip()]
+                return [dict(line.split("=", 1) for line in chunk.splitlines() if "=" in line) for chunk in sets]
+        return Watch
+
     # ---- Steps ------------------------------------------------------------------------------
 
     def start_both(self):
@@ -244,14 +287,127 @@ class Deliveries(pair.CopiesPair):
         self.expect_logged_once_each(names)
         self.end_both(answering, calling)
 
-    def test_a_file_of_256_megabytes_arrives_whole(self):
+    def test_a_file_of_256_megabytes_arrives_whole_and_its_progress_is_shown(self):
         path = self.make_file("large 256M.txt", 256 << 20, 45)
         answering, calling = self.start_both()
         self.write_queue([path])
+        watch = self.watch_texts(self.caller, SENDING_DIALOG, 900)
         self.deliver_now()
         self.expect_delivered(["large 256M.txt"], 900)
         self.expect_logged_once_each(["large 256M.txt"])
+        # A set read while the window went may lack controls: only whole sets count.
+        seen = [texts for texts in watch.read() if str(XFR_ALL_BYTES) in texts and str(XFR_FILE_BYTES) in texts]
+        self.assertTrue(seen, "the caller showed its progress dialog")
+        # At 0: the dialog opens before any byte is counted.
+        self.assertEqual("00:00:00", seen[0].get(str(XFR_ELAPSED)), seen[0])
+        self.assertIn(seen[0].get(str(XFR_ALL_BYTES)), ("", "0.00M of 256.00M"), seen[0])
+        # Part-way: the file's and the batch's figures between 0 and the whole, in megabytes.
+        part_way = [texts for texts in seen
+                    if re.fullmatch(r"(\d+\.\d\d)M of 256\.00M", texts.get(str(XFR_FILE_BYTES), ""))
+                    and 0 < float(texts[str(XFR_FILE_BYTES)].split("M")[0]) < 256]
+        self.assertTrue(part_way, "figures part-way: %r" % seen[:5])
+        self.assertEqual("1 of 1", part_way[0].get(str(XFR_FILE_COUNT)))
+        self.assertEqual("large 256M.txt", part_way[0].get(str(XFR_FILE_NAME)))
+        # One file: all files are that file (the probe may read between the two texts' updates).
+        self.assertTrue(any(texts[str(XFR_FILE_BYTES)] == texts.get(str(XFR_ALL_BYTES)) for texts in part_way), part_way)
+        self.assertEqual("On", part_way[0].get(str(XFR_COMPRESSION)), "the entry's settings compress")
+        # Done: the whole file counted.
+        self.assertEqual("256.00M of 256.00M", seen[-1].get(str(XFR_FILE_BYTES)), seen[-1])
+        self.assertEqual("256.00M of 256.00M", seen[-1].get(str(XFR_ALL_BYTES)), seen[-1])
         self.end_both(answering, calling)
+
+    def test_a_file_cut_off_mid_way_goes_back_to_waiting_and_is_reported(self):
+        name = "cut 64M.txt"
+        path = self.make_file(name, 64 << 20, 9)
+        answering, calling = self.start_both()
+        self.write_queue([path])
+        self.deliver_now()
+        folder = self.answerer.unix(RECEIVE_FOLDER)
+
+        def arriving():
+            sizes = [os.path.getsize(os.path.join(folder, f)) for f in os.listdir(folder)] if os.path.isdir(folder) else []
+            return sizes and 0 < max(sizes) < (64 << 20)
+        self.assertTrue(pair.wait_for(arriving, 300), "the file is on its way")
+        # The line is cut: the answering copy ends at once, and with it its end of the line.
+        self.answerer.stop()
+        self.assertTrue(pair.wait_for(lambda: self.queued() == [(path, QUEUE_WAITING)], 120),
+                        "back in the queue, waiting: %r" % self.queued())
+        self.assertTrue(pair.wait_for(lambda: re.search(r"Tried to send \([^)]*\)[^<]*%s" % re.escape(name),
+                                                        self.caller.events()), 60),
+                        "the caller's log tells of the failure: %r" % self.caller.events()[-1500:])
+        self.assertEqual(0, self.caller.events().count("Sent file"))
+        # The delivery stays among the caller's tasks, which call again and again until their
+        # attempts are used up: the copy's end is not this case's matter (tearDown ends it).
+
+    def set_existing_file_rule(self, rule):
+        self.answerer.import_reg('[HKEY_CURRENT_USER\\%s]\n@="1"\n"1"=hex:%s\n' % (
+            TRANSFER_SETTINGS_KEY, ",".join("%02x" % b for b in (TRANSFER_SETTINGS % rule).encode())))
+
+    def test_a_file_the_answerer_refuses_by_its_rule_leaves_the_queue_reported_refused(self):
+        # The answerer keeps a file it has: "kept.txt" is there already.
+        self.set_existing_file_rule(EXISTING_FILE_REFUSED)
+        self.addCleanup(self.set_existing_file_rule, EXISTING_FILE_RENAMED)
+        kept = os.path.join(self.answerer.unix(RECEIVE_FOLDER), "kept.txt")
+        os.makedirs(os.path.dirname(kept), exist_ok=True)
+        with open(kept, "wb") as f:
+            f.write(b"the answerer's own")
+        paths = [self.make_file("kept.txt", 5000, 21), self.make_file("new.txt", 7000, 22)]
+        answering, calling = self.start_both()
+        self.write_queue(paths)
+        self.deliver_now()
+        self.expect_delivered_or_refused(["new.txt"], 300)
+        with open(kept, "rb") as f:
+            self.assertEqual(b"the answerer's own", f.read(), "the refused file left the answerer's as it was")
+        self.assertTrue(pair.wait_for(lambda: re.search(r"Tried to send \(([^)]*)\)[^<]*kept\.txt",
+                                                        self.caller.events()), 60))
+        reason = re.search(r"Tried to send \(([^)]*)\)[^<]*kept\.txt", self.caller.events()).group(1)
+        self.assertEqual("file already exists", reason, "refused by the rule for existing files")
+        self.assertEqual(1, self.caller.events().count("kept.txt"))
+        self.end_both(answering, calling)
+
+    def expect_delivered_or_refused(self, delivered, seconds):
+        """The queue empties (a refused file leaves it too) and the delivered files arrive."""
+        self.assertTrue(pair.wait_for(lambda: not self.queued(), seconds), "queue: %r; log %r" % (
+            self.queued(), self.caller.events()[-2000:]))
+        for name in delivered:
+            self.assertTrue(pair.wait_for(lambda: self.arrived_whole(name), 60), name)
+            self.assertEqual(self.sent[name][1], self.digest_of(self.received(name)))
+
+
+class DeliveryPictures(Deliveries):
+    """The caller's windows during a delivery, on a virtual screen (Xvfb), kept in the
+    artifacts folder."""
+
+    def setUp(self):
+        if not shutil.which("Xvfb"):
+            self.skipTest("Xvfb is not installed")
+        super().setUp()
+        pair.use_virtual_screen(self, self.caller)
+
+    def picture(self, window, name):
+        path = os.path.join(pair.ARTIFACTS, name)
+        if os.path.exists(path):
+            os.remove(path)
+        code, _ = self.caller.probe("picture", window, "Z:" + path.replace("/", "\\"))
+        self.assertEqual(0, code, "no picture of " + window)
+        print("picture kept: " + path)
+
+    def test_the_entry_window_and_the_progress_dialog_during_a_delivery(self):
+        name = "pictured 64M.txt"
+        path = self.make_file(name, 64 << 20, 11)
+        answering, calling = self.start_both()
+        self.write_queue([path])
+        self.deliver_now()
+        self.picture(SENDING_DIALOG, "kvplus-delivery-progress.bmp")
+        self.picture(ENTRY_WINDOW, "kvplus-entry-window-delivering.bmp")
+        self.expect_delivered([name], 600)
+        self.end_both(answering, calling)
+
+    # The cases of the pair of copies without pictures do not run again here.
+    test_a_file_cut_off_mid_way_goes_back_to_waiting_and_is_reported = None
+    test_a_file_of_256_megabytes_arrives_whole_and_its_progress_is_shown = None
+    test_a_file_the_answerer_refuses_by_its_rule_leaves_the_queue_reported_refused = None
+    test_deliver_now_sends_the_queued_batch_byte_for_byte = None
 
 
 if __name__ == "__main__":
