@@ -373,6 +373,47 @@ class Deliveries(pair.CopiesPair):
             self.assertTrue(pair.wait_for(lambda: self.arrived_whole(name), 60), name)
             self.assertEqual(self.sent[name][1], self.digest_of(self.received(name)))
 
+    def test_files_queued_for_pickup_on_the_answerer_go_to_the_caller_at_its_next_call(self):
+        # The answerer queues files for the caller's entry and lets the caller pick them up.
+        names = [("picked up.txt", 4000), ("picked up too.bin", 70000)]
+        answerer_outbox = self.answerer.unix(OUTBOX)
+        os.makedirs(answerer_outbox, exist_ok=True)
+        self.addCleanup(shutil.rmtree, answerer_outbox, True)
+        paths = []
+        for seed, (name, size) in enumerate(names, 30):
+            data = random.Random(seed).randbytes(size)
+            with open(os.path.join(answerer_outbox, name), "wb") as f:
+                f.write(data)
+            self.sent[name] = (size, hashlib.sha256(data).hexdigest())
+            paths.append(OUTBOX + "\\" + name)
+        answerer_queue = os.path.join(self.answerer.unix(program.INSTALL_DIR), "SndQ_%s.Dat" % CALLER_ON_ANSWERER)
+        with open(answerer_queue, "wb") as f:
+            f.write(queue_file_bytes([(path, QUEUE_WAITING) for path in paths]))
+        self.addCleanup(lambda: os.path.exists(answerer_queue) and os.remove(answerer_queue))
+        self.answerer.import_reg('[HKEY_CURRENT_USER\\%s\\Queued File Settings\\%s]\n@="1"\n"1"=hex:%s\n' % (
+            program.BASE_KEY, CALLER_ON_ANSWERER, ",".join("%02x" % b for b in b"< 1 >(1 ,0)\0")))
+        caller_folder = self.caller.unix(RECEIVE_FOLDER)
+        self.addCleanup(shutil.rmtree, caller_folder, True)
+
+        answering, calling = self.start_both()
+        # The caller only calls: nothing of its own to deliver.
+        self.assertTrue(self.caller.post(ENTRY_WINDOW, pair.CONNECTION_COMMAND, pair.DIAL))
+
+        def picked_up(name):
+            path = os.path.join(caller_folder, name)
+            return os.path.isfile(path) and os.path.getsize(path) == self.sent[name][0]
+        def answerers_queue():
+            with open(answerer_queue, "rb") as f:
+                return parse_queue(f.read())
+        arrived = pair.wait_for(lambda: all(picked_up(name) for name, _ in names), 300)
+        self.assertTrue(arrived, "picked up: %r; the answerer's queue: %r; the answerer's log: %r" % (
+            os.listdir(caller_folder) if os.path.isdir(caller_folder) else None, answerers_queue(),
+            self.answerer.events()[-2000:]))
+        for name, _ in names:
+            self.assertEqual(self.sent[name][1], self.digest_of(os.path.join(caller_folder, name)), name)
+        self.assertTrue(pair.wait_for(lambda: not answerers_queue(), 60), "the answerer's queue empties")
+        self.end_both(answering, calling)
+
 
 class DeliveryPictures(Deliveries):
     """The caller's windows during a delivery, on a virtual screen (Xvfb), kept in the
@@ -408,6 +449,7 @@ class DeliveryPictures(Deliveries):
     test_a_file_of_256_megabytes_arrives_whole_and_its_progress_is_shown = None
     test_a_file_the_answerer_refuses_by_its_rule_leaves_the_queue_reported_refused = None
     test_deliver_now_sends_the_queued_batch_byte_for_byte = None
+    test_files_queued_for_pickup_on_the_answerer_go_to_the_caller_at_its_next_call = None
 
 
 if __name__ == "__main__":
