@@ -3,8 +3,9 @@
 // file-send task sends the file with LZW on, over one link channel (telnet socket device, RC4
 // on both connection streams). Beside it in the same run: a plain socket copy of as many
 // bytes, and the LZW engine alone compressing the same data in memory. Prints the rates and
-// their ratios, and checks that what arrived is the file, byte for byte; nothing else is
-// asserted.
+// their ratios, the time from the sync request that starts the delivery to the first byte
+// written on the receiving side, and checks that what arrived is the file, byte for byte;
+// nothing else is asserted.
 //
 //   fileexchange_bench [megabytes]
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "classes/records/filfixif.h"
@@ -153,8 +155,23 @@ void Receive(Link_End& end) {
     FileExchange_RegisterReceiveOpener(nullptr);
 }
 
-// The delivery's seconds, from the sync request to the end of the batch; its final code.
-int Send(Link_End& end, const CString& path, size_t size, double& seconds) {
+// Whether a file of the folder holds at least one byte.
+bool AnyByteIn(const CString& folder) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = ::FindFirstFileA(folder + "\\*", &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    bool any = false;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && (found.nFileSizeLow || found.nFileSizeHigh)) any = true;
+    } while (!any && ::FindNextFileA(search, &found));
+    ::FindClose(search);
+    return any;
+}
+
+// The delivery's seconds, from the sync request to the end of the batch, and to the first byte
+// written into the receiving folder; its final code.
+int Send(Link_End& end, const CString& path, size_t size, const CString& receiveFolder, double& seconds,
+         double& firstByteSeconds) {
     int code = -1;
     WhilePumping([&] {
         Deploy_Sync sync(nullptr);
@@ -163,11 +180,19 @@ int Send(Link_End& end, const CString& path, size_t size, double& seconds) {
         Aps_Xfer_Settings settings("Bench");
         settings.m_compress = true;
         const Stopwatch watch;
+        std::atomic<bool> ended{false};
+        std::thread firstByte([&] {
+            while (!ended && !AnyByteIn(receiveFolder)) ::Sleep(1);
+            firstByteSeconds = watch.Seconds();
+        });
         sync.Post(Request_Sync_Xfr(kChannel));
         std::unique_ptr<Deploy_FileExchange> task(new Deploy_FileSend(&source, kChannel, nullptr, settings));
-        if (!Deploy_FileExchange::Launch(std::move(task), &end.link)) return;
-        while (!source.HasEnded() || Deploy_FileExchange::GetLiveCount() > 0) ::Sleep(1);
+        const bool launched = Deploy_FileExchange::Launch(std::move(task), &end.link);
+        while (launched && (!source.HasEnded() || Deploy_FileExchange::GetLiveCount() > 0)) ::Sleep(1);
         seconds = watch.Seconds();
+        ended = true;
+        firstByte.join();
+        if (!launched) return;
         code = source.GetCode();
         sync.Close();
     });
@@ -214,9 +239,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    double rawSeconds = 0, deliverySeconds = 0;
+    double rawSeconds = 0, deliverySeconds = 0, firstByteSeconds = 0;
     int code = -1;
-    if (!RunLinkSide(size, rawSeconds, [&](Link_End& end) { code = Send(end, sent, size, deliverySeconds); })) {
+    if (!RunLinkSide(size, rawSeconds, [&](Link_End& end) {
+            code = Send(end, sent, size, root + "\\in", deliverySeconds, firstByteSeconds);
+        })) {
         RemoveFolder(root);
         return 1;
     }
@@ -235,5 +262,7 @@ int main(int argc, char** argv) {
     socket.PrintBeside("delivered through the tasks (LZW, RC4)", deliverySeconds);
     const Baseline lzw("LZW engine alone, compressing", lzwSeconds, amount, "MB");
     lzw.PrintBeside("delivered through the tasks (LZW, RC4)", deliverySeconds);
+    std::printf("from the sync request to the first byte written on the receiving side: %.1f ms\n",
+                firstByteSeconds * 1000);
     return 0;
 }

@@ -115,6 +115,8 @@ public:
     // ---- State --------------------------------------------------------------------------------
     bool IsOriginating() const { return m_originating; }
     bool IsLinkUp() const { return m_linkUp; }
+    // Whether the connection's data pass the crypt stage encrypted.
+    bool IsEncrypting() const { return m_stream.IsEncrypting(); }
     int GetRetryAttempts() const { return m_retryAttempts; }
     DWORD GetHandOffTick() const { return m_handOffTick; }
     Gui_Terminal* GetTerminal() const { return m_terminal.get(); }

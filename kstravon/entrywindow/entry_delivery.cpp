@@ -11,6 +11,8 @@
 #include "classes/win32/tasks/deploy_task.h"
 #include "connection/cnt_entry_window.h"
 #include "connection/cnt_kv.h"
+#include "entrywindow/entry_progress_window.h"
+#include "fileexchange/fileexchange_display.h"
 #include "fileexchange/request_filesend.h"
 #include "settings/aps_table.h"
 #include "tasks/deploy_sync.h"
@@ -54,9 +56,14 @@ Entry_Delivery::Entry_Delivery(Cnt_Entry_Window& entry, Cnt_KV& connection)
     RegisterNoteWindowClass(&NoteWindowProc);
     m_noteWindow = ::CreateWindowExA(0, kNoteWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                      ::GetModuleHandleA(nullptr), nullptr);
+    // What the peer sends shows its progress too.
+    m_connection.SetReceiveDisplayMaker([this]() -> FileExchange_Display_Base* {
+        return new FileExchange_Display(*this, false);
+    });
 }
 
 Entry_Delivery::~Entry_Delivery() {
+    m_connection.SetReceiveDisplayMaker(nullptr);
     Deploy_Task& task = m_entry.GetDeployTask();
     FileSend_SetCoordinatorForTask(&task, nullptr);
     Delivery_SetEntryFor(&task, nullptr);
@@ -66,6 +73,7 @@ Entry_Delivery::~Entry_Delivery() {
         MSG message;
         while (::PeekMessageA(&message, m_noteWindow, kShowNoteMessage, kShowNoteMessage, PM_REMOVE))
             delete reinterpret_cast<CString*>(message.lParam);
+        Entry_Progress_Window::DropPosted(m_noteWindow, kProgressWindowMessage);
         ::DestroyWindow(m_noteWindow);
     }
 }
@@ -112,6 +120,10 @@ void Entry_Delivery::PostFrameCommand(UINT command) {
 }
 
 LRESULT CALLBACK Entry_Delivery::NoteWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kProgressWindowMessage) {
+        Entry_Progress_Window::OnCourierMessage(wParam, lParam);
+        return 0;
+    }
     if (message != kShowNoteMessage) return ::DefWindowProcA(window, message, wParam, lParam);
     std::unique_ptr<CString> path(reinterpret_cast<CString*>(lParam));
     Note_Shower shower;
@@ -137,7 +149,7 @@ bool Entry_Delivery::RequestReceiveChannel(const CString& channelName) {
     return sync && sync->Post(Request_Sync_Xfr(channelName));
 }
 
-FileExchange_Display_Base* Entry_Delivery::CreateSendingDisplay() { return nullptr; }
+FileExchange_Display_Base* Entry_Delivery::CreateSendingDisplay() { return new FileExchange_Display(*this, true); }
 
 void Entry_Delivery::DeliveryEnded(const Aps_Send_Outcome& outcome) {
     const Aps_FileExchange_Notification notice = NoticeOf(outcome);
@@ -158,6 +170,22 @@ void Entry_Delivery::DeliveryEnded(const Aps_Send_Outcome& outcome) {
     }
     notice.Notify(m_entryName, ChoicesFor(settings, outcome), outlets);
 }
+
+// ---- FileExchange_Display_Owner ----------------------------------------------------------------
+
+std::shared_ptr<FileExchange_Progress_Window> Entry_Delivery::RequestWindow(FileExchange_Display& display,
+                                                                            bool sending) {
+    Entry_Progress_Window::Entry_Side side;
+    side.entryName = m_entryName;
+    side.frame = m_entry.GetFrameWindow();
+    side.connection = &m_connection;
+    side.placedTheCall = m_connection.IsOriginating();
+    auto window = std::make_shared<Entry_Progress_Window>(display, sending, side, m_noteWindow, kProgressWindowMessage);
+    if (!window->RequestMake()) return nullptr;
+    return window;
+}
+
+bool Entry_Delivery::GetConnectionFlag() const { return m_connection.IsEncrypting(); }
 
 // ---- The notice ---------------------------------------------------------------------------------
 

@@ -3,7 +3,8 @@
 // "SyncChannel" task while a link is up), owns the entry's send coordinator and the connection
 // reference a pickup holds, and is the coordinator's view of the entry: its link, its task
 // queue, the peer's receive channel asked for on the sync task, and the user's notice when a
-// delivery ends.
+// delivery ends. It also owns the displays of the entry's file exchanges: each shows its
+// progress in a transfer progress dialog made on the entry's window thread.
 //
 // Threads: made and destroyed on the entry's window thread, with LinkStarted and LinkEnded.
 // The requests and the coordinator call from the task thread and the channels' threads; the
@@ -16,8 +17,10 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 #include "deliveryentry/delivery_entry.h"
+#include "fileexchange/fileexchange_progress_window.h"
 #include "notification/aps_fileexchange_notification.h"
 #include "pickup/pickup_reference.h"
 #include "sending/aps_send_coordinator.h"
@@ -26,11 +29,15 @@
 class Cnt_Entry_Window;
 class Cnt_KV;
 
-class Entry_Delivery : public Delivery_Entry_Interface, public Aps_Send_Entry_Context {
+class Entry_Delivery : public Delivery_Entry_Interface,
+                       public Aps_Send_Entry_Context,
+                       public FileExchange_Display_Owner {
 public:
     // The message the window of the entry's thread shows a received note by (LPARAM a heap
     // CString, deleted there).
     static constexpr UINT kShowNoteMessage = WM_APP + 0x45;
+    // The message that carries a progress window's steps to the entry's thread.
+    static constexpr UINT kProgressWindowMessage = WM_APP + 0x46;
 
     // The entry and its connection manager are not owned and outlive this object.
     Entry_Delivery(Cnt_Entry_Window& entry, Cnt_KV& connection);
@@ -66,6 +73,13 @@ public:
     bool RequestReceiveChannel(const CString& channelName) override;
     FileExchange_Display_Base* CreateSendingDisplay() override;
     void DeliveryEnded(const Aps_Send_Outcome& outcome) override;
+
+    // ---- FileExchange_Display_Owner (AddConnectRef, ReleaseConnectRef above) ----------------
+    // The transfer progress dialog of a sending or receiving display, made on the entry's
+    // thread; null when that thread can no longer be asked.
+    std::shared_ptr<FileExchange_Progress_Window> RequestWindow(FileExchange_Display& display, bool sending) override;
+    // Whether the connection encrypts what it carries.
+    bool GetConnectionFlag() const override;
 
     // ---- Seams -----------------------------------------------------------------------------
     // Shows a received note on the entry's window thread (the shell's open by default).

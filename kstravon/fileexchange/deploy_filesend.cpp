@@ -4,6 +4,7 @@
 
 #include "classes/base/exc_base.h"
 #include "classes/transport/link/link_channel.h"
+#include "classes/transport/transfer/request_fileexchange_file.h"
 #include "classes/transport/transfer/xfr_status.h"
 
 // Writes the sender's requests straight onto the channel: the batch runs on the task thread,
@@ -25,6 +26,10 @@ public:
 
 protected:
     bool IsCancelRequested() override { return m_task.IsCancelled(); }
+    // The display shows whether this file's data go compressed, as the announcement says.
+    void BeforeAnnouncing(Request_FileExchange_File& announcement) override {
+        m_task.SetCompressed(announcement.GetCompression() == 1);
+    }
     void OnFileProgress(const Gfc_uInt64& startOffset, const Gfc_uInt64& position, const Gfc_uInt64& size) override {
         if (position == startOffset) {
             // A new file's data begin: the one before counts among the earlier files.

@@ -101,6 +101,7 @@ void Aps_Send_Coordinator::StartSend(DWORD requestId) { StartSend(m_context->Get
 bool Aps_Send_Coordinator::StartSend(Link* link, DWORD requestId) {
     Osc_Lock hold(m_lock);
     if (IsSending()) {
+        m_startWithdrawn = true;
         if (Deploy_Task_Interface* task = m_context->GetDeliveryTask()) task->RemoveRequest(requestId);
         return false;
     }
@@ -116,6 +117,7 @@ bool Aps_Send_Coordinator::StartSend(Link* link, DWORD requestId) {
 void Aps_Send_Coordinator::EndFileExchange(bool finished, int status) {
     Aps_Send_Outcome ended;
     bool report = false;
+    bool deliverAgain = false;
     DWORD startRequest = 0;
     {
         Osc_Lock hold(m_lock);
@@ -130,6 +132,8 @@ void Aps_Send_Coordinator::EndFileExchange(bool finished, int status) {
             startRequest = m_startRequestId;
             m_startRequestId = 0;
             m_outcome = Aps_Send_Outcome();
+            deliverAgain = m_startWithdrawn;
+            m_startWithdrawn = false;
         }
         m_committedCount = 0;
         m_committedBytes = 0ull;
@@ -142,6 +146,7 @@ void Aps_Send_Coordinator::EndFileExchange(bool finished, int status) {
         if (Deploy_Task_Interface* task = m_context->GetDeliveryTask()) task->RemoveRequest(startRequest);
     m_context->PostFrameCommand(kRefreshCommand);
     m_context->DeliveryEnded(ended);
+    if (deliverAgain) m_context->PostFrameCommand(kDeliverNowCommand);
 }
 
 bool Aps_Send_Coordinator::GetTotals(int& count, Gfc_uInt64& bytes) {

@@ -8,7 +8,9 @@
 //     counted as failed, so the next delivery sends it again and the user is told.
 // A finished exchange (completed or cancelled) puts the committed files not sent back to
 // waiting and reports the delivery's figures; an unfinished one (a lost link) leaves them
-// committed for the next start.
+// committed for the next start. A delivery asked for while an exchange runs (its files
+// committed, its start withdrawn) is asked for again once a finished exchange has put them back
+// to waiting: files added at the very end of an exchange are not left behind.
 //
 // One per open entry (its UI thread). Every operation takes the coordinator's lock: the task
 // calls from its worker thread, the requests from theirs, the commands from the UI thread.
@@ -51,6 +53,8 @@ public:
 class Aps_Send_Coordinator : public Aps_Send_Base, public FileSend_Coordinator_Interface {
 public:
     static constexpr UINT kRefreshCommand = 574;
+    // The entry window's "Deliver Now", posted again for a delivery asked for while one ran.
+    static constexpr UINT kDeliverNowCommand = 40051;
 
     // The entry's name qualifies its send queue and its transfer settings; the context is not
     // owned and must outlive the coordinator.
@@ -62,7 +66,8 @@ public:
     // Committed files go back to waiting; their count and bytes are added to the arguments.
     void RequeueUnsentFiles(int& count, Gfc_uInt64& bytes);
     // Starts the file-send task on the link under the start request's id. A start while a task
-    // runs only withdraws that request. Always false.
+    // runs withdraws that request, and the delivery is asked for again when the running
+    // exchange has finished. Always false.
     bool StartSend(Link* link, DWORD requestId);
 
     // ---- The file-send requests' side ---------------------------------------------------
@@ -94,6 +99,8 @@ private:
     int m_committedCount OSC_GUARDED_BY(m_lock) = 0;
     Gfc_uInt64 m_committedBytes OSC_GUARDED_BY(m_lock);
     DWORD m_startRequestId OSC_GUARDED_BY(m_lock) = 0;
+    // A start came while the exchange ran.
+    bool m_startWithdrawn OSC_GUARDED_BY(m_lock) = false;
     CString m_currentFile OSC_GUARDED_BY(m_lock);
     // The files handed to the task in this exchange: none is handed twice.
     std::set<std::string> m_handedOut OSC_GUARDED_BY(m_lock);

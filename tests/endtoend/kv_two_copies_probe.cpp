@@ -4,6 +4,8 @@
 //   wait-window CLASS MS | wait-gone CLASS MS | post CLASS MESSAGE [WPARAM [LPARAM]]
 //   listening | close-box MS [BUTTON id, IDOK by default] | picture CLASS FILE.bmp (waits for the window first)
 //   entry-windows (prints the classes of the entry windows, one a line)
+//   watch-texts WINDOW MS (prints each new set of the window's control texts, "id=text" a line,
+//   the sets separated by "--", until the window goes or MS pass; exit 0 when it was seen)
 //   send CLASS MESSAGE [WPARAM [LPARAM]]: as post, waiting until the window has handled it
 //   chat-type CLASS HEX: the chat bar's input pane of the window CLASS is given the text (bytes
 //     in hexadecimal), as if typed
@@ -12,6 +14,8 @@
 //     (the chat bar answers these two only in a program started with its test answers on)
 //   tray (stands in for the shell's notification area: prints "ready", then one line for each
 //         icon notification, "add TIP", "modify TIP" or "delete", until it is killed)
+// A WINDOW (wait-window, wait-gone, post, send, picture, watch-texts) is a class name, or
+// "title:" and a window's title.
 // Exit code 0: done (or true); 1: not.
 #include <windows.h>
 
@@ -40,7 +44,12 @@ bool WaitFor(DWORD ms, bool (*done)(const char*), const char* argument) {
     return true;
 }
 
-bool WindowExists(const char* className) { return ::FindWindowA(className, nullptr) != nullptr; }
+HWND Find(const char* window) {
+    if (std::strncmp(window, "title:", 6) == 0) return ::FindWindowA(nullptr, window + 6);
+    return ::FindWindowA(window, nullptr);
+}
+
+bool WindowExists(const char* window) { return Find(window) != nullptr; }
 bool WindowGone(const char* className) { return !WindowExists(className); }
 
 bool ListeningSemaphoreExists() {
@@ -90,7 +99,7 @@ BOOL CALLBACK PrintEntryWindow(HWND window, LPARAM) {
 
 int Picture(const char* className, const char* path) {
     if (!WaitFor(60000, WindowExists, className)) return 1;
-    HWND window = ::FindWindowA(className, nullptr);
+    HWND window = Find(className);
     ::Sleep(500);  // the window's own drawing after it came up
     RECT rect;
     ::GetWindowRect(window, &rect);
@@ -277,6 +286,45 @@ int Tray() {
     return 0;
 }
 
+// The texts of a window's controls, "id=text" a line, in the order of the children.
+std::string ControlTexts(HWND window) {
+    std::string texts;
+    ::EnumChildWindows(
+        window,
+        [](HWND child, LPARAM out) -> BOOL {
+            char text[512] = "";
+            ::GetWindowTextA(child, text, sizeof text);
+            char line[600];
+            std::snprintf(line, sizeof line, "%d=%s\n", ::GetDlgCtrlID(child), text);
+            *reinterpret_cast<std::string*>(out) += line;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&texts));
+    return texts;
+}
+
+int WatchTexts(const char* window, DWORD ms) {
+    const DWORD start = ::GetTickCount();
+    std::string last;
+    bool seen = false;
+    while (::GetTickCount() - start <= ms) {
+        HWND found = Find(window);
+        if (!found) {
+            if (seen) break;
+        } else {
+            seen = true;
+            const std::string texts = ControlTexts(found);
+            if (texts != last) {
+                std::printf("%s--\n", texts.c_str());
+                std::fflush(stdout);
+                last = texts;
+            }
+        }
+        ::Sleep(10);
+    }
+    return seen ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -285,7 +333,7 @@ int main(int argc, char** argv) {
     if (argc >= 4 && std::strcmp(argv[1], "wait-gone") == 0)
         return WaitFor(static_cast<DWORD>(std::atol(argv[3])), WindowGone, argv[2]) ? 0 : 1;
     if (argc >= 4 && std::strcmp(argv[1], "post") == 0) {
-        HWND window = ::FindWindowA(argv[2], nullptr);
+        HWND window = Find(argv[2]);
         const WPARAM wParam = argc >= 5 ? static_cast<WPARAM>(std::strtoul(argv[4], nullptr, 0)) : 0;
         const LPARAM lParam = argc >= 6 ? static_cast<LPARAM>(std::strtol(argv[5], nullptr, 0)) : 0;
         return window && ::PostMessageA(window, static_cast<UINT>(std::strtoul(argv[3], nullptr, 0)), wParam, lParam)
@@ -293,7 +341,7 @@ int main(int argc, char** argv) {
                    : 1;
     }
     if (argc >= 4 && std::strcmp(argv[1], "send") == 0) {
-        HWND window = ::FindWindowA(argv[2], nullptr);
+        HWND window = Find(argv[2]);
         const WPARAM wParam = argc >= 5 ? static_cast<WPARAM>(std::strtoul(argv[4], nullptr, 0)) : 0;
         const LPARAM lParam = argc >= 6 ? static_cast<LPARAM>(std::strtol(argv[5], nullptr, 0)) : 0;
         DWORD_PTR result = 0;
@@ -309,6 +357,8 @@ int main(int argc, char** argv) {
     }
     if (argc >= 4 && std::strcmp(argv[1], "picture") == 0) return Picture(argv[2], argv[3]);
     if (argc >= 2 && std::strcmp(argv[1], "tray") == 0) return Tray();
+    if (argc >= 4 && std::strcmp(argv[1], "watch-texts") == 0)
+        return WatchTexts(argv[2], static_cast<DWORD>(std::atol(argv[3])));
     if (argc >= 2 && std::strcmp(argv[1], "entry-windows") == 0) return ::EnumWindows(PrintEntryWindow, 0) ? 0 : 1;
     if (argc >= 4 && std::strcmp(argv[1], "chat-type") == 0) return ChatType(argv[2], argv[3]);
     if (argc >= 3 && std::strcmp(argv[1], "chat-state") == 0) return ChatState(argv[2]);

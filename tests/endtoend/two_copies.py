@@ -71,6 +71,32 @@ def wait_for(condition, seconds=30):
     return True
 
 
+def use_virtual_screen(test, copy):
+    """The copy's programs draw on a virtual screen of their own (Xvfb, ended with the test):
+    the X11 driver instead of the null one, every program on one virtual desktop. The copy's
+    processes are ended first."""
+    copy.stop()
+    user_reg = os.path.join(copy.path, "user.reg")
+    with open(user_reg, encoding="utf-8", errors="surrogateescape") as f:
+        text = f.read()
+    with open(user_reg, "w", encoding="utf-8", errors="surrogateescape") as f:
+        f.write(text.replace('"Graphics"="null"\n', ""))
+    copy.import_reg('[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\n"Desktop"="shot"\n\n'
+                    '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\n"shot"="1024x768"\n')
+    copy.stop()
+    # Xvfb picks a free display and writes its number.
+    display_file = os.path.join(copy.work, "display")
+    fd = os.open(display_file, os.O_WRONLY | os.O_CREAT | os.O_TRUNC)
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                            pass_fds=(fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(fd)
+    test.addCleanup(xvfb.kill)
+    test.assertTrue(wait_for(lambda: os.path.getsize(display_file) > 0, 30), "Xvfb did not start")
+    with open(display_file) as f:
+        copy.env["DISPLAY"] = ":" + f.read().split()[0]
+    os.makedirs(ARTIFACTS, exist_ok=True)
+
+
 class Copy(program.Prefix):
     """One copy's prefix, seeded as the first-run import leaves it."""
 
@@ -331,27 +357,7 @@ class Pictures(unittest.TestCase):
             self.skipTest("Xvfb is not installed")
         self.copy = Copy("caller", '1 Ann 0 "the answerer"\n')
         self.addCleanup(self.copy.remove)
-        # The X11 driver instead of the null one, every program on one virtual desktop.
-        self.copy.stop()
-        user_reg = os.path.join(self.copy.path, "user.reg")
-        with open(user_reg, encoding="utf-8", errors="surrogateescape") as f:
-            text = f.read()
-        with open(user_reg, "w", encoding="utf-8", errors="surrogateescape") as f:
-            f.write(text.replace('"Graphics"="null"\n', ""))
-        self.copy.import_reg('[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\n"Desktop"="shot"\n\n'
-                             '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\n"shot"="1024x768"\n')
-        self.copy.stop()
-        # Xvfb picks a free display and writes its number.
-        display_file = os.path.join(self.copy.work, "display")
-        fd = os.open(display_file, os.O_WRONLY | os.O_CREAT | os.O_TRUNC)
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                                     pass_fds=(fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(fd)
-        self.addCleanup(self.xvfb.kill)
-        self.assertTrue(wait_for(lambda: os.path.getsize(display_file) > 0, 30), "Xvfb did not start")
-        with open(display_file) as f:
-            self.copy.env["DISPLAY"] = ":" + f.read().split()[0]
-        os.makedirs(ARTIFACTS, exist_ok=True)
+        use_virtual_screen(self, self.copy)
 
     def picture(self, class_name, name):
         """The probe waits for the window, then pictures it."""

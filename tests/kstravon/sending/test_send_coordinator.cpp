@@ -3,6 +3,8 @@
 // queue, which wait for the next delivery, and the figures a finished delivery reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -194,6 +196,37 @@ TEST_F(SendCoordinator, AStartWhileSendingOnlyWithdrawsItsRequest) {
     ASSERT_TRUE(Send(coordinator, "one.txt", 3));
     coordinator.BatchEnded(false, 3);
     EXPECT_EQ((std::vector<DWORD>{2, 1}), m_context.task.Removed());
+    EXPECT_TRUE(Queued().empty());
+}
+
+// Deliver Now pressed while the last file's exchange closes: its files are committed after the
+// task took its last file, its start is withdrawn; the exchange's end puts them back to waiting
+// and asks for the delivery again, so they are not left behind.
+TEST_F(SendCoordinator, ADeliveryAskedForWhileOneEndsIsAskedForAgainWhenItHasEnded) {
+    Queue("one.txt", 5);
+    Unstarted_Coordinator coordinator(kFxEntry, &m_context);
+    coordinator.CommitWaitingFiles();
+    coordinator.StartSend(nullptr, 1);
+    ASSERT_TRUE(Send(coordinator, "one.txt", 3));
+    Xfr_Send_Item none;
+    EXPECT_FALSE(coordinator.GetNextFile(none)) << "the task has taken its last file";
+    Queue("late.txt", 7);
+    coordinator.CommitWaitingFiles();
+    coordinator.StartSend(nullptr, 2);
+    coordinator.BatchEnded(false, 3);
+    EXPECT_EQ((std::map<std::string, int>{{"late.txt", 1}}), Queued()) << "waiting again";
+    const std::vector<UINT> commands = m_context.Commands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(Aps_Send_Coordinator::kDeliverNowCommand, commands.back()) << "the delivery is asked for again";
+    EXPECT_EQ(1, std::count(commands.begin(), commands.end(), Aps_Send_Coordinator::kDeliverNowCommand));
+
+    // A delivery that ran alone is not asked for again.
+    coordinator.CommitWaitingFiles();
+    coordinator.StartSend(nullptr, 3);
+    ASSERT_TRUE(Send(coordinator, "late.txt", 3));
+    coordinator.BatchEnded(false, 3);
+    const std::vector<UINT> after = m_context.Commands();
+    EXPECT_EQ(1, std::count(after.begin(), after.end(), Aps_Send_Coordinator::kDeliverNowCommand));
     EXPECT_TRUE(Queued().empty());
 }
 

@@ -1,0 +1,456 @@
+#!/usr/bin/env python3
+"""Deliveries between two copies of kvplus.exe, each in a Wine prefix of its own.
+
+    two_copies_delivery.py PREFIX WINE_ENV_SH KVPLUS_EXE PROBE_EXE ARTIFACTS [unittest arguments]
+
+The caller's copy ("Bob", entry "Ann") has files in its entry's send queue, written into the
+queue file as a drop leaves it; "Deliver Now" is posted to the entry's window as the toolbar
+and the collector bar send it. The entry's window dials the answering copy ("Ann", in answer
+mode), and the files must arrive in the answerer's receive folder byte for byte, leave the
+caller's queue, and be logged once each on both sides.
+"""
+
+import hashlib
+import os
+import random
+import re
+import shutil
+import subprocess
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import two_copies as pair  # noqa: E402  (reads the same five first arguments)
+
+program = pair.program
+WM_COMMAND = 0x111
+DELIVER_NOW = 40051
+ENTRY = "Ann"
+ENTRY_WINDOW = "Kestravon_" + ENTRY
+OUTBOX = r"C:\outbox"
+RECEIVE_FOLDER = r"C:\Kestravon Deliveries"
+
+# The answerer's entry of the caller (named by the caller's unique name) and its transfer
+# settings record, as a new entry's are but for what the receiver does with a file it has.
+CALLER_ON_ANSWERER = "bob.calls"
+TRANSFER_SETTINGS_KEY = program.BASE_KEY + "\\File Transfer Settings Table\\" + CALLER_ON_ANSWERER
+EXISTING_FILE_REFUSED, EXISTING_FILE_RENAMED = 1, 4
+TRANSFER_SETTINGS = ("< 1 > ,((0 ,2880) ,0 ,10) ,< 1 >(1 ,1 ,1 ,0 ,0 ,1 ,%d ,2 ,(23 ,0 ,C:\\Kestravon Deliveries)"
+                     " ,0 ,0 ,1 ,2 ,(0 ,0 ,) ,0 ,1) ,4)\0")
+
+# The transfer progress dialog's controls.
+SENDING_DIALOG = "title:Sending to " + ENTRY
+XFR_FILE_COUNT, XFR_FILE_NAME, XFR_FILE_BYTES, XFR_ALL_BYTES, XFR_ELAPSED = 1172, 1174, 1132, 1193, 1195
+XFR_COMPRESSION = 1181
+
+# The send queue's file: a header area of 50 bytes, then one 300-byte slot per record.
+QUEUE_HEADER_AREA = 50
+QUEUE_SLOT = 300
+QUEUE_WAITING, QUEUE_BEING_SENT = 1, 2
+QUEUE_LIVE = -2
+
+
+def queue_file_bytes(records):
+    """The send queue as the program's fixed-length store writes it: records is a list of
+    (path, state). Each live slot: the status right-aligned in two places, " ,", the record
+    "< 1 >(((<length> ,0 ,<path>)) ,<state>)" and the slot's own offset "(<offset>)", then
+    zeros to the end of the slot."""
+    count = len(records)
+    header = "(%d ,%d ,-1 ,%d ,0 ,%d ,%d)" % (count, count - 1, QUEUE_SLOT, QUEUE_HEADER_AREA, count)
+    data = header.encode("ascii").ljust(QUEUE_HEADER_AREA, b" ")
+    for slot, (path, state) in enumerate(records):
+        offset = QUEUE_HEADER_AREA + QUEUE_SLOT * slot
+        text = "%2d ,< 1 >(((%d ,0 ,%s)) ,%d)(%d)" % (QUEUE_LIVE, len(path), path, state, offset)
+        encoded = text.encode("latin-1")
+        assert len(encoded) <= QUEUE_SLOT, path
+        data += encoded.ljust(QUEUE_SLOT, b"\0")
+    return data
+
+
+def parse_queue(data):
+    """The live records of a send queue file: [(path, state)]."""
+    if not data:
+        return []
+    header = re.match(rb"\((-?\d+) ,(-?\d+) ,(-?\d+) ,(\d+) ,(\d+) ,(\d+) ,(\d+)\)", data)
+    if not header:
+        raise AssertionError("the send queue's header is not readable: %r" % data[:QUEUE_HEADER_AREA])
+    count, slot_size, start, slots = (int(header.group(i)) for i in (1, 4, 6, 7))
+    records = []
+    for slot in range(slots):
+        text = data[start + slot_size * slot:start + slot_size * (slot + 1)].decode("latin-1")
+        status = re.match(r"\s*(-?\d+) ,", text)
+        if not status or int(status.group(1)) != QUEUE_LIVE:
+            continue
+        body = text[status.end():]
+        m = re.match(r"< 1 >\(\(\((\d+) ,0 ,", body)
+        if not m:
+            raise AssertionError("a live slot that is not a send entry: %r" % text.rstrip("\0"))
+        length = int(m.group(1))
+        path = body[m.end():m.end() + length]
+        rest = re.match(r"\)\) ,(\d+)\)", body[m.end() + length:])
+        if not rest:
+            raise AssertionError("a send entry without its state: %r" % text.rstrip("\0"))
+        records.append((path, int(rest.group(1))))
+    if len(records) != count:
+        raise AssertionError("the queue's header counts %d records, its slots hold %d" % (count, len(records)))
+    return records
+
+
+class QueueFileForm(unittest.TestCase):
+    """The queue writer of these tests against the store's own examples."""
+
+    def test_two_records_as_the_store_lays_them_out(self):
+        data = queue_file_bytes([(r"C:\a b\x.txt", 1), (r"C:\y", 2)])
+        self.assertEqual(b"(2 ,1 ,-1 ,300 ,0 ,50 ,2)".ljust(50, b" "), data[:50])
+        self.assertEqual(b"-2 ,< 1 >(((12 ,0 ,C:\\a b\\x.txt)) ,1)(50)", data[50:350].rstrip(b"\0"))
+        self.assertEqual(b"-2 ,< 1 >(((4 ,0 ,C:\\y)) ,2)(350)", data[350:650].rstrip(b"\0"))
+        self.assertEqual(650, len(data))
+        self.assertEqual([(r"C:\a b\x.txt", 1), (r"C:\y", 2)], parse_queue(data))
+
+    def test_an_emptied_queue_is_its_header_area(self):
+        self.assertEqual([], parse_queue(b"(0 ,-1 ,-1 ,300 ,0 ,50 ,0)".ljust(50, b" ")))
+        self.assertEqual([], parse_queue(b""))
+
+
+def text_like(size, seed):
+    """size bytes of text made of lines of words (compressible, as most deliveries are), with
+    the seed in every line so no two files are alike."""
+    rng = random.Random(seed)
+    words = [b"delivery", b"note", b"ledger", b"Kestravon", b"parcel", b"%d" % seed, b"quarter", b"\t", b"2026"]
+    chunk = bytearray()
+    while len(chunk) < min(size, 1 << 20):
+        chunk += b" ".join(rng.choice(words) for _ in range(rng.randint(3, 14))) + b"\r\n"
+    block = bytes(chunk)
+    out = bytearray()
+    line = 0
+    while len(out) < size:
+        out += b"%08d " % line + block
+        line += 1
+    return bytes(out[:size])
+
+
+class Deliveries(pair.CopiesPair):
+    """Deliver Now from the caller's entry window to the answering copy."""
+
+    def setUp(self):
+        # Each case dials by the entry's own address (an earlier run of the copy may have
+        # changed what the entry's connect settings hold).
+        self.caller.call_by_permanent_address(ENTRY, self.port, pair.SETUP_ANSWERS["answerer"]["UniqueName"])
+        # A delivery an earlier case left in the caller's tasks (a cut line leaves one for the
+        # next call) is not this case's.
+        subprocess.run(["wine", "reg", "delete", "HKCU\\" + program.BASE_KEY + "\\Tasks\\" + ENTRY, "/f"],
+                       env=self.caller.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        self.outbox = self.caller.unix(OUTBOX)
+        os.makedirs(self.outbox, exist_ok=True)
+        self.sent = {}  # name -> (size, sha256)
+
+    def tearDown(self):
+        super().tearDown()
+        for folder in (self.outbox, self.answerer.unix(RECEIVE_FOLDER)):
+            for name in os.listdir(folder) if os.path.isdir(folder) else ():
+                os.remove(os.path.join(folder, name))
+        queue = self.queue_path()
+        if os.path.exists(queue):
+            os.remove(queue)
+
+    # ---- The caller's side ----------------------------------------------------------------
+
+    def make_file(self, name, size, seed):
+        """A file in the caller's outbox; its Windows path."""
+        path = os.path.join(self.outbox, name)
+        digest = hashlib.sha256()
+        with open(path, "wb") as f:
+            if size >= 1 << 24:
+                # Large files in blocks: a few different blocks, each line numbered.
+                block = text_like(1 << 20, seed)
+                for i in range(size >> 20):
+                    part = (b"%08d" % i) + block[8:]
+                    f.write(part)
+                    digest.update(part)
+                rest = text_like(size & ((1 << 20) - 1), seed + 1)
+                f.write(rest)
+                digest.update(rest)
+            else:
+                data = text_like(size, seed) if seed % 2 else random.Random(seed).randbytes(size)
+                f.write(data)
+                digest.update(data)
+        self.sent[name] = (size, digest.hexdigest())
+        return OUTBOX + "\\" + name
+
+    def queue_path(self):
+        return os.path.join(self.caller.unix(program.INSTALL_DIR), "SndQ_%s.Dat" % ENTRY)
+
+    def write_queue(self, paths):
+        with open(self.queue_path(), "wb") as f:
+            f.write(queue_file_bytes([(path, QUEUE_WAITING) for path in paths]))
+
+    def queued(self):
+        path = self.queue_path()
+        if not os.path.exists(path):
+            return []
+        with open(path, "rb") as f:
+            return parse_queue(f.read())
+
+    # ---- The answerer's side --------------------------------------------------------------
+
+    def received(self, name):
+        path = os.path.join(self.answerer.unix(RECEIVE_FOLDER), name)
+        return path if os.path.isfile(path) else None
+
+    def arrived_whole(self, name):
+        path = self.received(name)
+        return path is not None and os.path.getsize(path) == self.sent[name][0]
+
+    def digest_of(self, path):
+        digest = hashlib.sha256()
+        with open(path, "rb") as f:
+            for block in iter(lambda: f.read(1 << 20), b""):
+                digest.update(block)
+        return digest.hexdigest()
+
+    def watch_texts(self, copy, window, seconds):
+        """Starts the probe watching the window's control texts; the result's read() gives
+        the sets of texts seen, in order, once the window has gone."""
+        output = os.path.join(copy.work, "texts-%s.txt" % window.replace(":", "_").replace(" ", "_"))
+        f = open(output, "w")
+        process = subprocess.Popen(["wine", os.path.join(copy.work, "probe.exe"), "watch-texts", window,
+                                    str(seconds * 1000)], env=copy.env, stdin=subprocess.DEVNULL, stdout=f,
+                                   stderr=subprocess.DEVNULL)
+        copy.processes.append(process)
+
+        class Watch:
+            @staticmethod
+            def read(wait_seconds=120):
+                process.wait(timeout=wait_seconds)
+                f.close()
+                with open(output, encoding="latin-1") as r:
+                    sets = [chunk for chunk in r.read().split("--\n") if chunk.strip()]
+                return [dict(line.split("=", 1) for line in chunk.splitlines() if "=" in line) for chunk in sets]
+        return Watch
+
+    # ---- Steps ------------------------------------------------------------------------------
+
+    def start_both(self):
+        answering = self.start_answer_mode()
+        calling = self.caller.start(["/e" + ENTRY])
+        self.assertTrue(self.caller.window(ENTRY_WINDOW))
+        return answering, calling
+
+    def deliver_now(self):
+        self.assertTrue(self.caller.post(ENTRY_WINDOW, WM_COMMAND, DELIVER_NOW))
+
+    def expect_delivered(self, names, seconds):
+        done = pair.wait_for(lambda: not self.queued() and all(self.arrived_whole(n) for n in names), seconds)
+        if not done:
+            self.fail("not delivered: queue %r, arrived %r; caller's log: %r; answerer's log: %r" % (
+                self.queued(), {n: self.received(n) and os.path.getsize(self.received(n)) for n in names},
+                self.caller.events()[-3000:], self.answerer.events()[-3000:]))
+        for name in names:
+            with self.subTest(file=name):
+                self.assertEqual(self.sent[name][1], self.digest_of(self.received(name)), "byte for byte")
+
+    def expect_logged_once_each(self, names):
+        for side, copy in (("caller", self.caller), ("answerer", self.answerer)):
+            for name in names:
+                with self.subTest(log=side, file=name):
+                    self.assertTrue(pair.wait_for(lambda: copy.events().count(name) >= 1, 60),
+                                    "%s's log names %s" % (side, name))
+                    self.assertEqual(1, copy.events().count(name), "once")
+
+    def end_both(self, answering, calling):
+        self.assertTrue(self.caller.post(ENTRY_WINDOW, pair.DISCONNECT_REQUEST))
+        self.caller.probe("close-box", "2000")
+        self.assertTrue(self.caller.post(ENTRY_WINDOW, pair.WM_CLOSE))
+        self.caller.probe("close-box", "2000")
+        self.assertEqual(0, program.wait_exit(calling, 60))
+        for window in self.answerer.entry_windows():
+            self.answerer.post(window, pair.WM_CLOSE)
+            self.answerer.probe("close-box", "2000")
+        self.assertTrue(self.answerer.post(pair.DOORMAN, pair.STOP_LISTENING))
+        self.assertEqual(0, program.wait_exit(answering, 60))
+
+    # ---- Cases ------------------------------------------------------------------------------
+
+    BATCH = [  # name, size: empty, around the size texts' steps, odd sizes, a few megabytes
+        ("empty.txt", 0), ("one byte.bin", 1), ("k-1.dat", 1023), ("k.dat", 1024), ("k+1.dat", 1025),
+        ("odd 65537.bin", 65537), ("report, final.txt", 1048577), ("three megabytes.bin", 3 * 1048576 + 7),
+    ]
+
+    def test_deliver_now_sends_the_queued_batch_byte_for_byte(self):
+        paths = [self.make_file(name, size, seed) for seed, (name, size) in enumerate(self.BATCH)]
+        answering, calling = self.start_both()
+        self.write_queue(paths)
+        self.deliver_now()
+        names = [name for name, _ in self.BATCH]
+        self.expect_delivered(names, 300)
+        self.expect_logged_once_each(names)
+        self.end_both(answering, calling)
+
+    def test_a_file_of_256_megabytes_arrives_whole_and_its_progress_is_shown(self):
+        path = self.make_file("large 256M.txt", 256 << 20, 45)
+        answering, calling = self.start_both()
+        self.write_queue([path])
+        watch = self.watch_texts(self.caller, SENDING_DIALOG, 900)
+        self.deliver_now()
+        self.expect_delivered(["large 256M.txt"], 900)
+        self.expect_logged_once_each(["large 256M.txt"])
+        # A set read while the window went may lack controls: only whole sets count.
+        seen = [texts for texts in watch.read() if str(XFR_ALL_BYTES) in texts and str(XFR_FILE_BYTES) in texts]
+        self.assertTrue(seen, "the caller showed its progress dialog")
+        # At 0: the dialog opens before any byte is counted.
+        self.assertEqual("00:00:00", seen[0].get(str(XFR_ELAPSED)), seen[0])
+        self.assertIn(seen[0].get(str(XFR_ALL_BYTES)), ("", "0.00M of 256.00M"), seen[0])
+        # Part-way: the file's and the batch's figures between 0 and the whole, in megabytes.
+        part_way = [texts for texts in seen
+                    if re.fullmatch(r"(\d+\.\d\d)M of 256\.00M", texts.get(str(XFR_FILE_BYTES), ""))
+                    and 0 < float(texts[str(XFR_FILE_BYTES)].split("M")[0]) < 256]
+        self.assertTrue(part_way, "figures part-way: %r" % seen[:5])
+        self.assertEqual("1 of 1", part_way[0].get(str(XFR_FILE_COUNT)))
+        self.assertEqual("large 256M.txt", part_way[0].get(str(XFR_FILE_NAME)))
+        # One file: all files are that file (the probe may read between the two texts' updates).
+        self.assertTrue(any(texts[str(XFR_FILE_BYTES)] == texts.get(str(XFR_ALL_BYTES)) for texts in part_way), part_way)
+        self.assertEqual("On", part_way[0].get(str(XFR_COMPRESSION)), "the entry's settings compress")
+        # Done: the whole file counted.
+        self.assertEqual("256.00M of 256.00M", seen[-1].get(str(XFR_FILE_BYTES)), seen[-1])
+        self.assertEqual("256.00M of 256.00M", seen[-1].get(str(XFR_ALL_BYTES)), seen[-1])
+        self.end_both(answering, calling)
+
+    def test_a_file_cut_off_mid_way_goes_back_to_waiting_and_is_reported(self):
+        name = "cut 64M.txt"
+        path = self.make_file(name, 64 << 20, 9)
+        answering, calling = self.start_both()
+        self.write_queue([path])
+        self.deliver_now()
+        folder = self.answerer.unix(RECEIVE_FOLDER)
+
+        def arriving():
+            sizes = [os.path.getsize(os.path.join(folder, f)) for f in os.listdir(folder)] if os.path.isdir(folder) else []
+            return sizes and 0 < max(sizes) < (64 << 20)
+        self.assertTrue(pair.wait_for(arriving, 300), "the file is on its way")
+        # The line is cut: the answering copy ends at once, and with it its end of the line.
+        self.answerer.stop()
+        self.assertTrue(pair.wait_for(lambda: self.queued() == [(path, QUEUE_WAITING)], 120),
+                        "back in the queue, waiting: %r" % self.queued())
+        self.assertTrue(pair.wait_for(lambda: re.search(r"Tried to send \([^)]*\)[^<]*%s" % re.escape(name),
+                                                        self.caller.events()), 60),
+                        "the caller's log tells of the failure: %r" % self.caller.events()[-1500:])
+        self.assertEqual(0, self.caller.events().count("Sent file"))
+        # The delivery stays among the caller's tasks, which call again and again until their
+        # attempts are used up: the copy's end is not this case's matter (tearDown ends it).
+
+    def set_existing_file_rule(self, rule):
+        self.answerer.import_reg('[HKEY_CURRENT_USER\\%s]\n@="1"\n"1"=hex:%s\n' % (
+            TRANSFER_SETTINGS_KEY, ",".join("%02x" % b for b in (TRANSFER_SETTINGS % rule).encode())))
+
+    def test_a_file_the_answerer_refuses_by_its_rule_leaves_the_queue_reported_refused(self):
+        # The answerer keeps a file it has: "kept.txt" is there already.
+        self.set_existing_file_rule(EXISTING_FILE_REFUSED)
+        self.addCleanup(self.set_existing_file_rule, EXISTING_FILE_RENAMED)
+        kept = os.path.join(self.answerer.unix(RECEIVE_FOLDER), "kept.txt")
+        os.makedirs(os.path.dirname(kept), exist_ok=True)
+        with open(kept, "wb") as f:
+            f.write(b"the answerer's own")
+        paths = [self.make_file("kept.txt", 5000, 21), self.make_file("new.txt", 7000, 22)]
+        answering, calling = self.start_both()
+        self.write_queue(paths)
+        self.deliver_now()
+        self.expect_delivered_or_refused(["new.txt"], 300)
+        with open(kept, "rb") as f:
+            self.assertEqual(b"the answerer's own", f.read(), "the refused file left the answerer's as it was")
+        self.assertTrue(pair.wait_for(lambda: re.search(r"Tried to send \(([^)]*)\)[^<]*kept\.txt",
+                                                        self.caller.events()), 60))
+        reason = re.search(r"Tried to send \(([^)]*)\)[^<]*kept\.txt", self.caller.events()).group(1)
+        self.assertEqual("file already exists", reason, "refused by the rule for existing files")
+        self.assertEqual(1, self.caller.events().count("kept.txt"))
+        self.end_both(answering, calling)
+
+    def expect_delivered_or_refused(self, delivered, seconds):
+        """The queue empties (a refused file leaves it too) and the delivered files arrive."""
+        self.assertTrue(pair.wait_for(lambda: not self.queued(), seconds), "queue: %r; log %r" % (
+            self.queued(), self.caller.events()[-2000:]))
+        for name in delivered:
+            self.assertTrue(pair.wait_for(lambda: self.arrived_whole(name), 60), name)
+            self.assertEqual(self.sent[name][1], self.digest_of(self.received(name)))
+
+    def test_files_queued_for_pickup_on_the_answerer_go_to_the_caller_at_its_next_call(self):
+        # The answerer queues files for the caller's entry and lets the caller pick them up.
+        names = [("picked up.txt", 4000), ("picked up too.bin", 70000)]
+        answerer_outbox = self.answerer.unix(OUTBOX)
+        os.makedirs(answerer_outbox, exist_ok=True)
+        self.addCleanup(shutil.rmtree, answerer_outbox, True)
+        paths = []
+        for seed, (name, size) in enumerate(names, 30):
+            data = random.Random(seed).randbytes(size)
+            with open(os.path.join(answerer_outbox, name), "wb") as f:
+                f.write(data)
+            self.sent[name] = (size, hashlib.sha256(data).hexdigest())
+            paths.append(OUTBOX + "\\" + name)
+        answerer_queue = os.path.join(self.answerer.unix(program.INSTALL_DIR), "SndQ_%s.Dat" % CALLER_ON_ANSWERER)
+        with open(answerer_queue, "wb") as f:
+            f.write(queue_file_bytes([(path, QUEUE_WAITING) for path in paths]))
+        self.addCleanup(lambda: os.path.exists(answerer_queue) and os.remove(answerer_queue))
+        self.answerer.import_reg('[HKEY_CURRENT_USER\\%s\\Queued File Settings\\%s]\n@="1"\n"1"=hex:%s\n' % (
+            program.BASE_KEY, CALLER_ON_ANSWERER, ",".join("%02x" % b for b in b"< 1 >(1 ,0)\0")))
+        caller_folder = self.caller.unix(RECEIVE_FOLDER)
+        self.addCleanup(shutil.rmtree, caller_folder, True)
+
+        answering, calling = self.start_both()
+        # The caller only calls: nothing of its own to deliver.
+        self.assertTrue(self.caller.post(ENTRY_WINDOW, pair.CONNECTION_COMMAND, pair.DIAL))
+
+        def picked_up(name):
+            path = os.path.join(caller_folder, name)
+            return os.path.isfile(path) and os.path.getsize(path) == self.sent[name][0]
+        def answerers_queue():
+            with open(answerer_queue, "rb") as f:
+                return parse_queue(f.read())
+        arrived = pair.wait_for(lambda: all(picked_up(name) for name, _ in names), 300)
+        self.assertTrue(arrived, "picked up: %r; the answerer's queue: %r; the answerer's log: %r" % (
+            os.listdir(caller_folder) if os.path.isdir(caller_folder) else None, answerers_queue(),
+            self.answerer.events()[-2000:]))
+        for name, _ in names:
+            self.assertEqual(self.sent[name][1], self.digest_of(os.path.join(caller_folder, name)), name)
+        self.assertTrue(pair.wait_for(lambda: not answerers_queue(), 60), "the answerer's queue empties")
+        self.end_both(answering, calling)
+
+
+class DeliveryPictures(Deliveries):
+    """The caller's windows during a delivery, on a virtual screen (Xvfb), kept in the
+    artifacts folder."""
+
+    def setUp(self):
+        if not shutil.which("Xvfb"):
+            self.skipTest("Xvfb is not installed")
+        super().setUp()
+        pair.use_virtual_screen(self, self.caller)
+
+    def picture(self, window, name):
+        path = os.path.join(pair.ARTIFACTS, name)
+        if os.path.exists(path):
+            os.remove(path)
+        code, _ = self.caller.probe("picture", window, "Z:" + path.replace("/", "\\"))
+        self.assertEqual(0, code, "no picture of " + window)
+        print("picture kept: " + path)
+
+    def test_the_entry_window_and_the_progress_dialog_during_a_delivery(self):
+        name = "pictured 64M.txt"
+        path = self.make_file(name, 64 << 20, 11)
+        answering, calling = self.start_both()
+        self.write_queue([path])
+        self.deliver_now()
+        self.picture(SENDING_DIALOG, "kvplus-delivery-progress.bmp")
+        self.picture(ENTRY_WINDOW, "kvplus-entry-window-delivering.bmp")
+        self.expect_delivered([name], 600)
+        self.end_both(answering, calling)
+
+    # The cases of the pair of copies without pictures do not run again here.
+    test_a_file_cut_off_mid_way_goes_back_to_waiting_and_is_reported = None
+    test_a_file_of_256_megabytes_arrives_whole_and_its_progress_is_shown = None
+    test_a_file_the_answerer_refuses_by_its_rule_leaves_the_queue_reported_refused = None
+    test_deliver_now_sends_the_queued_batch_byte_for_byte = None
+    test_files_queued_for_pickup_on_the_answerer_go_to_the_caller_at_its_next_call = None
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0]] + sys.argv[6:], verbosity=2)
