@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 #include <cwchar>
+#include <utility>
 
 #include "classes/base/exc_logic.h"
 
@@ -18,6 +19,8 @@ bool PointsInto(const void* p, const unsigned char* data, int capacity) {
 }  // namespace
 
 Gfc_Buffer::Gfc_Buffer(const Gfc_Buffer& other) { Assign(other.m_data, other.m_length); }
+
+Gfc_Buffer::Gfc_Buffer(Gfc_Buffer&& other) noexcept { Swap(other); }
 
 Gfc_Buffer::Gfc_Buffer(const void* data, int length) { Assign(data, length); }
 
@@ -39,6 +42,21 @@ Gfc_Buffer::~Gfc_Buffer() { delete[] m_data; }
 Gfc_Buffer& Gfc_Buffer::operator=(const Gfc_Buffer& other) {
     if (this != &other) Assign(other.m_data, other.m_length);
     return *this;
+}
+
+Gfc_Buffer& Gfc_Buffer::operator=(Gfc_Buffer&& other) noexcept {
+    if (this != &other) {
+        Gfc_Buffer taken;
+        taken.Swap(other);
+        Swap(taken);
+    }
+    return *this;
+}
+
+void Gfc_Buffer::Swap(Gfc_Buffer& other) noexcept {
+    std::swap(m_capacity, other.m_capacity);
+    std::swap(m_length, other.m_length);
+    std::swap(m_data, other.m_data);
 }
 
 Gfc_Buffer& Gfc_Buffer::operator=(const char* text) {

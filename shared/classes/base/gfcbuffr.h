@@ -15,6 +15,8 @@ class Gfc_Buffer {
 public:
     Gfc_Buffer() = default;
     Gfc_Buffer(const Gfc_Buffer& other);
+    // Takes the other's storage over; the other is left empty (no storage).
+    Gfc_Buffer(Gfc_Buffer&& other) noexcept;
     Gfc_Buffer(const void* data, int length);
     // The characters, without the terminator.
     explicit Gfc_Buffer(const CString& text);
@@ -26,6 +28,10 @@ public:
     ~Gfc_Buffer();
 
     Gfc_Buffer& operator=(const Gfc_Buffer& other);
+    // Gives this buffer's storage back and takes the other's over; the other is left empty.
+    Gfc_Buffer& operator=(Gfc_Buffer&& other) noexcept;
+    // Exchanges the storage, lengths and capacities of the two buffers.
+    void Swap(Gfc_Buffer& other) noexcept;
     Gfc_Buffer& operator=(const char* text);
     Gfc_Buffer& operator=(const wchar_t* text);
 

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "classes/base/exc_logic.h"
 #include "classes/base/gfcbuffr.h"
@@ -54,6 +55,40 @@ TEST(GfcBuffer, CopiesFromItsOwnStorage) {
     EXPECT_EQ("abcdefghabcdefgh", Contents(buffer));
     buffer.Assign(buffer.GetData() + 2, 4);
     EXPECT_EQ("cdef", Contents(buffer));
+}
+
+TEST(GfcBuffer, MovingHandsTheStorageOverAndLeavesTheSourceEmpty) {
+    Gfc_Buffer source("moved bytes");
+    source.Reserve(64);
+    const unsigned char* storage = source.GetData();
+
+    Gfc_Buffer constructed(std::move(source));
+    EXPECT_EQ(storage, constructed.GetData());  // taken over, not copied
+    EXPECT_EQ("moved bytes", Contents(constructed));
+    EXPECT_EQ(64, constructed.GetCapacity());
+    EXPECT_EQ(0, source.GetLength());
+    EXPECT_EQ(0, source.GetCapacity());
+    EXPECT_EQ(nullptr, source.GetData());
+    // The emptied source is an ordinary buffer again.
+    source.Append("again", 5);
+    EXPECT_EQ("again", Contents(source));
+
+    Gfc_Buffer assigned("old contents");
+    assigned = std::move(constructed);
+    EXPECT_EQ(storage, assigned.GetData());
+    EXPECT_EQ("moved bytes", Contents(assigned));
+    EXPECT_EQ(nullptr, constructed.GetData());
+    EXPECT_EQ(0, constructed.GetLength());
+
+    Gfc_Buffer& self = assigned;
+    assigned = std::move(self);
+    EXPECT_EQ("moved bytes", Contents(assigned));
+
+    Gfc_Buffer other("xy");
+    assigned.Swap(other);
+    EXPECT_EQ("xy", Contents(assigned));
+    EXPECT_EQ(storage, other.GetData());
+    EXPECT_EQ("moved bytes", Contents(other));
 }
 
 TEST(GfcBuffer, ReserveRoundsUpToFourAndNeverShrinks) {

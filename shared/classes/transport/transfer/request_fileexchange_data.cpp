@@ -1,5 +1,7 @@
 #include "classes/transport/transfer/request_fileexchange_data.h"
 
+#include <utility>
+
 #include "classes/base/ftr_filter.h"
 #include "classes/transport/link/request_ids.h"
 #include "classes/base/stm_manip.h"
@@ -21,7 +23,8 @@ std::istream& Request_FileExchange_Data::Read(std::istream& is) {
     is >> read.m_tag >> Stm_InSeparator;
     Gfc_ReadBuffer(is, read.m_data, MaxBlockBytes) >> Stm_InSeparator;
     read.Request_FileExchange::Read(is);
-    if (is) *this = read;
+    // The block read is taken over, not copied again.
+    if (is) *this = std::move(read);
     return is;
 }
 

@@ -26,6 +26,11 @@ public:
     void Encrypt(Gfc_Buffer& data, BOOL final, const Crypt_Hash& hash);
     // Decrypts in place; the length becomes the output's.
     void Decrypt(Gfc_Buffer& data, BOOL final, const Crypt_Hash& hash);
+    // A stream cipher's (RC4's) next length bytes, encrypted or decrypted where they lie: the
+    // output is exactly as long as the input. A cipher whose output differs in length (a
+    // block cipher) throws Exc_Crypt_Error.
+    void EncryptStream(BYTE* data, int length);
+    void DecryptStream(BYTE* data, int length);
     // The key as a blob of the given type (SIMPLEBLOB, PUBLICKEYBLOB, ...), encrypted with
     // the export key unless that is Empty().
     Gfc_Buffer Export(const Crypt_Key& exportKey, DWORD blobType, DWORD flags) const;

@@ -1,7 +1,5 @@
 #include "classes/win32/transport/crypt/ftr_crypt.h"
 
-#include <cstring>
-
 Ftr_Crypt::Ftr_Crypt(Ftr_Filter* next) {
     SetPushNext(next);
     SetPullNext(next);
@@ -24,17 +22,20 @@ int Ftr_Crypt::Write(const void* data, int length) {
     if (GetBypass()) return PassToPushNext(data, length);
     if (length <= 0) return 0;
     m_sendBuffer.Assign(data, length);
-    m_keys.GetSendingKey().Encrypt(m_sendBuffer, FALSE, Crypt_Hash::Empty());
+    m_keys.GetSendingKey().EncryptStream(m_sendBuffer.GetBuffer(length), length);
     return PassToPushNext(m_sendBuffer.GetData(), m_sendBuffer.GetLength());
+}
+
+void Ftr_Crypt::EncryptOwnBlock(BYTE* data, int length) {
+    if (GetBypass() || length <= 0) return;
+    m_keys.GetSendingKey().EncryptStream(data, length);
 }
 
 int Ftr_Crypt::Read(void* buffer, int maximum) {
     if (GetBypass()) return PassFromPullNext(buffer, maximum);
     if (GetPullNext() == nullptr || maximum <= 0) return 0;
-    const int count = GetPullNext()->Read(m_receiveBuffer.GetBuffer(maximum), maximum);
+    const int count = GetPullNext()->Read(buffer, maximum);
     if (count <= 0) return count;
-    m_receiveBuffer.SetLength(count);
-    m_keys.GetReceivingKey().Decrypt(m_receiveBuffer, FALSE, Crypt_Hash::Empty());
-    std::memcpy(buffer, m_receiveBuffer.GetData(), m_receiveBuffer.GetLength());
-    return m_receiveBuffer.GetLength();
+    m_keys.GetReceivingKey().DecryptStream(static_cast<BYTE*>(buffer), count);
+    return count;
 }

@@ -6,8 +6,10 @@
 // Until a key set with both keys is given the stage is bypassed and data passes in clear:
 // the first exchanges of a conversation travel before its authentication agreed on keys.
 //
-// Writing and reading each have a work buffer of their own, so one thread may write while
-// another reads (the link's send and receive threads do).
+// Reads decrypt in the caller's buffer. Writes encrypt a copy (the caller's bytes stay as
+// they are) in a work buffer of the writing thread, so one thread may write while another
+// reads (the link's send and receive threads do); a writer that owns its block has it
+// encrypted where it lies instead (EncryptOwnBlock).
 #pragma once
 
 #include "classes/base/ftr_filter.h"
@@ -29,13 +31,17 @@ public:
 
     // Key failures (Exc_Crypt_Error) and those of the next stage pass through.
     int Write(const void* data, int length) override;
-    // Returns exactly as many bytes as the next stage gave.
+    // Returns exactly as many bytes as the next stage gave, decrypted where they lie.
     int Read(void* buffer, int maximum) override;
 
+    // The writer's own bytes, which it hands on itself, made what Write would have handed
+    // on: encrypted in place (RC4 keeps the length), or left in clear while bypassed. The
+    // cipher's state runs on as after a Write of the same bytes.
+    void EncryptOwnBlock(BYTE* data, int length);
+
 private:
-    // The writing thread's and the reading thread's buffers; the keys are changed only while
-    // neither direction runs (when a conversation sets them, or a stream opens or closes).
+    // The writing thread's buffer; the keys are changed only while neither direction runs
+    // (when a conversation sets them, or a stream opens or closes).
     Gfc_Buffer m_sendBuffer;
-    Gfc_Buffer m_receiveBuffer;
     Crypt_Key_Set m_keys;
 };

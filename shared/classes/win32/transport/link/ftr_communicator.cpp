@@ -5,7 +5,6 @@
 
 Ftr_Communicator::Ftr_Communicator()
     : m_comm(nullptr),
-      m_sendBlock(SendBlock),
       m_sendTimeout(DefaultSendTimeoutMs),
       m_receiveTimeout(DefaultReceiveTimeoutMs),
       m_partialReadWait(DefaultPartialReadWaitMs) {}
@@ -14,7 +13,6 @@ Ftr_Communicator::~Ftr_Communicator() = default;
 
 void Ftr_Communicator::Attach(Comm* comm) {
     Detach();
-    m_sendBlock = SendBlock;
     m_sendTimeout = DefaultSendTimeoutMs;
     m_receiveTimeout = DefaultReceiveTimeoutMs;
     m_partialReadWait = DefaultPartialReadWaitMs;
@@ -37,7 +35,7 @@ int Ftr_Communicator::Write(const void* data, int length) {
     RequireComm(__LINE__);
     if (length <= 0) return 0;
     m_sendBuffer.Append(data, length);
-    if (m_sendBuffer.GetLength() >= m_sendBlock) Flush(1, 1);
+    if (m_sendBuffer.GetLength() >= SendBlock) Flush(1, 1);
     return length;
 }
 
@@ -56,6 +54,28 @@ void Ftr_Communicator::Flush(const int& commit, const int& propagate) {
         }
     }
     Ftr_Filter::Flush(commit, propagate);
+}
+
+void Ftr_Communicator::SendWhole(const void* data, int length) {
+    if (GetBypass()) {
+        PassToPushNext(data, length);
+        Ftr_Filter::Flush(1, 1);
+        return;
+    }
+    Comm& comm = RequireComm(__LINE__);
+    if (m_sendBuffer.GetLength() > 0) {
+        // Bytes left over from before (rarely any) go first, in the same write.
+        if (length > 0) m_sendBuffer.Append(data, length);
+        Flush(1, 0);
+        return;
+    }
+    if (length <= 0) return;
+    const int sent = comm.Send(static_cast<const BYTE*>(data), length, m_sendTimeout);
+    const int taken = sent > 0 ? sent : 0;
+    if (taken < length) {
+        m_sendBuffer.Append(static_cast<const BYTE*>(data) + taken, length - taken);
+        EXC_THROW(new Exc_Communication_Error(ERROR_TIMEOUT));
+    }
 }
 
 bool Ftr_Communicator::AbortRead() {

@@ -26,8 +26,7 @@ public:
     static constexpr DWORD DefaultSendTimeoutMs = 45000;
     static constexpr DWORD DefaultReceiveTimeoutMs = 45000;
     static constexpr DWORD DefaultPartialReadWaitMs = 10;
-    // The send buffer goes to the connection once it holds this many bytes (unless the
-    // owner chose another block; attaching brings this one back).
+    // The send buffer goes to the connection once it holds this many bytes.
     static constexpr int SendBlock = 5121;
 
     Ftr_Communicator();
@@ -52,10 +51,12 @@ public:
     bool AbortRead();
     bool AbortWrite();
 
-    // A writer that flushes by itself whenever it pauses (the link's send thread) gathers
-    // larger blocks: every send to the connection has a cost of its own.
-    void SetSendBlock(int bytes) { m_sendBlock = bytes < 1 ? SendBlock : bytes; }
-    int GetSendBlock() const { return m_sendBlock; }
+    // For a writer that gathers its own blocks (the link's send thread): what is buffered
+    // goes first, then the block straight to the connection, without passing through the
+    // send buffer. Fails as Flush does; bytes of the block the connection did not take are
+    // kept as unsent. A bypassed stage writes the block on and flushes.
+    void SendWhole(const void* data, int length);
+
     void SetSendTimeout(DWORD ms) { m_sendTimeout = ms; }
     void SetReceiveTimeout(DWORD ms) { m_receiveTimeout = ms; }
     void SetPartialReadWait(DWORD ms) { m_partialReadWait = ms; }
@@ -72,7 +73,6 @@ private:
     // Read by the aborting thread, changed by the owner while nothing is read or written.
     std::atomic<Comm*> m_comm;
     Gfc_Buffer m_sendBuffer;
-    int m_sendBlock;
     DWORD m_sendTimeout;
     DWORD m_receiveTimeout;
     DWORD m_partialReadWait;

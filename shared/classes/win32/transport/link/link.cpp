@@ -1,17 +1,9 @@
 #include "classes/win32/transport/link/link.h"
 
-#include <iostream>
 #include <memory>
 
 #include "classes/base/exc_base.h"
 #include "classes/base/exc_runtime.h"
-#include "classes/win32/transport/link/stm_communicator.h"
-
-namespace {
-
-Stm_Communicator* CommunicatorOf(std::iostream* stream) { return dynamic_cast<Stm_Communicator*>(stream); }
-
-}  // namespace
 
 // ---- Threads -------------------------------------------------------------------------------
 
@@ -20,7 +12,7 @@ Link_Thread::Link_Thread() : m_link(nullptr), m_stream(nullptr), m_stop(false) {
     m_bAutoDelete = FALSE;
 }
 
-void Link_Thread::Prepare(Link* link, std::iostream* stream) {
+void Link_Thread::Prepare(Link* link, Link_Stream* stream) {
     m_link = link;
     m_stream = stream;
     m_stop = false;
@@ -45,13 +37,13 @@ void Link_Thread::EndAfter(CException* e, int line) {
 LinkSendThread::LinkSendThread() { SetName("LinkSendThread"); }
 
 void LinkSendThread::AbortTransfer() {
-    if (Stm_Communicator* communicator = CommunicatorOf(m_stream)) communicator->AbortWrite();
+    if (m_stream) m_stream->AbortLinkWrite();
 }
 
 int LinkSendThread::Run() {
     try {
         // Packets ready one after another go out together: they are gathered here and handed
-        // to the stream in one piece (encrypted in one call, sent in one call) once nothing
+        // to the stream in one piece (encrypted where it lies, sent in one call) once nothing
         // else is ready or a block is full, instead of two small writes a packet (which the
         // network would also hold back, waiting for acknowledgements).
         Gfc_Buffer block;
@@ -63,9 +55,7 @@ int LinkSendThread::Run() {
                 if (block.GetLength() < Link::SendBlockSize) continue;
             }
             if (block.GetLength() > 0) {
-                m_stream->write(reinterpret_cast<const char*>(block.GetData()), block.GetLength());
-                m_stream->flush();
-                if (m_stream->fail()) EXC_THROW(new Exc_Communication_Error);
+                m_stream->SendLinkBlock(block);
                 block.Empty();
             }
         }
@@ -78,14 +68,14 @@ int LinkSendThread::Run() {
 LinkReceiveThread::LinkReceiveThread() { SetName("LinkReceiveThread"); }
 
 void LinkReceiveThread::AbortTransfer() {
-    if (Stm_Communicator* communicator = CommunicatorOf(m_stream)) communicator->AbortRead();
+    if (m_stream) m_stream->AbortLinkRead();
 }
 
 int LinkReceiveThread::Run() {
     try {
         while (!IsStopping()) {
             std::unique_ptr<LinkPacket> packet(new LinkPacket);
-            packet->Read(*m_stream);
+            packet->Read(m_stream->GetLinkInput());
             while (!IsStopping()) {
                 if (m_link->DeliverPacket(packet.get(), Link::ThreadWaitMs)) {
                     packet.release();  // the channel's now, or deleted
@@ -107,18 +97,12 @@ Link::~Link() { Stop(); }
 
 DWORD Link::ReadTickCounter() { return ::GetTickCount(); }
 
-void Link::Start(std::iostream& stream) {
+void Link::Start(Link_Stream& stream) {
     Osc_Lock lock(m_runLock);
     if (m_started) return;
     m_stream = &stream;
-    stream << Stm_CommSendTimeout(StreamTimeoutMs) << Stm_CommReceiveTimeout(StreamTimeoutMs)
-           << Stm_CommPartialReadWait(PartialReadWaitMs);
-    // The receive thread reads whole packets: fetch them from the connection in large pieces
-    // (unless bytes already read wait in the buffer: they may be the peer's first packets).
-    Stm_IOFilter* filtered = dynamic_cast<Stm_IOFilter*>(&stream);
-    if (filtered && filtered->GetStreambuf().in_avail() <= 0) filtered->GetStreambuf().SetBufferSize(ReadBufferSize);
-    // The send thread flushes whenever no packet is ready: gather until then.
-    if (Stm_Communicator* communicator = CommunicatorOf(&stream)) communicator->GetCommunicator().SetSendBlock(SendBlockSize);
+    // The receive thread reads whole packets: fetch them from the connection in large pieces.
+    stream.PrepareForLink(StreamTimeoutMs, PartialReadWaitMs, ReadBufferSize);
     BeginSession();  // queues the bid before the receive thread runs
     m_started = true;
     m_receiveThread.Prepare(this, &stream);

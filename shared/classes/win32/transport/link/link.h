@@ -1,4 +1,5 @@
-// Link: the multiplexed link over one connection's stream (normally a Stm_Communicator): the
+// Link: the multiplexed link over one connection's stream (a Link_Stream, normally the
+// connection's Stm_Communicator): the
 // channel table, control protocol and send schedule of LinkMultiplexer, driven by two worker
 // threads. LinkSendThread writes the packets the schedule hands out; LinkReceiveThread reads
 // packets and hands them to their channels. The connection manager starts the link once the
@@ -15,11 +16,11 @@
 #pragma once
 
 #include <atomic>
-#include <iosfwd>
 
 #include "classes/base/osc_sync.h"
 #include "classes/transport/link/link_multiplexer.h"
 #include "classes/win32/base/thd_work.h"
+#include "classes/win32/transport/link/link_stream.h"
 
 class Link;
 
@@ -27,7 +28,7 @@ class Link;
 class Link_Thread : public Thd_Worker {
 public:
     Link_Thread();
-    void Prepare(Link* link, std::iostream* stream);
+    void Prepare(Link* link, Link_Stream* stream);
     // Sets the stop flag and makes a blocked read or write on the connection return.
     void Stop() override;
     bool IsStopping() const { return m_stop.load(); }
@@ -42,7 +43,7 @@ protected:
     virtual void AbortTransfer() = 0;
 
     Link* m_link;
-    std::iostream* m_stream;
+    Link_Stream* m_stream;
 
 private:
     std::atomic<bool> m_stop;
@@ -79,7 +80,8 @@ public:
     static constexpr DWORD ThreadWaitMs = 250;
     // The connection stream's read buffer while the link runs: several packets.
     static constexpr int ReadBufferSize = 65536;
-    // How much the send thread gathers at most before the connection takes it.
+    // How much the send thread gathers at most before the connection takes it (in one
+    // piece: every send to the connection has a cost of its own).
     static constexpr int SendBlockSize = 65536;
     // How long Stop waits for each thread.
     static constexpr DWORD StopWaitMs = 3000;
@@ -92,7 +94,7 @@ public:
     // its time-outs, makes the control channel, queues the bid and starts both threads (each
     // under the calling thread's family when that is one of ours). Does nothing when started.
     // A thread that cannot start: the session ends and Exc_Communication_Error is thrown.
-    void Start(std::iostream& stream);
+    void Start(Link_Stream& stream);
     // Stops both threads, then drops the schedule and closes every channel. It waits until
     // both have ended (aborting their transfers again every 3000 ms): nothing is torn down
     // under a running thread. Does nothing when not started.
@@ -105,7 +107,7 @@ public:
     // thread to end.
     void ConnectionLost();
 
-    std::iostream* GetStream() const { return m_stream; }
+    Link_Stream* GetStream() const { return m_stream; }
 
 protected:
     DWORD ReadTickCounter() override;
@@ -114,7 +116,7 @@ private:
     // Guards Start and Stop.
     Osc_CriticalSection m_runLock;
     std::atomic<bool> m_started;
-    std::iostream* m_stream;
+    Link_Stream* m_stream;
     LinkReceiveThread m_receiveThread;
     LinkSendThread m_sendThread;
 };

@@ -27,6 +27,20 @@ void Stm_Communicator::Close() {
     m_crypt.ClearKeys();
 }
 
+void Stm_Communicator::PrepareForLink(DWORD timeoutMs, DWORD partialReadWaitMs, int readPiece) {
+    m_communicator.SetSendTimeout(timeoutMs);
+    m_communicator.SetReceiveTimeout(timeoutMs);
+    m_communicator.SetPartialReadWait(partialReadWaitMs);
+    if (GetStreambuf().in_avail() <= 0) GetStreambuf().SetBufferSize(readPiece);
+}
+
+void Stm_Communicator::SendLinkBlock(Gfc_Buffer& block) {
+    const int length = block.GetLength();
+    if (length <= 0) return;
+    m_crypt.EncryptOwnBlock(block.GetBuffer(length), length);
+    m_communicator.SendWhole(block.GetData(), length);
+}
+
 namespace {
 
 // The connection stage of a communications stream, or null for any other stream.

@@ -10,16 +10,20 @@
 // connection are logged and show in the stream's state. Reads and writes may run on two
 // threads at once (the link's receive and send threads); Open, Close and SetKeys run while
 // neither does. The abort operations may come from any thread.
+//
+// It is also the stream the link runs on (Link_Stream): the link's send thread hands its
+// gathered blocks past the stream buffer, encrypted where they lie and sent in one write.
 #pragma once
 
 #include "classes/base/stm_iofilter.h"
 #include "classes/base/stm_manip_object.h"
 #include "classes/win32/transport/link/ftr_communicator.h"
+#include "classes/win32/transport/link/link_stream.h"
 #include "classes/win32/transport/crypt/ftr_crypt.h"
 
 class Comm;
 
-class Stm_Communicator : public Stm_IOFilter {
+class Stm_Communicator : public Stm_IOFilter, public Link_Stream {
 public:
     // openMode: Stm_Filter_Streambuf::Readable and/or Writable.
     explicit Stm_Communicator(int openMode = Stm_Filter_Streambuf::Readable | Stm_Filter_Streambuf::Writable);
@@ -43,6 +47,15 @@ public:
     bool IsEncrypting() const { return m_crypt.IsEncrypting(); }
 
     Ftr_Communicator& GetCommunicator() { return m_communicator; }
+
+    // Link_Stream. The read piece is taken only while no read byte waits in the buffer
+    // (they may be the peer's first packets). A block sent throws what the crypt and
+    // communications stages throw; the stream's state stays as it was.
+    void PrepareForLink(DWORD timeoutMs, DWORD partialReadWaitMs, int readPiece) override;
+    std::istream& GetLinkInput() override { return *this; }
+    void SendLinkBlock(Gfc_Buffer& block) override;
+    void AbortLinkRead() override { AbortRead(); }
+    void AbortLinkWrite() override { AbortWrite(); }
 
 private:
     // Built before the crypt stage that writes to it. Owned by the stream.

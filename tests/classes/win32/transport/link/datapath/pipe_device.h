@@ -34,6 +34,7 @@ public:
     std::atomic<bool> failWrites{false};
     std::atomic<DWORD> lastReadTimeout{0};
     std::atomic<DWORD> lastReadInterval{0};
+    std::atomic<int> writeCalls{0};
 
     void Detach() override {}
     bool AbortRead() override {
@@ -57,6 +58,7 @@ public:
     bool AbortWrite() override { return true; }
     bool WaitForSendComplete(DWORD) override { return true; }
     int Write(const BYTE* data, int length, DWORD) override {
+        ++writeCalls;
         if (failWrites) EXC_THROW(new Exc_Communication_Error(ERROR_NETNAME_DELETED));
         const int taken = std::min(length, allowance.load());
         allowance -= taken;

@@ -88,12 +88,45 @@ TEST(FtrCommunicator, AFlushTheConnectionTakesInPartFailsAndKeepsTheRest) {
     EXPECT_EQ(4, stage.GetPendingLength());
 }
 
+// The link's send thread hands its gathered blocks over whole: each goes to the connection in
+// one write, after whatever was buffered before; a block the connection takes in part fails
+// and its rest goes first with the next send.
+TEST(FtrCommunicator, ABlockGoesInOneWriteAfterWhatWasBufferedAndItsUnsentRestIsKept) {
+    PipeConnection connection;
+    Ftr_Communicator stage;
+    stage.Attach(&connection.a);
+    const std::string data = Pattern(70000);
+
+    stage.SendWhole(data.data(), 70000);
+    EXPECT_EQ(data, connection.InFlightToB());
+    EXPECT_EQ(1, connection.deviceA->writeCalls.load());
+
+    stage.Write("buffered", 8);
+    stage.SendWhole(data.data(), 3000);
+    EXPECT_EQ(data + "buffered" + data.substr(0, 3000), connection.InFlightToB());
+    EXPECT_EQ(2, connection.deviceA->writeCalls.load());
+    EXPECT_EQ(0, stage.GetPendingLength());
+
+    connection.deviceA->allowance = 1000;
+    EXPECT_TRUE(ThrowsOwn<Exc_Communication_Error>([&] { stage.SendWhole(data.data() + 3000, 3000); }));
+    EXPECT_EQ(2000, stage.GetPendingLength());
+    // Nothing taken at all while the rest is owed: the new block waits behind it.
+    connection.deviceA->allowance = 0;
+    EXPECT_TRUE(ThrowsOwn<Exc_Communication_Error>([&] { stage.SendWhole(data.data() + 6000, 500); }));
+    EXPECT_EQ(2500, stage.GetPendingLength());
+    connection.deviceA->allowance = INT_MAX;
+    stage.SendWhole(data.data() + 6500, 100);
+    EXPECT_EQ(data + "buffered" + data.substr(0, 6600), connection.InFlightToB());
+    EXPECT_EQ(0, stage.GetPendingLength());
+}
+
 TEST(FtrCommunicator, WithoutAConnectionReadsWritesAndFlushesThrow) {
     Ftr_Communicator stage;
     char byte;
     EXPECT_TRUE(ThrowsOwn<Exc_Null_Ptr>([&] { stage.Write("x", 1); }));
     EXPECT_TRUE(ThrowsOwn<Exc_Null_Ptr>([&] { stage.Read(&byte, 1); }));
     EXPECT_TRUE(ThrowsOwn<Exc_Null_Ptr>([&] { stage.Flush(0, 1); }));
+    EXPECT_TRUE(ThrowsOwn<Exc_Null_Ptr>([&] { stage.SendWhole("x", 1); }));
     EXPECT_TRUE(stage.AbortRead());
     EXPECT_TRUE(stage.AbortWrite());
 }

@@ -66,6 +66,47 @@ TEST(FtrCrypt, SplitWritesGiveTheSameCipherBytesAsOneWrite) {
     }
 }
 
+// The link's send thread has its own blocks encrypted where they lie, between writes through
+// the stream: the cipher runs on across both, so the wire holds what one write of everything
+// would have put there. Before the keys, blocks stay in clear.
+TEST(FtrCrypt, OwnBlocksEncryptedInPlaceContinueTheCipherOfWrites) {
+    const std::string data = Pattern(9000);
+    const std::string expected = EncryptedBySystem("sending", data);
+    MemoryStage sink;
+    Ftr_Crypt crypt(&sink);
+    std::string clear = data.substr(0, 100);
+    crypt.EncryptOwnBlock(reinterpret_cast<BYTE*>(&clear[0]), 100);
+    EXPECT_EQ(data.substr(0, 100), clear);
+
+    Crypt_Key_Set keys = KeySet("sending", "receiving");
+    crypt.SetKeys(keys);
+    crypt.Write(data.data(), 1000);
+    std::string block = data.substr(1000, 5000);
+    crypt.EncryptOwnBlock(reinterpret_cast<BYTE*>(&block[0]), 5000);
+    sink.written += block;
+    crypt.EncryptOwnBlock(reinterpret_cast<BYTE*>(&block[0]), 0);
+    crypt.Write(data.data() + 6000, 3000);
+    EXPECT_EQ(expected, sink.written);
+}
+
+// Reads decrypt in the reader's buffer: the clear bytes, however the next stage cuts them.
+TEST(FtrCrypt, ReadsDecryptInTheReadersBufferWhateverThePieces) {
+    const std::string data = Pattern(7000);
+    for (int piece : {1, 333, 2048, 7000}) {
+        SCOPED_TRACE(piece);
+        MemoryStage source;
+        source.source = EncryptedBySystem("receiving", data);
+        source.piece = piece;
+        Ftr_Crypt crypt(&source);
+        Crypt_Key_Set keys = KeySet("sending", "receiving");
+        crypt.SetKeys(keys);
+        std::string read;
+        char buffer[4096];
+        for (int n; (n = crypt.Read(buffer, sizeof buffer)) > 0;) read.append(buffer, n);
+        EXPECT_EQ(data, read);
+    }
+}
+
 TEST(FtrCrypt, TwoStagesWithSwappedKeysUnderstandEachOther) {
     MemoryStage wire;
     Ftr_Crypt local(&wire), remote(&wire);

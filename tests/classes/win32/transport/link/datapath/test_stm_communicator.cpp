@@ -73,6 +73,47 @@ TEST(StmCommunicator, TwoEndsExchangeTheTextFormsInClearThenEncrypted) {
     EXPECT_EQ(99, third.id);
 }
 
+// The link's blocks pass the stream buffer by: encrypted where they lie, in one write, after
+// what the conversation wrote through the stream; the other end reads one stream of bytes.
+TEST(StmCommunicator, LinkBlocksFollowWhatWasWrittenAndArriveAsTheSameStream) {
+    PipeConnection connection;
+    Stm_Communicator a, b;
+    a.Open(&connection.a);
+    b.Open(&connection.b);
+    Link_Stream& link = a;
+    link.PrepareForLink(0x7FFFFFFE, 10, 4096);
+    EXPECT_EQ(0x7FFFFFFEu, a.GetCommunicator().GetSendTimeout());
+    EXPECT_EQ(0x7FFFFFFEu, a.GetCommunicator().GetReceiveTimeout());
+    EXPECT_EQ(10u, a.GetCommunicator().GetPartialReadWait());
+    EXPECT_EQ(4096, a.GetStreambuf().GetBufferSize());
+    b << Stm_CommReceiveTimeout(5000);
+
+    Gfc_Buffer block("clear block");
+    link.SendLinkBlock(block);
+    EXPECT_EQ("clear block", connection.InFlightToB());
+    std::string clear(11, '\0');
+    b.read(&clear[0], 11);
+    EXPECT_EQ("clear block", clear);
+
+    Crypt_Key_Set keysA = KeySet("a to b", "b to a"), keysB = KeySet("b to a", "a to b");
+    a.SetKeys(keysA);
+    b.SetKeys(keysB);
+    a << "written ";  // stays in the communications stage's send buffer until a flush
+    block = "linked";
+    link.SendLinkBlock(block);
+    EXPECT_EQ(0, a.GetCommunicator().GetPendingLength());
+    EXPECT_EQ(2, connection.deviceA->writeCalls.load());
+    EXPECT_EQ(std::string::npos, connection.InFlightToB().find("linked"));
+    std::string read(8 + 6, '\0');
+    b.read(&read[0], static_cast<std::streamsize>(read.size()));
+    EXPECT_EQ("written linked", read);
+
+    link.AbortLinkRead();  // the next read ends at once
+    char byte;
+    a.GetCommunicator().SetReceiveTimeout(60000);
+    EXPECT_EQ(0, a.GetCommunicator().Read(&byte, 1));
+}
+
 TEST(StmCommunicator, AFlushTheConnectionTakesInPartFailsTheStreamAndKeepsTheBytes) {
     PipeConnection connection;
     Stm_Communicator a;

@@ -1,0 +1,32 @@
+// Link_Stream: what the link needs of the connection it runs on, and nothing more. The
+// receive thread reads packets from its input; the send thread hands it whole gathered
+// blocks; either thread's wait on the connection can be cut short from another thread.
+// The connection stream (Stm_Communicator) is the one the program uses.
+#pragma once
+
+#include <windows.h>
+
+#include <istream>
+
+#include "classes/base/gfcbuffr.h"
+
+class Link_Stream {
+public:
+    // Readies the connection for the link's threads: reads and writes wait at most
+    // timeoutMs, a read that has data waits at most partialReadWaitMs for more, reads fetch
+    // up to readPiece bytes at a time.
+    virtual void PrepareForLink(DWORD timeoutMs, DWORD partialReadWaitMs, int readPiece) = 0;
+    // Where the receive thread reads packets from. Its failures show in the stream's state.
+    virtual std::istream& GetLinkInput() = 0;
+    // Sends the block whole, in one write to the connection when nothing is left over from
+    // before. The block is the sender's own: its bytes may be changed on the way (encrypted
+    // where they lie). A connection that fails or takes it in part throws (the link is then
+    // lost).
+    virtual void SendLinkBlock(Gfc_Buffer& block) = 0;
+    // Make a blocked read or write return at once (from any thread).
+    virtual void AbortLinkRead() = 0;
+    virtual void AbortLinkWrite() = 0;
+
+protected:
+    ~Link_Stream() = default;
+};
