@@ -2,7 +2,7 @@
 // the pages in order, what each offers (the times only for "only at given times", the modem
 // question only for a dynamic address, Finish only with a recipient when mailing), the user's
 // edits kept when coming back from the last page and the text written again when coming from
-// the earlier ones; then Finish: the instructions on the clipboard, in the file and in the
+// the earlier ones, the two editions compared; then Finish: the instructions on the clipboard, in the file and in the
 // mail, the answers stored, and no entry made.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "entries/aps_kestravon_entry_container.h"
@@ -17,6 +18,7 @@
 #include "entry_pages/aps_entry_pages.h"
 #include "helpsetup/aps_help_setup_ids.h"
 #include "settings_pages/page_test_support.h"
+#include "support/wait.h"
 
 using namespace kv_test;
 
@@ -91,6 +93,7 @@ TEST_F(HelpSetupWizard, TheAnswersBecomeInstructionsOnTheClipboardInTheFileAndIn
     WizardButtons buttons;
     buttons.Watch(wizard);
     std::vector<UINT> seen;
+    std::vector<std::string> differences;
     std::string uniqueNameShown, defaultTimes, firstText, keptText, rebuiltText;
     bool modemQuestionForPermanent = true, timesBeforeChoice = true, timesAfterChoice = false;
     LPARAM finishWithoutMail = 0, finishMailingWithoutRecipient = 0, finishMailingWithRecipient = 0;
@@ -104,6 +107,20 @@ TEST_F(HelpSetupWizard, TheAnswersBecomeInstructionsOnTheClipboardInTheFileAndIn
         },
         [&](ScriptedWizard& w) {
             seen.push_back(ActiveTemplate(w));
+            // "How Is Kestravon Different from Kestravon+?" shows the two editions side by side.
+            std::thread reader([&] {
+                HWND dialog = nullptr;
+                if (!WaitUntil([&] {
+                        dialog = ::FindWindowA(nullptr, "How Is Kestravon Different from Kestravon+?");
+                        return dialog && ::IsWindowVisible(dialog);
+                    }))
+                    return;
+                differences.push_back(FullText(::GetDlgItem(dialog, IDC_APS_HELP_PLUS_TEXT)));
+                differences.push_back(FullText(::GetDlgItem(dialog, IDC_APS_HELP_FREE_TEXT)));
+                ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+            });
+            ClickControl(w, IDC_APS_HELP_DIFFERENCE);
+            reader.join();
             ClickControl(w, IDC_APS_HELP_GETS_SOFTWARE);
             next(w);
         },
@@ -167,6 +184,12 @@ TEST_F(HelpSetupWizard, TheAnswersBecomeInstructionsOnTheClipboardInTheFileAndIn
                                  IDD_APS_HELP_INSTRUCTIONS, IDD_APS_HELP_BEST_TIME, IDD_APS_HELP_INSTRUCTIONS,
                                  IDD_APS_HELP_COMPLETE}),
               seen);
+    EXPECT_EQ((std::vector<std::string>{
+                  "Kestravon+ is the full edition. It delivers files, cover notes and chat, schedules deliveries, "
+                  "queues files for pickup and keeps a log of every delivery.",
+                  "Kestravon is a small, free version. It receives files and notes from Kestravon+ users and can "
+                  "chat with them, but it does not schedule deliveries or keep a log."}),
+              differences);
     EXPECT_EQ("ann@home.example", uniqueNameShown);
     EXPECT_FALSE(modemQuestionForPermanent) << "the modem question is for a dynamic address";
     EXPECT_EQ("weekdays between 8:00AM and 5:00PM EST", defaultTimes);
