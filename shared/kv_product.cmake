@@ -12,9 +12,11 @@
 #   locator/   the entry locator: directory addresses of the phonebook kept current
 #   delivery/  the rules of the delivery settings' pages: enabling, deadline, proposed addresses
 #   settings_pages/  the pages, wizard pages and dialogs of the settings records
+#   helpsetup/       the instructions a user writes for somebody who does not use the program
+#                    yet, the wizard pages that ask for them, and what Finish does with them
 #   entry_pages/     the entry's sheets and the new-entry wizard
 #   notification/   the result of a delivery counted by outcome, its pop-up and its mail
-set(KV_PRODUCT_AREAS settings program filters entries icons keys queue locator delivery settings_pages entry_pages
+set(KV_PRODUCT_AREAS settings program filters entries icons keys queue locator delivery settings_pages helpsetup entry_pages
                      notification)
 set(KV_PRODUCT_VIEW ${CMAKE_CURRENT_BINARY_DIR}/product_view)
 file(REMOVE_RECURSE ${KV_PRODUCT_VIEW})

@@ -14,6 +14,7 @@
 #include "conversations/utl_hand_off.h"
 #include "deliverycmds/delivery_choices.h"
 #include "entrywindow/entry_delivery.h"
+#include "entrywindow/entry_result_notice.h"
 #include "entrywindow/entry_window_list.h"
 #include "entrywindow/kestravon_view.h"
 #include "entrywindow/thd_kestravon.h"
@@ -211,7 +212,12 @@ LRESULT KestravonMainFrame::OnShowMessage(WPARAM wParam, LPARAM) {
     return 0;
 }
 
-LRESULT KestravonMainFrame::OnSentMessage(WPARAM, LPARAM) { return 0; }
+LRESULT KestravonMainFrame::OnSentMessage(WPARAM wParam, LPARAM) {
+    // The notice is the window's from here, whatever becomes of it.
+    std::unique_ptr<Aps_Kestravon_Sent_Message> message(reinterpret_cast<Aps_Kestravon_Sent_Message*>(wParam));
+    if (message) Entry_ShowResultNotice(*this, *message);
+    return 0;
+}
 
 LRESULT KestravonMainFrame::OnCntCmd(WPARAM wParam, LPARAM lParam) {
     RequireEntryThread("KestravonMainFrame::OnCntCmd");

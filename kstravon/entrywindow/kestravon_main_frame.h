@@ -23,7 +23,7 @@ class KestravonMainFrame : public Gui_MainFrame {
 public:
     // Messages posted to the frame.
     static constexpr UINT kShowMessageMessage = 0x500;     // WPARAM: a string resource id
-    static constexpr UINT kSentMessageMessage = 0x501;     // WPARAM: a failed-delivery record
+    static constexpr UINT kSentMessageMessage = 0x501;     // WPARAM: a heap result notice (taken over)
     static constexpr UINT kConnectionCommandMessage = 0x502;
     static constexpr UINT kDisconnectRequestMessage = 0x503;
     static constexpr UINT kRestoreTasksMessage = 0x504;

@@ -61,6 +61,10 @@ public:
     Entry_Delivery* GetDelivery() const { return m_delivery.get(); }
     // Whether the connection is up (status 1).
     bool IsConnected();
+    // The entry's next delivery starts afresh in the delivery wizard: set when the user chose
+    // to try a failed delivery again, cleared by any other answer to the result notice.
+    bool IsNewDelivery() const { return m_newDelivery.load(); }
+    void SetNewDelivery(bool newDelivery) { m_newDelivery.store(newDelivery); }
 
     // ---- Cnt_Entry_Window -----------------------------------------------------------------
     CString GetEntryKey() override { return m_entryKey; }
@@ -99,6 +103,7 @@ private:
     CString m_entryKey;
     Aps_Kestravon_Entry m_entry;
     bool m_answerModeListening = false;
+    std::atomic<bool> m_newDelivery{false};
     bool m_holdsAnswerMode = false;
     Utl_Interval m_idleText;
 };

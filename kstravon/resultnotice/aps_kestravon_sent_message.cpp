@@ -167,6 +167,13 @@ void Aps_Kestravon_Sent_Message::ApplyChoice(Aps_Send_Entry_Container& queue, in
     }
 }
 
+void Aps_Kestravon_Sent_Message::FollowUp(int resultCode, int choice, Window& window) {
+    window.RefreshCollector();
+    const bool again = choice == TryAgain && resultCode != Delivered;
+    window.SetNewDelivery(again);
+    if (again) window.StartDeliveryWizard();
+}
+
 void Aps_Kestravon_Sent_Message::SendThroughMapi(const Mail& mail) {
     Osc_Mapi mapi;
     mapi.Initialize();

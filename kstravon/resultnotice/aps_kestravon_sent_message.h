@@ -4,7 +4,9 @@
 // other code a failure (196) whose reason comes from a table of codes 1 to 15 ("Undefined
 // error %d." for any other). The entry's delivery settings say whether a report is mailed
 // (after a success, or after a deadline was missed: code 6) and whether the dialog shows.
-// After OK on a failure, the user's choice is applied to the entry's queue.
+// After OK on a failure, the user's choice is applied to the entry's queue; after OK on any
+// notice the entry's window refreshes its collector and, when the user chose to try a failed
+// delivery again, opens the delivery wizard (FollowUp).
 //
 // Text form (registry stream): < 1 >(result code ,choice)<line end>
 #pragma once
@@ -88,6 +90,28 @@ public:
     // The dialog's title line and result text.
     static void BuildTexts(int resultCode, const Figures& figures, CString& title, CString& result);
 
+    // What the entry's window does after OK on a notice.
+    class Window {
+    public:
+        virtual ~Window() = default;
+        // Command 574 to the entry's file collector: it reads the queue again.
+        virtual void RefreshCollector() = 0;
+        // The entry's new-delivery flag, set when the user tries a failed delivery again (the
+        // delivery wizard then starts afresh), cleared otherwise.
+        virtual void SetNewDelivery(bool newDelivery) = 0;
+        // Command 40050 to the entry's window: the delivery wizard.
+        virtual void StartDeliveryWizard() = 0;
+    };
+    // After OK: the collector is refreshed; trying a failed delivery again (choice 0 on a
+    // code other than 0) sets the new-delivery flag and starts the delivery wizard, anything
+    // else clears the flag.
+    static void FollowUp(int resultCode, int choice, Window& window);
+
+    // The figures the notice names (not stored; carried by a notice posted to the entry's
+    // window).
+    const Figures& getFigures() const { return m_figures; }
+    void setFigures(const Figures& figures) { m_figures = figures; }
+
     // The choice after OK on a failure, applied to the entry's queue from its last record to
     // its first: state 8 goes; 4 becomes 2 (try again) or 1 (retain); 2 becomes 1 (retain);
     // discarding removes every record but the waiting ones (1), which are left as they are.
@@ -96,6 +120,7 @@ public:
 private:
     int m_resultCode;
     int m_choice = TryAgain;
+    Figures m_figures;
 };
 
 class Aps_Kestravon_Sent_Message_Container

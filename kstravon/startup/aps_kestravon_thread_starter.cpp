@@ -104,7 +104,9 @@ int Aps_Kestravon_Thread_Starter::start() {
             BringForward(log->GetFrameWindow(), true);
             return 1;
         }
-        (new Thd_Deliveries_Log)->Start(path.IsEmpty() ? DefaultDeliveriesLogPath() : path);
+        // The folder asked for is shown even where the bar kept another; the default one only
+        // when the bar kept none.
+        (new Thd_Deliveries_Log)->Start(path.IsEmpty() ? DefaultDeliveriesLogPath() : path, !path.IsEmpty());
         return 1;
     }
     case NewEntry:

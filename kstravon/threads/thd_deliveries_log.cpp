@@ -1,19 +1,39 @@
 #include "threads/thd_deliveries_log.h"
 
 #include "app/kv_program_windows.h"
+#include "classes/win32/base/thd_mngr.h"
 #include "eventlog/aps_event_mainframe.h"
-#include "eventlog/aps_event_log_ids.h"
+#include "events/aps_event.h"
+
+namespace {
+
+// A received file's row shows its folder in the open log's folder bar: the log is found by
+// its thread's name, as a second start finds it.
+void ShowInOpenLog(const CString& folder) {
+    auto* log = dynamic_cast<Thd_Deliveries_Log*>(Thd_Manager::Instance().FindByName(Kv_Deliveries_Log_Window_Class));
+    if (log && !folder.IsEmpty()) Aps_Event_MainFrame::PostShowFolder(log->GetFrameWindow(), folder);
+}
+
+}  // namespace
 
 Thd_Deliveries_Log::Thd_Deliveries_Log() : Thd_Program_Window(Kv_Deliveries_Log_Window_Class) {}
 
-bool Thd_Deliveries_Log::Start(const CString& path) {
-    OpenPath(path);
+bool Thd_Deliveries_Log::Start(const CString& folder, bool given) {
+    {
+        Osc_Lock lock(m_pathLock);
+        m_path = folder;
+        m_pathGiven = given;
+    }
     return CreateThread(true) != FALSE;
 }
 
-void Thd_Deliveries_Log::OpenPath(const CString& path) {
-    Osc_Lock lock(m_pathLock);
-    m_path = path;
+void Thd_Deliveries_Log::OpenPath(const CString& folder) {
+    {
+        Osc_Lock lock(m_pathLock);
+        m_path = folder;
+        m_pathGiven = true;
+    }
+    if (HWND frame = GetFrameWindow()) Aps_Event_MainFrame::PostShowFolder(frame, folder);
 }
 
 CString Thd_Deliveries_Log::GetPath() const {
@@ -23,11 +43,35 @@ CString Thd_Deliveries_Log::GetPath() const {
 
 CString Thd_Deliveries_Log::FrameTitle() const {
     CString title;
-    if (!title.LoadString(IDS_EVENT_LOG_TITLE)) title = "Kestravon+ Deliveries Log";
+    if (!title.LoadString(kTitleString)) title = "Kestravon+ Deliveries Log";
     return title;
+}
+
+BOOL Thd_Deliveries_Log::InitInstance() {
+    if (!Thd_Program_Window::InitInstance()) return FALSE;
+    Aps_Event::SetLogFolderShower(&ShowInOpenLog);
+    return TRUE;
+}
+
+int Thd_Deliveries_Log::ExitInstance() {
+    Aps_Event::SetLogFolderShower(nullptr);
+    return Thd_Program_Window::ExitInstance();
 }
 
 CWnd* Thd_Deliveries_Log::CreateFrame() {
     HICON icon = ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(Kv_Frame_Icon_Resource));
-    return Aps_Event_MainFrame::Open(&m_table, FrameTitle(), icon);
+    Aps_Event_MainFrame::Setup setup;
+    setup.frameId = kFrameResource;
+    setup.firstToolBarId = kFirstToolBar;
+    setup.secondToolBarId = kSecondToolBar;
+    setup.captionId = kCaptionString;
+    setup.titleId = kTitleString;
+    setup.folderBarId = kFolderBarString;
+    {
+        Osc_Lock lock(m_pathLock);
+        setup.folder = m_path;
+        setup.folderFlag = m_pathGiven;
+    }
+    setup.createFolderBar = true;
+    return Aps_Event_MainFrame::Open(&m_table, FrameTitle(), icon, setup);
 }

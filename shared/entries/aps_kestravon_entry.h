@@ -30,6 +30,7 @@
 #include <memory>
 #include <ostream>
 
+#include "helpsetup/aps_help_setup.h"
 #include "icons/aps_entry_icon_container.h"
 #include "settings/aps_connect_settings.h"
 #include "settings/aps_instant_delivery_settings.h"
@@ -104,6 +105,9 @@ public:
     const Aps_Security& getSecurity() const { return m_data.security; }
     Aps_User_Info& getOwnerInfo() { return m_data.owner; }
     const Aps_User_Info& getOwnerInfo() const { return m_data.owner; }
+    // The answers of the new-entry wizard's "help someone else get set up" path; not copied
+    // with the entry, not stored with it (the help-setup table keeps them).
+    Aps_Help_Setup& getHelpSetup() { return m_helpSetup; }
 
     const CString& getUniqueName() const { return m_data.connect.getUniqueName(); }
     void setUniqueName(const CString& name) { m_data.connect.setUniqueName(name); }
@@ -198,6 +202,7 @@ private:
     Tables& GetTables() const;
 
     Data m_data;
+    Aps_Help_Setup m_helpSetup;
     CString m_boundName;
     mutable std::unique_ptr<Tables> m_tables;
 };

@@ -14,7 +14,7 @@
 
 Aps_Entry_Pages::Aps_Entry_Pages(Aps_Kestravon_Entry& entry)
     : Aps_Record_Pages(entry), m_connect(entry.getConnectSettings()), m_xfer(entry.getXferSettings()),
-      m_security(entry.getSecurity()),
+      m_security(entry.getSecurity()), m_help(entry.getHelpSetup()),
       m_originalName(entry.getName()) {
     m_connect.setEntryName(entry.getName());
 }
@@ -28,6 +28,22 @@ void Aps_Entry_Pages::addPages(CPropertySheet* sheet) {
         sheet->AddPage(new Gui_Wizard_Page(this, IDD_APS_ENTRY_FIRST_CHOICE, 0));
         connect.setDisplayContext(Aps_Connect_Pages::NewEntryWizard);
         m_connect.addPages(sheet);
+        {
+            // The answers given last time are offered again; the user's own information is
+            // what the instructions tell.
+            Aps_Help_Setup_Container help;
+            if (help.GetCount() > 0)
+                if (Aps_Help_Setup* stored = help.GetFirst()) record().getHelpSetup() = *stored;
+            // The address server offered is the one the program's connections use.
+            Aps_Help_Setup& answers = record().getHelpSetup();
+            if (answers.addressServer.IsEmpty()) answers.addressServer = Aps_Connect_Settings().getAddressServer();
+            Aps_User_Info_Container owners;
+            if (owners.GetCount() > 0)
+                if (Aps_User_Info* owner = owners.GetFirst()) m_help.setUserInfo(*owner);
+        }
+        m_help.addSetupPages(sheet);
+        m_help.addPages(sheet);
+        takeWizardChoice(record().getWizardChoice());
         sheet->AddPage(new Gui_Wizard_Page(this, IDD_APS_ENTRY_NAME_AND_ICON, 0));
         break;
     case Aps_Kestravon_Entry::Properties:
@@ -81,10 +97,7 @@ BOOL Aps_Entry_Pages::initDialog(CWnd* host) {
     // A name is not changed under an open window of the entry, and the defaults have none.
     if (mode() == Aps_Kestravon_Entry::NewEntryDefaults || record().isEntryWindowOpen())
         enableControl(IDC_APS_ENTRY_NAME, false);
-    if (controlOf(IDC_APS_ENTRY_ADD_NEW)) {
-        record().setWizardChoice(0);
-        m_lastPageFlag = true;
-    }
+    if (controlOf(IDC_APS_ENTRY_ADD_NEW)) takeWizardChoice(0);
     limitText(IDC_APS_ENTRY_NAME, kNameLimit);
     Aps_FillIconList(controlOf(IDC_APS_ENTRY_ICON_LIST), record().getIconId());
     Aps_ShowPicture(controlOf(IDC_APS_ENTRY_PICTURE), m_connect.wizardPicture());
@@ -211,10 +224,18 @@ BOOL Aps_Entry_Pages::onCmdMsg(UINT nID, int nCode, void*, AFX_CMDHANDLERINFO* p
         return TRUE;
     }
     if ((nID == IDC_APS_ENTRY_ADD_NEW || nID == IDC_APS_ENTRY_HELP_SETUP) && nCode == BN_CLICKED) {
-        record().setWizardChoice(nID == IDC_APS_ENTRY_ADD_NEW ? 0 : 1);
+        takeWizardChoice(nID == IDC_APS_ENTRY_ADD_NEW ? 0 : 1);
         return TRUE;
     }
     return FALSE;
+}
+
+void Aps_Entry_Pages::takeWizardChoice(int choice) {
+    record().setWizardChoice(choice);
+    const bool newEntry = choice != 1;
+    m_lastPageFlag = newEntry;
+    record().getConnectSettings().setWizardPagesWanted(newEntry ? 1 : 0);
+    m_help.setActive(!newEntry);
 }
 
 bool Aps_Entry_Pages::isPageIncluded(UINT templateId) {
@@ -240,6 +261,8 @@ void Aps_Entry_Pages::onSetActive(UINT templateId, BOOL first) {
 }
 
 void Aps_StoreEditedEntry(Aps_Kestravon_Entry& entry, const CString& originalName) {
+    // Instructions for somebody else make no entry (their Finish stored what they need).
+    if (entry.getDialogMode() == Aps_Kestravon_Entry::NewEntryWizard && entry.getWizardChoice() == 1) return;
     Aps_Kestravon_Entry_Container entries;
     if (entry.getDialogMode() == Aps_Kestravon_Entry::NewEntryDefaults) {
         entry.saveAsNewEntryDefaults();

@@ -12,7 +12,9 @@
 // in an icon list with the entry's icon selected; "Add Icons" adds icon files to the table.
 //
 // editEntry shows the sheet and stores the entry: a new entry or a rename replaces the entry of
-// that name when the user agreed to overwrite it.
+// that name when the user agreed to overwrite it. The new-entry wizard's other path, help
+// someone else get set up, makes no entry: its Finish writes the instructions
+// (Aps_Help_Setup_Pages).
 #pragma once
 
 #include <afxdlgs.h>
@@ -22,6 +24,7 @@
 
 #include "entries/aps_kestravon_entry.h"
 #include "entry_pages/aps_entry_page_ids.h"
+#include "helpsetup/aps_help_setup_pages.h"
 #include "settings_pages/aps_connect_pages.h"
 #include "settings_pages/aps_record_pages.h"
 #include "settings_pages/aps_security_pages.h"
@@ -38,6 +41,7 @@ public:
     // The name the entry had when the sheet opened.
     const CString& getOriginalName() const { return m_originalName; }
     Aps_Connect_Pages& connectPages() { return m_connect; }
+    Aps_Help_Setup_Pages& helpSetupPages() { return m_help; }
 
     // "Add Icons": asks for the icon files to add (the open-file dialog "Add New Icons" unless
     // set); false when the user cancelled.
@@ -56,6 +60,9 @@ public:
     void onSetActive(UINT templateId, BOOL first) override;
 
 private:
+    // The first page's choice: a new entry (the connection pages and the name page) or
+    // instructions for somebody else (the help-setup pages).
+    void takeWizardChoice(int choice);
     int mode() const { return record().getDialogMode(); }
     // The name page's Finish: enabled only with a name.
     void updateNamePageButtons();
@@ -71,6 +78,7 @@ private:
     Aps_Connect_Pages m_connect;
     Aps_Xfer_Pages m_xfer;
     Aps_Security_Pages m_security;
+    Aps_Help_Setup_Pages m_help;
     CString m_originalName;
     CString m_overwriteAgreed;  // the existing entry's name the user agreed to overwrite
     bool m_firstPageFlag = true;

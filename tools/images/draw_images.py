@@ -599,6 +599,25 @@ def draw_entry_standard_toolbar(path):
     write_bmp(path, dib_bytes(toolbar_strip([glyph_new, glyph_open, glyph_save, glyph_help]), 4, VGA16))
 
 
+def glyph_phonebook(c):
+    c.rect(3, 1, 12, 13, MAROON)
+    c.frame(3, 1, 12, 13, BLACK)
+    c.rect(5, 3, 10, 5, WHITE)
+    for y in (3, 6, 9, 12):
+        c.line(1, y, 3, y, BLACK)
+
+
+def draw_log_toolbar(path):
+    # The deliveries log's own bar: wait for calls, options, phonebook.
+    write_bmp(path, dib_bytes(toolbar_strip([glyph_connect, glyph_properties, glyph_phonebook]), 4, VGA16))
+
+
+def draw_log_standard_toolbar(path):
+    # The deliveries log's "Standard" bar: new, open, save, print, print preview, help.
+    write_bmp(path, dib_bytes(toolbar_strip([glyph_new, glyph_open, glyph_save, glyph_print, glyph_preview,
+                                             glyph_help]), 4, VGA16))
+
+
 def draw_file_list_toolbar(path):
     write_bmp(path, dib_bytes(toolbar_strip(FILE_LIST_GLYPHS), 4, VGA16))
 
@@ -661,6 +680,8 @@ IMAGES = {
                                                # connect, disconnect, properties, help
     "toolbar_entry.bmp": draw_entry_window_toolbar,
     "toolbar_entry_standard.bmp": draw_entry_standard_toolbar,
+    "toolbar_log.bmp": draw_log_toolbar,
+    "toolbar_log_standard.bmp": draw_log_standard_toolbar,
     "toolbar_file_list.bmp": draw_file_list_toolbar,  # 16 colours: the file lists' 12 images
     "toolbar_chat.bmp": draw_chat_toolbar,     # 16 colours: print, print preview, chat, beep,
                                                # send

@@ -6,7 +6,9 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "classes/win32/base/thd_mngr.h"
 #include "connection/cnt_kv.h"
@@ -14,6 +16,10 @@
 #include "entries/aps_kestravon_entry_container.h"
 #include "entry_test_support.h"
 #include "entrywindow/kestravon_main_frame.h"
+#include "entrywindow/kestravon_view.h"
+#include "queue/aps_send_entry_container.h"
+#include "resultnotice/aps_kestravon_sent_message.h"
+#include "resultnotice/aps_sent_message_ids.h"
 #include "entrywindow/thd_kestravon.h"
 #include "test_doorman.h"
 
@@ -219,3 +225,104 @@ TEST_F(EntryWindow, TheChatBarFollowsTheEntrysConnectionAndAPostedLineMarksIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A collector that counts the refresh commands it is sent.
+std::atomic<int> g_collectorRefreshes{0};
+LRESULT CALLBACK CountingCollector(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND && LOWORD(wParam) == 574) ++g_collectorRefreshes;
+    return ::DefWindowProcA(window, message, wParam, lParam);
+}
+CWnd* MakeCountingCollector(CWnd* view, UINT id) {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = CountingCollector;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "KvTestCountingCollector";
+    ::RegisterClassA(&wc);
+    HWND window = ::CreateWindowA(wc.lpszClassName, "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, view->GetSafeHwnd(),
+                                  reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), wc.hInstance, nullptr);
+    if (!window) return nullptr;
+    // Gone with the view, as the real collector.
+    struct Self_Deleting : CWnd {
+        void PostNcDestroy() override { delete this; }
+    };
+    auto* collector = new Self_Deleting;
+    collector->SubclassWindow(window);
+    return collector;
+}
+
+// The visible window of the thread with the title (the notice the entry's window shows).
+HWND ShownWindowOfThread(DWORD threadId, const char* title) {
+    struct Search {
+        const char* title;
+        HWND found;
+    } search{title, nullptr};
+    ::EnumThreadWindows(
+        threadId,
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            if (!::IsWindowVisible(window) || TitleOf(window) != s->title) return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+}  // namespace
+
+TEST_F(EntryWindow, TryingAFailedDeliveryAgainFromTheNoticeRefreshesTheCollectorAndMarksANewDelivery) {
+    {
+        Aps_Send_Entry_Container queue;
+        queue.SetQualifier("Ann");
+        for (int state : {1, 2, 8}) {
+            Aps_Send_Entry entry("C:\\files\\f" + CString(std::to_string(state).c_str()) + ".txt");
+            entry.setState(state);
+            queue.Insert(&entry);
+        }
+    }
+    g_collectorRefreshes = 0;
+    const KestravonView::Collector_Maker before = KestravonView::SetCollectorMaker(&MakeCountingCollector);
+    HWND ann = Open("Ann");
+    KestravonView::SetCollectorMaker(before);
+    ASSERT_NE(nullptr, ann);
+    auto* thread = dynamic_cast<Thd_Kestravon*>(Thd_Manager::Instance().FindByName("Ann"));
+    ASSERT_NE(nullptr, thread);
+    ASSERT_FALSE(thread->IsNewDelivery());
+    ::ShowWindowAsync(ann, SW_RESTORE);
+
+    // The connection was lost: the notice is posted; the user tries again.
+    ASSERT_TRUE(::PostMessageA(ann, KestravonMainFrame::kSentMessageMessage,
+                               reinterpret_cast<WPARAM>(new Aps_Kestravon_Sent_Message(12)), 0));
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        dialog = ShownWindowOfThread(thread->m_nThreadID, "File(s) Could Not Be Delivered");
+        return dialog != nullptr;
+    }));
+    char reason[256] = {};
+    ::GetDlgItemTextA(dialog, IDC_SENT_REASON, reason, sizeof reason);
+    EXPECT_STREQ("The connection to the other PC was lost.", reason);
+    ::SendMessageA(::GetDlgItem(dialog, IDC_SENT_CHOICE), BM_CLICK, 0, 0);
+    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitUntil([&] { return thread->IsNewDelivery(); }));
+    EXPECT_TRUE(WaitUntil([] { return g_collectorRefreshes.load() >= 1; }));
+    {
+        Aps_Send_Entry_Container queue;
+        queue.SetQualifier("Ann");
+        EXPECT_EQ(2, queue.GetCount()) << "the finished record left the queue";
+    }
+
+    // A later notice answered otherwise clears the mark.
+    ASSERT_TRUE(::PostMessageA(ann, KestravonMainFrame::kSentMessageMessage,
+                               reinterpret_cast<WPARAM>(new Aps_Kestravon_Sent_Message(3)), 0));
+    ASSERT_TRUE(WaitUntil([&] {
+        dialog = ShownWindowOfThread(thread->m_nThreadID, "File(s) Could Not Be Delivered");
+        return dialog != nullptr;
+    }));
+    ::SendMessageA(::GetDlgItem(dialog, IDC_SENT_RETAIN), BM_CLICK, 0, 0);
+    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !thread->IsNewDelivery(); }));
+    EXPECT_TRUE(WaitUntil([] { return g_collectorRefreshes.load() >= 2; }));
+    ::PostMessageA(ann, WM_CLOSE, 0, 0);
+}

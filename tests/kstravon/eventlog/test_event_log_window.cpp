@@ -2,7 +2,10 @@
 // lists them in time order with the newest selected and in view; it offers only the report
 // view; an event raised while it is open arrives through the mailslot and is added; opening
 // the row of a received cover note opens the note's file (through the shell), and a note
-// whose file is gone opens nothing.
+// whose file is gone opens nothing. Started as the program starts it, on a thread of its own,
+// it has its two toolbars, its menu and the "Folder Contents" bar, which shows the folder it
+// was opened on, the folder of a received file whose row is opened, and a folder a later
+// request names.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -19,6 +22,9 @@
 #include "events/aps_event_container.h"
 #include "support/frame_test_app.h"
 #include "support/message_pump.h"
+#include "support/wait.h"
+#include "classes/win32/base/thd_mngr.h"
+#include "threads/thd_deliveries_log.h"
 
 using namespace kv_test;
 
@@ -169,4 +175,155 @@ TEST_F(EventLogWindow, OpeningAReceivedNotesRowOpensItsFileWhileItExists) {
         PumpPending();
     }
     ::DeleteFileA(note);
+}
+
+namespace {
+
+std::string WindowText(HWND window) {
+    char text[256] = {};
+    ::GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+HWND FindChildOfClass(HWND parent, const char* className) {
+    struct Search {
+        const char* className;
+        HWND found;
+    } search{className, nullptr};
+    ::EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            char name[64] = {};
+            ::GetClassNameA(child, name, sizeof name);
+            if (std::string(name) != s->className) return TRUE;
+            s->found = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Whether a row of the list starts with the text.
+bool ListShows(HWND list, const std::string& start) {
+    const int rows = static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < rows; ++row) {
+        char text[MAX_PATH] = {};
+        LVITEMA item = {};
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        ::SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+        if (std::string(text).rfind(start, 0) == 0) return true;
+    }
+    return false;
+}
+
+// A bar docked in the frame, by its id (docked bars live in the dock bars, whose ids run from
+// AFX_IDW_DOCKBAR_TOP to AFX_IDW_DOCKBAR_BOTTOM; other windows inside the bars may carry the
+// same ids).
+HWND FindDescendant(HWND parent, int id) {
+    struct Search {
+        int id;
+        HWND found;
+    } search{id, nullptr};
+    ::EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            if (::GetDlgCtrlID(child) != s->id) return TRUE;
+            const int dock = ::GetDlgCtrlID(::GetParent(child));
+            if (dock < AFX_IDW_DOCKBAR_TOP || dock > AFX_IDW_DOCKBAR_BOTTOM) return TRUE;
+            s->found = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+void MakeFile(const CString& path) {
+    HANDLE file = ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+}
+
+}  // namespace
+
+TEST_F(EventLogWindow, ItsBarsAndMenuAndTheFolderBarFollowsAReceivedFilesRowAndALaterRequest) {
+    const CString received = s_folder + "received\\";
+    const CString other = s_folder + "other\\";
+    for (const CString& folder : {received, other}) ::CreateDirectoryA(folder, nullptr);
+    MakeFile(received + "landed-here.txt");
+    MakeFile(other + "somewhere-else.txt");
+
+    FrameTestApp app("EventLogThread");
+    ASSERT_EQ(nullptr, Thd_Manager::Instance().FindByName("EventLogger"));
+    auto* log = new Thd_Deliveries_Log;  // deletes itself when it ends
+    ASSERT_TRUE(log->Start(received));
+    HWND frame = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        frame = ::FindWindowA("EventLogger", nullptr);
+        return frame && ::IsWindowVisible(frame);
+    }));
+    EXPECT_EQ("Kestravon+ Deliveries Log", WindowText(frame));
+
+    // The two toolbars and the folder bar, each under its id.
+    HWND first = FindDescendant(frame, Aps_Event_MainFrame::kFirstToolBarId);
+    HWND second = FindDescendant(frame, Aps_Event_MainFrame::kSecondToolBarId);
+    HWND folderBar = FindDescendant(frame, Aps_Event_MainFrame::kFolderBarId);
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    ASSERT_NE(nullptr, folderBar);
+    EXPECT_EQ("Deliveries Log", WindowText(first));
+    EXPECT_EQ("Standard", WindowText(second));
+    EXPECT_EQ(3, static_cast<int>(::SendMessageA(first, TB_BUTTONCOUNT, 0, 0)));
+    EXPECT_EQ(7, static_cast<int>(::SendMessageA(second, TB_BUTTONCOUNT, 0, 0)));
+    HMENU menu = ::GetMenu(frame);
+    ASSERT_NE(nullptr, menu);
+    std::vector<std::string> popups;
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+        char text[64] = {};
+        ::GetMenuStringA(menu, i, text, sizeof text, MF_BYPOSITION);
+        popups.push_back(text);
+    }
+    EXPECT_EQ((std::vector<std::string>{"&File", "&View", "&Window", "&Help"}), popups);
+
+    // The folder bar shows the folder the log was opened on.
+    HWND folderList = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        folderList = FindChildOfClass(folderBar, "SysListView32");
+        return folderList && ListShows(folderList, "landed-here");
+    }));
+
+    // Opening a received file's row shows that file's folder there.
+    Aps_Event event(Aps_Event::FileReceived, "Ann", "app");
+    event.SetEventText("Received file");
+    event.SetFileText("somewhere-else.txt");
+    event.SetDetailText(other);
+    event.doubleClick(nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return ListShows(folderList, "somewhere-else"); }));
+
+    // A second request to open the log, with a folder, only points the bar there.
+    log->OpenPath(received);
+    EXPECT_TRUE(WaitUntil([&] { return ListShows(folderList, "landed-here"); }));
+    EXPECT_EQ(frame, ::FindWindowA("EventLogger", nullptr));
+
+    // The View menu hides and shows each bar.
+    for (UINT command : {Aps_Event_MainFrame::kCmdToggleFolderBar, Aps_Event_MainFrame::kCmdToggleFirstToolBar,
+                         Aps_Event_MainFrame::kCmdToggleSecondToolBar}) {
+        SCOPED_TRACE(command);
+        HWND bar = command == Aps_Event_MainFrame::kCmdToggleFolderBar ? folderBar
+                   : command == Aps_Event_MainFrame::kCmdToggleFirstToolBar ? first : second;
+        ::PostMessageA(frame, WM_COMMAND, command, 0);
+        EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(bar); }));
+        ::PostMessageA(frame, WM_COMMAND, command, 0);
+        EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(bar) != FALSE; }));
+    }
+
+    ::PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitUntil([] { return Thd_Manager::Instance().FindByName("EventLogger") == nullptr; }));
+    // With the window gone, a received file's row shows nothing anywhere.
+    event.doubleClick(nullptr);
+    ::DeleteFileA(received + "landed-here.txt");
+    ::DeleteFileA(other + "somewhere-else.txt");
+    ::RemoveDirectoryA(received);
+    ::RemoveDirectoryA(other);
 }

@@ -5,6 +5,7 @@
 // queue file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <thread>
 #include <string>
@@ -13,6 +14,9 @@
 #include "classes/base/exc_runtime.h"
 #include "classes/records/filfixif.h"
 #include "classes/win32/gui/gui_message_box.h"
+#include "classes/win32/files/utl_file_size.h"
+#include <afx_help.h>
+#include <commctrl.h>
 #include "product_test_support.h"
 #include "record_mutations.h"
 #include "queue/aps_send_entry_container.h"
@@ -258,6 +262,36 @@ TEST(ResultNotice, MutatedStoredTextsAreRefusedOrReadBackTheSame) {
         kLinedFlags, {WrittenWith(kLinedFlags, Message(-1)), WrittenWith(kLinedFlags, retained)}));
 }
 
+// The entry's window as the notice sees it: what it was asked to do, in order.
+struct Recording_Window : Message::Window {
+    std::vector<std::string> calls;
+    void RefreshCollector() override { calls.push_back("refresh"); }
+    void SetNewDelivery(bool newDelivery) override { calls.push_back(newDelivery ? "flag 1" : "flag 0"); }
+    void StartDeliveryWizard() override { calls.push_back("wizard"); }
+};
+
+TEST(ResultNotice, AfterOkTryingAFailureAgainOpensTheWizardAndAnythingElseOnlyRefreshes) {
+    struct Case {
+        int code;
+        int choice;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {3, Message::TryAgain, {"refresh", "flag 1", "wizard"}},
+        {6, Message::TryAgain, {"refresh", "flag 1", "wizard"}},
+        {20, Message::TryAgain, {"refresh", "flag 1", "wizard"}},
+        {3, Message::Retain, {"refresh", "flag 0"}},
+        {6, Message::Discard, {"refresh", "flag 0"}},
+        {0, Message::TryAgain, {"refresh", "flag 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "code " << c.code << " choice " << c.choice);
+        Recording_Window window;
+        Message::FollowUp(c.code, c.choice, window);
+        EXPECT_EQ(c.calls, window.calls);
+    }
+}
+
 // The user at the failure dialog: reads what it says, picks a choice and ends it with a button.
 struct Dialog_Visit {
     std::string reason;
@@ -291,10 +325,13 @@ TEST_F(ResultNoticeQueue, TheFailureDialogSaysWhyAndOkAppliesTheChoiceWhileCance
         bool viewFiles;
         int choice;
         int left;  // records left of the four
+        std::vector<std::string> followUp;  // what the entry's window was asked to do
+        UINT choiceButton = IDC_SENT_DISCARD;
     };
     const Case cases[] = {
-        {"no answer, discard, OK", 3, IDOK, false, Message::Discard, 1},
-        {"deadline, discard, Cancel", 6, IDCANCEL, true, Message::TryAgain, 4},
+        {"no answer, discard, OK", 3, IDOK, false, Message::Discard, 1, {"refresh", "flag 0"}},
+        {"deadline, discard, Cancel", 6, IDCANCEL, true, Message::TryAgain, 4, {}},
+        {"lost line, try again, OK", 12, IDOK, true, Message::TryAgain, 3, {"refresh", "flag 1", "wizard"}, IDC_SENT_CHOICE},
     };
     Aps_Instant_Delivery_Settings delivery;
     delivery.fields().notifyOnFailure = 1;
@@ -314,14 +351,128 @@ TEST_F(ResultNoticeQueue, TheFailureDialogSaysWhyAndOkAppliesTheChoiceWhileCance
             queue.Insert(&entry);
         }
         Dialog_Visit visit;
-        std::thread user([&] { visit = AnswerFailureDialog(IDC_SENT_DISCARD, c.end); });
+        std::thread user([&] { visit = AnswerFailureDialog(c.choiceButton, c.end); });
         Message message(c.code);
-        const int choice = Aps_ShowSentMessage(message, delivery, figures, queue, nullptr, nullptr);
+        Recording_Window window;
+        const int choice = Aps_ShowSentMessage(message, delivery, figures, queue, nullptr, nullptr, &window);
         user.join();
+        EXPECT_EQ(c.followUp, window.calls);
         ASSERT_TRUE(visit.found);
         EXPECT_EQ(std::string(Message::ReasonText(c.code, "6:00 PM")), visit.reason);
         EXPECT_EQ(c.viewFiles, visit.viewFilesShown);
         EXPECT_EQ(c.choice, choice);
         EXPECT_EQ(c.left, queue.GetCount());
     }
+}
+
+namespace {
+
+std::vector<std::pair<UINT, DWORD_PTR>> g_help;
+BOOL AFXAPI RecordHelp(HWND, LPCTSTR, UINT command, DWORD_PTR data) {
+    g_help.emplace_back(command, data);
+    return TRUE;
+}
+
+std::string ItemText(HWND list, int row, int column) {
+    char text[MAX_PATH] = {};
+    LVITEMA item = {};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    ::SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
+// What the list of files not delivered showed.
+struct List_Visit {
+    bool found = false;
+    int rows = -1;
+    std::vector<std::string> names;
+    std::string totalSize, fileCount;
+    bool smallIconsOffered = true;
+    LONG style = 0;
+};
+
+}  // namespace
+
+TEST_F(ResultNoticeQueue, ViewFilesListsTheQueueWithItsSizeAndCountAndHelpAsksForTheCodesTopic) {
+    // Three files of known sizes in the queue.
+    std::vector<CString> paths;
+    for (int i = 0; i < 3; ++i) {
+        CString path;
+        path.Format("%sfile%d.bin", static_cast<const char*>(s_folder), i);
+        HANDLE file = ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        const std::string bytes(2048 * (i + 1), 'x');
+        DWORD written = 0;
+        ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        ::CloseHandle(file);
+        paths.push_back(path);
+    }
+    ::DeleteFileA(s_folder + "SndQ_Ann.Dat");
+    Aps_Send_Entry_Container queue;
+    queue.SetQualifier("Ann");
+    for (const CString& path : paths) {
+        Aps_Send_Entry entry(path);
+        entry.setState(Aps_Send_Entry::Waiting);
+        queue.Insert(&entry);
+    }
+    g_help.clear();
+    const KV_WIN_HELP_HANDLER before = KvSetWinHelpHandler(&RecordHelp);
+    Aps_Instant_Delivery_Settings delivery;
+    Message::Figures figures;
+    figures.entryName = "Ann";
+    figures.time = "5:02 PM";
+    figures.deadline = "6:00 PM";
+
+    List_Visit seen;
+    std::thread user([&] {
+        HWND failure = nullptr;
+        if (!WaitUntil([&] {
+                failure = ::FindWindowA(nullptr, "File(s) Could Not Be Delivered");
+                return failure && ::IsWindowVisible(failure);
+            }))
+            return;
+        ::PostMessageA(failure, WM_COMMAND, IDHELP, 0);
+        ::PostMessageA(failure, WM_COMMAND, IDC_SENT_VIEW_FILES, 0);
+        HWND files = nullptr;
+        seen.found = WaitUntil([&] {
+            files = ::FindWindowA(nullptr, "File(s) Not Delivered");
+            return files && ::IsWindowVisible(files);
+        });
+        if (seen.found) {
+            HWND list = ::GetDlgItem(files, IDC_SENT_LIST);
+            seen.rows = static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+            for (int row = 0; row < seen.rows; ++row) seen.names.push_back(ItemText(list, row, 0));
+            seen.style = ::GetWindowLongA(list, GWL_STYLE) & LVS_TYPEMASK;
+            char text[64] = {};
+            ::GetDlgItemTextA(files, IDC_SENT_TOTAL_SIZE, text, sizeof text);
+            seen.totalSize = text;
+            ::GetDlgItemTextA(files, IDC_SENT_FILE_COUNT, text, sizeof text);
+            seen.fileCount = text;
+            ::PostMessageA(files, WM_COMMAND, IDOK, 0);
+            WaitUntil([&] { return !::IsWindow(files); });
+        }
+        ::PostMessageA(failure, WM_COMMAND, IDCANCEL, 0);
+    });
+    delivery.fields().notifyOnFailure = 1;
+    delivery.fields().failurePopUp = 1;
+    Message message(6);
+    Recording_Window window;
+    Aps_ShowSentMessage(message, delivery, figures, queue, nullptr, nullptr, &window);
+    user.join();
+    KvSetWinHelpHandler(before);
+
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(3, seen.rows);
+    std::sort(seen.names.begin(), seen.names.end());
+    EXPECT_EQ((std::vector<std::string>{"file0.bin", "file1.bin", "file2.bin"}), seen.names);
+    EXPECT_EQ(LVS_REPORT, seen.style);
+    EXPECT_EQ("3", seen.fileCount);
+    Utl_File_Size total(Utl_File_Size::modeKilobytes, false);
+    total = static_cast<DWORD>(2048 + 4096 + 6144);
+    EXPECT_EQ(std::string(total.GetText()), seen.totalSize);
+    EXPECT_EQ((std::vector<std::pair<UINT, DWORD_PTR>>{{HELP_CONTEXT, 0x10006}}), g_help);
+    EXPECT_TRUE(window.calls.empty()) << "cancelled: nothing follows";
+    for (const CString& path : paths) ::DeleteFileA(path);
 }

@@ -11,6 +11,7 @@
 #include "entries/aps_kestravon_entry_container.h"
 #include "entries/entry_test_support.h"
 #include "entry_pages/aps_entry_pages.h"
+#include "helpsetup/aps_help_setup_ids.h"
 #include "icons/aps_entry_icon_container.h"
 #include "settings_pages/page_test_support.h"
 
@@ -53,7 +54,8 @@ TEST_F(EntrySheets, EachDialogModeHasItsTitleAndPages) {
     const Case cases[] = {
         {Aps_Kestravon_Entry::NewEntryWizard, "New Entry Wizard",
          {IDD_APS_ENTRY_FIRST_CHOICE, IDD_APS_OTHER_UNIQUE_NAME, IDD_APS_HOW_TO_CONNECT, IDD_APS_INTERNET_OR_INTRANET,
-          IDD_APS_USE_SKIFFLINE, IDD_APS_CONNECT_VIA_MODEM, IDD_APS_ENTRY_NAME_AND_ICON}},
+          IDD_APS_USE_SKIFFLINE, IDD_APS_CONNECT_VIA_MODEM, IDD_APS_HELP_SOFTWARE, IDD_APS_HELP_REACH_ME,
+          IDD_APS_HELP_BEST_TIME, IDD_APS_HELP_INSTRUCTIONS, IDD_APS_HELP_COMPLETE, IDD_APS_ENTRY_NAME_AND_ICON}},
         {Aps_Kestravon_Entry::Delivery, "Kestravon Delivery", {}},
         {Aps_Kestravon_Entry::Properties, "Kestravon Ann Properties", {IDD_APS_ENTRY_DESCRIPTION, IDD_APS_ADDRESS_PAGE, IDD_APS_RECEIVING, IDD_APS_SENDING, IDD_APS_SECURITY}},
         {Aps_Kestravon_Entry::NewEntryDefaults, "Properties for New Entries", {IDD_APS_ENTRY_DESCRIPTION, IDD_APS_ADDRESS_PAGE, IDD_APS_RECEIVING, IDD_APS_SENDING, IDD_APS_SECURITY}},

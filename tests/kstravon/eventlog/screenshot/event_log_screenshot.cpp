@@ -1,5 +1,6 @@
 // Shows the deliveries-log window on a real (virtual) screen over a day of deliveries (its
-// own log file in a scratch folder), the newest event selected, and saves what the screen
+// own log file in a scratch folder), the newest event selected, its toolbars and the folder
+// contents of that scratch folder above the list, and saves what the screen
 // shows as a 24-bit BMP for the record of a test run. Exits 0 when the picture is not blank
 // and the list holds every event, 1 otherwise (the reason beside the picture, in
 // <file.bmp>.fail), 3 when the window could not be made.
@@ -74,10 +75,25 @@ int main(int argc, char** argv) {
             log.Insert(&event);
         }
     }
+    // A few received files in the folder the "Folder Contents" bar shows.
+    for (const char* name : {"drawings.zip", "minutes.doc", "price list.xls"}) {
+        HANDLE file = ::CreateFileA(g_folder + name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+    }
     Aps_Event_Container table;
-    Aps_Event_MainFrame* frame = Aps_Event_MainFrame::Open(&table, "Kestravon+ Deliveries Log", nullptr);
+    Aps_Event_MainFrame::Setup setup;
+    setup.frameId = 219;
+    setup.firstToolBarId = 218;
+    setup.secondToolBarId = 206;
+    setup.captionId = 33657;
+    setup.titleId = 33658;
+    setup.folderBarId = 32564;
+    setup.folder = g_folder;
+    setup.folderFlag = true;
+    setup.createFolderBar = true;
+    Aps_Event_MainFrame* frame = Aps_Event_MainFrame::Open(&table, "Kestravon+ Deliveries Log", nullptr, setup);
     if (!frame) return 3;
-    frame->MoveWindow(30, 30, 760, 420);
+    frame->MoveWindow(30, 30, 760, 560);
     kv_test::PumpFor(800);
     frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
     kv_test::PumpFor(300);
@@ -86,6 +102,8 @@ int main(int argc, char** argv) {
     size_t colours = 0;
     const bool saved = kv_test::SaveScreen(rect, argv[1], &colours);
     const int count = frame->getEventList()->GetItemCount();
+    const bool bars = frame->getFolderBar() && frame->getFirstToolBar().GetSafeHwnd() &&
+                      frame->getSecondToolBar().GetSafeHwnd();
     CRect viewRect, listRect;
     frame->getEventView()->GetWindowRect(&viewRect);
     frame->getEventList()->GetWindowRect(&listRect);
@@ -97,11 +115,13 @@ int main(int argc, char** argv) {
     frame->DestroyWindow();
     kv_test::PumpPending();
     ::DeleteFileA(g_folder + "Deliveries.Dat");
+    for (const char* name : {"drawings.zip", "minutes.doc", "price list.xls"}) ::DeleteFileA(g_folder + name);
     ::RemoveDirectoryA(g_folder);
 
     std::string reason;
     if (!saved || colours < 4) reason = "the picture is blank";
     else if (count != static_cast<int>(sizeof rows / sizeof rows[0])) reason = "the list does not hold every event";
+    else if (!bars) reason = "a bar is missing";
     if (!reason.empty()) {
         Fail(argv[1], reason);
         return 1;

@@ -3,7 +3,9 @@
 // (KV_PAGES_PICTURE): "wizard", the new-entry wizard on its first page; "options", the options
 // sheet on its "Placing Calls" page; "general", the options sheet on its "General" page with
 // its pictures; "keys", the "Manage keys" dialog; "delivery", an entry's "Delivery" page with
-// the wizard skipped and files queued for pickup.
+// the wizard skipped and files queued for pickup; "help_reach" and "help_text", the new-entry
+// wizard's "help someone else get set up" path on its page "How the Other Person Can Reach
+// Me" and on the instructions written from the answers.
 // Fails when the capture is blank or the sheet is not on the page it should show.
 #include <afxdlgs.h>
 
@@ -15,6 +17,7 @@
 #include "classes/win32/gui/gui_wizard.h"
 #include "classes/win32/records/frm_system_stores.h"
 #include "entry_pages/aps_entry_pages.h"
+#include "helpsetup/aps_help_setup_ids.h"
 #include "settings_pages/aps_call_settings_pages.h"
 #include "settings_pages/aps_delivery_pages.h"
 #include "settings_pages/aps_manage_keys_dialog.h"
@@ -51,6 +54,46 @@ int Capture(kv_test::Scripted<Sheet>& sheet, int pageIndex, const char* path) {
         if (FILE* fail = std::fopen((std::string(path) + ".fail").c_str(), "w")) {
             std::fprintf(fail, "result %d, saved %d, %u colours, page %d\n", static_cast<int>(result), saved,
                          static_cast<unsigned>(colours), page);
+            std::fclose(fail);
+        }
+    }
+    return ok ? 0 : 1;
+}
+
+// The wizard walked from its first page down the "help someone else get set up" path to the
+// page that holds the control.
+int CaptureHelpPage(kv_test::Scripted<Gui_Wizard>& wizard, UINT control, const char* path) {
+    bool saved = false, reached = false;
+    size_t colours = 0;
+    auto onPage = [control](kv_test::Scripted<Gui_Wizard>& w) {
+        CPropertyPage* page = w.GetActivePage();
+        return page && ::GetDlgItem(page->m_hWnd, control) != nullptr;
+    };
+    wizard.steps.push_back([](kv_test::Scripted<Gui_Wizard>& w) {
+        if (CPropertyPage* page = w.GetActivePage())
+            ::SendMessageA(::GetDlgItem(page->m_hWnd, IDC_APS_ENTRY_HELP_SETUP), BM_CLICK, 0, 0);
+    });
+    for (int i = 0; i < 6; ++i)
+        wizard.steps.push_back([onPage](kv_test::Scripted<Gui_Wizard>& w) {
+            if (!onPage(w)) w.Click(ID_WIZNEXT);
+        });
+    wizard.steps.push_back([&](kv_test::Scripted<Gui_Wizard>& w) {
+        reached = onPage(w);
+        w.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        kv_test::PumpFor(1500);
+        CRect rect;
+        w.GetWindowRect(&rect);
+        saved = kv_test::SaveScreen(rect, path, &colours);
+        std::printf("%s: %d x %d, %u colours, on the page %d\n", path, rect.Width(), rect.Height(),
+                    static_cast<unsigned>(colours), reached);
+        w.Click(IDCANCEL);
+    });
+    const INT_PTR result = wizard.DoModal();
+    const bool ok = result == IDCANCEL && saved && colours >= 4 && reached;
+    if (!ok) {
+        if (FILE* fail = std::fopen((std::string(path) + ".fail").c_str(), "w")) {
+            std::fprintf(fail, "result %d, saved %d, %u colours, on the page %d\n", static_cast<int>(result), saved,
+                         static_cast<unsigned>(colours), reached);
             std::fclose(fail);
         }
     }
@@ -98,6 +141,15 @@ int main(int argc, char** argv) {
         Aps_Entry_Pages pages(entry);
         kv_test::Scripted<Gui_Wizard> wizard(&pages, 0, nullptr, 0);
         return Capture(wizard, 0, argv[1]);
+    }
+    if (std::strncmp(KV_PAGES_PICTURE, "help_", 5) == 0) {
+        Aps_Kestravon_Entry entry;
+        entry.setDialogMode(Aps_Kestravon_Entry::NewEntryWizard);
+        Aps_Entry_Pages pages(entry);
+        // Nothing is mailed or stored: the walk ends with Cancel.
+        kv_test::Scripted<Gui_Wizard> wizard(&pages, 0, nullptr, 0);
+        const bool reach = std::strcmp(KV_PAGES_PICTURE, "help_reach") == 0;
+        return CaptureHelpPage(wizard, reach ? IDC_APS_HELP_SERVER : IDC_APS_HELP_TEXT, argv[1]);
     }
     if (std::strcmp(KV_PAGES_PICTURE, "keys") == 0) {
         Aps_Security security;
