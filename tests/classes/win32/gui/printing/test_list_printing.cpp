@@ -238,3 +238,20 @@ TEST_F(ListPrinting, APrinterThatRefusesTheDocumentIsReported) {
     EXPECT_EQ(nullptr, printer.Find("row 01"));
     EXPECT_EQ(nullptr, view->getPrintJob().getDC());
 }
+
+TEST_F(ListPrinting, WithNoPrinterToMeasureOnBeforeTheDialogTheJobIsSetUpOnTheOneChosen) {
+    // No printer of the application's and none by default: the dialog cannot be told the
+    // pages, but the printer the user picks there gets the whole job.
+    ::GlobalFree(app.m_hDevNames);
+    app.m_hDevNames = nullptr;
+    Gui_Container_List_Control& list = Show(3);
+    Print(list);
+    EXPECT_EQ(0xFFFFu, service.offeredMaxPage);
+    const std::vector<std::string> texts = printer.TextsOn(1);
+    ASSERT_EQ(4u + 2 * 3 + 1, texts.size());
+    EXPECT_EQ("Kestravon - Rows", texts[0]);
+    EXPECT_EQ("Name", texts[2]);
+    EXPECT_EQ("row 03", texts[8]);
+    EXPECT_EQ("Page 1", texts.back());
+    EXPECT_EQ(80 + 2 * 20, printer.Find("row 03")->y) << "below the four header lines";
+}
