@@ -138,13 +138,17 @@ void Aps_Entry_Pages::showOnlineStatus(CWnd* host) {
     ::SetDlgItemTextA(window, IDC_APS_SERVER, entry.getConnectSettings().getAddressServer());
     ::SetDlgItemTextA(window, IDC_APS_ENTRY_ONLINE,
                       Aps_LoadPageString(entry.getCurrentAddress().IsEmpty() ? IDS_APS_ENTRY_OFFLINE : IDS_APS_ENTRY_ONLINE));
-    HWND icon = ::GetDlgItem(window, IDC_APS_ENTRY_STATUS_ICON);
-    if (!icon) return;
+    showEntryIcon(::GetDlgItem(window, IDC_APS_ENTRY_STATUS_ICON));
+}
+
+void Aps_Entry_Pages::showEntryIcon(HWND control) const {
+    if (!control) return;
+    const int iconId = record().getIconId();
     HICON drawn = nullptr;
     Aps_Entry_Icon_Container table;
     Aps_WalkTable(table, [&](Aps_Entry_Icon& stored) {
-        if (stored.getId() != entry.getIconId()) return true;
-        // An icon that cannot be drawn leaves the place empty; the status is still shown.
+        if (stored.getId() != iconId) return true;
+        // An icon that cannot be drawn leaves the place empty; the page still works.
         try {
             drawn = stored.drawIcon();
         } catch (Exc_Exception* e) {
@@ -154,7 +158,7 @@ void Aps_Entry_Pages::showOnlineStatus(CWnd* host) {
     });
     if (!drawn) return;
     // An icon the control showed before is replaced and destroyed.
-    if (HICON old = reinterpret_cast<HICON>(::SendMessageA(icon, STM_SETICON, reinterpret_cast<WPARAM>(drawn), 0)))
+    if (HICON old = reinterpret_cast<HICON>(::SendMessageA(control, STM_SETICON, reinterpret_cast<WPARAM>(drawn), 0)))
         ::DestroyIcon(old);
 }
 
@@ -254,6 +258,7 @@ void Aps_Entry_Pages::onSetActive(UINT templateId, BOOL first) {
         exchangeRadio(IDC_APS_ENTRY_ADD_NEW, choice, false);
         setControlFocus(choice == 1 ? IDC_APS_ENTRY_HELP_SETUP : IDC_APS_ENTRY_ADD_NEW);
     } else if (templateId == IDD_APS_ENTRY_NAME_AND_ICON && m_lastPageFlag) {
+        showEntryIcon(controlOf(IDC_APS_ENTRY_WIZARD_ICON));
         CString name = record().getName();
         exchangeText(IDC_APS_ENTRY_NAME, name, false);
         updateNamePageButtons();

@@ -74,6 +74,8 @@ private:
     // The online-status page (mode 6): the other person's unique name, address server and
     // current address, whether that address says he is on the Internet, and the entry's icon.
     void showOnlineStatus(CWnd* host);
+    // Shows the entry's icon in an icon control of a page (none: nothing happens).
+    void showEntryIcon(HWND control) const;
 
     Aps_Connect_Pages m_connect;
     Aps_Xfer_Pages m_xfer;

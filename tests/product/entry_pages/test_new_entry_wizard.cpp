@@ -13,6 +13,7 @@
 #include "entries/aps_kestravon_entry_container.h"
 #include "entries/entry_test_support.h"
 #include "entry_pages/aps_entry_pages.h"
+#include "icons/aps_entry_icon_container.h"
 #include "settings_pages/page_test_support.h"
 
 using namespace kv_test;
@@ -70,6 +71,30 @@ UINT PictureShown(CPropertySheet& sheet) {
         if (same) return id;
     }
     return 0;
+}
+
+// The colour bits of an icon; empty for none.
+std::vector<BYTE> IconBits(HICON icon) {
+    ICONINFO info = {};
+    if (!icon || !::GetIconInfo(icon, &info)) return {};
+    std::vector<BYTE> bits = BitsOf(info.hbmColor);
+    ::DeleteObject(info.hbmColor);
+    ::DeleteObject(info.hbmMask);
+    return bits;
+}
+
+// The bits of an icon of the icon table as the pages draw it.
+std::vector<BYTE> TableIconBits(int id) {
+    std::vector<BYTE> bits;
+    Aps_Entry_Icon_Container table;
+    for (Aps_Entry_Icon* icon = table.GetFirst(); icon; icon = table.GetNext()) {
+        if (icon->getId() != id) continue;
+        HICON drawn = icon->drawIcon();
+        bits = IconBits(drawn);
+        ::DestroyIcon(drawn);
+        break;
+    }
+    return bits;
 }
 
 // The buttons each page offers when the user arrives with its fields empty.
@@ -291,4 +316,29 @@ TEST_F(NewEntryWizard, TheUniqueNamePageWorksWithoutItsNotSureButton) {
                                           PSWIZB_BACK | PSWIZB_NEXT, IDD_APS_HOW_TO_CONNECT};
     EXPECT_EQ(expected, seen);
     EXPECT_TRUE(BoxTexts().empty());
+}
+
+// The name page shows the icon the new entry will have beside its name.
+TEST_F(NewEntryWizard, TheNamePageShowsTheEntrysIcon) {
+    Aps_Entry_Icon_Container().seedBuiltInIcons();
+    const std::vector<BYTE> expected = TableIconBits(7);
+    ASSERT_FALSE(expected.empty());
+    ASSERT_NE(expected, TableIconBits(5)) << "two icons the test tells apart";
+    Aps_Kestravon_Entry entry;
+    entry.setDialogMode(Aps_Kestravon_Entry::NewEntryWizard);
+    entry.setIconId(7);
+    Aps_Entry_Pages pages(entry);
+    std::vector<BYTE> shown;
+    std::vector<UINT> seen;
+    std::vector<LPARAM> buttons;
+    const std::vector<Visit> visits = {
+        FirstChoice(), UniqueName("ann@example.com"), HowToConnect(IDC_APS_WIZARD_NOT_SURE),
+        {IDD_APS_ENTRY_NAME_AND_ICON, [&](ScriptedWizard& w) {
+             shown = IconBits(reinterpret_cast<HICON>(
+                 ::SendMessageA(Control(w, IDC_APS_ENTRY_WIZARD_ICON), STM_GETICON, 0, 0)));
+             Type(w, IDC_APS_ENTRY_NAME, "Ann");
+         }}};
+    ASSERT_EQ(IDOK, Walk(pages, visits, seen, buttons));
+    EXPECT_EQ(IDD_APS_ENTRY_NAME_AND_ICON, seen.back());
+    EXPECT_EQ(expected, shown);
 }

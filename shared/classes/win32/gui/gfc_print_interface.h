@@ -27,7 +27,11 @@ public:
 
 class Gfc_Print_Parent_Interface : public Gfc_Print_Interface {
 public:
-    // The steps go to the body's printer by default.
+    // The page set-up, the standard headers and footers, then the body's preparation; when
+    // the body prints, a rule and an empty line separate the headers from it. The body's
+    // answer.
+    bool preparePrinting(Gfc_Print& job) override;
+    // The other steps go to the body's printer by default.
     void beginPrinting(Gfc_Print& job) override;
     void prepareDC(Gfc_Print& job) override;
     void printPage(Gfc_Print& job) override;
@@ -37,16 +41,22 @@ public:
     // ---- Own operations, in slot order ------------------------------------------------------------
     // The document's title (the first header line).
     virtual CString getTitle() = 0;
-    // Runs the page set-up of this kind of document; the dialog's result.
-    virtual int doPageSetup() = 0;
-    // A device context for the printer this kind of document prints on (null: the default
-    // printer's).
-    virtual HDC createPrinterDC() = 0;
+    // Runs the page set-up of this kind of document (the printer chosen there becomes the
+    // application's); the dialog's result.
+    virtual int doPageSetup();
+    // A device context for the printer this kind of document prints on, owned by the caller
+    // (null: none; the default printer's is then taken). By default the application's
+    // printer.
+    virtual HDC createPrinterDC();
     // The name under which this kind of document keeps its page set-up.
     virtual CString getPageSetupName() = 0;
-    virtual void addStandardFooters(Gfc_Print& job) = 0;
-    virtual void addStandardHeaders(Gfc_Print& job) = 0;
-    virtual void applyPageSetup(Gfc_Print& job) = 0;
+    // An empty first line and "Page n" centred on the second.
+    virtual void addStandardFooters(Gfc_Print& job);
+    // The title at the left and the time of printing at the right of the first line.
+    virtual void addStandardHeaders(Gfc_Print& job);
+    // The print font and margins of this kind of document: 12-point Courier New, no margins
+    // beyond the paper's edge.
+    virtual void applyPageSetup(Gfc_Print& job);
     // The control that prints the body.
     virtual Gfc_Print_Child_Interface* getPrintChild() = 0;
 };

@@ -37,3 +37,22 @@ BOOL Gui_Container_Item_Management_View::OnCmdMsg(UINT nID, int nCode, void* pEx
     if (m_bar.m_hWnd && m_bar.OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     return Gui_Container_View::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
+
+CString Gui_Container_Item_Management_View::getTitle() {
+    CWnd* main = AfxGetMainWnd();
+    if (!main || !main->GetSafeHwnd()) main = GetParentFrame();
+    CString title;
+    if (main && main->GetSafeHwnd()) main->GetWindowText(title);
+    return title;
+}
+
+CString Gui_Container_Item_Management_View::getPageSetupName() {
+    CString name;
+    if (m_hWnd) GetWindowText(name);
+    return name;
+}
+
+Gfc_Print_Child_Interface* Gui_Container_Item_Management_View::getPrintChild() {
+    Gui_Container_List_Control* list = m_bar.getListControl();
+    return list && list->GetSafeHwnd() ? list : nullptr;
+}

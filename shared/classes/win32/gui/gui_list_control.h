@@ -4,17 +4,20 @@
 // the context menu may offer a View submenu; it follows the desktop's single-click and
 // grid-line settings; it answers the Edit menu's Select All and Invert Selection; and it is an
 // OLE drop target that hands each drag to overridable operations with the row under the
-// cursor. It knows nothing about records (Gui_Container_List_Control binds one to a table).
+// cursor. It prints its rows (all, or the selected ones) as the body of a print job, the
+// columns that fit the page side by side under their headings. It knows nothing about records (Gui_Container_List_Control binds one to a table).
 #pragma once
 
 #include <afxcmn.h>
 #include <afxole.h>
 
 #include <array>
+#include <vector>
 
 #include "classes/gui/gui_edit_menu_interface.h"
 #include "classes/gui/gui_list_control_settings.h"
 #include "classes/win32/gui/bse_drop_target.h"
+#include "classes/win32/gui/gfc_print_interface.h"
 #include "classes/win32/gui/gui_image_list.h"
 #include "classes/win32/gui/gui_list_ids.h"
 
@@ -30,7 +33,7 @@ public:
     void dragLeave(CWnd* pWnd) override;
 };
 
-class Gui_List_Control : public CListCtrl, public Gui_Edit_Menu_Interface {
+class Gui_List_Control : public CListCtrl, public Gui_Edit_Menu_Interface, public Gfc_Print_Child_Interface {
     DECLARE_DYNAMIC(Gui_List_Control)
 public:
     // The comparison LVM_SORTITEMS calls: two rows' item data and the sort parameter (the
@@ -120,6 +123,18 @@ public:
     void invertSelection() override;
     void selectAll() override;
 
+    // ---- Gfc_Print_Child_Interface: the rows as a print job's body --------------------------
+    // Keeps a header line for the column headings, offers the selection (chosen with more
+    // than one row selected) and the pages of all rows.
+    bool preparePrinting(Gfc_Print& job) override;
+    // Takes the columns that fit the page's width with their headings, and the rows to print.
+    void beginPrinting(Gfc_Print& job) override;
+    // The rows of the job's current page.
+    void printPage(Gfc_Print& job) override;
+    void endPrinting(Gfc_Print& job) override;
+    // Shows the first row of the page the preview showed last.
+    void endPrintPreview(Gfc_Print& job, CDC* pDC, CPrintInfo* pInfo, POINT point) override;
+
     // The view-menu entry of a style, and back: Exc_Out_Of_Range for an entry outside 0-3.
     static int viewEntryStyle(int entry);
 
@@ -148,6 +163,17 @@ protected:
 private:
     void sortByText(LPARAM sortParameter);
     void storeColumnWidths();
+
+    // A column's heading as the control shows it.
+    CString columnHeading(int column) const;
+
+    // Between the print steps: the columns printed (from the first), their places in average
+    // characters, the header line of their headings and the rows printed.
+    int m_printColumnCount = 0;
+    int m_printFirstColumn = 0;
+    std::vector<int> m_printPositions;
+    int m_printHeadingLine = 0;
+    std::vector<int> m_printRows;
 
     Gui_Image_List m_largeImages;
     Gui_Image_List m_smallImages;
