@@ -84,7 +84,7 @@ BOOL Aps_Help_Setup_Pages::initDialog(CWnd* host) {
         // What the person is told of this PC: the user's own settings.
         if (r.permanentAddress.IsEmpty()) r.permanentAddress = m_user.fields().ipAddress;
         limitText(IDC_APS_HELP_SERVER, kTextLimit);
-        limitText(IDC_APS_HELP_ADDRESS, kTextLimit);
+        limitText(IDC_APS_HELP_SETUP_ADDRESS, kTextLimit);
         break;
     case IDD_APS_HELP_BEST_TIME:
         if (r.times.IsEmpty()) r.times = LoadText(IDS_APS_HELP_DEFAULT_TIMES);
@@ -118,13 +118,13 @@ BOOL Aps_Help_Setup_Pages::initDialog(CWnd* host) {
     }
     Aps_Record_Pages::initDialog(host);
     if (getDialogTemplateId() == IDD_APS_HELP_REACH_ME) {
-        ::SetDlgItemTextA(host->GetSafeHwnd(), IDC_APS_HELP_UNIQUE_NAME, m_user.getUniqueName());
+        ::SetDlgItemTextA(host->GetSafeHwnd(), IDC_APS_HELP_SETUP_UNIQUE_NAME, m_user.getUniqueName());
         ::SetDlgItemTextA(host->GetSafeHwnd(), IDC_APS_HELP_AREA_CODE, m_user.getAreaCode());
         ::SetDlgItemTextA(host->GetSafeHwnd(), IDC_APS_HELP_PHONE, m_user.getPhone());
     }
     // The defaults chosen above are shown even when the page's values were loaded before.
     if (getDialogTemplateId() == IDD_APS_HELP_BEST_TIME) exchangeText(IDC_APS_HELP_TIMES, r.times, false);
-    if (getDialogTemplateId() == IDD_APS_HELP_REACH_ME) exchangeText(IDC_APS_HELP_ADDRESS, r.permanentAddress, false);
+    if (getDialogTemplateId() == IDD_APS_HELP_REACH_ME) exchangeText(IDC_APS_HELP_SETUP_ADDRESS, r.permanentAddress, false);
     if (getDialogTemplateId() == IDD_APS_HELP_COMPLETE) {
         exchangeText(IDC_APS_HELP_SAVE_PATH, r.savePath, false);
         enableControl(IDC_APS_HELP_RECIPIENT, r.mail);
@@ -140,7 +140,7 @@ void Aps_Help_Setup_Pages::doDataExchange(CWnd* host, CDataExchange* dx) {
     if (::GetDlgItem(page, IDC_APS_HELP_DYNAMIC)) {
         DDX_Radio(dx, IDC_APS_HELP_DYNAMIC, r.connectMethod);
         DDX_Check(dx, IDC_APS_HELP_RENDEZVOUS, r.rendezvous);
-        DDX_Text(dx, IDC_APS_HELP_ADDRESS, r.permanentAddress);
+        DDX_Text(dx, IDC_APS_HELP_SETUP_ADDRESS, r.permanentAddress);
         DDX_Text(dx, IDC_APS_HELP_SERVER, r.addressServer);
     }
     if (::GetDlgItem(page, IDC_APS_HELP_ALL_DAY)) {

@@ -126,10 +126,10 @@ TEST_F(HelpSetupWizard, TheAnswersBecomeInstructionsOnTheClipboardInTheFileAndIn
         },
         [&](ScriptedWizard& w) {
             seen.push_back(ActiveTemplate(w));
-            uniqueNameShown = TextOf(Control(w, IDC_APS_HELP_UNIQUE_NAME));
+            uniqueNameShown = TextOf(Control(w, IDC_APS_HELP_SETUP_UNIQUE_NAME));
             ClickControl(w, IDC_APS_HELP_PERMANENT);
             modemQuestionForPermanent = IsEnabled(w, IDC_APS_HELP_RENDEZVOUS);
-            Type(w, IDC_APS_HELP_ADDRESS, "10.1.2.3");
+            Type(w, IDC_APS_HELP_SETUP_ADDRESS, "10.1.2.3");
             next(w);
         },
         [&](ScriptedWizard& w) {
