@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <string>
 #include <vector>
@@ -47,6 +48,10 @@ TEST_F(FileCollector, AnEmptyCollectionCountsNoFiles) {
     EXPECT_EQ(0, m_bar->getFileCount());
     EXPECT_FALSE(m_bar->isQueuedForPickup());
     EXPECT_EQ(0, m_bar->getQueueButton().getState());
+    // The list's details show the queue's six columns.
+    HWND header = reinterpret_cast<HWND>(m_bar->getListControl()->SendMessage(LVM_GETHEADER));
+    ASSERT_NE(nullptr, header);
+    EXPECT_EQ(6, static_cast<int>(::SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)));
 }
 
 TEST_F(FileCollector, AFileDroppedOnDeliverNowIsQueuedCountedAndDelivered) {

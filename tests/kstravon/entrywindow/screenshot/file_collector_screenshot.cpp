@@ -91,7 +91,6 @@ int main(int argc, char** argv) {
     frame->ShowWindow(SW_SHOW);
     frame->SetForegroundWindow();
     frame->RecalcLayout();
-    bar->getListControl()->SendMessage(WM_COMMAND, ID_GUI_BAR_DETAILS_VIEW);
     bar->SendMessage(WM_COMMAND, ID_GUI_BAR_DETAILS_VIEW);
 
     app.OnIdle(0);
