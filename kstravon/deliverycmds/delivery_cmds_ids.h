@@ -16,3 +16,8 @@
 #define IDS_DELIVERY_NOTE_WITH_FILES 33646
 #define IDS_STAY_CONNECTED_COUNTDOWN 33653
 #define IDS_DELIVERY_NOTHING_QUEUED 33687
+
+// The note dialog: the note's rich text, and the text of a note too long to keep.
+#define IDD_DELIVERY_COVER_NOTE 247
+#define IDC_DELIVERY_COVER_NOTE_TEXT 15493
+#define IDS_DELIVERY_NOTE_TOO_LONG 33691

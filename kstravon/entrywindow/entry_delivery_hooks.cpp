@@ -4,6 +4,8 @@
 #include "connection/cnt_entry_window.h"
 #include "connection/cnt_kv.h"
 #include "deliverycmds/stay_connected_dlg.h"
+#include "entrywindow/kestravon_view.h"
+#include "filecollector/aps_file_collector_bar.h"
 #include "pickup/pickup_requests.h"
 
 void EntryDelivery_LinkReadyWork(Deploy_Task& task, bool originating) {
@@ -15,6 +17,8 @@ void EntryDelivery_LinkReadyWork(Deploy_Task& task, bool originating) {
 }
 
 void EntryDelivery_InstallHooks() {
+    // Each entry's view shows the entry's file collector.
+    KestravonView::SetCollectorMaker(&Aps_MakeFileCollector);
     Cnt_KV::SetLinkReadyWork(&EntryDelivery_LinkReadyWork);
     Cnt_KV::SetStayConnectedQuestion([](Cnt_KV& manager) {
         Stay_Connected_Dlg question(CWnd::FromHandle(manager.GetEntryWindow().GetFrameWindow()));

@@ -5,6 +5,7 @@
 #include "chat/chat_registration.h"
 #include "conversations/cnv_registration.h"
 #include "covernotes/covernote_registration.h"
+#include "deliverycmds/cmd_delivery.h"
 #include "events/aps_event_container.h"
 #include "fileexchange/request_filesend.h"
 #include "pickup/pickup_requests.h"
@@ -20,5 +21,6 @@ void Kv_RegisterProgramPrototypes() {
         Pickup_RegisterRequests();
         Events_RegisterRecordMaker();
         Cnv_RegisterConversationStates();
+        DeliveryCmds_Register();
     });
 }

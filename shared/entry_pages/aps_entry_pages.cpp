@@ -14,9 +14,13 @@
 
 Aps_Entry_Pages::Aps_Entry_Pages(Aps_Kestravon_Entry& entry)
     : Aps_Record_Pages(entry), m_connect(entry.getConnectSettings()), m_xfer(entry.getXferSettings()),
-      m_security(entry.getSecurity()), m_help(entry.getHelpSetup()),
+      m_delivery(entry.getDeliverySettings(), Aps_Delivery_Context::Wizard), m_security(entry.getSecurity()),
+      m_help(entry.getHelpSetup()),
       m_originalName(entry.getName()) {
     m_connect.setEntryName(entry.getName());
+    m_delivery.setOtherUniqueName(entry.getUniqueName());
+    Aps_Kestravon_Entry* shown = &entry;
+    m_delivery.setIconSource([shown] { return shown->getIcon(); });
 }
 
 void Aps_Entry_Pages::addPages(CPropertySheet* sheet) {
@@ -56,6 +60,11 @@ void Aps_Entry_Pages::addPages(CPropertySheet* sheet) {
         m_xfer.addSendingPage(sheet);
         record().getSecurity().setDisplayContext(Aps_Security_Pages::kPageContext);
         m_security.addPages(sheet);
+        break;
+    case Aps_Kestravon_Entry::Delivery:
+        record().getDeliverySettings().setName(record().getName());
+        m_delivery.setContext(Aps_Delivery_Context::Wizard);
+        m_delivery.addPages(sheet);
         break;
     case Aps_Kestravon_Entry::Rename:
         sheet->AddPage(new Gui_Contained_Property_Page(this, IDD_APS_ENTRY_DESCRIPTION, 0));

@@ -5,6 +5,7 @@
 //   3 the entry's properties ("Kestravon <name> Properties"): "Description", "Address and Phone",
 //     "Receiving", "Sending", "Security";
 //   4 the properties for new entries (the template: no name), the same pages;
+//   2 the delivery wizard ("Kestravon Delivery"): the delivery settings' two wizard pages;
 //   5 rename: "Description" alone.
 // The name is checked by the entries' one rule for names (with the dialogs' own messages for
 // forbidden characters and reserved names); a name another entry holds is taken only when the
@@ -26,6 +27,7 @@
 #include "entry_pages/aps_entry_page_ids.h"
 #include "helpsetup/aps_help_setup_pages.h"
 #include "settings_pages/aps_connect_pages.h"
+#include "settings_pages/aps_delivery_pages.h"
 #include "settings_pages/aps_record_pages.h"
 #include "settings_pages/aps_security_pages.h"
 #include "settings_pages/aps_xfer_pages.h"
@@ -79,6 +81,7 @@ private:
 
     Aps_Connect_Pages m_connect;
     Aps_Xfer_Pages m_xfer;
+    Aps_Delivery_Pages m_delivery;
     Aps_Security_Pages m_security;
     Aps_Help_Setup_Pages m_help;
     CString m_originalName;

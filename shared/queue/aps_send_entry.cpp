@@ -1,5 +1,7 @@
 #include "queue/aps_send_entry.h"
 
+#include "classes/win32/gui/gui_list_control.h"
+
 #include <windows.h>
 #include <shellapi.h>
 
@@ -187,9 +189,12 @@ CString Aps_Send_Entry::getColumnText(int column) {
     }
 }
 
-void Aps_Send_Entry::insertColumns(Gui_List_Control*) {
-    // The list control adds kColumns (the list's own code reads the table: headers, widths in
-    // characters, alignment).
+void Aps_Send_Entry::insertColumns(Gui_List_Control* list) {
+    if (!list) return;
+    for (int column = 0; column < ColumnCount; ++column) {
+        const Column_Info& info = kColumns[column];
+        list->insertColumn(column, info.header, info.widthInCharacters, info.rightAligned ? LVCFMT_RIGHT : LVCFMT_LEFT);
+    }
 }
 
 int Aps_Send_Entry::compare(Gui_ListCtrl_Interface* other, int column) {

@@ -1,9 +1,14 @@
 #include "settings_pages/aps_delivery_pages.h"
 
+#include <afxcmn.h>
 #include <afxdlgs.h>
 
 #include "classes/win32/gui/gui_cdpp.h"
+#include "classes/win32/gui/gui_container_list_control.h"
+#include "classes/win32/gui/gui_contained_base.h"
 #include "classes/win32/gui/gui_dialog.h"
+#include "classes/win32/gui/gui_wizard.h"
+#include "queue/aps_send_queue_throughput.h"
 #include "settings/aps_user_info.h"
 
 namespace {
@@ -115,6 +120,48 @@ bool EditNotification(Notification_Dialog::Kind kind, Fields& fields, bool propo
     return true;
 }
 
+// "Set Delivery Deadline" over a copy of the additional time: the present time, the estimate,
+// the additional time (stepped by the spin control, never below the least allowed) and the
+// deadline they give, recomputed after each accepted step.
+class Deadline_Dialog : public Gui_Dialog {
+public:
+    Deadline_Dialog(COleDateTimeSpan& additional, const COleDateTimeSpan& estimate, CWnd* parent)
+        : Gui_Dialog(IDD_APS_DELIVERY_DEADLINE, parent), m_additional(additional), m_estimate(estimate) {}
+
+protected:
+    BOOL OnInitDialog() override {
+        Gui_Dialog::OnInitDialog();
+        SendDlgItemMessage(IDC_APS_DEADLINE_SPIN, UDM_SETRANGE32, 0, 100);
+        SendDlgItemMessage(IDC_APS_DEADLINE_SPIN, UDM_SETPOS32, 0, 50);
+        showTimes();
+        return TRUE;
+    }
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (header && header->idFrom == IDC_APS_DEADLINE_SPIN && header->code == UDN_DELTAPOS) {
+            const auto* change = reinterpret_cast<NMUPDOWN*>(lParam);
+            Aps_StepAdditionalTime(m_additional, change->iDelta);
+            showTimes();
+            // The control keeps its middle position: the steps are counted here.
+            *pResult = 1;
+            return TRUE;
+        }
+        return Gui_Dialog::OnNotify(wParam, lParam, pResult);
+    }
+
+private:
+    void showTimes() {
+        const COleDateTime now = COleDateTime::GetCurrentTime();
+        SetDlgItemText(IDC_APS_DEADLINE_NOW, Aps_TimeAndDateText(now));
+        SetDlgItemText(IDC_APS_DEADLINE_ESTIMATE, Aps_SpanText(m_estimate));
+        SetDlgItemText(IDC_APS_DEADLINE_ADDITIONAL, Aps_SpanText(m_additional));
+        SetDlgItemText(IDC_APS_DEADLINE_WHEN, Aps_TimeAndDateText(Aps_DeliveryDeadline(now, m_estimate, m_additional)));
+    }
+
+    COleDateTimeSpan& m_additional;
+    COleDateTimeSpan m_estimate;
+};
+
 struct Flag_Control {
     UINT control;
     bool isInt;  // an int field, else a byte
@@ -138,15 +185,96 @@ Aps_Delivery_Pages::Aps_Delivery_Pages(Aps_Instant_Delivery_Settings& record, Ap
     : Aps_Record_Pages(record), m_context(context) {}
 
 void Aps_Delivery_Pages::addPages(CPropertySheet* sheet) {
+    if (m_context == Aps_Delivery_Context::Wizard) {
+        sheet->AddPage(new Gui_Wizard_Page(this, IDD_APS_DELIVERY_WIZARD_FILES, 0));
+        sheet->AddPage(new Gui_Wizard_Page(this, IDD_APS_DELIVERY_WIZARD_CHOICES, 0));
+        return;
+    }
     sheet->AddPage(new Gui_Contained_Property_Page(this, IDD_APS_DELIVERY, 0));
 }
 
 BOOL Aps_Delivery_Pages::initDialog(CWnd* host) {
     Aps_Record_Pages::initDialog(host);
-    if (HWND label = controlOf(IDC_APS_NOTIFY_FAILURE))
-        ::SetWindowTextA(label, Aps_FailureLabel(m_context, CString()));
+    showFailureLabel();
+    if (controlOf(IDC_APS_DELIVERY_FILES)) {
+        // The files page: the entry's picture and name over the list of its waiting files.
+        m_queue.SetQualifier(record().getName());
+        if (auto* base = dynamic_cast<Gui_Contained_Base*>(host)) {
+            if (auto* list = base->createControlInPlaceOf<Gui_Container_List_Control>(host, IDC_APS_DELIVERY_FILES)) {
+                list->ModifyStyle(LVS_TYPEMASK, LVS_LIST);
+                list->bindContainer(&m_queue);
+                list->Reload();
+            }
+        }
+        ::SetWindowTextA(controlOf(IDC_APS_DELIVERY_ENTRY_NAME), record().getName());
+        if (HICON icon = m_iconSource ? m_iconSource() : nullptr) {
+            m_icon.reset(icon, [](HICON made) { ::DestroyIcon(made); });
+            ::SendMessageA(controlOf(IDC_APS_DELIVERY_ENTRY_ICON), STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+        }
+    }
     updateEnabled();
     return TRUE;
+}
+
+void Aps_Delivery_Pages::showFailureLabel() {
+    HWND label = controlOf(IDC_APS_NOTIFY_FAILURE);
+    if (!label) return;
+    CString deadline;
+    if (m_context != Aps_Delivery_Context::PropertyPage) {
+        const COleDateTime now = COleDateTime::GetCurrentTime();
+        deadline = Aps_TimeAndDateText(Aps_DeliveryDeadline(now, estimate(), record().fields().additionalTime));
+    }
+    ::SetWindowTextA(label, Aps_FailureLabel(m_context, deadline));
+}
+
+int Aps_Delivery_Pages::queuedCount() {
+    m_queue.SetQualifier(record().getName());
+    Aps_Send_Entry_Iterator waiting(&m_queue);
+    return waiting.GetTotalCount();
+}
+
+Utl_File_Size Aps_Delivery_Pages::queuedSize() {
+    m_queue.SetQualifier(record().getName());
+    Aps_Send_Entry_Iterator waiting(&m_queue);
+    return waiting.GetTotalSize();
+}
+
+Gfc_Time_Span Aps_Delivery_Pages::estimate() {
+    Gfc_Time_Span span;
+    span.SetStatus(COleDateTimeSpan::invalid);
+    Aps_SendQueue_SetEntry(record().getName());
+    const Utl_File_Size size = queuedSize();
+    Gfc_Time_Span measured;
+    if (Aps_SendQueue_Throughput().EstimateTimeRemaining(size, measured)) span = measured;
+    return span;
+}
+
+void Aps_Delivery_Pages::showQueue() {
+    if (controlOf(IDC_APS_DELIVERY_FILES)) {
+        if (auto* list = dynamic_cast<Gui_Container_List_Control*>(
+                CWnd::FromHandlePermanent(controlOf(IDC_APS_DELIVERY_FILES))))
+            list->Reload();
+        Utl_File_Size size = queuedSize();
+        size.SetMode(Utl_File_Size::modeKilobytes);
+        ::SetWindowTextA(controlOf(IDC_APS_DELIVERY_TOTAL_SIZE), size.GetText());
+        ::SetWindowTextA(controlOf(IDC_APS_DELIVERY_ESTIMATE), Aps_SpanText(estimate()));
+    }
+    showFailureLabel();
+}
+
+void Aps_Delivery_Pages::onSetActive(UINT templateId, BOOL first) {
+    Aps_Record_Pages::onSetActive(templateId, first);
+    if (m_context != Aps_Delivery_Context::Wizard) return;
+    showQueue();
+    const bool files = queuedCount() > 0;
+    if (templateId == IDD_APS_DELIVERY_WIZARD_FILES)
+        setWizardButtons(files ? PSWIZB_NEXT : 0);
+    else if (templateId == IDD_APS_DELIVERY_WIZARD_CHOICES)
+        setWizardButtons(PSWIZB_BACK | (files ? PSWIZB_FINISH : PSWIZB_DISABLEDFINISH));
+}
+
+BOOL Aps_Delivery_Pages::onWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    return Aps_Record_Pages::onWindowMessage(message, wParam, lParam, result);
 }
 
 void Aps_Delivery_Pages::doDataExchange(CWnd* host, CDataExchange* dx) {
@@ -205,6 +333,8 @@ void Aps_Delivery_Pages::updateEnabled() {
 void Aps_Delivery_Pages::onNotifyOtherChecked() {
     Fields& f = record().fields();
     if (!getCheck(IDC_APS_NOTIFY_OTHER) || !f.otherPersonAddress.IsEmpty()) return;
+    // Outside the entry's own page the other person's unique name is the likely address.
+    if (m_context != Aps_Delivery_Context::PropertyPage) f.otherPersonAddress = Aps_ProposedAddress(m_otherUniqueName);
     if (!editOtherPersonNotification(getContained())) {
         setCheck(IDC_APS_NOTIFY_OTHER, BST_UNCHECKED);
         f.otherPersonAddress.Empty();
@@ -234,6 +364,9 @@ BOOL Aps_Delivery_Pages::onCmdMsg(UINT nID, int nCode, void*, AFX_CMDHANDLERINFO
     case IDC_APS_OTHER_NOTIFICATION:
         editOtherPersonNotification(getContained());
         return TRUE;
+    case IDC_APS_SET_DEADLINE:
+        editDeadline(getContained());
+        return TRUE;
     default:
         return FALSE;
     }
@@ -251,4 +384,13 @@ bool Aps_Delivery_Pages::editFailureNotification(CWnd* parent) {
 
 bool Aps_Delivery_Pages::editOtherPersonNotification(CWnd* parent) {
     return EditNotification(Notification_Dialog::OtherPerson, record().fields(), false, parent);
+}
+
+bool Aps_Delivery_Pages::editDeadline(CWnd* parent) {
+    COleDateTimeSpan additional = record().fields().additionalTime;
+    Deadline_Dialog dialog(additional, estimate(), parent);
+    if (dialog.DoModal() != IDOK) return false;
+    record().fields().additionalTime = additional;
+    showFailureLabel();
+    return true;
 }

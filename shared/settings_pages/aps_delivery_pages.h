@@ -1,7 +1,12 @@
 // Aps_Delivery_Pages: the window side of an entry's delivery settings (Aps_Instant_Delivery_
-// Settings): the "Delivery" page of the entry's sheet and its small dialogs ("Success
-// Notification", "Failure Notification", "Notify Other Person to Pick Up Files"). Each small
-// dialog works on a copy of the record's fields and hands them over on OK only.
+// Settings): the "Delivery" page of the entry's sheet, the delivery wizard's two "Kestravon
+// Delivery" pages (the files waiting for the entry with their total size and estimated time;
+// then the way of delivering and the notices), and the small dialogs ("Success Notification",
+// "Failure Notification", "Notify Other Person to Pick Up Files", "Set Delivery Deadline").
+// Each small dialog works on a copy of the record's fields and hands them over on OK only.
+//
+// The wizard's first page offers Next only while the entry's queue holds a file, its second
+// Finish only then; files dropped on the first page's list join the queue.
 //
 // The controls' enabling, the failure box's label and the proposed addresses follow the
 // delivery rules (delivery/aps_delivery_rules.h); this class only applies them to windows.
@@ -9,7 +14,14 @@
 
 #include <afxwin.h>
 
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+#include "classes/win32/base/gfc_time_span.h"
 #include "delivery/aps_delivery_rules.h"
+#include "queue/aps_send_entry_container.h"
 #include "settings/aps_instant_delivery_settings.h"
 #include "settings_pages/aps_page_ids.h"
 #include "settings_pages/aps_record_pages.h"
@@ -22,25 +34,49 @@ public:
     Aps_Delivery_Context context() const { return m_context; }
     void setContext(Aps_Delivery_Context context) { m_context = context; }
 
-    // The "Delivery" page (the wizard's own pages come with the wizard).
+    // The other person's unique name (the entry's), proposed as the address of the pickup
+    // notice outside the property page.
+    void setOtherUniqueName(const CString& name) { m_otherUniqueName = name; }
+    // The entry's icon for the wizard's files page (the caller's to make, the pages' to destroy).
+    void setIconSource(std::function<HICON()> source) { m_iconSource = std::move(source); }
+
+    // The "Delivery" page, or in the wizard its two pages.
     void addPages(CPropertySheet* sheet) override;
     CString getTitle() override { return "Delivery Wizard"; }
     BOOL initDialog(CWnd* host) override;
     void doDataExchange(CWnd* host, CDataExchange* dx) override;
     BOOL onCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    BOOL onWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    void onSetActive(UINT templateId, BOOL first) override;
+
+    // The entry's waiting files: their number and total size, and the time they are estimated
+    // to take (invalid when no rate is known).
+    int queuedCount();
+    Utl_File_Size queuedSize();
+    Gfc_Time_Span estimate();
 
     // The small dialogs, each over a copy of the fields; true on OK (the record then holds the
     // user's choices, else it is as it was).
     bool editSuccessNotification(CWnd* parent);
     bool editFailureNotification(CWnd* parent);
     bool editOtherPersonNotification(CWnd* parent);
+    // "Set Delivery Deadline": the additional time, stepped by its spin control (never below
+    // 30 minutes), with the deadline it gives; taken over on OK.
+    bool editDeadline(CWnd* parent);
 
 private:
     // The check boxes' present state as the record's fields (the page's edits not yet taken).
     Aps_Instant_Delivery_Settings::Fields_Data shownFields();
     void updateEnabled();
     void onNotifyOtherChecked();
+    // The wizard's pages: the files, their size and estimate, the buttons.
+    void showQueue();
+    void showFailureLabel();
 
     Aps_Delivery_Context m_context;
+    CString m_otherUniqueName;
+    std::function<HICON()> m_iconSource;
+    std::shared_ptr<std::remove_pointer<HICON>::type> m_icon;
+    Aps_Send_Entry_Container m_queue;
 };
 

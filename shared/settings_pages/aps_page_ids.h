@@ -205,6 +205,20 @@
 #define IDC_APS_NOTIFY_POPUP 15633
 #define IDC_APS_NOTIFY_MAIL 15634
 #define IDC_APS_NOTIFY_ADDRESS 15635
+// The delivery wizard's two pages ("Kestravon Delivery") and the "Set Delivery Deadline" dialog.
+#define IDD_APS_DELIVERY_WIZARD_FILES 724
+#define IDD_APS_DELIVERY_WIZARD_CHOICES 725
+#define IDD_APS_DELIVERY_DEADLINE 726
+#define IDC_APS_DELIVERY_ENTRY_ICON 15636
+#define IDC_APS_DELIVERY_ENTRY_NAME 15637
+#define IDC_APS_DELIVERY_FILES 15638
+#define IDC_APS_DELIVERY_TOTAL_SIZE 15639
+#define IDC_APS_DELIVERY_ESTIMATE 15640
+#define IDC_APS_DEADLINE_NOW 15641
+#define IDC_APS_DEADLINE_ESTIMATE 15642
+#define IDC_APS_DEADLINE_ADDITIONAL 15643
+#define IDC_APS_DEADLINE_SPIN 15644
+#define IDC_APS_DEADLINE_WHEN 15645
 // The pictures of the new-entry wizard's first and last pages (the program's picture until
 // the way of connecting is chosen) and of the options' "General" page.
 #define IDB_APS_OPTIONS_BANNER 233

@@ -56,7 +56,7 @@ TEST_F(EntrySheets, EachDialogModeHasItsTitleAndPages) {
          {IDD_APS_ENTRY_FIRST_CHOICE, IDD_APS_OTHER_UNIQUE_NAME, IDD_APS_HOW_TO_CONNECT, IDD_APS_INTERNET_OR_INTRANET,
           IDD_APS_USE_SKIFFLINE, IDD_APS_CONNECT_VIA_MODEM, IDD_APS_HELP_SOFTWARE, IDD_APS_HELP_REACH_ME,
           IDD_APS_HELP_BEST_TIME, IDD_APS_HELP_INSTRUCTIONS, IDD_APS_HELP_COMPLETE, IDD_APS_ENTRY_NAME_AND_ICON}},
-        {Aps_Kestravon_Entry::Delivery, "Kestravon Delivery", {}},
+        {Aps_Kestravon_Entry::Delivery, "Kestravon Delivery", {IDD_APS_DELIVERY_WIZARD_FILES, IDD_APS_DELIVERY_WIZARD_CHOICES}},
         {Aps_Kestravon_Entry::Properties, "Kestravon Ann Properties", {IDD_APS_ENTRY_DESCRIPTION, IDD_APS_ADDRESS_PAGE, IDD_APS_RECEIVING, IDD_APS_SENDING, IDD_APS_SECURITY}},
         {Aps_Kestravon_Entry::NewEntryDefaults, "Properties for New Entries", {IDD_APS_ENTRY_DESCRIPTION, IDD_APS_ADDRESS_PAGE, IDD_APS_RECEIVING, IDD_APS_SENDING, IDD_APS_SECURITY}},
         {Aps_Kestravon_Entry::Rename, "Rename Entry", {IDD_APS_ENTRY_DESCRIPTION}},

@@ -5,7 +5,9 @@
 // its pictures; "keys", the "Manage keys" dialog; "delivery", an entry's "Delivery" page with
 // the wizard skipped and files queued for pickup; "help_reach" and "help_text", the new-entry
 // wizard's "help someone else get set up" path on its page "How the Other Person Can Reach
-// Me" and on the instructions written from the answers.
+// Me" and on the instructions written from the answers; "deliveryfiles" and "deliverychoices",
+// the delivery wizard's two pages over an entry with two files waiting (kept in a folder of the
+// picture's own).
 // Fails when the capture is blank or the sheet is not on the page it should show.
 #include <afxdlgs.h>
 
@@ -15,11 +17,13 @@
 
 #include "classes/win32/gui/gui_cdps.h"
 #include "classes/win32/gui/gui_wizard.h"
+#include "classes/records/filfixif.h"
 #include "classes/win32/records/frm_system_stores.h"
 #include "entry_pages/aps_entry_pages.h"
 #include "helpsetup/aps_help_setup_ids.h"
 #include "settings_pages/aps_call_settings_pages.h"
 #include "settings_pages/aps_delivery_pages.h"
+#include "queue/aps_send_entry_container.h"
 #include "settings_pages/aps_manage_keys_dialog.h"
 #include "support/message_pump.h"
 #include "support/scripted_modal.h"
@@ -125,6 +129,44 @@ int CaptureDialog(kv_test::Scripted<Aps_Manage_Keys_Dialog>& dialog, const char*
     return ok ? 0 : 1;
 }
 
+std::string& PictureFolder() {
+    static std::string folder;
+    return folder;
+}
+
+CString PictureDataFolder() { return (PictureFolder() + "\\").c_str(); }
+
+// The delivery wizard over Ann with two files waiting, on its first or second page.
+int CaptureDeliveryWizard(int pageIndex, const char* path) {
+    char temp[MAX_PATH] = "";
+    ::GetTempPathA(MAX_PATH, temp);
+    PictureFolder() = std::string(temp) + "kv-delivery-picture";
+    ::CreateDirectoryA(PictureFolder().c_str(), nullptr);
+    Fil_Fixed_Len_Interface::SetDefaultDirectorySource(&PictureDataFolder);
+    Aps_Send_Entry_Container queue;
+    queue.SetQualifier("Ann");
+    const char* names[] = {"Drawings.zip", "Price list.xls"};
+    for (const char* name : names) {
+        const std::string file = PictureFolder() + "\\" + name;
+        if (FILE* made = std::fopen(file.c_str(), "wb")) {
+            const std::string data(70000, 'p');
+            std::fwrite(data.data(), 1, data.size(), made);
+            std::fclose(made);
+        }
+        Aps_Send_Entry record;
+        record.setFile(file.c_str());
+        queue.Insert(&record);
+    }
+    Aps_Kestravon_Entry entry("Ann", "", 2);
+    entry.setDialogMode(Aps_Kestravon_Entry::Delivery);
+    entry.getDeliverySettings().fields().notifyOnFailure = 1;
+    Aps_Entry_Pages pages(entry);
+    kv_test::Scripted<Gui_Wizard> wizard(&pages, 0, nullptr, 0);
+    const int result = Capture(wizard, pageIndex, path);
+    for (int left = queue.GetCount(); left > 0 && queue.GetFirst(); --left) queue.Remove(queue.GetFirst());
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,6 +193,8 @@ int main(int argc, char** argv) {
         const bool reach = std::strcmp(KV_PAGES_PICTURE, "help_reach") == 0;
         return CaptureHelpPage(wizard, reach ? IDC_APS_HELP_SERVER : IDC_APS_HELP_TEXT, argv[1]);
     }
+    if (std::strcmp(KV_PAGES_PICTURE, "deliveryfiles") == 0) return CaptureDeliveryWizard(0, argv[1]);
+    if (std::strcmp(KV_PAGES_PICTURE, "deliverychoices") == 0) return CaptureDeliveryWizard(1, argv[1]);
     if (std::strcmp(KV_PAGES_PICTURE, "keys") == 0) {
         Aps_Security security;
         Aps_Key_Prompts prompts;

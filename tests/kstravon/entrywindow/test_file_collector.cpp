@@ -1,0 +1,133 @@
+// The file collector of an entry's window: files dropped on its list or on its two drop
+// buttons join the entry's send queue (read back from the queue file), the status line counts
+// them, and the drop asks the window for the command that follows (run as the delivery
+// commands, whose requests and questions are recorded). Drops go through the controls' own
+// OLE drop targets, on the window's thread.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "bar_test_support.h"
+#include "classes/transport/link/request_ids.h"
+#include "delivery_window_fixture.h"
+#include "settings/aps_queued_file_settings.h"
+
+using namespace kv_test;
+
+namespace {
+
+class FileCollector : public DeliveryWindowTest {
+protected:
+    std::vector<std::string> QueuedPaths() {
+        Aps_Send_Entry_Container queue;
+        queue.SetQualifier("Ann");
+        std::vector<std::string> paths;
+        const int count = queue.GetCount();
+        for (int i = 0; i < count; ++i) {
+            Aps_Send_Entry* entry = i == 0 ? queue.GetFirst() : queue.GetNext();
+            if (entry) paths.push_back(static_cast<const char*>(entry->getFile().GetFullPath()));
+        }
+        return paths;
+    }
+    // Drops the file on the control through its drop target on the window's thread (where
+    // drops arrive), then lets the window handle what the drop posted to it.
+    bool Drop(COleDropTarget& target, CWnd& control, const std::string& path, DWORD& effect) {
+        return OnWindowThread([&] { effect = DropFileOn(target, control, path.c_str()); }) && Settle() && Settle();
+    }
+};
+
+}  // namespace
+
+TEST_F(FileCollector, AnEmptyCollectionCountsNoFiles) {
+    ASSERT_TRUE(Open());
+    EXPECT_EQ("0 file(s) collected", std::string(m_bar->getPaneText(0)));
+    EXPECT_EQ(0, m_bar->getFileCount());
+    EXPECT_FALSE(m_bar->isQueuedForPickup());
+    EXPECT_EQ(0, m_bar->getQueueButton().getState());
+    // The list's details show the queue's six columns.
+    HWND header = reinterpret_cast<HWND>(m_bar->getListControl()->SendMessage(LVM_GETHEADER));
+    ASSERT_NE(nullptr, header);
+    EXPECT_EQ(6, static_cast<int>(::SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)));
+}
+
+TEST_F(FileCollector, AFileDroppedOnDeliverNowIsQueuedCountedAndDelivered) {
+    const std::string file = MakeFile("report.txt", 3000);
+    ASSERT_TRUE(Open());
+    DWORD effect = 0;
+    ASSERT_TRUE(Drop(m_bar->getDeliverButton().getDropTarget(), m_bar->getDeliverButton(), file, effect));
+    EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_COPY), effect);
+    ASSERT_EQ(std::vector<std::string>{file}, QueuedPaths());
+    EXPECT_EQ(1, m_bar->getFileCount());
+    EXPECT_EQ("1 file(s) collected", std::string(m_bar->getPaneText(0)));
+    EXPECT_EQ("3KB", std::string(m_bar->getPaneText(1))) << "3000 bytes are 3 whole kilobytes";
+    EXPECT_EQ(0u, std::string(m_bar->getPaneText(2)).find("Estimated time: "));
+    EXPECT_EQ(1, m_bar->getListControl()->GetItemCount()) << "the list shows the queued file";
+    // Deliver Now ran on the window: the waiting files were committed to the entry's task.
+    EXPECT_EQ(std::vector<int>{Request_Id::FileSendCommit}, Recorded().Requests());
+    EXPECT_TRUE(TakeRecordedBoxes().empty());
+}
+
+TEST_F(FileCollector, FilesDroppedOnQueueForPickupWaitWithoutAskingTwice) {
+    const std::string first = MakeFile("one.txt", 10);
+    const std::string second = MakeFile("two.txt", 10);
+    ASSERT_TRUE(Open());
+    // Answer mode does not listen here: the user declines to wait for calls, and the files
+    // are queued all the same.
+    SetMessageBoxAnswer(IDNO);
+    DWORD effect = 0;
+    ASSERT_TRUE(Drop(m_bar->getQueueButton().getDropTarget(), m_bar->getQueueButton(), first, effect));
+    std::vector<RecordedBox> boxes = TakeRecordedBoxes();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(0u, boxes[0].text.find("For the other person to be able to pick up the files")) << boxes[0].text;
+    EXPECT_TRUE(m_bar->isQueuedForPickup());
+    EXPECT_TRUE(Aps_IsQueuedForPickup("Ann")) << "the flag is stored with the entry";
+    EXPECT_EQ(1, m_bar->getQueueButton().getState()) << "the queue button shows it pressed";
+    EXPECT_TRUE(Recorded().Requests().empty()) << "no pickup notice without waiting for calls";
+
+    ASSERT_TRUE(Drop(m_bar->getQueueButton().getDropTarget(), m_bar->getQueueButton(), second, effect));
+    EXPECT_EQ((std::vector<std::string>{first, second}), QueuedPaths());
+    EXPECT_TRUE(TakeRecordedBoxes().empty()) << "already queued: the command does not run again";
+    EXPECT_EQ(2, m_bar->getFileCount());
+    EXPECT_TRUE(m_bar->isQueuedForPickup());
+}
+
+TEST_F(FileCollector, EmptyingTheQueueClearsQueuedForPickup) {
+    QueueFiles({"C:\\one.txt"});
+    Aps_SetQueuedForPickup("Ann", true);
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(m_bar->isQueuedForPickup());
+    {
+        Aps_Send_Entry_Container queue;
+        queue.SetQualifier("Ann");
+        for (int left = queue.GetCount(); left > 0 && queue.GetFirst(); --left) queue.Remove(queue.GetFirst());
+    }
+    ASSERT_TRUE(Run(ID_FILE_COLLECTOR_REFRESH));
+    EXPECT_FALSE(m_bar->isQueuedForPickup());
+    EXPECT_FALSE(Aps_IsQueuedForPickup("Ann"));
+    EXPECT_EQ(0, m_bar->getQueueButton().getState());
+}
+
+TEST_F(FileCollector, AFileDroppedOnTheListRunsTheDeliveryWizardOfAnIdleEntry) {
+    const std::string file = MakeFile("list.txt", 10);
+    ASSERT_TRUE(Open());
+    Gui_Container_List_Control& list = *m_bar->getListControl();
+    DWORD effect = 0;
+    ASSERT_TRUE(Drop(list.getDropTarget(), list, file, effect));
+    EXPECT_EQ(std::vector<std::string>{file}, QueuedPaths());
+    // The accepted drop, with the entry's default settings (the wizard is not skipped): the
+    // wizard runs over the entry in its delivery form; cancelled, the minimised window closes.
+    ASSERT_TRUE(WaitUntil([] {
+        std::lock_guard<std::mutex> hold(Recorded().lock);
+        return !Recorded().wizardModes.empty();
+    }));
+    {
+        std::lock_guard<std::mutex> hold(Recorded().lock);
+        EXPECT_EQ(std::vector<int>{Aps_Kestravon_Entry::Delivery}, Recorded().wizardModes);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(m_frame); }));
+    EXPECT_TRUE(Recorded().Requests().empty());
+}

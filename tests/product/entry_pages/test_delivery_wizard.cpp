@@ -1,0 +1,216 @@
+// The delivery wizard ("Kestravon Delivery"), driven through its real pages: the files page
+// lists the entry's waiting files with their total size and lets the user on only with files;
+// the choices page's Finish stores the way of delivering and the notices in the entry; the
+// other person's e-mail unique name is proposed for the pickup notice; "Set Delivery Deadline"
+// steps the additional time, never below 30 minutes.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "entries/aps_kestravon_entry_container.h"
+#include "entries/entry_test_support.h"
+#include "entry_pages/aps_entry_pages.h"
+#include "queue/aps_send_entry_container.h"
+#include "settings_pages/page_test_support.h"
+
+using namespace kv_test;
+
+namespace {
+
+// Acts on the first visible window of this thread with the caption once a modal loop of the
+// thread shows it (the timer runs in any loop of the thread).
+struct Dialog_Action {
+    std::string caption;
+    std::function<void(HWND)> act;
+    bool ran = false;
+};
+Dialog_Action* g_action = nullptr;
+UINT_PTR g_timer = 0;
+
+BOOL CALLBACK FindCaption(HWND window, LPARAM found) {
+    char text[128] = "";
+    ::GetWindowTextA(window, text, sizeof text);
+    if (g_action && g_action->caption == text && ::IsWindowVisible(window)) {
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CALLBACK LookForDialog(HWND, UINT, UINT_PTR, DWORD) {
+    if (!g_action || g_action->ran) return;
+    HWND found = nullptr;
+    ::EnumThreadWindows(::GetCurrentThreadId(), &FindCaption, reinterpret_cast<LPARAM>(&found));
+    if (!found) return;
+    ::KillTimer(nullptr, g_timer);
+    g_timer = 0;
+    g_action->ran = true;
+    g_action->act(found);
+}
+
+void WhenDialogOpens(Dialog_Action& action) {
+    g_action = &action;
+    g_timer = ::SetTimer(nullptr, 0, 20, &LookForDialog);
+}
+
+std::string DialogText(HWND dialog, int id) {
+    char text[256] = "";
+    ::GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+// One spin step of the deadline dialog's additional time, as the control reports it.
+void Spin(HWND dialog, int delta) {
+    NMUPDOWN change = {};
+    change.hdr.hwndFrom = ::GetDlgItem(dialog, IDC_APS_DEADLINE_SPIN);
+    change.hdr.idFrom = IDC_APS_DEADLINE_SPIN;
+    change.hdr.code = UDN_DELTAPOS;
+    change.iPos = 50;
+    change.iDelta = delta;
+    ::SendMessageA(dialog, WM_NOTIFY, IDC_APS_DEADLINE_SPIN, reinterpret_cast<LPARAM>(&change));
+}
+
+class DeliveryWizard : public EntryScratchTest {
+protected:
+    void SetUp() override {
+        EntryScratchTest::SetUp();
+        InstallMessageBoxRecorder();
+        Aps_Kestravon_Entry entry("Ann", "", 2);
+        entry.setUniqueName("ann@example.org");
+        Aps_Kestravon_Entry_Container table;
+        table.Insert(&entry);
+    }
+    void TearDown() override {
+        if (g_timer) ::KillTimer(nullptr, g_timer);
+        g_timer = 0;
+        g_action = nullptr;
+        EntryScratchTest::TearDown();
+    }
+    static void Queue(const char* name, size_t bytes) {
+        const std::string path = Folder("\\") + name;
+        HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        const std::string data(bytes, 'd');
+        DWORD written = 0;
+        ::WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &written, nullptr);
+        ::CloseHandle(file);
+        Aps_Send_Entry_Container queue;
+        queue.SetQualifier("Ann");
+        Aps_Send_Entry record;
+        record.setFile(path.c_str());
+        queue.Insert(&record);
+    }
+    static Aps_Kestravon_Entry Stored() {
+        Aps_Kestravon_Entry_Container table;
+        return *table.findByName("Ann");
+    }
+    // Runs the wizard over Ann's entry as the delivery command does; the steps act on it.
+    static INT_PTR Run(Aps_Kestravon_Entry& entry, std::vector<ScriptedWizard::Step> steps, WizardButtons& buttons) {
+        entry.setDialogMode(Aps_Kestravon_Entry::Delivery);
+        Aps_Entry_Pages pages(entry);
+        ScriptedWizard wizard(&pages, 0, nullptr, 0);
+        buttons.Watch(wizard);
+        wizard.steps = std::move(steps);
+        return wizard.DoModal();
+    }
+};
+
+}  // namespace
+
+TEST_F(DeliveryWizard, TheUserQueuesTheFilesAndTheOtherPersonIsToldAtTheProposedAddress) {
+    Queue("one.txt", 2000);
+    Queue("two.txt", 1000);
+    Aps_Kestravon_Entry entry = Stored();
+    WizardButtons buttons;
+    std::string name, size;
+    int rows = -1;
+    UINT firstPage = 0, secondPage = 0;
+    LPARAM firstButtons = -1, secondButtons = -1;
+    std::string proposed;
+    Dialog_Action other{"Notify Other Person to Pick Up Files", [&](HWND dialog) {
+                            proposed = DialogText(dialog, IDC_APS_NOTIFY_ADDRESS);
+                            ::SendMessageA(::GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+                        }};
+    const INT_PTR result = Run(entry,
+                               {[&](ScriptedWizard& w) {
+                                    firstPage = ActiveTemplate(w);
+                                    firstButtons = buttons.last;
+                                    name = TextOf(Control(w, IDC_APS_DELIVERY_ENTRY_NAME));
+                                    size = TextOf(Control(w, IDC_APS_DELIVERY_TOTAL_SIZE));
+                                    rows = static_cast<int>(::SendMessageA(Control(w, IDC_APS_DELIVERY_FILES),
+                                                                           LVM_GETITEMCOUNT, 0, 0));
+                                    w.Click(ID_WIZNEXT);
+                                },
+                                [&](ScriptedWizard& w) {
+                                    secondPage = ActiveTemplate(w);
+                                    secondButtons = buttons.last;
+                                    ClickControl(w, IDC_APS_QUEUE_FOR_PICKUP);
+                                    WhenDialogOpens(other);
+                                    ClickControl(w, IDC_APS_NOTIFY_OTHER);
+                                    w.Click(ID_WIZFINISH);
+                                }},
+                               buttons);
+    EXPECT_EQ(IDOK, result);
+    EXPECT_EQ(static_cast<UINT>(IDD_APS_DELIVERY_WIZARD_FILES), firstPage);
+    EXPECT_EQ(PSWIZB_NEXT, firstButtons) << "files wait: Next";
+    EXPECT_EQ("Ann", name);
+    EXPECT_EQ("3KB", size);
+    EXPECT_EQ(2, rows);
+    EXPECT_EQ(static_cast<UINT>(IDD_APS_DELIVERY_WIZARD_CHOICES), secondPage);
+    EXPECT_EQ(PSWIZB_BACK | PSWIZB_FINISH, secondButtons);
+    EXPECT_TRUE(other.ran);
+    EXPECT_EQ("ann@example.org", proposed) << "the other person's e-mail unique name is proposed";
+    const Aps_Instant_Delivery_Settings::Fields_Data& chosen = entry.getDeliverySettings().fields();
+    EXPECT_EQ(Aps_Instant_Delivery_Settings::QueueForPickup, chosen.deliveryMode);
+    EXPECT_EQ(1, chosen.notifyOtherPerson);
+    EXPECT_STREQ("ann@example.org", chosen.otherPersonAddress);
+}
+
+TEST_F(DeliveryWizard, WithoutFilesThereIsNoWayOn) {
+    Aps_Kestravon_Entry entry = Stored();
+    WizardButtons buttons;
+    LPARAM arrival = -1;
+    const INT_PTR result = Run(entry,
+                               {[&](ScriptedWizard& w) {
+                                    arrival = buttons.last;
+                                    w.Click(IDCANCEL);
+                                }},
+                               buttons);
+    EXPECT_EQ(IDCANCEL, result);
+    EXPECT_EQ(0, arrival) << "no button while the queue is empty";
+}
+
+TEST_F(DeliveryWizard, TheDeadlineDialogKeepsAtLeastHalfAnHour) {
+    Queue("one.txt", 10);
+    Aps_Kestravon_Entry entry = Stored();
+    WizardButtons buttons;
+    std::vector<std::string> shown;
+    Dialog_Action deadline{"Set Delivery Deadline", [&](HWND dialog) {
+                               shown.push_back(DialogText(dialog, IDC_APS_DEADLINE_ADDITIONAL));
+                               Spin(dialog, -1);  // below 30 minutes: ignored
+                               shown.push_back(DialogText(dialog, IDC_APS_DEADLINE_ADDITIONAL));
+                               Spin(dialog, 15);
+                               shown.push_back(DialogText(dialog, IDC_APS_DEADLINE_ADDITIONAL));
+                               ::SendMessageA(::GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+                           }};
+    std::string label;
+    const INT_PTR result = Run(entry,
+                               {[&](ScriptedWizard& w) { w.Click(ID_WIZNEXT); },
+                                [&](ScriptedWizard& w) {
+                                    ClickControl(w, IDC_APS_NOTIFY_FAILURE);
+                                    WhenDialogOpens(deadline);
+                                    ClickControl(w, IDC_APS_SET_DEADLINE);
+                                    label = TextOf(Control(w, IDC_APS_NOTIFY_FAILURE));
+                                    w.Click(ID_WIZFINISH);
+                                }},
+                               buttons);
+    EXPECT_EQ(IDOK, result);
+    EXPECT_TRUE(deadline.ran);
+    EXPECT_EQ((std::vector<std::string>{"00:30", "00:30", "00:45"}), shown);
+    EXPECT_EQ(45, static_cast<int>(entry.getDeliverySettings().fields().additionalTime.GetTotalMinutes()));
+    EXPECT_EQ(0u, label.find("Noti&fy me if unable to deliver by ")) << label;
+}
