@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Calls between two copies of kvplus.exe beyond the first one: between copies that have run
 before, authenticated by public keys, a calling window closed at each step of a call, a call
-nobody answers tried again by its rule, the answering side's time limits, and pictures of the
-calling side (the entry window connected, the progress while it connects).
+nobody answers tried again by its rule, a copy lost in the middle of a call, the answering
+side's time limits, and pictures of the calling side (the entry window connected, the progress
+while it connects).
 
     two_copies_calls.py PREFIX WINE_ENV_SH KVPLUS_EXE PROBE_EXE ARTIFACTS [unittest arguments]
 """
@@ -200,6 +201,41 @@ class Retries(CallingPair):
         self.assertEqual(refused, lines[lines.index("    No retries remaining") - 1], "given up after the third")
         self.assertTrue(self.caller.post("Kestravon_Ann", pair.WM_CLOSE))
         self.assertEqual(0, program.wait_exit(calling, 30))
+
+
+class LostConnection(CallingPair):
+    """One copy vanishes in the middle of a call (its processes killed): the other ends its side
+    of the call; with no persistent work queued the caller does not call again."""
+
+    def test_the_other_side_ends_its_call_when_one_copy_is_lost(self):
+        for lost in ("answerer", "caller"):
+            with self.subTest(lost=lost):
+                answering = self.start_answer_mode()
+                calling = self.caller.start(["/eAnn"])
+                self.assertTrue(self.caller.window("Kestravon_Ann"))
+                closed = (self.caller.events().count("Connection Closed"),
+                          self.answerer.events().count("Connection Closed"))
+                answering_window = self.call()
+                if lost == "answerer":
+                    self.answerer.stop()
+                    self.assertTrue(pair.wait_for(
+                        lambda: self.caller.events().count("Connection Closed") > closed[0], 60))
+                    code, text = self.caller.probe("control-text", PROGRESS, str(PROGRESS_LINES))
+                    self.assertEqual(0, code)
+                    self.assertNotIn("Retry in", text, "a lost call without persistent work is not tried again")
+                    self.assertTrue(self.caller.post("Kestravon_Ann", pair.WM_CLOSE))
+                    self.assertEqual(0, program.wait_exit(calling, 30), "the caller ends with its window")
+                else:
+                    self.caller.stop()
+                    self.assertTrue(pair.wait_for(
+                        lambda: self.answerer.events().count("Connection Closed") > closed[1], 60))
+                    self.assertTrue(self.answerer.listening(), "answer mode goes on listening")
+                    self.assertTrue(pair.wait_for(lambda: self.port in pair.listening_ports()))
+                    self.assertTrue(self.answerer.post(answering_window, pair.WM_CLOSE))
+                    self.assertTrue(self.answerer.gone(answering_window))
+                    self.assertTrue(self.answerer.post(pair.DOORMAN, pair.STOP_LISTENING))
+                    self.assertEqual(0, program.wait_exit(answering, 60))
+                self.tearDown()
 
 
 class TimeLimits(CallingPair):
