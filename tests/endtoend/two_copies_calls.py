@@ -65,7 +65,9 @@ def authenticate_by_public_keys(copy, entry, container):
 
 def their_stored_key_length(copy, entry):
     """The length of the other person's exchange key the entry's security settings hold."""
-    m = re.search(r",\((\d+) ,[^)]*\) ,\((\d+) ,[^)]*\) ,\d\)$", record_text(copy, SECURITY_TABLE_KEY + "\\" + entry))
+    # The key blobs are raw bytes behind their lengths: the length is read, not the blob.
+    m = re.match(r"< 2 >\([^)]*\) ,\([^)]*\) ,\([^)]*\) ,(?:\d ,){6}\((\d+) ,",
+                 record_text(copy, SECURITY_TABLE_KEY + "\\" + entry))
     return int(m.group(1)) if m else -1
 
 
