@@ -54,8 +54,10 @@ bool Aps_Entry_Locator::UpdateAddress(const CString& entryName, const CString& a
     Aps_Kestravon_Entry_Container table;
     if (!table.containsName(entryName)) return false;
     Aps_Kestravon_Entry entry(*table.findByName(entryName));
-    if (entry.getConnectSettings().getAddress() == address) return false;
-    entry.getConnectSettings().setAddress(address);
+    // The learnt address is the entry's current address; the connect settings' own address
+    // (a permanent address the user typed) is never the locator's to change.
+    if (entry.getCurrentAddress() == address) return false;
+    entry.setCurrentAddress(address);
     table.findByName(entryName);
     table.Update(&entry);
     ++g_addressWrites;
@@ -157,7 +159,7 @@ int Thd_Entry_Locator::ExitInstance() {
         std::vector<CString> names;
         Frm_Iterator<Aps_Kestravon_Entry> walk(&table);
         for (walk.First(); !walk.IsDone(); walk.Next())
-            if (!walk.Current()->getConnectSettings().getAddress().IsEmpty()) names.push_back(walk.Current()->getName());
+            if (!walk.Current()->getCurrentAddress().IsEmpty()) names.push_back(walk.Current()->getName());
         for (const CString& name : names) Aps_Entry_Locator::UpdateAddress(name, CString());
     } catch (CException* e) {
         EXC_END(e);

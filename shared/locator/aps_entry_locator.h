@@ -1,9 +1,10 @@
 // The entry locator: while answer mode runs, a low-priority thread keeps the directory
 // addresses of the phonebook current. For every entry that reaches its peer through the
 // directory it asks the entry's directory server for the address registered under the
-// entry's unique name and writes the answer into the entry's address; an entry that cannot
-// be resolved (offline, no name or server, not registered) gets an empty address. It
-// refreshes at start, then every 60 seconds, and empties every address when it ends.
+// entry's unique name and writes the answer into the entry's current address (the address
+// learnt, never the permanent address of its connect settings); an entry that cannot be
+// resolved (offline, no name or server, not registered) gets an empty current address. It
+// refreshes at start, then every 60 seconds, and empties every current address when it ends.
 //
 // Addresses are written only when they change, each through the phonebook table opened
 // afresh, so that the windows of other threads read the new addresses from the table.
@@ -42,7 +43,7 @@ public:
     // The look-up's answer: the address found, or empty.
     void OnResolveResult(ULONG uReqID, HRESULT hResult) override;
 
-    // Writes the address into the stored entry of that name when it differs; true when it
+    // Writes the address into the stored entry's current address when it differs; true when it
     // wrote.
     static bool UpdateAddress(const CString& entryName, const CString& address);
     // Counts the writes UpdateAddress made in this process (for the tests of "no write when

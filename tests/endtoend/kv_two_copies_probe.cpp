@@ -2,8 +2,12 @@
 // messages to them, tells whether answer mode listens, answers message boxes, and keeps a
 // picture of a window (on a virtual screen).
 //   wait-window CLASS MS | wait-gone CLASS MS | post CLASS MESSAGE [WPARAM [LPARAM]]
-//   listening | close-box MS [BUTTON id, IDOK by default] | picture CLASS FILE.bmp (waits for the window first)
+//   listening | close-box MS [BUTTON id, IDOK by default] | message-box MS [BUTTON] (the same,
+//   message boxes only) | picture WINDOW FILE.bmp (waits for the window first)
 //   entry-windows (prints the classes of the entry windows, one a line)
+//   control-text WINDOW CONTROL (prints the text of a control of the window)
+//   make-keys CONTAINER (a new key container of the enhanced provider with an exchange and a
+//   signature key pair, as the user's keys page makes them)
 //   watch-texts WINDOW MS (prints each new set of the window's control texts, "id=text" a line,
 //   the sets separated by "--", until the window goes or MS pass; exit 0 when it was seen)
 //   send CLASS MESSAGE [WPARAM [LPARAM]]: as post, waiting until the window has handled it
@@ -14,10 +18,11 @@
 //     (the chat bar answers these two only in a program started with its test answers on)
 //   tray (stands in for the shell's notification area: prints "ready", then one line for each
 //         icon notification, "add TIP", "modify TIP" or "delete", until it is killed)
-// A WINDOW (wait-window, wait-gone, post, send, picture, watch-texts) is a class name, or
-// "title:" and a window's title.
+// A WINDOW (wait-window, wait-gone, post, send, picture, watch-texts, control-text) is a class
+// name, "title:" and a window's title, or CLASS|TITLE for a window of a shared class (a dialog).
 // Exit code 0: done (or true); 1: not.
 #include <windows.h>
+#include <wincrypt.h>
 
 #include <richedit.h>
 #include <shellapi.h>
@@ -34,6 +39,10 @@
 namespace {
 
 WPARAM g_button = IDOK;
+// Only the system's message boxes (their text is the control 0xFFFF), not the program's other
+// dialogs (a connection's progress among them).
+bool g_messageBoxesOnly = false;
+constexpr int kMessageBoxTextControl = 0xFFFF;
 
 bool WaitFor(DWORD ms, bool (*done)(const char*), const char* argument) {
     const DWORD start = ::GetTickCount();
@@ -46,7 +55,10 @@ bool WaitFor(DWORD ms, bool (*done)(const char*), const char* argument) {
 
 HWND Find(const char* window) {
     if (std::strncmp(window, "title:", 6) == 0) return ::FindWindowA(nullptr, window + 6);
-    return ::FindWindowA(window, nullptr);
+    const char* bar = std::strchr(window, '|');
+    if (!bar) return ::FindWindowA(window, nullptr);
+    const std::string className(window, bar);
+    return ::FindWindowA(className.c_str(), bar + 1);
 }
 
 bool WindowExists(const char* window) { return Find(window) != nullptr; }
@@ -63,6 +75,7 @@ BOOL CALLBACK AnswerBox(HWND window, LPARAM found) {
     char className[64] = "";
     ::GetClassNameA(window, className, sizeof className);
     if (std::strcmp(className, "#32770") != 0 || !::IsWindowVisible(window)) return TRUE;
+    if (g_messageBoxesOnly && !::GetDlgItem(window, kMessageBoxTextControl)) return TRUE;
     char text[2048] = "";
     ::EnumChildWindows(
         window,
@@ -325,6 +338,35 @@ int WatchTexts(const char* window, DWORD ms) {
     return seen ? 0 : 1;
 }
 
+int PrintControlText(const char* classAndTitle, int control) {
+    HWND window = Find(classAndTitle);
+    HWND item = window ? ::GetDlgItem(window, control) : nullptr;
+    if (!item) return 1;
+    const LRESULT length = ::SendMessageA(item, WM_GETTEXTLENGTH, 0, 0);
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    ::SendMessageA(item, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]));
+    std::fputs(text.c_str(), stdout);
+    return 0;
+}
+
+// The container is made afresh (an old one of the name goes first).
+int MakeKeys(const char* container) {
+    HCRYPTPROV provider = 0;
+    ::CryptAcquireContextA(&provider, container, MS_ENHANCED_PROV_A, PROV_RSA_FULL, CRYPT_DELETEKEYSET);
+    if (!::CryptAcquireContextA(&provider, container, MS_ENHANCED_PROV_A, PROV_RSA_FULL, CRYPT_NEWKEYSET)) return 1;
+    bool made = true;
+    for (ALG_ID kind : {static_cast<ALG_ID>(AT_KEYEXCHANGE), static_cast<ALG_ID>(AT_SIGNATURE)}) {
+        HCRYPTKEY key = 0;
+        if (!::CryptGenKey(provider, kind, CRYPT_EXPORTABLE, &key)) {
+            made = false;
+            continue;
+        }
+        ::CryptDestroyKey(key);
+    }
+    ::CryptReleaseContext(provider, 0);
+    return made ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -351,7 +393,8 @@ int main(int argc, char** argv) {
                    : 1;
     }
     if (argc >= 2 && std::strcmp(argv[1], "listening") == 0) return ListeningSemaphoreExists() ? 0 : 1;
-    if (argc >= 3 && std::strcmp(argv[1], "close-box") == 0) {
+    if (argc >= 3 && (std::strcmp(argv[1], "close-box") == 0 || std::strcmp(argv[1], "message-box") == 0)) {
+        g_messageBoxesOnly = std::strcmp(argv[1], "message-box") == 0;
         if (argc >= 4) g_button = static_cast<WPARAM>(std::atoi(argv[3]));
         return WaitFor(static_cast<DWORD>(std::atol(argv[2])), BoxAnswered, nullptr) ? 0 : 1;
     }
@@ -363,6 +406,8 @@ int main(int argc, char** argv) {
     if (argc >= 4 && std::strcmp(argv[1], "chat-type") == 0) return ChatType(argv[2], argv[3]);
     if (argc >= 3 && std::strcmp(argv[1], "chat-state") == 0) return ChatState(argv[2]);
     if (argc >= 3 && std::strcmp(argv[1], "chat-history") == 0) return ChatHistory(argv[2]);
+    if (argc >= 4 && std::strcmp(argv[1], "control-text") == 0) return PrintControlText(argv[2], std::atoi(argv[3]));
+    if (argc >= 3 && std::strcmp(argv[1], "make-keys") == 0) return MakeKeys(argv[2]);
     std::fprintf(stderr, "usage: see the head of kv_two_copies_probe.cpp\n");
     return 2;
 }

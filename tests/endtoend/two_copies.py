@@ -97,12 +97,40 @@ def use_virtual_screen(test, copy):
     os.makedirs(ARTIFACTS, exist_ok=True)
 
 
+# What a user who never ran the program has none of: the program's keys, its key containers
+# and the restart commands its tasks leave. The test prefix the copies are made from carries
+# what the other test programs left there while they ran.
+PROGRAM_STATE_KEYS = ("software\\morvenhal", "software\\wine\\crypto\\rsa")
+RUN_ONCE_KEY = "software\\microsoft\\windows\\currentversion\\runonce"
+
+
+def forget_program_state(prefix_path):
+    """Removes the program's state from a prefix's user registry file, while no Wine process of
+    the prefix runs: the program's keys and the key containers go, RunOnce is emptied."""
+    path = os.path.join(prefix_path, "user.reg")
+    with open(path, encoding="utf-8", errors="surrogateescape") as f:
+        lines = f.read().split("\n")
+    kept, keep_key, keep_values = [], True, True
+    for line in lines:
+        if line.startswith("["):
+            name = program.unescape(line[1:line.rindex("]")]).lower()
+            keep_key = not any(name == key or name.startswith(key + "\\") for key in PROGRAM_STATE_KEYS)
+            keep_values = name != RUN_ONCE_KEY
+        elif line.startswith(("@", '"', "  ")) and not keep_values:
+            continue  # a value of the key, or the continued line of one
+        if keep_key:
+            kept.append(line)
+    with open(path, "w", encoding="utf-8", errors="surrogateescape") as f:
+        f.write("\n".join(kept))
+
+
 class Copy(program.Prefix):
     """One copy's prefix, seeded as the first-run import leaves it."""
 
     def __init__(self, role, entries=""):
         super().__init__()
         self.role = role
+        forget_program_state(self.path)
         lines = "".join('"%s"="%s"\n' % (name, value) for name, value in SETUP_ANSWERS[role].items())
         self.import_reg("[HKEY_CURRENT_USER\\" + program.SETUP_KEY + "]\n" + lines)
         if entries:
@@ -260,8 +288,7 @@ class TwoCopies(CopiesPair):
 
 
 class Calls(CopiesPair):
-    """Calls between a pair of copies of their own. (After the cases above had run on the same
-    pair, the caller's dial reached no connection and left no deliveries log.)"""
+    """Calls between a pair of copies of their own."""
 
     def call(self):
         """The caller dials; both deliveries logs get the connection. The answerer's window of

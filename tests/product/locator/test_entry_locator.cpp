@@ -1,7 +1,8 @@
-// The entry locator against the test directory server: an entry's address is filled from the
-// directory and written again only when it changed; offline, every address is emptied; the
-// refresh comes every 60 seconds (by the locator's clock, which the test sets); stopping
-// leaves no address behind.
+// The entry locator against the test directory server: an entry's current address is filled
+// from the directory and written again only when it changed; offline, every current address
+// is emptied; the refresh comes every 60 seconds (by the locator's clock, which the test sets);
+// stopping leaves no current address behind; the permanent address of the connect settings
+// is never touched.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -26,22 +27,28 @@ protected:
         m_server = SharedDirectoryServer().ServerName().c_str();
     }
     // Stores an entry that finds its peer through the directory under the unique name.
-    void AddDirectoryEntry(const char* name, const char* uniqueName, const char* address = "") {
+    void AddDirectoryEntry(const char* name, const char* uniqueName, const char* address = "",
+                           int type = Aps_Connect_Settings::DynamicAddress, const char* permanentAddress = "") {
         Aps_Kestravon_Entry entry(name, "", 0);
-        entry.getConnectSettings().setConnectType(Aps_Connect_Settings::DynamicAddress);
+        entry.getConnectSettings().setConnectType(type);
         entry.getConnectSettings().setUniqueName(uniqueName);
         entry.getConnectSettings().getSocketSettings().m_directoryServer = m_server;
-        entry.getConnectSettings().setAddress(address);
+        entry.getConnectSettings().setAddress(permanentAddress);
+        entry.setCurrentAddress(address);
         Aps_Kestravon_Entry_Container().Insert(&entry);
     }
     static CString AddressOf(const char* name) {
+        Aps_Kestravon_Entry_Container table;
+        return table.findByName(name)->getCurrentAddress();
+    }
+    static CString PermanentAddressOf(const char* name) {
         Aps_Kestravon_Entry_Container table;
         return table.findByName(name)->getConnectSettings().getAddress();
     }
     static void SetAddress(const char* name, const char* address) {
         Aps_Kestravon_Entry_Container table;
         Aps_Kestravon_Entry entry(*table.findByName(name));
-        entry.getConnectSettings().setAddress(address);
+        entry.setCurrentAddress(address);
         table.findByName(name);
         table.Update(&entry);
     }
@@ -120,4 +127,27 @@ TEST_F(EntryLocatorTest, StoppingLeavesNoEntryWithADirectoryAddress) {
         EXPECT_EQ(CString("127.0.0.1"), AddressOf("Ann"));
     }
     EXPECT_EQ(CString(), AddressOf("Ann"));
+}
+
+// A user who calls someone at a permanent address keeps that address however the look-ups
+// end: found, not found, offline, or the locator stopping.
+TEST_F(EntryLocatorTest, ThePermanentAddressOfTheConnectSettingsIsNeverTheLocatorsToChange) {
+    ASSERT_NO_FATAL_FAILURE(Register("Locator Alice"));
+    AddDirectoryEntry("Ann", "Locator Alice", "", Aps_Connect_Settings::PermanentAddress, "10.0.0.5");
+    AddDirectoryEntry("Cy", "Locator Nobody", "10.0.0.7", Aps_Connect_Settings::PermanentAddress, "10.0.0.6");
+    {
+        Thd_Entry_Locator locator(Online(), Clock());
+        ASSERT_TRUE(locator.StartLocator());
+        ASSERT_TRUE(Settled(locator, 1));
+        EXPECT_EQ(CString("127.0.0.1"), AddressOf("Ann"));
+        EXPECT_EQ(CString(), AddressOf("Cy"));
+        m_online = false;
+        m_now += Thd_Entry_Locator::kRefreshMs + 1;
+        ASSERT_TRUE(Settled(locator, 2));
+        EXPECT_EQ(CString(), AddressOf("Ann"));
+        SetAddress("Ann", "10.0.0.1");
+    }
+    EXPECT_EQ(CString(), AddressOf("Ann"));
+    EXPECT_EQ(CString("10.0.0.5"), PermanentAddressOf("Ann"));
+    EXPECT_EQ(CString("10.0.0.6"), PermanentAddressOf("Cy"));
 }
