@@ -2,10 +2,13 @@
 
 #include <afxdlgs.h>
 
+#include <vector>
+
 #include "classes/base/exc_base.h"
 #include "classes/win32/files/osc_file.h"
 #include "classes/win32/gui/gui_wizard.h"
 #include "helpsetup/aps_help_setup_ids.h"
+#include "helpsetup/help_setup_print.h"
 #include "program/aps_system_configuration.h"
 
 namespace {
@@ -259,9 +262,15 @@ void Aps_Help_Setup_Pages::onOK() {
     Aps_Record_Pages::onOK();
     if (!m_active || getDialogTemplateId() != IDD_APS_HELP_INSTRUCTIONS || !m_edit || !::IsWindow(m_edit)) return;
     record().instructions = WindowText(m_edit);
-    Help_Setup_Output output = m_output;
-    if (!output.mail) output.mail = &Help_MailThroughMapi;
     CWnd* owner = getContained() ? getContained()->GetParent() : nullptr;
+    Help_Setup_Output output = m_output;
+    if (!output.print) {
+        const HWND ownerWindow = owner ? owner->GetSafeHwnd() : nullptr;
+        output.print = [ownerWindow](const CString& title, const std::vector<CString>& lines) {
+            Help_PrintInstructions(title, lines, ownerWindow);
+        };
+    }
+    if (!output.mail) output.mail = &Help_MailThroughMapi;
     Help_FinishInstructions(*static_cast<CEdit*>(CWnd::FromHandle(m_edit)), record(), owner, output);
     storeRecord();
 }

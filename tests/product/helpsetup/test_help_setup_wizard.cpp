@@ -3,7 +3,7 @@
 // question only for a dynamic address, Finish only with a recipient when mailing), the user's
 // edits kept when coming back from the last page and the text written again when coming from
 // the earlier ones, the two editions compared; then Finish: the instructions on the clipboard, in the file and in the
-// mail, the answers stored, and no entry made.
+// mail, the answers stored, and no entry made; a checked print box prints them.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -13,16 +13,26 @@
 #include <thread>
 #include <vector>
 
+#include "classes/win32/gui/gui_message_box.h"
+#include "classes/win32/gui/printing/recording_printer.h"
 #include "entries/aps_kestravon_entry_container.h"
 #include "entries/entry_test_support.h"
 #include "entry_pages/aps_entry_pages.h"
 #include "helpsetup/aps_help_setup_ids.h"
 #include "settings_pages/page_test_support.h"
+#include "support/frame_test_app.h"
 #include "support/wait.h"
 
 using namespace kv_test;
 
 namespace {
+
+// The boxes Finish shows (its own, owned by the wizard).
+std::vector<std::string> g_boxes;
+int WINAPI RecordBox(HWND, LPCSTR text, LPCSTR, UINT, WORD) {
+    g_boxes.push_back(text);
+    return IDOK;
+}
 
 // The text without its blanks and line ends: the saved and mailed lines wrap where the edit
 // wrapped them, which may be inside a word.
@@ -260,4 +270,48 @@ TEST_F(HelpSetupWizard, ANewEntryPassesOverTheHelpPages) {
     };
     wizard.DoModal();
     EXPECT_EQ((std::vector<UINT>{IDD_APS_ENTRY_FIRST_CHOICE, IDD_APS_OTHER_UNIQUE_NAME}), seen);
+}
+
+TEST_F(HelpSetupWizard, ACheckedPrintBoxPrintsTheInstructionsOnTheApplicationsPrinter) {
+    // No printing of the test's own: the wizard prints through the printing service, here on a
+    // recorded printer the user chose before.
+    kv_test::FrameTestApp app{"HelpSetupWizardPrint"};
+    app.m_hDevNames = kv_test::PrinterNames("Test Printer");
+    Recording_Printer printer;
+    Gui_Message_Box::System_Call before = Gui_Message_Box::setSystemCall(&RecordBox);
+    g_boxes.clear();
+
+    Aps_Kestravon_Entry entry;
+    entry.setDialogMode(Aps_Kestravon_Entry::NewEntryWizard);
+    Aps_Entry_Pages pages(entry);
+    const std::string savePath = Folder("\\Data\\Instructions.txt");
+    ScriptedWizard wizard(&pages, 0, nullptr, 0);
+    auto next = [](ScriptedWizard& w) { w.Click(ID_WIZNEXT); };
+    wizard.steps = {
+        [&](ScriptedWizard& w) {
+            ClickControl(w, IDC_APS_ENTRY_HELP_SETUP);
+            next(w);
+        },
+        next,
+        next,
+        next,
+        next,
+        [&](ScriptedWizard& w) {
+            ClickControl(w, IDC_APS_HELP_PRINT);
+            Type(w, IDC_APS_HELP_SAVE_PATH, savePath.c_str());
+            w.Click(ID_WIZFINISH);
+        },
+    };
+    ASSERT_EQ(IDOK, wizard.DoModal());
+    Gui_Message_Box::setSystemCall(before);
+
+    EXPECT_TRUE(g_boxes.empty());
+    ASSERT_FALSE(printer.events.empty());
+    EXPECT_EQ("dialog", printer.events.front());
+    EXPECT_EQ("startDoc Help Someone Else Get Set Up Instructions", printer.events[1]);
+    EXPECT_EQ("endDoc", printer.events.back());
+    std::string body;
+    for (const Printed_Text& printed : printer.texts)
+        if (printed.page > 0) body += printed.text;
+    EXPECT_NE(std::string::npos, Flowed(body).find(Flowed(FileText(savePath)))) << "the saved lines, printed";
 }

@@ -52,18 +52,18 @@ void Crypt_Key::EncryptStream(BYTE* data, int length) {
     CheckHandle();
     if (length <= 0) return;
     DWORD count = static_cast<DWORD>(length);
-    if (!Api().Encrypt(m_handle, 0, FALSE, 0, data, &count, static_cast<DWORD>(length)))
-        ThrowCryptError("Encrypt", ::GetLastError(), __LINE__);
-    if (count != static_cast<DWORD>(length)) ThrowCryptError("Encrypt", NTE_BAD_LEN, __LINE__);
+    if (!Crypt_Api::Functions().Encrypt(m_handle, 0, FALSE, 0, data, &count, static_cast<DWORD>(length)))
+        Exc_ThrowCryptError("Encrypt", ::GetLastError(), __FILE__, __LINE__);
+    if (count != static_cast<DWORD>(length)) Exc_ThrowCryptError("Encrypt", NTE_BAD_LEN, __FILE__, __LINE__);
 }
 
 void Crypt_Key::DecryptStream(BYTE* data, int length) {
     CheckHandle();
     if (length <= 0) return;
     DWORD count = static_cast<DWORD>(length);
-    if (!Api().Decrypt(m_handle, 0, FALSE, 0, data, &count))
-        ThrowCryptError("Decrypt", ::GetLastError(), __LINE__);
-    if (count != static_cast<DWORD>(length)) ThrowCryptError("Decrypt", NTE_BAD_LEN, __LINE__);
+    if (!Crypt_Api::Functions().Decrypt(m_handle, 0, FALSE, 0, data, &count))
+        Exc_ThrowCryptError("Decrypt", ::GetLastError(), __FILE__, __LINE__);
+    if (count != static_cast<DWORD>(length)) Exc_ThrowCryptError("Decrypt", NTE_BAD_LEN, __FILE__, __LINE__);
 }
 
 Gfc_Buffer Crypt_Key::Export(const Crypt_Key& exportKey, DWORD blobType, DWORD flags) const {
