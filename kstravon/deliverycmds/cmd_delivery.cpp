@@ -28,7 +28,7 @@ Cmd_Delivery_Base::Note_Editor g_noteEditor;
 Cmd_Instant_Delivery::Wizard_Runner g_wizardRunner;
 
 template <class T>
-T CopyOf(const T& seam) {
+T SeamCopy(const T& seam) {
     Osc_Lock lock(g_seamLock);
     return seam;
 }
@@ -81,7 +81,7 @@ bool Cmd_Delivery_Base::isQueueEmpty() {
 }
 
 void Cmd_Delivery_Base::submit(const Request_Task& request) {
-    if (Request_Sink sink = CopyOf(g_sink)) {
+    if (Request_Sink sink = SeamCopy(g_sink)) {
         sink(request);
         return;
     }
@@ -114,7 +114,7 @@ int Cmd_Delivery_Base::EditCoverNote(bool sendOnOk, bool withDelivery) {
     if (m_note.getText().IsEmpty()) m_note.setText(m_entry.getName());
     m_note.setMode(withDelivery ? Aps_Cover_Note::CoverNoteTo : Aps_Cover_Note::NoteTo);
 
-    Note_Editor editor = CopyOf(g_noteEditor);
+    Note_Editor editor = SeamCopy(g_noteEditor);
     const int answer = editor ? editor(m_note, m_entry.getName(), EntryFrame())
                               : CoverNote_Dlg::Edit(m_note, m_entry.getName(), EntryFrame());
     if (answer != IDOK) return IDCANCEL;
@@ -264,7 +264,7 @@ void Cmd_Instant_Delivery::execute(Aps_File_Collector_Bar* bar) {
     LoadEntry();
     m_entry.setDialogMode(Aps_Kestravon_Entry::Delivery);
     const HWND frame = EntryFrame();
-    Wizard_Runner runner = CopyOf(g_wizardRunner);
+    Wizard_Runner runner = SeamCopy(g_wizardRunner);
     auto shown = [this](HWND wizard) { m_wizard = wizard; };
     const int result = runner ? runner(m_entry, frame, 0, shown) : Delivery_RunWizard(m_entry, frame, 0, shown);
     m_wizard = nullptr;
@@ -320,7 +320,7 @@ void Cmd_Pickup_Queued_Files::execute() {
         }
     }
     const Req_Pickup_Queued_Files request(false);
-    if (Cmd_Delivery_Base::Request_Sink sink = CopyOf(g_sink)) {
+    if (Cmd_Delivery_Base::Request_Sink sink = SeamCopy(g_sink)) {
         sink(request);
         return;
     }

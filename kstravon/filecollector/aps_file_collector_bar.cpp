@@ -4,6 +4,7 @@
 
 #include "app/kestravon_app.h"
 #include "classes/base/osc_sync.h"
+#include "classes/win32/base/osc_resource_string.h"
 #include "entries/aps_kestravon_entry.h"
 #include "entries/aps_kestravon_entry_container.h"
 #include "filecollector/file_collector_ids.h"
@@ -21,12 +22,6 @@ BEGIN_MESSAGE_MAP(Aps_File_Collector_Bar, Gui_Collector_Bar)
 END_MESSAGE_MAP()
 
 namespace {
-
-CString LoadText(UINT id) {
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 
 // Pane widths in average characters of the status line's font.
 constexpr int kCountPaneChars = 25;
@@ -96,7 +91,7 @@ void Aps_File_Collector_Bar::updateStatus() {
 
     CString count;
     count.Format("%d", m_fileCount);
-    m_fileCountText.Format(LoadText(IDS_FILE_COLLECTOR_COUNT), static_cast<const char*>(count));
+    m_fileCountText.Format(Osc_ResourceString(IDS_FILE_COLLECTOR_COUNT), static_cast<const char*>(count));
     Aps_SendQueue_SetEntry(m_entryKey);
     Gfc_Time_Span estimate;
     if (!Aps_SendQueue_Throughput().EstimateTimeRemaining(m_totalSize, estimate))
@@ -228,8 +223,8 @@ void Aps_File_Collector_Bar::OnSetFocus(CWnd* pOldWnd) {
 void Aps_File_Collector_Bar::onContextMenu(CWnd*, CPoint point) {
     CMenu menu;
     if (!menu.CreatePopupMenu()) return;
-    menu.AppendMenu(MF_STRING, kDeliverNowCommand, LoadText(15241));
-    menu.AppendMenu(MF_STRING, kQueueForPickupCommand, LoadText(IDS_GUI_COLLECTOR_QUEUE));
+    menu.AppendMenu(MF_STRING, kDeliverNowCommand, Osc_ResourceString(15241));
+    menu.AppendMenu(MF_STRING, kQueueForPickupCommand, Osc_ResourceString(IDS_GUI_COLLECTOR_QUEUE));
     // The menu belongs to the drop button under the point: its commands go where the
     // button's go.
     CRect deliver;
@@ -247,12 +242,12 @@ bool Aps_File_Collector_Bar::preparePrinting(Gfc_Print&) { return true; }
 CString Aps_File_Collector_Bar::getTitle() {
     CString title;
     if (CWnd* main = AfxGetMainWnd()) main->GetWindowText(title);
-    return title + LoadText(IDS_FILE_COLLECTOR_PRINT_TITLE);
+    return title + Osc_ResourceString(IDS_FILE_COLLECTOR_PRINT_TITLE);
 }
 
 int Aps_File_Collector_Bar::doPageSetup() { return IDCANCEL; }
 
-CString Aps_File_Collector_Bar::getPageSetupName() { return LoadText(IDS_FILE_COLLECTOR_PRINT_NAME); }
+CString Aps_File_Collector_Bar::getPageSetupName() { return Osc_ResourceString(IDS_FILE_COLLECTOR_PRINT_NAME); }
 
 // ---- The entry's view ----------------------------------------------------------------------------
 

@@ -8,7 +8,7 @@
 namespace {
 
 // The longest text a reader takes: the pages limit the fields to 256 characters.
-constexpr long kMaxFieldLength = 4096;
+constexpr long kMaxHelpFieldLength = 4096;
 
 // Where the person gets the software, and the maker's bulletin board for those without a
 // browser.
@@ -70,8 +70,8 @@ std::istream& Aps_Help_Setup::Read(std::istream& is) {
     Aps_ReadIntIn(is, read.availability, AllDayEveryDay, ByArrangement) >> Stm_InSeparator;
     Aps_ReadFlag(is, read.print) >> Stm_InSeparator;
     Aps_ReadFlag(is, read.mail) >> Stm_InSeparator;
-    Gfc_ReadString(is, read.mailRecipient, kMaxFieldLength) >> Stm_InSeparator;
-    Gfc_ReadString(is, read.times, kMaxFieldLength) >> Stm_InSeparator;
+    Gfc_ReadString(is, read.mailRecipient, kMaxHelpFieldLength) >> Stm_InSeparator;
+    Gfc_ReadString(is, read.times, kMaxHelpFieldLength) >> Stm_InSeparator;
     is >> Stm_InClose >> Stm_InLineEnd;
     if (is) *this = read;
     return is;

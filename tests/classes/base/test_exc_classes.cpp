@@ -6,23 +6,20 @@
 #include <string>
 
 #include "classes/base/exc_application.h"
+#include "classes/base/exc_base.h"
 #include "classes/base/exc_database.h"
 #include "classes/base/exc_logic.h"
 #include "classes/base/exc_runtime.h"
-#include "classes/base/exc_base.h"
-#include "classes/scoped_stream_mode.h"
 #include "classes/base/osc_platform.h"
+#include "classes/scoped_stream_mode.h"
+#include "owned_exception.h"
 #include "support/message_box_recorder.h"
 #include "support/system_error_text.h"
+#include "support/test_text.h"
 
 using kv_test::ScopedStreamMode;
 
 namespace {
-
-struct Deleter {
-    void operator()(CException* e) const { e->Delete(); }
-};
-using Owned = std::unique_ptr<Exc_Exception, Deleter>;
 
 // The own part of a record in the log: everything before the base part's "Process" line.
 std::string OwnLogPart(const Exc_Exception& e) {
@@ -32,8 +29,6 @@ std::string OwnLogPart(const Exc_Exception& e) {
     std::string text = os.str();
     return text.substr(0, text.find("Process         : "));
 }
-
-std::string Text(const CString& s) { return std::string(static_cast<LPCTSTR>(s), s.GetLength()); }
 
 std::string Framed(const Exc_Exception& e) {
     std::ostringstream os;
@@ -107,7 +102,7 @@ TEST(ExceptionClasses, SystemCallsCarryTheSystemText) {
     Exc_Bad_System_Call call(5, 7);
     EXPECT_EQ(5, call.GetPrimaryError());
     EXPECT_EQ(7, call.GetSecondaryError());
-    EXPECT_TRUE(kv_test::IsSystemTextOf(Text(call.GetMessage()), 5));
+    EXPECT_TRUE(kv_test::IsSystemTextOf(kv_test::BytesOf(call.GetMessage()), 5));
     // The code itself stands in the record beside its text.
     EXPECT_NE(std::string::npos, OwnLogPart(call).find("Primary Error     : 5\n")) << OwnLogPart(call);
 
@@ -117,13 +112,13 @@ TEST(ExceptionClasses, SystemCallsCarryTheSystemText) {
     EXPECT_STREQ("A communications error occured", comm.GetDescription());
     EXPECT_TRUE(comm.IsKindOf(RUNTIME_CLASS(Exc_Bad_System_Call)));
 
-    EXPECT_TRUE(kv_test::IsSystemTextOf(Text(Osc_GetSystemErrorText(0x2FFFFFFF)), 0x2FFFFFFF));
-    EXPECT_TRUE(kv_test::IsSystemTextOf(Text(Osc_GetSystemErrorText(ERROR_ACCESS_DENIED)), ERROR_ACCESS_DENIED));
+    EXPECT_TRUE(kv_test::IsSystemTextOf(kv_test::BytesOf(Osc_GetSystemErrorText(0x2FFFFFFF)), 0x2FFFFFFF));
+    EXPECT_TRUE(kv_test::IsSystemTextOf(kv_test::BytesOf(Osc_GetSystemErrorText(ERROR_ACCESS_DENIED)), ERROR_ACCESS_DENIED));
 }
 
 TEST(ExceptionClasses, FileErrorDescriptionFollowsTheOsError) {
     EXPECT_TRUE(Exc_File_Error(1, "x", -1).GetErrorDescription().IsEmpty());
-    EXPECT_TRUE(kv_test::IsSystemTextOf(Text(Exc_File_Error(1, "x", 5).GetErrorDescription()), 5));
+    EXPECT_TRUE(kv_test::IsSystemTextOf(kv_test::BytesOf(Exc_File_Error(1, "x", 5).GetErrorDescription()), 5));
     Exc_File_Error defaults;
     EXPECT_EQ(0, defaults.GetErrorCode());
     EXPECT_EQ(-1, defaults.GetOsError());
@@ -134,7 +129,7 @@ TEST(ExceptionClasses, FileErrorDescriptionFollowsTheOsError) {
     EXPECT_EQ(CFileException::fileNotFound, taken.GetErrorCode());
     EXPECT_EQ(CString("missing.txt"), taken.GetFileName());
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, taken.GetOsError());
-    EXPECT_TRUE(kv_test::IsSystemTextOf(Text(taken.GetErrorDescription()), ERROR_FILE_NOT_FOUND));
+    EXPECT_TRUE(kv_test::IsSystemTextOf(kv_test::BytesOf(taken.GetErrorDescription()), ERROR_FILE_NOT_FOUND));
 
     Exc_File_Error copy(taken), assigned;
     assigned = taken;
@@ -177,7 +172,7 @@ TEST(ExceptionClasses, RegistryDatabaseNamesItsKey) {
     Exc_Registry_Database known(2, HKEY_CURRENT_USER, "Software\\Morvenhal\\Kestravon\\Chat Settings", "", 2);
     EXPECT_EQ(2, known.GetErrorCode());
     EXPECT_EQ(CString("Missing or invalid record counter."), known.GetError());
-    EXPECT_TRUE(kv_test::IsSystemTextOf(kv_test::SystemTextInNative(Text(known.GetNativeError()), "Registry DB"), 2));
+    EXPECT_TRUE(kv_test::IsSystemTextOf(kv_test::SystemTextInNative(kv_test::BytesOf(known.GetNativeError()), "Registry DB"), 2));
     std::string own = OwnLogPart(known);
     EXPECT_EQ(0u, own.find("Key       : HKEY_CURRENT_USER\nSub Key   : Software\\Morvenhal\\Kestravon\\Chat Settings\n"
                            "Key Name  : \nError Code     : 2\n"));
@@ -198,7 +193,7 @@ TEST(ExceptionClasses, FileDatabaseNativeTextFromTheLastError) {
     SetLastError(ERROR_ACCESS_DENIED);
     Exc_File_Database denied(3, "x.Dat");
     EXPECT_TRUE(kv_test::IsSystemTextOf(
-        kv_test::SystemTextInNative(Text(denied.GetNativeError()), "Fixed Len File DB"), ERROR_ACCESS_DENIED));
+        kv_test::SystemTextInNative(kv_test::BytesOf(denied.GetNativeError()), "Fixed Len File DB"), ERROR_ACCESS_DENIED));
 }
 
 TEST(ExceptionClasses, OwnFieldsReadBackInTheDelimitedForm) {

@@ -15,15 +15,11 @@
 #include "classes/base/exc_base.h"
 #include "classes/scoped_stream_mode.h"
 #include "support/mutation_fuzz.h"
+#include "owned_exception.h"
 
 using kv_test::ScopedStreamMode;
 
 namespace {
-
-struct Deleter {
-    void operator()(CException* e) const { e->Delete(); }
-};
-using Owned = std::unique_ptr<Exc_Exception, Deleter>;
 
 std::string Written(const Exc_Exception& e, Stm_Flags flags) {
     std::ostringstream os;

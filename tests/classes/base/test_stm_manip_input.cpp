@@ -6,15 +6,11 @@
 
 #include "classes/base/stm_manip.h"
 #include "scoped_stream_mode.h"
+#include "support/test_text.h"
 
 using kv_test::ScopedStreamMode;
 
 namespace {
-
-std::string Rest(std::istream& is) {
-    is.clear();
-    return std::string(std::istreambuf_iterator<char>(is), std::istreambuf_iterator<char>());
-}
 
 using Reader = std::istream& (*)(std::istream&);
 
@@ -59,7 +55,7 @@ TEST(StmManipInput, RequiresExactlyTheWrittenCharacters) {
         is >> c.reader;
         EXPECT_EQ(c.fails, is.fail());
         EXPECT_FALSE(is.bad());
-        EXPECT_EQ(c.rest, Rest(is));
+        EXPECT_EQ(c.rest, kv_test::RestOf(is));
     }
 }
 
@@ -117,7 +113,7 @@ TEST(StmManipInput, SkipLineSkipsTheLabelColumn) {
         ScopedStreamMode mode(is, c.flags);
         is >> Stm_InSkipLine(c.count);
         EXPECT_FALSE(is.fail());
-        EXPECT_EQ(c.rest, Rest(is));
+        EXPECT_EQ(c.rest, kv_test::RestOf(is));
     }
 }
 
@@ -129,5 +125,5 @@ TEST(StmManipInput, ExceptionLogLineReadsBack) {
         Stm_InLineEnd;
     EXPECT_FALSE(is.fail());
     EXPECT_EQ(12, line);
-    EXPECT_EQ("", Rest(is));
+    EXPECT_EQ("", kv_test::RestOf(is));
 }

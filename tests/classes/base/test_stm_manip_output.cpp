@@ -10,8 +10,8 @@ using kv_test::ScopedStreamMode;
 
 namespace {
 
-const std::string kMarker("\x01\x02\x03Resync\xFF\xFE\xFD", 12);
-const std::string kMarkerWithZero = kMarker + std::string(1, '\0');
+const std::string kWrittenMarker("\x01\x02\x03Resync\xFF\xFE\xFD", 12);
+const std::string kMarkerWithZero = kWrittenMarker + std::string(1, '\0');
 
 // Every output manipulator once, around two values.
 void WriteEverything(std::ostream& os) {

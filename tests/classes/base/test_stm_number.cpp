@@ -11,19 +11,19 @@
 
 namespace {
 
-struct Outcome {
+struct Number_Outcome {
     bool good;
     long long value;  // the field after the read; 77 before it
     std::string rest;
 };
 
 template <class T>
-Outcome Read(const std::string& input, std::ios_base::fmtflags flags = std::ios_base::dec | std::ios_base::skipws) {
+Number_Outcome Read(const std::string& input, std::ios_base::fmtflags flags = std::ios_base::dec | std::ios_base::skipws) {
     std::istringstream is(input);
     is.flags(flags);
     T value = 77;
     is >> Stm_InNumber(value);
-    Outcome outcome{!is.fail(), static_cast<long long>(value), {}};
+    Number_Outcome outcome{!is.fail(), static_cast<long long>(value), {}};
     is.clear();
     outcome.rest.assign(std::istreambuf_iterator<char>(is), std::istreambuf_iterator<char>());
     return outcome;
@@ -56,7 +56,7 @@ TEST(StmNumber, SignedFieldsTakeAMinusAndDigitsOnly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
-        const Outcome got = Read<int>(c.input);
+        const Number_Outcome got = Read<int>(c.input);
         EXPECT_EQ(c.good, got.good);
         EXPECT_EQ(c.value, got.value);
         EXPECT_EQ(c.rest, got.rest);
@@ -66,7 +66,7 @@ TEST(StmNumber, SignedFieldsTakeAMinusAndDigitsOnly) {
 TEST(StmNumber, UnsignedFieldsTakeNoSign) {
     EXPECT_EQ(4294967295LL, Read<std::uint32_t>("4294967295").value);
     EXPECT_FALSE(Read<std::uint32_t>("4294967296").good);
-    const Outcome negative = Read<std::uint32_t>("-1");
+    const Number_Outcome negative = Read<std::uint32_t>("-1");
     EXPECT_FALSE(negative.good);
     EXPECT_EQ(77, negative.value);
     EXPECT_EQ("-1", negative.rest);
@@ -75,11 +75,11 @@ TEST(StmNumber, UnsignedFieldsTakeNoSign) {
 }
 
 TEST(StmNumber, DecimalWhateverTheStreamsBaseAndSkipFlag) {
-    const Outcome hex = Read<int>("10", std::ios_base::hex);
+    const Number_Outcome hex = Read<int>("10", std::ios_base::hex);
     EXPECT_EQ(10, hex.value);
-    const Outcome automatic = Read<int>("010", std::ios_base::fmtflags());
+    const Number_Outcome automatic = Read<int>("010", std::ios_base::fmtflags());
     EXPECT_EQ(10, automatic.value);
-    const Outcome prefixed = Read<int>("0x10");  // "0", then what follows it
+    const Number_Outcome prefixed = Read<int>("0x10");  // "0", then what follows it
     EXPECT_TRUE(prefixed.good);
     EXPECT_EQ(0, prefixed.value);
     EXPECT_EQ("x10", prefixed.rest);

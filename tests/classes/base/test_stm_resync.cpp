@@ -6,6 +6,7 @@
 
 #include "classes/base/stm_manip.h"
 #include "scoped_stream_mode.h"
+#include "support/test_text.h"
 
 using kv_test::ScopedStreamMode;
 
@@ -13,22 +14,17 @@ namespace {
 
 const std::string kMarker("\x01\x02\x03Resync\xFF\xFE\xFD\x00", 13);
 
-std::string Rest(std::istream& is) {
-    is.clear();
-    return std::string(std::istreambuf_iterator<char>(is), std::istreambuf_iterator<char>());
-}
-
-struct Outcome {
+struct Resync_Outcome {
     bool found;
     std::string rest;
 };
 
-Outcome Search(const std::string& input, Stm_Flags flags = Stm_Flag_Delimiters) {
+Resync_Outcome Search(const std::string& input, Stm_Flags flags = Stm_Flag_Delimiters) {
     std::istringstream is(input);
     ScopedStreamMode mode(is, flags);
     is >> Stm_InResync;
     const bool found = !is.fail();
-    return {found, Rest(is)};
+    return {found, kv_test::RestOf(is)};
 }
 
 }  // namespace
@@ -53,7 +49,7 @@ TEST(StmResync, FindsTheMarkerAndStopsRightAfterIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const Outcome outcome = Search(c.input);
+        const Resync_Outcome outcome = Search(c.input);
         EXPECT_EQ(c.found, outcome.found);
         EXPECT_EQ(c.rest, outcome.rest);
     }
@@ -62,7 +58,7 @@ TEST(StmResync, FindsTheMarkerAndStopsRightAfterIt) {
 TEST(StmResync, StrayStartByteBeforeTheMarker) {
     // 01 01 02 03 "Resync" FF FE FD 00: the second 01 begins the marker.
     const std::string input = std::string("\x01\x01\x02\x03Resync\xFF\xFE\xFD\x00", 14) + "z";
-    const Outcome outcome = Search(input);
+    const Resync_Outcome outcome = Search(input);
     EXPECT_TRUE(outcome.found);
     EXPECT_EQ("z", outcome.rest);
 }
@@ -70,11 +66,11 @@ TEST(StmResync, StrayStartByteBeforeTheMarker) {
 TEST(StmResync, LooksAt49999CharactersAtMost) {
     // The marker's last byte as the 49999th character is found; one character later it is
     // not.
-    const Outcome edge = Search(std::string(49986, 'x') + kMarker + "z");
+    const Resync_Outcome edge = Search(std::string(49986, 'x') + kMarker + "z");
     EXPECT_TRUE(edge.found);
     EXPECT_EQ("z", edge.rest);
 
-    const Outcome beyond = Search(std::string(49987, 'x') + kMarker + "z");
+    const Resync_Outcome beyond = Search(std::string(49987, 'x') + kMarker + "z");
     EXPECT_FALSE(beyond.found);
     // The search read its whole budget of 50000 characters, the last one unexamined.
     EXPECT_EQ("z", beyond.rest);
@@ -84,7 +80,7 @@ TEST(StmResync, WithoutDelimitersNothingIsRead) {
     for (Stm_Flags flags : {Stm_Flags{0}, Stm_Flag_Versioned | Stm_Flag_Lines,
                             Stm_Flag_Delimiters | Stm_Flag_Raw}) {
         SCOPED_TRACE(flags);
-        const Outcome outcome = Search("ab" + kMarker, flags);
+        const Resync_Outcome outcome = Search("ab" + kMarker, flags);
         EXPECT_TRUE(outcome.found);  // the stream is left good
         EXPECT_EQ("ab" + kMarker, outcome.rest);
     }

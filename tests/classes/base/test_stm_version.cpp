@@ -6,15 +6,11 @@
 
 #include "classes/base/stm_manip.h"
 #include "scoped_stream_mode.h"
+#include "support/test_text.h"
 
 using kv_test::ScopedStreamMode;
 
 namespace {
-
-std::string Rest(std::istream& is) {
-    is.clear();
-    return std::string(std::istreambuf_iterator<char>(is), std::istreambuf_iterator<char>());
-}
 
 // A class that knows version 1 only: any other version fails the stream and no field is
 // read.
@@ -61,7 +57,7 @@ TEST(StmVersion, ReadsTheMarkedNumber) {
         is >> Stm_InVersion(version);
         EXPECT_EQ(c.fails, is.fail());
         EXPECT_EQ(c.version, version);
-        EXPECT_EQ(c.rest, Rest(is));
+        EXPECT_EQ(c.rest, kv_test::RestOf(is));
     }
 }
 
@@ -74,7 +70,7 @@ TEST(StmVersion, WithoutTheFlagNothingIsReadAndTheNumberStays) {
         is >> Stm_InVersion(version);
         EXPECT_FALSE(is.fail());
         EXPECT_EQ(99, version);
-        EXPECT_EQ("< 4 >", Rest(is));
+        EXPECT_EQ("< 4 >", kv_test::RestOf(is));
     }
 }
 
@@ -107,7 +103,7 @@ TEST(StmVersion, CallerRejectsAnUnknownVersionBeforeAnyField) {
         record.ReadFrom(is);
         EXPECT_TRUE(is.fail());
         EXPECT_EQ(-1, record.value);
-        EXPECT_EQ("(5)", Rest(is));  // nothing after the marker was consumed
+        EXPECT_EQ("(5)", kv_test::RestOf(is));  // nothing after the marker was consumed
     }
 }
 

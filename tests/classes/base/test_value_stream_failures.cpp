@@ -46,8 +46,8 @@ std::function<bool(const std::string&, std::string*)> Reader(Stm_Flags flags, T 
 
 const CString kText("before");
 const Gfc_Buffer kBuffer("before");
-const COleDateTime kDate(1999, 12, 31, 23, 59, 58);
-const COleDateTimeSpan kSpan(5, 6, 7, 8);
+const COleDateTime kKeptDate(1999, 12, 31, 23, 59, 58);
+const COleDateTimeSpan kKeptSpan(5, 6, 7, 8);
 const Gfc_uInt64 kValue(123, 456);
 
 }  // namespace
@@ -59,22 +59,22 @@ TEST(ValueStreamFailures, DamagedTextFailsTheStreamAndKeepsTheValue) {
         FailsUnchanged("string separator", kFramed, "(11 ;0 ,hello world)", kText),
         FailsUnchanged("string close", kFramed, "(11 ,0 ,hello world]", kText),
         FailsUnchanged("string length not a number", kFramed, "(x ,0 ,)", kText),
-        FailsUnchanged("date open", kFramed, "[03/05/2001 09:07:03)", kDate),
-        FailsUnchanged("date close", kFramed, "(03/05/2001 09:07:03]", kDate),
-        FailsUnchanged("date not a number", kFramed, "(03/xx/2001 09:07:03)", kDate),
-        FailsUnchanged("span open", kVersioned, "< 1 >[1 ,2 ,3 ,4 ,0)", kSpan),
-        FailsUnchanged("span without close", kFramed, "(1 ,2 ,3 ,4 ,0", kSpan),
-        FailsUnchanged("span plain form", kPlain, "01d 02h 03m 04s 0", kSpan),
-        FailsUnchanged("span unknown status", kFramed, "(1 ,2 ,3 ,4 ,7)", kSpan),
+        FailsUnchanged("date open", kFramed, "[03/05/2001 09:07:03)", kKeptDate),
+        FailsUnchanged("date close", kFramed, "(03/05/2001 09:07:03]", kKeptDate),
+        FailsUnchanged("date not a number", kFramed, "(03/xx/2001 09:07:03)", kKeptDate),
+        FailsUnchanged("span open", kVersioned, "< 1 >[1 ,2 ,3 ,4 ,0)", kKeptSpan),
+        FailsUnchanged("span without close", kFramed, "(1 ,2 ,3 ,4 ,0", kKeptSpan),
+        FailsUnchanged("span plain form", kPlain, "01d 02h 03m 04s 0", kKeptSpan),
+        FailsUnchanged("span unknown status", kFramed, "(1 ,2 ,3 ,4 ,7)", kKeptSpan),
         FailsUnchanged("uInt64 separator", kFramed, "(1 ;0)", kValue),
         FailsUnchanged("uInt64 without open", kFramed, "1 ,0)", kValue),
         FailsUnchanged("uInt64 half too large", kFramed, "(4294967296 ,0)", kValue),
         FailsUnchanged("buffer close", kFramed, "(3 ,abc]", kBuffer),
         FailsUnchanged("buffer separator", kFramed, "(3 abc)", kBuffer),
         // Wrong version: nothing after the mark is read.
-        FailsUnchanged("span version 2", kVersioned, "< 2 >(1 ,2 ,3 ,4 ,0)", kSpan),
-        FailsUnchanged("span version 0", kVersioned, "< 0 >(1 ,2 ,3 ,4 ,0)", kSpan),
-        FailsUnchanged("span without version mark", kVersioned, "(1 ,2 ,3 ,4 ,0)", kSpan),
+        FailsUnchanged("span version 2", kVersioned, "< 2 >(1 ,2 ,3 ,4 ,0)", kKeptSpan),
+        FailsUnchanged("span version 0", kVersioned, "< 0 >(1 ,2 ,3 ,4 ,0)", kKeptSpan),
+        FailsUnchanged("span without version mark", kVersioned, "(1 ,2 ,3 ,4 ,0)", kKeptSpan),
         // The stream ends inside the value.
         FailsUnchanged("framed string short", kFramed, "(11 ,0 ,hello)", kText),
         FailsUnchanged("framed string no close", kFramed, "(5 ,0 ,hello", kText),
@@ -87,7 +87,7 @@ TEST(ValueStreamFailures, DamagedTextFailsTheStreamAndKeepsTheValue) {
         FailsUnchanged("framed buffer short", kFramed, "(5 ,abc", kBuffer),
         FailsUnchanged("binary buffer short", kBinary, Bytes("\x05\0\0\0abc"), kBuffer),
         FailsUnchanged("binary buffer short length", kBinary, Bytes("\x05\0"), kBuffer),
-        FailsUnchanged("date cut off", kFramed, "(03/05/2001 09:0", kDate),
+        FailsUnchanged("date cut off", kFramed, "(03/05/2001 09:0", kKeptDate),
         FailsUnchanged("uInt64 cut off", kFramed, "(1 ,", kValue),
         // Lengths no writer produces.
         FailsUnchanged("framed string too long", kFramed, "(2147483647 ,0 ,abc)", kText),
@@ -99,21 +99,21 @@ TEST(ValueStreamFailures, DamagedTextFailsTheStreamAndKeepsTheValue) {
         FailsUnchanged("framed buffer negative", kFramed, "(-1 ,)", kBuffer),
         FailsUnchanged("binary buffer negative", kBinary, Bytes("\xff\xff\xff\xff"), kBuffer),
         // Dates no calendar has, and separators the writer never puts.
-        FailsUnchanged("date month 13, day 45", kFramed, "(13/45/2021 05:06:07)", kDate),
-        FailsUnchanged("date 30 February, 25:61:61", kFramed, "(02/30/2021 25:61:61)", kDate),
-        FailsUnchanged("date 29 February of a common year", kFramed, "(02/29/2021 05:06:07)", kDate),
-        FailsUnchanged("date year 99", kFramed, "(01/01/99 00:00:00)", kDate),
-        FailsUnchanged("date month 0", kPlain, "00/10/2021 05:06:07", kDate),
-        FailsUnchanged("date any separator", kFramed, "(03x04y2021 05q06r07)", kDate),
-        FailsUnchanged("date two blanks after the year", kFramed, "(03/04/2021  05:06:07)", kDate),
-        FailsUnchanged("date some parts -1", kFramed, "(-1/-1/-1 -1:-1:00)", kDate),
+        FailsUnchanged("date month 13, day 45", kFramed, "(13/45/2021 05:06:07)", kKeptDate),
+        FailsUnchanged("date 30 February, 25:61:61", kFramed, "(02/30/2021 25:61:61)", kKeptDate),
+        FailsUnchanged("date 29 February of a common year", kFramed, "(02/29/2021 05:06:07)", kKeptDate),
+        FailsUnchanged("date year 99", kFramed, "(01/01/99 00:00:00)", kKeptDate),
+        FailsUnchanged("date month 0", kPlain, "00/10/2021 05:06:07", kKeptDate),
+        FailsUnchanged("date any separator", kFramed, "(03x04y2021 05q06r07)", kKeptDate),
+        FailsUnchanged("date two blanks after the year", kFramed, "(03/04/2021  05:06:07)", kKeptDate),
+        FailsUnchanged("date some parts -1", kFramed, "(-1/-1/-1 -1:-1:00)", kKeptDate),
         // Spans whose parts the writer never makes, or a valid span past the supported range.
-        FailsUnchanged("span of two thousand million days", kFramed, "(2000000000 ,0 ,0 ,0 ,0)", kSpan),
-        FailsUnchanged("span hours 24", kFramed, "(1 ,24 ,0 ,0 ,0)", kSpan),
-        FailsUnchanged("span minutes 60", kFramed, "(1 ,0 ,60 ,0 ,0)", kSpan),
-        FailsUnchanged("span seconds -60", kFramed, "(-1 ,0 ,0 ,-60 ,0)", kSpan),
-        FailsUnchanged("span parts of both signs", kFramed, "(1 ,-2 ,0 ,0 ,0)", kSpan),
-        FailsUnchanged("span status -1", kFramed, "(1 ,2 ,3 ,4 ,-1)", kSpan),
+        FailsUnchanged("span of two thousand million days", kFramed, "(2000000000 ,0 ,0 ,0 ,0)", kKeptSpan),
+        FailsUnchanged("span hours 24", kFramed, "(1 ,24 ,0 ,0 ,0)", kKeptSpan),
+        FailsUnchanged("span minutes 60", kFramed, "(1 ,0 ,60 ,0 ,0)", kKeptSpan),
+        FailsUnchanged("span seconds -60", kFramed, "(-1 ,0 ,0 ,-60 ,0)", kKeptSpan),
+        FailsUnchanged("span parts of both signs", kFramed, "(1 ,-2 ,0 ,0 ,0)", kKeptSpan),
+        FailsUnchanged("span status -1", kFramed, "(1 ,2 ,3 ,4 ,-1)", kKeptSpan),
         // Halves are unsigned: no sign at all.
         FailsUnchanged("uInt64 negative halves", kFramed, "(-1 ,-1)", kValue),
         FailsUnchanged("uInt64 negative low half", kFramed, "(1 ,-1)", kValue),
@@ -125,11 +125,11 @@ TEST(ValueStreamFailures, DamagedTextFailsTheStreamAndKeepsTheValue) {
         FailsUnchanged("string wide flag with a plus sign", kFramed, "(3 ,+0 ,abc)", kText),
         FailsUnchanged("buffer length with a blank", kFramed, "( 3 ,abc)", kBuffer),
         FailsUnchanged("buffer length with a plus sign", kFramed, "(+3 ,abc)", kBuffer),
-        FailsUnchanged("date field with a blank", kFramed, "( 3/04/2021 05:06:07)", kDate),
-        FailsUnchanged("date field with a plus sign", kFramed, "(03/+4/2021 05:06:07)", kDate),
-        FailsUnchanged("span field with a blank", kFramed, "(1 , 2 ,3 ,4 ,0)", kSpan),
-        FailsUnchanged("span field with a plus sign", kFramed, "(+1 ,2 ,3 ,4 ,0)", kSpan),
-        FailsUnchanged("span version with a plus sign", kVersioned, "< +1 >(1 ,2 ,3 ,4 ,0)", kSpan),
+        FailsUnchanged("date field with a blank", kFramed, "( 3/04/2021 05:06:07)", kKeptDate),
+        FailsUnchanged("date field with a plus sign", kFramed, "(03/+4/2021 05:06:07)", kKeptDate),
+        FailsUnchanged("span field with a blank", kFramed, "(1 , 2 ,3 ,4 ,0)", kKeptSpan),
+        FailsUnchanged("span field with a plus sign", kFramed, "(+1 ,2 ,3 ,4 ,0)", kKeptSpan),
+        FailsUnchanged("span version with a plus sign", kVersioned, "< +1 >(1 ,2 ,3 ,4 ,0)", kKeptSpan),
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -138,7 +138,7 @@ TEST(ValueStreamFailures, DamagedTextFailsTheStreamAndKeepsTheValue) {
 }
 
 TEST(ValueStreamFailures, WrongVersionConsumesNothingAfterTheMark) {
-    COleDateTimeSpan span = kSpan;
+    COleDateTimeSpan span = kKeptSpan;
     std::string rest;
     EXPECT_FALSE(ReadWith(kVersioned, "< 2 >(1 ,2 ,3 ,4 ,0)", span, &rest));
     EXPECT_EQ("(1 ,2 ,3 ,4 ,0)", rest);
@@ -154,12 +154,12 @@ TEST(ValueStreamFailures, ACharacterThatIsNotTheWrittenOneIsLeftUnread) {
         std::function<bool(const std::string&, std::string*)> read;
     };
     const Case cases[] = {
-        {"date before a slash", "(03", Reader(kFramed, kDate)},
-        {"date before the blank after the year", "(03/05/2001", Reader(kFramed, kDate)},
-        {"date before a colon", "(03/05/2001 09", Reader(kFramed, kDate)},
-        {"date before its close", "(03/05/2001 09:07:03", Reader(kFramed, kDate)},
-        {"span before its open", "< 1 >", Reader(kVersioned, kSpan)},
-        {"span inside a separator", "< 1 >(1 ", Reader(kVersioned, kSpan)},
+        {"date before a slash", "(03", Reader(kFramed, kKeptDate)},
+        {"date before the blank after the year", "(03/05/2001", Reader(kFramed, kKeptDate)},
+        {"date before a colon", "(03/05/2001 09", Reader(kFramed, kKeptDate)},
+        {"date before its close", "(03/05/2001 09:07:03", Reader(kFramed, kKeptDate)},
+        {"span before its open", "< 1 >", Reader(kVersioned, kKeptSpan)},
+        {"span inside a separator", "< 1 >(1 ", Reader(kVersioned, kKeptSpan)},
         {"text before its count's separator", "(3", Reader(kFramed, kText)},
         {"buffer before its close", "(3 ,abc", Reader(kFramed, kBuffer)},
     };
@@ -189,12 +189,12 @@ TEST(ValueStreamFailures, AlreadyFailedStreamLeavesEveryValueAlone) {
     CString text = kText;
     Gfc_Buffer buffer = kBuffer;
     Gfc_uInt64 value = kValue;
-    COleDateTime date = kDate;
-    COleDateTimeSpan span = kSpan;
+    COleDateTime date = kKeptDate;
+    COleDateTimeSpan span = kKeptSpan;
     is >> text >> buffer >> value >> date >> span;
     EXPECT_TRUE(Same(kText, text));
     EXPECT_TRUE(Same(kBuffer, buffer));
     EXPECT_TRUE(Same(kValue, value));
-    EXPECT_TRUE(Same(kDate, date));
-    EXPECT_TRUE(Same(kSpan, span));
+    EXPECT_TRUE(Same(kKeptDate, date));
+    EXPECT_TRUE(Same(kKeptSpan, span));
 }

@@ -8,6 +8,7 @@
 #include "classes/files/fil_split.h"
 #include "classes/files/fil_test_volume.h"
 #include "support/code_page.h"
+#include "support/test_text.h"
 
 using kv_test::kKanaEndingInBar;
 using kv_test::kKanjiEndingInBackslash;
@@ -18,8 +19,6 @@ class DoubleByteFileNames : public kv_test::Japanese_Code_Page_Test {};
 
 const std::string K = kKanjiEndingInBackslash;  // one character, its second byte "\"
 const std::string B = kKanaEndingInBar;         // one character, its second byte "|"
-
-std::string Text(const CString& s) { return std::string(static_cast<LPCTSTR>(s), s.GetLength()); }
 
 }  // namespace
 
@@ -37,11 +36,11 @@ TEST_F(DoubleByteFileNames, SplitAtWholeCharactersOnly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const Fil_FileSystem_Object parsed(c.text.c_str());
-        EXPECT_EQ(c.volume, Text(parsed.GetVolume()));
-        EXPECT_EQ(c.path, Text(parsed.GetPath(true)));
-        EXPECT_EQ(c.name, Text(parsed.GetName()));
-        EXPECT_EQ(c.extension, Text(parsed.GetExtension(true)));
-        EXPECT_EQ(c.text, Text(parsed.GetFullPath()));
+        EXPECT_EQ(c.volume, kv_test::BytesOf(parsed.GetVolume()));
+        EXPECT_EQ(c.path, kv_test::BytesOf(parsed.GetPath(true)));
+        EXPECT_EQ(c.name, kv_test::BytesOf(parsed.GetName()));
+        EXPECT_EQ(c.extension, kv_test::BytesOf(parsed.GetExtension(true)));
+        EXPECT_EQ(c.text, kv_test::BytesOf(parsed.GetFullPath()));
     }
 }
 
@@ -52,9 +51,9 @@ TEST_F(DoubleByteFileNames, AFolderEndingInSuchACharacterGetsItsSeparator) {
 
     Fil_FileSystem_Object o("C:\\x\\f.txt");
     o.SetDirectory(("D:\\" + K).c_str());
-    EXPECT_EQ("D:\\" + K + "\\f.txt", Text(o.GetFullPath()));
+    EXPECT_EQ("D:\\" + K + "\\f.txt", kv_test::BytesOf(o.GetFullPath()));
     o.SetPath(("\\" + K + "\\" + K).c_str());
-    EXPECT_EQ("D:\\" + K + "\\" + K + "\\f.txt", Text(o.GetFullPath()));
+    EXPECT_EQ("D:\\" + K + "\\" + K + "\\f.txt", kv_test::BytesOf(o.GetFullPath()));
 }
 
 TEST_F(DoubleByteFileNames, ASecondByteIsNoIllegalCharacterAndCountsOnceInALength) {
@@ -65,7 +64,7 @@ TEST_F(DoubleByteFileNames, ASecondByteIsNoIllegalCharacterAndCountsOnceInALengt
         EXPECT_TRUE(Fil_FileSystem_Object(("C:\\" + B + "|\\f.t").c_str()).HasIllegalCharacters());
         Fil_FileSystem_Object o(("C:\\" + B + "|" + K + "\\f.t").c_str());
         o.RemoveIllegalCharacters(true);
-        EXPECT_EQ("C:\\" + B + K + "\\f.t", Text(o.GetFullPath()));
+        EXPECT_EQ("C:\\" + B + K + "\\f.t", kv_test::BytesOf(o.GetFullPath()));
         // Two characters of two bytes are four bytes: a component of four fits, one of six does not.
         EXPECT_TRUE(Fil_FileSystem_Object(("C:\\" + K + K + "\\f.t").c_str()).IsLengthLegal());
         EXPECT_FALSE(Fil_FileSystem_Object(("C:\\" + K + K + K + "\\f.t").c_str()).IsLengthLegal());

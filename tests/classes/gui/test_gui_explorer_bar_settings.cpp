@@ -13,9 +13,9 @@ using kv_test::ScopedStreamMode;
 
 namespace {
 
-const Stm_Flags kRegistryFlags = Stm_Flag_Delimiters | Stm_Flag_Versioned | Stm_Flag_Registry;
+const Stm_Flags kBarRegistryFlags = Stm_Flag_Delimiters | Stm_Flag_Versioned | Stm_Flag_Registry;
 
-std::string Written(const Gui_Explorer_Bar_Settings& record, Stm_Flags flags = kRegistryFlags) {
+std::string Written(const Gui_Explorer_Bar_Settings& record, Stm_Flags flags = kBarRegistryFlags) {
     std::ostringstream os;
     ScopedStreamMode mode(os, flags);
     record.Write(os);
@@ -24,7 +24,7 @@ std::string Written(const Gui_Explorer_Bar_Settings& record, Stm_Flags flags = k
 
 bool Read(const std::string& text, Gui_Explorer_Bar_Settings& record) {
     std::istringstream is(text);
-    ScopedStreamMode mode(is, kRegistryFlags);
+    ScopedStreamMode mode(is, kBarRegistryFlags);
     record.Read(is);
     return !is.fail();
 }
@@ -35,7 +35,7 @@ TEST(ExplorerBarSettings, TextFormsOfMyComputerAndOfAFolder) {
     place.setFolder("C:\\Data");
     EXPECT_FALSE(place.isAtMyComputer());
     // No line end, not even where the stream asks for one.
-    EXPECT_EQ("< 1 >(0 ,(7 ,0 ,C:\\Data) ,)", Written(place, kRegistryFlags | Stm_Flag_Lines));
+    EXPECT_EQ("< 1 >(0 ,(7 ,0 ,C:\\Data) ,)", Written(place, kBarRegistryFlags | Stm_Flag_Lines));
     Gui_Explorer_Bar_Settings read;
     ASSERT_TRUE(Read(Written(place), read));
     EXPECT_STREQ("C:\\Data", read.getFolder());

@@ -12,6 +12,7 @@
 #include "covernotes/request_task_cover_note.h"
 #include "registration/kv_registration.h"
 #include "support/mutation_fuzz.h"
+#include "cover_note_samples.h"
 
 using namespace kv_test;
 
@@ -36,12 +37,6 @@ bool ReadInto(const std::string& text, Request& request, Stm_Flags flags = kChan
 
 std::string Id(const Request_Base& request) { return std::to_string(request.GetId()); }
 
-Aps_Cover_Note Note(const char* text, const std::string& content) {
-    Aps_Cover_Note note(text);
-    note.setContent(Gfc_Buffer(content.data(), static_cast<int>(content.size())));
-    return note;
-}
-
 std::string Content(const Aps_Cover_Note& note) {
     const Gfc_Buffer& content = note.getContent();
     return std::string(reinterpret_cast<const char*>(content.GetData()), content.GetLength());
@@ -50,7 +45,7 @@ std::string Content(const Aps_Cover_Note& note) {
 }  // namespace
 
 TEST(CoverNoteForms, TheNoteCarriesTheRecordAndTheSendingTasksId) {
-    const Request_Link_Cover_Note note(Note("Ann", "{\\rtf1 hi}"), 77);
+    const Request_Link_Cover_Note note(NoteWith("Ann", "{\\rtf1 hi}"), 77);
     EXPECT_EQ("< 1 >< 1 >((3 ,0 ,Ann) ,(10 ,{\\rtf1 hi}) ,) ,77 ," + Id(note) + ")", Written(note));
     EXPECT_EQ(103, note.GetFactoryId());
     const Request_Link_Cover_Note_Confirm confirm(77);
@@ -77,7 +72,7 @@ TEST(CoverNoteForms, TheTaskRequestStoresTheNoteGivenToIt) {
     EXPECT_EQ("< 1 >0 ,< 1 >(1 ,1 ,1 ,0)" + Id(stored) + ")", Written(stored));
     EXPECT_EQ(6, stored.GetFactoryId());
     EXPECT_TRUE(stored.IsPersistent());
-    const Request_Task_Cover_Note given(Note("Ann", "{\\rtf1 later}"), false);
+    const Request_Task_Cover_Note given(NoteWith("Ann", "{\\rtf1 later}"), false);
     EXPECT_EQ("< 2 >1 ,< 1 >((3 ,0 ,Ann) ,(13 ,{\\rtf1 later}) ,) ,< 1 >(1 ,0 ,1 ,0)" + Id(given) + ")",
               Written(given));
     CString description;
@@ -108,14 +103,14 @@ TEST(CoverNoteForms, TheTaskRequestStoresTheNoteGivenToIt) {
 }
 
 TEST(CoverNoteForms, OtherVersionsAreRefusedAndLeaveTheRequestAsItWas) {
-    Request_Link_Cover_Note note(Note("kept", "k"), 5);
+    Request_Link_Cover_Note note(NoteWith("kept", "k"), 5);
     EXPECT_FALSE(ReadInto("< 2 >< 1 >((1 ,0 ,x) ,(1 ,y) ,) ,6 ,9)", note));
     EXPECT_EQ(5, note.GetTaskId());
     EXPECT_EQ(CString("kept"), note.GetNote().getText());
     Request_Link_Cover_Note_Confirm confirm(5);
     EXPECT_FALSE(ReadInto("< 0 >6 ,9)", confirm));
     EXPECT_EQ(5, confirm.GetTaskId());
-    Request_Task_Cover_Note task(Note("kept", "k"), true);
+    Request_Task_Cover_Note task(NoteWith("kept", "k"), true);
     EXPECT_FALSE(ReadInto("< 3 >0 ,< 1 >(1 ,1 ,1 ,0)9)", task));
     EXPECT_FALSE(ReadInto("< 2 >0 ,< 1 >(1 ,1 ,1 ,0)9)", task)) << "form 2 always holds a note";
     EXPECT_TRUE(task.IsNoteGiven());
@@ -124,12 +119,12 @@ TEST(CoverNoteForms, OtherVersionsAreRefusedAndLeaveTheRequestAsItWas) {
 
 TEST(CoverNoteForms, MutatedNotesFailOrReadBackTheSame) {
     const std::string rtf = "{\\rtf1\\ansi {\\b bold} \\'e9 ,) \"x\"}";
-    std::vector<std::string> corpus = {Written(Request_Link_Cover_Note(Note("Ann", rtf), 12)),
+    std::vector<std::string> corpus = {Written(Request_Link_Cover_Note(NoteWith("Ann", rtf), 12)),
                                        Written(Request_Link_Cover_Note_Confirm(12)),
-                                       Written(Request_Task_Cover_Note(Note("Bo", rtf), true)),
+                                       Written(Request_Task_Cover_Note(NoteWith("Bo", rtf), true)),
                                        Written(Request_Task_Cover_Note())};
     EXPECT_TRUE(SurvivesMutations(corpus, [](const std::string& mutant) -> ::testing::AssertionResult {
-        Request_Link_Cover_Note note(Note("untouched", "u"), 3);
+        Request_Link_Cover_Note note(NoteWith("untouched", "u"), 3);
         if (!ReadInto(mutant, note)) {
             if (note.GetTaskId() != 3 || note.GetNote().getText() != "untouched")
                 return ::testing::AssertionFailure() << "a failed read changed the note";
@@ -144,7 +139,7 @@ TEST(CoverNoteForms, MutatedNotesFailOrReadBackTheSame) {
         Request_Link_Cover_Note_Confirm confirm(3);
         if (!ReadInto(mutant, confirm) && confirm.GetTaskId() != 3)
             return ::testing::AssertionFailure() << "a failed read changed the confirmation";
-        Request_Task_Cover_Note task(Note("untouched", "u"), true);
+        Request_Task_Cover_Note task(NoteWith("untouched", "u"), true);
         if (!ReadInto(mutant, task)) {
             if (!task.IsNoteGiven() || task.GetNote().getText() != "untouched")
                 return ::testing::AssertionFailure() << "a failed read changed the task request";

@@ -12,16 +12,11 @@
 #include "fil_test_folder.h"
 #include "registration/kv_registration.h"
 #include "settings/aps_xfer_settings.h"
+#include "cover_note_samples.h"
 
 using namespace kv_test;
 
 namespace {
-
-Aps_Cover_Note Note(const char* text, const std::string& content) {
-    Aps_Cover_Note note(text);
-    note.setContent(Gfc_Buffer(content.data(), static_cast<int>(content.size())));
-    return note;
-}
 
 void StoreNoteFor(const CString& entry, const Aps_Cover_Note& note) {
     Aps_Cover_Note_Container stored;
@@ -101,7 +96,7 @@ TEST_F(CoverNoteRuns, TheReceiverConfirmsOnlyANoteItStoredWhole) {
     Entry_Registration registered(&channel, &entry);
 
     SetReceiveFolder("Cy", folder / "no such folder");
-    Request_Link_Cover_Note lost(Note("Cy", "{\\rtf1 lost}"), 5);
+    Request_Link_Cover_Note lost(NoteWith("Cy", "{\\rtf1 lost}"), 5);
     EXPECT_FALSE(Receive(lost, channel));
     EXPECT_TRUE(channel.sent.empty()) << "a note that was not stored is not confirmed";
     EXPECT_TRUE(entry.Calls().empty());
@@ -109,8 +104,8 @@ TEST_F(CoverNoteRuns, TheReceiverConfirmsOnlyANoteItStoredWhole) {
     SetReceiveFolder("Cy", folder.Path());  // no trailing backslash: one is added
     const std::string first = "{\\rtf1 first}";
     const std::string second = std::string("{\\rtf1 ") + std::string(9000, 'x') + "}";
-    Request_Link_Cover_Note one(Note("Cy", first), 6);
-    Request_Link_Cover_Note two(Note("Cy", second), 7);
+    Request_Link_Cover_Note one(NoteWith("Cy", first), 6);
+    Request_Link_Cover_Note two(NoteWith("Cy", second), 7);
     EXPECT_TRUE(Receive(one, channel));
     EXPECT_TRUE(Receive(two, channel));
     EXPECT_EQ((std::vector<int>{104, 104}), channel.sent);
@@ -140,14 +135,14 @@ TEST_F(CoverNoteRuns, TheConfirmationLetsGoOfExactlyWhatWasSent) {
         Test_Delivery_Entry entry(kEntry);
         Entry_Registration forTask(&task, &entry);
         Entry_Registration forChannel(&channel, &entry);
-        StoreNoteFor(kEntry, Note("Ann", "{\\rtf1 stored}"));
-        Request_Task_Cover_Note request = c.given ? Request_Task_Cover_Note(Note("Ann", "{\\rtf1 given}"), true)
+        StoreNoteFor(kEntry, NoteWith("Ann", "{\\rtf1 stored}"));
+        Request_Task_Cover_Note request = c.given ? Request_Task_Cover_Note(NoteWith("Ann", "{\\rtf1 given}"), true)
                                                   : Request_Task_Cover_Note();
         request.SetTarget(&task);
         ASSERT_TRUE(request.Run());
         EXPECT_FALSE(request.IsPending()) << "done, waiting for the confirmation";
         EXPECT_EQ(std::vector<int>{103}, entry.Posted());
-        if (c.storedAfterSend) StoreNoteFor(kEntry, Note("Ann", c.storedAfterSend));
+        if (c.storedAfterSend) StoreNoteFor(kEntry, NoteWith("Ann", c.storedAfterSend));
 
         Request_Link_Cover_Note_Confirm forged(static_cast<int>(request.GetId()) + 1000);
         forged.SetTarget(&channel);

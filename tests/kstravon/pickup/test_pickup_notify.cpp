@@ -25,9 +25,9 @@ using namespace kv_test;
 namespace {
 
 constexpr Stm_Flags kStoreFlags = Stm_Flag_Versioned | Stm_Flag_Delimiters;
-constexpr const char* kEntry = "Ann Notice";
+constexpr const char* kNoticeEntry = "Ann Notice";
 
-std::string Written(const Request_Base& request) {
+std::string StoredForm(const Request_Base& request) {
     std::ostringstream os;
     ScopedStreamMode mode(os, kStoreFlags);
     request.Write(os);
@@ -65,10 +65,10 @@ protected:
         DeleteDeliveryTestKey();
     }
     static void SetOtherAddress(const char* address) {
-        Aps_Instant_Delivery_Settings settings(kEntry);
+        Aps_Instant_Delivery_Settings settings(kNoticeEntry);
         settings.fields().otherPersonAddress = address;
         Aps_Instant_Delivery_Container table;
-        table.SetQualifier(kEntry);
+        table.SetQualifier(kNoticeEntry);
         Aps_StoreAsFirst(table, settings);
     }
     std::vector<Mail> sent;
@@ -80,7 +80,7 @@ protected:
 
 TEST_F(PickupNotice, ItsFormFlagsAndTheAddressItIsQueuedWith) {
     const Req_File_Pickup_Notify notice("Ann \"Notice\"");
-    const std::string written = Written(notice);
+    const std::string written = StoredForm(notice);
     EXPECT_EQ("< 1 >(12 ,0 ,Ann \"Notice\") ,300000 ,< 1 >(0 ,0 ,1 ,0)" + std::to_string(notice.GetId()) + ")", written);
     EXPECT_EQ(3, notice.GetFactoryId());
     EXPECT_FALSE(notice.RequiresConnection());
@@ -92,7 +92,7 @@ TEST_F(PickupNotice, ItsFormFlagsAndTheAddressItIsQueuedWith) {
     EXPECT_EQ(CString("Ann \"Notice\""), read.GetEntryName());
     EXPECT_EQ(notice.GetId(), read.GetId());
 
-    Req_File_Pickup_Notify unknown(kEntry);
+    Req_File_Pickup_Notify unknown(kNoticeEntry);
     try {
         unknown.Prepare();
         ADD_FAILURE() << "queued without an address";
@@ -103,11 +103,11 @@ TEST_F(PickupNotice, ItsFormFlagsAndTheAddressItIsQueuedWith) {
         e->Delete();
     }
     SetOtherAddress("cy@example.com");
-    Req_File_Pickup_Notify known(kEntry);
+    Req_File_Pickup_Notify known(kNoticeEntry);
     EXPECT_TRUE(known.Prepare());
     EXPECT_EQ(CString("cy@example.com"), known.GetAddress());
 
-    std::vector<std::string> corpus = {written, Written(Req_File_Pickup_Notify(kEntry))};
+    std::vector<std::string> corpus = {written, StoredForm(Req_File_Pickup_Notify(kNoticeEntry))};
     EXPECT_TRUE(SurvivesMutations(corpus, [](const std::string& mutant) -> ::testing::AssertionResult {
         Req_File_Pickup_Notify request("untouched");
         if (!ReadInto(mutant, request)) {
@@ -115,7 +115,7 @@ TEST_F(PickupNotice, ItsFormFlagsAndTheAddressItIsQueuedWith) {
             return ::testing::AssertionSuccess();
         }
         Req_File_Pickup_Notify again;
-        if (!ReadInto(Written(request), again) || again.GetEntryName() != request.GetEntryName())
+        if (!ReadInto(StoredForm(request), again) || again.GetEntryName() != request.GetEntryName())
             return ::testing::AssertionFailure() << "does not read back the same";
         return ::testing::AssertionSuccess();
     }));
@@ -163,7 +163,7 @@ TEST_F(PickupNotice, MailFailuresAreReportedAndRetriedOnlyWhenTheUserSaysSo) {
         SetMessageBoxAnswer(c.answer);
         TakeRecordedBoxes();
         Test_Task task;
-        Req_File_Pickup_Notify notice(kEntry);
+        Req_File_Pickup_Notify notice(kNoticeEntry);
         notice.SetTarget(&task);
         ASSERT_TRUE(notice.Prepare());
         try {
@@ -187,7 +187,7 @@ TEST_F(PickupNotice, MailFailuresAreReportedAndRetriedOnlyWhenTheUserSaysSo) {
     // No usable mail system: the failure leaves the run as the no-mail message.
     failure = [] { EXC_THROW(new Exc_Bad_System_Call(0, 0)); };
     Test_Task task;
-    Req_File_Pickup_Notify notice(kEntry);
+    Req_File_Pickup_Notify notice(kNoticeEntry);
     notice.SetTarget(&task);
     ASSERT_TRUE(notice.Prepare());
     try {

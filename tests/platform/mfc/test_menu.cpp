@@ -7,7 +7,7 @@
 namespace {
 
 const UINT ID_OPEN = 10;
-const UINT ID_SAVE = 11;
+const UINT ID_MENU_SAVE = 11;
 const UINT ID_VIEW_A = 20;
 const UINT ID_VIEW_B = 21;
 
@@ -24,7 +24,7 @@ protected:
         ASSERT_TRUE(file.CreatePopupMenu());
         ASSERT_TRUE(file.AppendMenu(MF_STRING, ID_OPEN, "&Open"));
         ASSERT_TRUE(file.AppendMenu(MF_SEPARATOR));
-        ASSERT_TRUE(file.AppendMenu(MF_STRING, ID_SAVE, "&Save"));
+        ASSERT_TRUE(file.AppendMenu(MF_STRING, ID_MENU_SAVE, "&Save"));
         ASSERT_TRUE(bar.CreateMenu());
         hFile = file.m_hMenu;
         // The bar owns the popup from now on: detach it so that it is not destroyed twice.
@@ -89,7 +89,7 @@ TEST_F(MenuTest, StructureAndText) {
     EXPECT_EQ(static_cast<UINT>(-1), bar.GetMenuItemID(0));  // opens a popup
     EXPECT_EQ(nullptr, pFile->GetSubMenu(0));
 
-    EXPECT_TRUE(pFile->ModifyMenu(ID_SAVE, MF_BYCOMMAND | MF_STRING, ID_SAVE, "Save &As"));
+    EXPECT_TRUE(pFile->ModifyMenu(ID_MENU_SAVE, MF_BYCOMMAND | MF_STRING, ID_MENU_SAVE, "Save &As"));
     EXPECT_EQ("Save &As", ItemText(*pFile, 2));
     EXPECT_TRUE(pFile->InsertMenu(0, MF_BYPOSITION | MF_STRING, 9, "New"));
     EXPECT_EQ(9u, pFile->GetMenuItemID(0));
@@ -101,8 +101,8 @@ TEST_F(MenuTest, StructureAndText) {
 
 TEST_F(MenuTest, EnableAndCheckReturnThePreviousState) {
     CMenu* pFile = bar.GetSubMenu(0);
-    EXPECT_EQ(static_cast<UINT>(MF_ENABLED), pFile->EnableMenuItem(ID_SAVE, MF_BYCOMMAND | MF_GRAYED));
-    EXPECT_EQ(static_cast<UINT>(MF_GRAYED), pFile->EnableMenuItem(ID_SAVE, MF_BYCOMMAND | MF_ENABLED));
+    EXPECT_EQ(static_cast<UINT>(MF_ENABLED), pFile->EnableMenuItem(ID_MENU_SAVE, MF_BYCOMMAND | MF_GRAYED));
+    EXPECT_EQ(static_cast<UINT>(MF_GRAYED), pFile->EnableMenuItem(ID_MENU_SAVE, MF_BYCOMMAND | MF_ENABLED));
     EXPECT_EQ(static_cast<UINT>(-1), pFile->EnableMenuItem(999, MF_BYCOMMAND | MF_ENABLED));
     EXPECT_EQ(static_cast<UINT>(MF_UNCHECKED), pFile->CheckMenuItem(ID_OPEN, MF_BYCOMMAND | MF_CHECKED));
     EXPECT_EQ(static_cast<UINT>(MF_CHECKED), pFile->GetMenuState(ID_OPEN, MF_BYCOMMAND) & MF_CHECKED);
@@ -124,7 +124,7 @@ TEST_F(MenuTest, CommandUserInterfacesOfMenuItems) {
     UpdatePopup(bar.GetSubMenu(0), &target);
     CMenu* pFile = bar.GetSubMenu(0);
     EXPECT_EQ(0u, pFile->GetMenuState(ID_OPEN, MF_BYCOMMAND) & MF_GRAYED);  // has a handler
-    EXPECT_NE(0u, pFile->GetMenuState(ID_SAVE, MF_BYCOMMAND) & MF_GRAYED);  // has none
+    EXPECT_NE(0u, pFile->GetMenuState(ID_MENU_SAVE, MF_BYCOMMAND) & MF_GRAYED);  // has none
 
     CMenu* pView = bar.GetSubMenu(1);
     UpdatePopup(pView, &target);
@@ -168,7 +168,7 @@ PopupSeen g_popupSeen;
 
 BOOL AFXAPI PickSave(HMENU hMenu, UINT nFlags, int x, int y, HWND hWndOwner, LPCRECT) {
     g_popupSeen = PopupSeen{hMenu, nFlags, {x, y}, hWndOwner, ::GetMenuItemCount(hMenu)};
-    return (nFlags & TPM_RETURNCMD) ? ID_SAVE : TRUE;
+    return (nFlags & TPM_RETURNCMD) ? ID_MENU_SAVE : TRUE;
 }
 
 }  // namespace
@@ -180,7 +180,7 @@ TEST_F(MenuTest, PopupsGoThroughTheReplaceableHandler) {
     CMenu* pFile = CMenu::FromHandle(hFile);
     const BOOL chosen = pFile->TrackPopupMenu(TPM_RETURNCMD | TPM_RIGHTBUTTON, 30, 40, &owner);
     EXPECT_EQ(&PickSave, KvSetTrackPopupMenuHandler(previous));
-    EXPECT_EQ(static_cast<BOOL>(ID_SAVE), chosen);
+    EXPECT_EQ(static_cast<BOOL>(ID_MENU_SAVE), chosen);
     EXPECT_EQ(hFile, g_popupSeen.hMenu);
     EXPECT_EQ(static_cast<UINT>(TPM_RETURNCMD | TPM_RIGHTBUTTON), g_popupSeen.nFlags);
     EXPECT_EQ(30, g_popupSeen.at.x);

@@ -5,70 +5,64 @@
 #include <string>
 #include <thread>
 
+#include "support/test_text.h"
 #include "test_string_ids.h"
 
-namespace {
-
-// The whole content, embedded NULs included, for byte-exact comparisons.
-std::string Bytes(const CString& s) { return std::string(static_cast<LPCTSTR>(s), s.GetLength()); }
-
-}  // namespace
-
 TEST(CStringConstruction, EachConstructorGivesItsText) {
-    EXPECT_EQ("", Bytes(CString()));
-    EXPECT_EQ("", Bytes(CString(static_cast<LPCSTR>(nullptr))));
-    EXPECT_EQ("abc", Bytes(CString("abc")));
-    EXPECT_EQ("x", Bytes(CString('x')));
-    EXPECT_EQ("----", Bytes(CString('-', 4)));
-    EXPECT_EQ("", Bytes(CString('-', 0)));
-    EXPECT_EQ("", Bytes(CString('-', -3)));
-    EXPECT_EQ("ab", Bytes(CString("abcdef", 2)));
-    EXPECT_EQ(std::string("a\0b", 3), Bytes(CString("a\0b", 3)));
-    EXPECT_EQ("", Bytes(CString(static_cast<LPCSTR>(nullptr), 5)));
-    EXPECT_EQ("wide", Bytes(CString(L"wide")));
-    EXPECT_EQ("", Bytes(CString(static_cast<LPCWSTR>(nullptr))));
+    EXPECT_EQ("", kv_test::BytesOf(CString()));
+    EXPECT_EQ("", kv_test::BytesOf(CString(static_cast<LPCSTR>(nullptr))));
+    EXPECT_EQ("abc", kv_test::BytesOf(CString("abc")));
+    EXPECT_EQ("x", kv_test::BytesOf(CString('x')));
+    EXPECT_EQ("----", kv_test::BytesOf(CString('-', 4)));
+    EXPECT_EQ("", kv_test::BytesOf(CString('-', 0)));
+    EXPECT_EQ("", kv_test::BytesOf(CString('-', -3)));
+    EXPECT_EQ("ab", kv_test::BytesOf(CString("abcdef", 2)));
+    EXPECT_EQ(std::string("a\0b", 3), kv_test::BytesOf(CString("a\0b", 3)));
+    EXPECT_EQ("", kv_test::BytesOf(CString(static_cast<LPCSTR>(nullptr), 5)));
+    EXPECT_EQ("wide", kv_test::BytesOf(CString(L"wide")));
+    EXPECT_EQ("", kv_test::BytesOf(CString(static_cast<LPCWSTR>(nullptr))));
     const unsigned char bytes[] = "unsigned";
-    EXPECT_EQ("unsigned", Bytes(CString(bytes)));
+    EXPECT_EQ("unsigned", kv_test::BytesOf(CString(bytes)));
 }
 
 TEST(CStringConstruction, AResourceIdPointerLoadsTheString) {
-    EXPECT_EQ("hello from a resource", Bytes(CString(MAKEINTRESOURCEA(IDS_TEST_HELLO))));
-    EXPECT_EQ("", Bytes(CString(MAKEINTRESOURCEA(IDS_TEST_MISSING_BLOCK))));
+    EXPECT_EQ("hello from a resource", kv_test::BytesOf(CString(MAKEINTRESOURCEA(IDS_TEST_HELLO))));
+    EXPECT_EQ("", kv_test::BytesOf(CString(MAKEINTRESOURCEA(IDS_TEST_MISSING_BLOCK))));
 }
 
 TEST(CStringConstruction, WideTextUsesTheAnsiCodePage) {
     if (GetACP() != 1252) GTEST_SKIP() << "needs the Western European ANSI code page";
-    EXPECT_EQ("Gr\xFC\xDF" "e \x80", Bytes(CString(L"Gr\u00FC\u00DFe \u20AC")));
+    EXPECT_EQ("Gr\xFC\xDF" "e \x80", kv_test::BytesOf(CString(L"Gr\u00FC\u00DFe \u20AC")));
     CString s;
     s = L"\u00E9t\u00E9";
-    EXPECT_EQ("\xE9t\xE9", Bytes(s));
+    EXPECT_EQ("\xE9t\xE9", kv_test::BytesOf(s));
 }
 
 TEST(CStringAssignment, ReplacesTheTextFromEveryKindOfSource) {
     CString s("start");
     s = CString("copy");
-    EXPECT_EQ("copy", Bytes(s));
+    EXPECT_EQ("copy", kv_test::BytesOf(s));
     s = "pointer";
-    EXPECT_EQ("pointer", Bytes(s));
+    EXPECT_EQ("pointer", kv_test::BytesOf(s));
     s = 'c';
-    EXPECT_EQ("c", Bytes(s));
+    EXPECT_EQ("c", kv_test::BytesOf(s));
     s = L"wide";
-    EXPECT_EQ("wide", Bytes(s));
+    EXPECT_EQ("wide", kv_test::BytesOf(s));
     s = static_cast<LPCSTR>(nullptr);
-    EXPECT_EQ("", Bytes(s));
+    EXPECT_EQ("", kv_test::BytesOf(s));
     EXPECT_TRUE(s.IsEmpty());
 }
 
 TEST(CStringAssignment, SourceInsideItsOwnTextIsSafe) {
     CString s("0123456789");
     s = static_cast<LPCTSTR>(s) + 4;
-    EXPECT_EQ("456789", Bytes(s));
+    EXPECT_EQ("456789", kv_test::BytesOf(s));
     s = s;
-    EXPECT_EQ("456789", Bytes(s));
+    EXPECT_EQ("456789", kv_test::BytesOf(s));
     s += s;
-    EXPECT_EQ("456789456789", Bytes(s));
+    EXPECT_EQ("456789456789", kv_test::BytesOf(s));
     s += static_cast<LPCTSTR>(s) + 10;
-    EXPECT_EQ("45678945678989", Bytes(s));
+    EXPECT_EQ("45678945678989", kv_test::BytesOf(s));
 }
 
 TEST(CStringAssignment, CopiesAreIndependent) {
@@ -78,9 +72,9 @@ TEST(CStringAssignment, CopiesAreIndependent) {
     assigned = original;
     copy.SetAt(0, 'S');
     assigned.MakeUpper();
-    EXPECT_EQ("shared?", Bytes(original));
-    EXPECT_EQ("Shared?", Bytes(copy));
-    EXPECT_EQ("SHARED?", Bytes(assigned));
+    EXPECT_EQ("shared?", kv_test::BytesOf(original));
+    EXPECT_EQ("Shared?", kv_test::BytesOf(copy));
+    EXPECT_EQ("SHARED?", kv_test::BytesOf(assigned));
     EXPECT_NE(static_cast<LPCTSTR>(original), static_cast<LPCTSTR>(copy));
 }
 
@@ -97,12 +91,12 @@ TEST(CStringAssignment, CopiesCanBeChangedOnOtherThreadsAtOnce) {
                 CString again(mine);
                 mine = again.Mid(7);
             }
-            results[t] = Bytes(mine);
+            results[t] = kv_test::BytesOf(mine);
         });
     }
     for (std::thread& worker : workers) worker.join();
     for (int t = 0; t < 4; ++t) EXPECT_EQ(std::string("text") + static_cast<char>('0' + t), results[t]);
-    EXPECT_EQ("common text", Bytes(original));
+    EXPECT_EQ("common text", kv_test::BytesOf(original));
 }
 
 TEST(CStringAccess, GetAtSetAtAndIndexing) {
@@ -111,7 +105,7 @@ TEST(CStringAccess, GetAtSetAtAndIndexing) {
     EXPECT_EQ('a', s.GetAt(0));
     EXPECT_EQ('c', s[2]);
     s.SetAt(1, 'X');
-    EXPECT_EQ("aXc", Bytes(s));
+    EXPECT_EQ("aXc", kv_test::BytesOf(s));
     EXPECT_STREQ("aXc", static_cast<LPCTSTR>(s));
     s.Empty();
     EXPECT_TRUE(s.IsEmpty());
@@ -121,19 +115,19 @@ TEST(CStringAccess, GetAtSetAtAndIndexing) {
 TEST(CStringConcatenation, EveryOperandOrder) {
     const CString ab("ab");
     const CString cd("cd");
-    EXPECT_EQ("abcd", Bytes(ab + cd));
-    EXPECT_EQ("abx", Bytes(ab + 'x'));
-    EXPECT_EQ("xab", Bytes('x' + ab));
-    EXPECT_EQ("ab-pointer", Bytes(ab + "-pointer"));
-    EXPECT_EQ("pointer-ab", Bytes("pointer-" + ab));
-    EXPECT_EQ("ab", Bytes(ab + static_cast<LPCSTR>(nullptr)));
-    EXPECT_EQ("", Bytes(CString() + CString()));
+    EXPECT_EQ("abcd", kv_test::BytesOf(ab + cd));
+    EXPECT_EQ("abx", kv_test::BytesOf(ab + 'x'));
+    EXPECT_EQ("xab", kv_test::BytesOf('x' + ab));
+    EXPECT_EQ("ab-pointer", kv_test::BytesOf(ab + "-pointer"));
+    EXPECT_EQ("pointer-ab", kv_test::BytesOf("pointer-" + ab));
+    EXPECT_EQ("ab", kv_test::BytesOf(ab + static_cast<LPCSTR>(nullptr)));
+    EXPECT_EQ("", kv_test::BytesOf(CString() + CString()));
 
     CString s;
     s += "one";
     s += ' ';
     s += CString("two");
-    EXPECT_EQ("one two", Bytes(s));
+    EXPECT_EQ("one two", kv_test::BytesOf(s));
 }
 
 TEST(CStringConcatenation, ManyAppendsBuildALongText) {
@@ -144,13 +138,13 @@ TEST(CStringConcatenation, ManyAppendsBuildALongText) {
         s += ch;
         expected += ch;
     }
-    EXPECT_EQ(expected, Bytes(s));
+    EXPECT_EQ(expected, kv_test::BytesOf(s));
 }
 
 TEST(CStringConcatenation, EmbeddedNulsCarryOver) {
     const CString withNul("a\0b", 3);
-    EXPECT_EQ(std::string("a\0bc", 4), Bytes(withNul + 'c'));
-    EXPECT_EQ(std::string("a\0ba\0b", 6), Bytes(withNul + withNul));
+    EXPECT_EQ(std::string("a\0bc", 4), kv_test::BytesOf(withNul + 'c'));
+    EXPECT_EQ(std::string("a\0ba\0b", 6), kv_test::BytesOf(withNul + withNul));
     CString copy;
     copy = withNul;
     EXPECT_EQ(3, copy.GetLength());

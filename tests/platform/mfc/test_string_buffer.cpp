@@ -5,11 +5,7 @@
 #include <cstring>
 #include <string>
 
-namespace {
-
-std::string Bytes(const CString& s) { return std::string(static_cast<LPCTSTR>(s), s.GetLength()); }
-
-}  // namespace
+#include "support/test_text.h"
 
 TEST(CStringBuffer, WriteThroughGetBufferThenReleaseUpToTheNul) {
     CString s("keep");
@@ -19,7 +15,7 @@ TEST(CStringBuffer, WriteThroughGetBufferThenReleaseUpToTheNul) {
     EXPECT_GE(s.GetAllocLength(), 100);
     std::strcpy(buffer, "written by a system call");
     s.ReleaseBuffer();
-    EXPECT_EQ("written by a system call", Bytes(s));
+    EXPECT_EQ("written by a system call", kv_test::BytesOf(s));
     EXPECT_EQ(24, s.GetLength());
 }
 
@@ -28,21 +24,21 @@ TEST(CStringBuffer, ExplicitLengthsKeepEmbeddedNuls) {
     LPTSTR buffer = s.GetBuffer(5);
     std::memcpy(buffer, "a\0b\0c", 5);
     s.ReleaseBuffer(5);
-    EXPECT_EQ(std::string("a\0b\0c", 5), Bytes(s));
+    EXPECT_EQ(std::string("a\0b\0c", 5), kv_test::BytesOf(s));
     EXPECT_EQ('\0', static_cast<LPCTSTR>(s)[5]);
-    EXPECT_EQ(std::string("b\0c", 3), Bytes(s.Mid(2)));
+    EXPECT_EQ(std::string("b\0c", 3), kv_test::BytesOf(s.Mid(2)));
 
     CString copy(s);
     EXPECT_EQ(5, copy.GetLength());
     s.ReleaseBuffer(-1);  // now up to the first NUL
-    EXPECT_EQ("a", Bytes(s));
+    EXPECT_EQ("a", kv_test::BytesOf(s));
 }
 
 TEST(CStringBuffer, ReleaseShortensAndEndsWithANul) {
     CString s("abcdef");
     s.GetBuffer(0);
     s.ReleaseBuffer(3);
-    EXPECT_EQ("abc", Bytes(s));
+    EXPECT_EQ("abc", kv_test::BytesOf(s));
     EXPECT_STREQ("abc", static_cast<LPCTSTR>(s));
     s.GetBuffer(0);
     s.ReleaseBuffer(0);
@@ -66,7 +62,7 @@ TEST(CStringBuffer, GetBufferSetLengthFreeExtraAndLock) {
     EXPECT_EQ(4, s.GetLength());
     buffer[2] = 'c';
     buffer[3] = 'd';
-    EXPECT_EQ("abcd", Bytes(s));
+    EXPECT_EQ("abcd", kv_test::BytesOf(s));
     EXPECT_EQ('\0', buffer[4]);
 
     s.GetBuffer(500);
@@ -74,13 +70,13 @@ TEST(CStringBuffer, GetBufferSetLengthFreeExtraAndLock) {
     EXPECT_GE(s.GetAllocLength(), 500);
     s.FreeExtra();
     EXPECT_EQ(4, s.GetAllocLength());
-    EXPECT_EQ("abcd", Bytes(s));
+    EXPECT_EQ("abcd", kv_test::BytesOf(s));
 
     LPTSTR locked = s.LockBuffer();
     locked[0] = 'A';
     s.UnlockBuffer();
-    EXPECT_EQ("Abcd", Bytes(s));
+    EXPECT_EQ("Abcd", kv_test::BytesOf(s));
     CString copy(s);
     copy.SetAt(1, 'B');
-    EXPECT_EQ("Abcd", Bytes(s));
+    EXPECT_EQ("Abcd", kv_test::BytesOf(s));
 }

@@ -8,10 +8,9 @@
 #include <string>
 
 #include "support/code_page.h"
+#include "support/test_text.h"
 
 namespace {
-
-std::string Bytes(const CString& s) { return std::string(static_cast<LPCTSTR>(s), s.GetLength()); }
 
 using kv_test::kKanjiEndingInBackslash;  // one character; its second byte is '\'
 
@@ -27,18 +26,18 @@ TEST_F(CStringDoubleByte, SearchesNeverMatchASecondByte) {
     EXPECT_EQ(4, path.FindOneOf("\\/"));
     EXPECT_EQ(-1, CString(kKanjiEndingInBackslash).Find('\\'));
     EXPECT_EQ(2, path.Find(kKanjiEndingInBackslash));
-    EXPECT_EQ("C:" + std::string(kKanjiEndingInBackslash), Bytes(path.SpanExcluding("\\")));
+    EXPECT_EQ("C:" + std::string(kKanjiEndingInBackslash), kv_test::BytesOf(path.SpanExcluding("\\")));
 }
 
 TEST_F(CStringDoubleByte, TrimAndReverseKeepCharactersWhole) {
     CString s = CString("x") + kKanjiEndingInBackslash;
     s.TrimRight('\\');
-    EXPECT_EQ("x\x95\x5C", Bytes(s));
+    EXPECT_EQ("x\x95\x5C", kv_test::BytesOf(s));
     s.TrimRight("\\");
-    EXPECT_EQ("x\x95\x5C", Bytes(s));
+    EXPECT_EQ("x\x95\x5C", kv_test::BytesOf(s));
     s += "\\\\";
     s.TrimRight('\\');
-    EXPECT_EQ("x\x95\x5C", Bytes(s));
+    EXPECT_EQ("x\x95\x5C", kv_test::BytesOf(s));
     s.MakeReverse();
-    EXPECT_EQ("\x95\x5Cx", Bytes(s));
+    EXPECT_EQ("\x95\x5Cx", kv_test::BytesOf(s));
 }

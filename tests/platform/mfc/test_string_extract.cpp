@@ -5,9 +5,9 @@
 #include <climits>
 #include <string>
 
-namespace {
+#include "support/test_text.h"
 
-std::string Bytes(const CString& s) { return std::string(static_cast<LPCTSTR>(s), s.GetLength()); }
+namespace {
 
 struct PieceCase {
     const char* operation;  // "Mid2", "Mid1", "Left" or "Right"
@@ -42,10 +42,10 @@ TEST(CStringPieces, OutOfRangeArgumentsAreClamped) {
     const CString s("abcdef");
     for (const PieceCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.operation << "(" << c.first << ", " << c.count << ")");
-        EXPECT_EQ(c.expected, Bytes(Piece(s, c)));
+        EXPECT_EQ(c.expected, kv_test::BytesOf(Piece(s, c)));
     }
-    EXPECT_EQ("abcdef", Bytes(s));
-    EXPECT_EQ("", Bytes(CString().Mid(0, 3)));
+    EXPECT_EQ("abcdef", kv_test::BytesOf(s));
+    EXPECT_EQ("", kv_test::BytesOf(CString().Mid(0, 3)));
 }
 
 TEST(CStringSearch, FindReverseFindAndFindOneOf) {
@@ -96,8 +96,8 @@ TEST(CStringSearch, SpanIncludingAndExcluding) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.text << "\" set \"" << c.set << '"');
-        EXPECT_EQ(c.including, Bytes(CString(c.text).SpanIncluding(c.set)));
-        EXPECT_EQ(c.excluding, Bytes(CString(c.text).SpanExcluding(c.set)));
+        EXPECT_EQ(c.including, kv_test::BytesOf(CString(c.text).SpanIncluding(c.set)));
+        EXPECT_EQ(c.excluding, kv_test::BytesOf(CString(c.text).SpanExcluding(c.set)));
     }
 }
 
@@ -136,7 +136,7 @@ TEST(CStringTrim, WhiteSpaceOneCharacterAndASet) {
         } else {
             left ? s.TrimLeft(c.targets) : s.TrimRight(c.targets);
         }
-        EXPECT_EQ(c.expected, Bytes(s));
+        EXPECT_EQ(c.expected, kv_test::BytesOf(s));
         EXPECT_EQ('\0', static_cast<LPCTSTR>(s)[s.GetLength()]);
     }
 }
@@ -160,9 +160,9 @@ TEST(CStringCase, UpperLowerAndReverse) {
         upper.MakeUpper();
         lower.MakeLower();
         reversed.MakeReverse();
-        EXPECT_EQ(c.upper, Bytes(upper));
-        EXPECT_EQ(c.lower, Bytes(lower));
-        EXPECT_EQ(c.reversed, Bytes(reversed));
+        EXPECT_EQ(c.upper, kv_test::BytesOf(upper));
+        EXPECT_EQ(c.lower, kv_test::BytesOf(lower));
+        EXPECT_EQ(c.reversed, kv_test::BytesOf(reversed));
     }
 }
 
@@ -170,19 +170,19 @@ TEST(CStringCase, AccentedLettersOfTheAnsiCodePage) {
     if (GetACP() != 1252) GTEST_SKIP() << "needs the Western European ANSI code page";
     CString s("\xE9t\xE9 \xC0");
     s.MakeUpper();
-    EXPECT_EQ("\xC9T\xC9 \xC0", Bytes(s));
+    EXPECT_EQ("\xC9T\xC9 \xC0", kv_test::BytesOf(s));
     s.MakeLower();
-    EXPECT_EQ("\xE9t\xE9 \xE0", Bytes(s));
+    EXPECT_EQ("\xE9t\xE9 \xE0", kv_test::BytesOf(s));
 }
 
 TEST(CStringOem, RoundTripOfPlainAndAccentedText) {
     CString s("plain");
     s.AnsiToOem();
-    EXPECT_EQ("plain", Bytes(s));
+    EXPECT_EQ("plain", kv_test::BytesOf(s));
     if (GetACP() != 1252 || GetOEMCP() != 437) GTEST_SKIP() << "needs code pages 1252 and 437";
     s = "caf\xE9";
     s.AnsiToOem();
-    EXPECT_EQ("caf\x82", Bytes(s));  // e acute in the OEM code page
+    EXPECT_EQ("caf\x82", kv_test::BytesOf(s));  // e acute in the OEM code page
     s.OemToAnsi();
-    EXPECT_EQ("caf\xE9", Bytes(s));
+    EXPECT_EQ("caf\xE9", kv_test::BytesOf(s));
 }

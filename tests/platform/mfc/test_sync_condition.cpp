@@ -11,7 +11,7 @@ using kv_test::OtherThreadCanEnter;
 
 // A wait that must succeed gets this long, so that a fault fails the test instead of
 // hanging it.
-static const DWORD kLongWait = 10000;
+static const DWORD kLongConditionWait = 10000;
 
 TEST(ConditionVariable, AWaitWithoutWakeUpTimesOutHoldingTheSectionAgain) {
     CCriticalSection section;
@@ -43,7 +43,7 @@ TEST(ConditionVariable, TheWaiterLetsOthersIntoTheSectionUntilItIsWoken) {
     {
         CSingleLock lock(&section, TRUE);
         const DWORD start = ::GetTickCount();
-        while (!ready && ::GetTickCount() - start < kLongWait) condition.Wait(section, kLongWait);
+        while (!ready && ::GetTickCount() - start < kLongConditionWait) condition.Wait(section, kLongConditionWait);
         EXPECT_TRUE(ready);
     }
     waker.join();
@@ -61,7 +61,7 @@ TEST(ConditionVariable, TurnsPassBetweenTwoThreadsWithoutLostWakeUps) {
         CSingleLock lock(&section, TRUE);
         while (turn < kTurns) {
             if (turn % 2 != parity) {
-                if (!condition.Wait(section, kLongWait)) return;
+                if (!condition.Wait(section, kLongConditionWait)) return;
                 continue;
             }
             ++turn;
@@ -88,7 +88,7 @@ TEST(ConditionVariable, WakeOneReleasesAWaiterAndWakeAllEveryOne) {
             CSingleLock lock(&section, TRUE);
             ++waiting;
             const DWORD start = ::GetTickCount();
-            while (!open && permits == 0 && ::GetTickCount() - start < kLongWait) condition.Wait(section, kLongWait);
+            while (!open && permits == 0 && ::GetTickCount() - start < kLongConditionWait) condition.Wait(section, kLongConditionWait);
             if (!open && permits > 0) --permits;
             ++done;
         });
@@ -100,7 +100,7 @@ TEST(ConditionVariable, WakeOneReleasesAWaiterAndWakeAllEveryOne) {
                 CSingleLock lock(&section, TRUE);
                 if (test()) return true;
             }
-            if (::GetTickCount() - start > kLongWait) return false;
+            if (::GetTickCount() - start > kLongConditionWait) return false;
             ::Sleep(1);
         }
     };

@@ -11,7 +11,7 @@ using kv_test::UniqueObjectName;
 
 // A wait that must succeed gets this long, so that a fault fails the test instead of
 // hanging it.
-static const DWORD kLongWait = 10000;
+static const DWORD kLongObjectWait = 10000;
 
 TEST(SyncObjects, RunTimeClassesFollowTheFamily) {
     CEvent event;
@@ -57,7 +57,7 @@ TEST(SyncObjects, ManualResetEventStaysSignalledUntilReset) {
 TEST(SyncObjects, EventSignalledByAnotherThreadEndsTheWait) {
     CEvent event;
     std::thread setter([&] { event.SetEvent(); });
-    EXPECT_TRUE(event.Lock(kLongWait));
+    EXPECT_TRUE(event.Lock(kLongObjectWait));
     setter.join();
     EXPECT_FALSE(event.Lock(0));
 }
@@ -67,15 +67,15 @@ TEST(SyncObjects, MutexHeldByAnotherThreadTimesOutThenIsAcquired) {
     CEvent held(FALSE, TRUE), release(FALSE, TRUE);
     bool ownerGotIt = false;
     std::thread owner([&] {
-        ownerGotIt = mutex.Lock(kLongWait);
+        ownerGotIt = mutex.Lock(kLongObjectWait);
         held.SetEvent();
-        release.Lock(kLongWait);
+        release.Lock(kLongObjectWait);
         mutex.Unlock();
     });
-    EXPECT_TRUE(held.Lock(kLongWait));
+    EXPECT_TRUE(held.Lock(kLongObjectWait));
     EXPECT_FALSE(mutex.Lock(50));
     release.SetEvent();
-    EXPECT_TRUE(mutex.Lock(kLongWait));
+    EXPECT_TRUE(mutex.Lock(kLongObjectWait));
     EXPECT_TRUE(mutex.Unlock());
     owner.join();
     EXPECT_TRUE(ownerGotIt);
@@ -86,10 +86,10 @@ TEST(SyncObjects, MutexHeldByAnotherThreadTimesOutThenIsAcquired) {
 TEST(SyncObjects, MutexLeftByAnEndedThreadIsAcquired) {
     CMutex mutex;
     bool ownerGotIt = false;
-    std::thread([&] { ownerGotIt = mutex.Lock(kLongWait); }).join();
+    std::thread([&] { ownerGotIt = mutex.Lock(kLongObjectWait); }).join();
     ASSERT_TRUE(ownerGotIt);
     // The owner ended without releasing it: the wait reports it abandoned and hands it over.
-    EXPECT_TRUE(mutex.Lock(kLongWait));
+    EXPECT_TRUE(mutex.Lock(kLongObjectWait));
     EXPECT_TRUE(mutex.Unlock());
 }
 
@@ -124,7 +124,7 @@ TEST(SyncObjects, SemaphoreReleasedByAnotherThreadEndsTheWait) {
     CSemaphore semaphore(0, 1);
     EXPECT_FALSE(semaphore.Lock(50));
     std::thread releaser([&] { semaphore.Unlock(); });
-    EXPECT_TRUE(semaphore.Lock(kLongWait));
+    EXPECT_TRUE(semaphore.Lock(kLongObjectWait));
     releaser.join();
 }
 

@@ -32,7 +32,7 @@ struct Dialog_Action {
 Dialog_Action* g_action = nullptr;
 UINT_PTR g_timer = 0;
 
-BOOL CALLBACK FindCaption(HWND window, LPARAM found) {
+BOOL CALLBACK FindWizardCaption(HWND window, LPARAM found) {
     char text[128] = "";
     ::GetWindowTextA(window, text, sizeof text);
     if (g_action && g_action->caption == text && ::IsWindowVisible(window)) {
@@ -45,7 +45,7 @@ BOOL CALLBACK FindCaption(HWND window, LPARAM found) {
 void CALLBACK LookForDialog(HWND, UINT, UINT_PTR, DWORD) {
     if (!g_action || g_action->ran) return;
     HWND found = nullptr;
-    ::EnumThreadWindows(::GetCurrentThreadId(), &FindCaption, reinterpret_cast<LPARAM>(&found));
+    ::EnumThreadWindows(::GetCurrentThreadId(), &FindWizardCaption, reinterpret_cast<LPARAM>(&found));
     if (!found) return;
     ::KillTimer(nullptr, g_timer);
     g_timer = 0;

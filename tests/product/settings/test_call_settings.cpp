@@ -34,10 +34,10 @@ protected:
     }
 };
 
-const std::string kEmpty = "(0 ,0 ,)";
-const std::string kAnswerConnect = "< 1 >(0 ,2 ,2 ,0 ,1 ,1)< 1 >23 ," + kEmpty + "< 1 >" + kEmpty +
-                                   " ,(17 ,0 ,ils.morvenhal.com)< 1 >1 ,1 ," + kEmpty + " ," + kEmpty + " ," + kEmpty +
-                                   " ," + kEmpty + " ,0 ,1 ,0";
+const std::string kEmptyCallSettings = "(0 ,0 ,)";
+const std::string kAnswerConnect = "< 1 >(0 ,2 ,2 ,0 ,1 ,1)< 1 >23 ," + kEmptyCallSettings + "< 1 >" + kEmptyCallSettings +
+                                   " ,(17 ,0 ,ils.morvenhal.com)< 1 >1 ,1 ," + kEmptyCallSettings + " ," + kEmptyCallSettings + " ," + kEmptyCallSettings +
+                                   " ," + kEmptyCallSettings + " ,0 ,1 ,0";
 
 }  // namespace
 
@@ -84,8 +84,8 @@ TEST_F(CallSettingsTest, TheBackupFormCarriesTheFourTablesInline) {
     settings.SetStreamFlag(true);
     const std::string text = WrittenWith(kRegistryFlags, settings);
     EXPECT_EQ("< 1 >(3 ,)((1 ," + kAnswerConnect + " ,) ,(1 ,< 1 >(1 ,1 ,1 ,0 ,30 ,15) ,) ,(1 ,< 1 >(1 ,1 ,1 ,1 ,1 ,1 ,) ,) ,"
-              "(1 ,< 1 >(" + kEmpty + " ," + kEmpty + " ," + kEmpty + " ," + kEmpty + " ," + kEmpty + " ," + kEmpty +
-              " ," + kEmpty + " ," + kEmpty + " ," + kEmpty + " ," + kEmpty + " ," + kEmpty + " ,) ,))",
+              "(1 ,< 1 >(" + kEmptyCallSettings + " ," + kEmptyCallSettings + " ," + kEmptyCallSettings + " ," + kEmptyCallSettings + " ," + kEmptyCallSettings + " ," + kEmptyCallSettings +
+              " ," + kEmptyCallSettings + " ," + kEmptyCallSettings + " ," + kEmptyCallSettings + " ," + kEmptyCallSettings + " ," + kEmptyCallSettings + " ,) ,))",
               text);
 
     // Restored into an empty registry: the tables come back from the text.

@@ -40,17 +40,17 @@ std::string NewHeader(const std::string& kind, std::uint32_t entryAt, std::uint3
     return h;
 }
 
-struct Outcome {
+struct Header_Outcome {
     bool settled = false;        // some entry offset was set
     std::uint32_t entry = 0;     // the last one set
     bool checking = false;       // still checking after the bytes
     std::size_t ended = 0;       // bytes fed when the check ended (0: it did not)
 };
 
-Outcome Feed(const std::string& bytes) {
+Header_Outcome Feed(const std::string& bytes) {
     Ftr_Executable_Header header;
     header.Reset();
-    Outcome outcome;
+    Header_Outcome outcome;
     for (std::size_t i = 0; i < bytes.size() && header.IsChecking(); ++i) {
         std::uint32_t entry = 0xDEADBEEF;
         if (header.Step(static_cast<unsigned char>(bytes[i]), entry)) {
@@ -91,7 +91,7 @@ TEST(FtrExecutableHeader, EachKindGivesItsEntryOffsetAfterTheBytesItNeeds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Outcome outcome = Feed(c.bytes);
+        const Header_Outcome outcome = Feed(c.bytes);
         EXPECT_EQ(c.settled, outcome.settled);
         EXPECT_EQ(c.entry, outcome.entry);
         EXPECT_EQ(c.ended, outcome.ended);

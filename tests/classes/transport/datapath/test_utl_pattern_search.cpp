@@ -9,25 +9,20 @@
 #include "classes/base/exc_logic.h"
 #include "classes/gfc_test_support.h"
 #include "classes/transport/datapath/utl_pattern_search.h"
+#include "search_test_buffers.h"
 
 namespace {
-
-Gfc_Buffer Buffer(const std::string& bytes) { return Gfc_Buffer(bytes.data(), static_cast<int>(bytes.size())); }
-
-std::string Text(const Gfc_Buffer& buffer) {
-    return std::string(reinterpret_cast<const char*>(buffer.GetData()), static_cast<size_t>(buffer.GetLength()));
-}
 
 // The outputs of the current state, in their order.
 std::vector<std::string> CurrentOutputs(const Utl_Pattern_Search& search) {
     std::vector<std::string> names;
     for (int i = 0; i < search.GetOutputCount(search.GetCurrentState()); ++i)
-        names.push_back(Text(search.GetOutput(search.GetCurrentState(), i)));
+        names.push_back(TextOf(search.GetOutput(search.GetCurrentState(), i)));
     return names;
 }
 
 void AddAll(Utl_Pattern_Search& search, const std::vector<std::string>& patterns) {
-    for (const std::string& pattern : patterns) search.AddPattern(Buffer(pattern));
+    for (const std::string& pattern : patterns) search.AddPattern(BufferOf(pattern));
 }
 
 using Hit = std::pair<size_t, std::string>;  // the index of the last byte, the pattern

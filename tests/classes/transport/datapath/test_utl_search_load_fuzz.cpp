@@ -10,6 +10,7 @@
 #include "classes/search_stored_bytes.h"
 #include "classes/transport/datapath/utl_wildcard_search.h"
 #include "support/mutation_fuzz.h"
+#include "search_test_buffers.h"
 
 using namespace kv_test;
 
@@ -17,23 +18,21 @@ namespace {
 
 using Rule = Utl_WildCard_Search_Rule;
 
-Gfc_Buffer Buffer(const std::string& bytes) { return Gfc_Buffer(bytes.data(), static_cast<int>(bytes.size())); }
-
 // Tables, inline transitions, merged outputs, equal anchors and both kinds of rule.
 std::string SeedForm() {
     Utl_WildCard_Search search;
-    Utl_WildCard_Search_Node gap(Buffer("XY"), Buffer("gap"));
-    gap.AddRule(Rule(Buffer("AB"), 0, 3));
+    Utl_WildCard_Search_Node gap(BufferOf("XY"), BufferOf("gap"));
+    gap.AddRule(Rule(BufferOf("AB"), 0, 3));
     gap.AddRule(Rule(Gfc_Buffer(), 0, 10, Rule::kPosition));
     search.AddRuleNode(gap);
-    search.AddRuleNode(Utl_WildCard_Search_Node(Buffer("XY"), Buffer("plain XY")));
-    Utl_WildCard_Search_Node start(Buffer("MZ"), Buffer("start"));
+    search.AddRuleNode(Utl_WildCard_Search_Node(BufferOf("XY"), BufferOf("plain XY")));
+    Utl_WildCard_Search_Node start(BufferOf("MZ"), BufferOf("start"));
     start.AddRule(Rule(Gfc_Buffer(), 0, 0, Rule::kPosition));
     search.AddRuleNode(start);
-    Utl_WildCard_Search_Node distant(Buffer(std::string("PE\0\0", 4)), Buffer("far"));
-    distant.AddRule(Rule(Buffer("MZ"), 0, 40));
+    Utl_WildCard_Search_Node distant(BufferOf(std::string("PE\0\0", 4)), BufferOf("far"));
+    distant.AddRule(Rule(BufferOf("MZ"), 0, 40));
     search.AddRuleNode(distant);
-    for (const char* pattern : {"he", "she", "his", "hers", "virus"}) search.AddPattern(Buffer(pattern));
+    for (const char* pattern : {"he", "she", "his", "hers", "virus"}) search.AddPattern(BufferOf(pattern));
     search.Build();
     return StoredForm(search);
 }
@@ -108,7 +107,7 @@ bool Load(Utl_WildCard_Search& search, const std::string& bytes) {
 TEST(UtlSearchLoadFuzz, DamagedFormsAreRefusedOrScanSafely) {
     const std::string seed = SeedForm();
     Utl_WildCard_Search plain;
-    for (const char* pattern : {"he", "she", "his", "hers"}) plain.AddPattern(Buffer(pattern));
+    for (const char* pattern : {"he", "she", "his", "hers"}) plain.AddPattern(BufferOf(pattern));
     plain.Build();
     const std::vector<std::string> corpus = {seed, StoredForm(plain)};
 

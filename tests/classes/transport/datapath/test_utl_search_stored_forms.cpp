@@ -10,6 +10,7 @@
 #include "classes/search_stored_bytes.h"
 #include "classes/base/stm_flags.h"
 #include "classes/transport/datapath/utl_wildcard_search.h"
+#include "search_test_buffers.h"
 
 using namespace kv_test;
 
@@ -17,12 +18,6 @@ namespace {
 
 using Rule = Utl_WildCard_Search_Rule;
 using Calls = std::vector<std::pair<unsigned long, unsigned long>>;
-
-Gfc_Buffer Buffer(const std::string& bytes) { return Gfc_Buffer(bytes.data(), static_cast<int>(bytes.size())); }
-
-std::string Text(const Gfc_Buffer& buffer) {
-    return std::string(reinterpret_cast<const char*>(buffer.GetData()), static_cast<size_t>(buffer.GetLength()));
-}
 
 template <class Search>
 bool Load(Search& search, const std::string& bytes, std::ios::iostate* state = nullptr) {
@@ -57,11 +52,11 @@ std::string ExampleAutomaton() {
 
 // A rule node XY with a gap rule and a position rule, and a plain pattern Z.
 void MakeSmallSearch(Utl_WildCard_Search& search) {
-    Utl_WildCard_Search_Node node(Buffer("XY"), Buffer("hit"));
-    node.AddRule(Rule(Buffer("AB"), 1, 3));
+    Utl_WildCard_Search_Node node(BufferOf("XY"), BufferOf("hit"));
+    node.AddRule(Rule(BufferOf("AB"), 1, 3));
     node.AddRule(Rule(Gfc_Buffer(), -1, 7, Rule::kPosition));
     search.AddRuleNode(node);
-    search.AddPattern(Buffer("Z"));
+    search.AddPattern(BufferOf("Z"));
     search.SetMarkers(0x12, 0x34);
     search.Build();
 }
@@ -82,7 +77,7 @@ std::string SmallSearchBytes() {
 
 TEST(UtlSearchStoredForms, AutomatonBytes) {
     Utl_Pattern_Search search;
-    for (const char* pattern : {"he", "she", "his", "hers"}) search.AddPattern(Buffer(pattern));
+    for (const char* pattern : {"he", "she", "his", "hers"}) search.AddPattern(BufferOf(pattern));
     search.Build();
     EXPECT_EQ(ExampleAutomaton(), StoredForm(search));
 
@@ -110,10 +105,10 @@ TEST(UtlSearchStoredForms, WildCardSearchBytes) {
     ASSERT_EQ(1, loaded.GetNodeCount());
     EXPECT_EQ(-1, loaded.GetNode(0).rules.GetAt(1).minimum);
     EXPECT_TRUE(Finds(loaded, "AB-XY"));
-    EXPECT_EQ("hit", Text(loaded.GetLastMatchResult()));
+    EXPECT_EQ("hit", TextOf(loaded.GetLastMatchResult()));
     EXPECT_FALSE(Finds(loaded, "ABXY"));
     EXPECT_TRUE(Finds(loaded, "--Z"));
-    EXPECT_EQ("Z", Text(loaded.GetLastMatchResult()));
+    EXPECT_EQ("Z", TextOf(loaded.GetLastMatchResult()));
 }
 
 // The signature file reads the search from a stream in the record and binary modes; other
@@ -142,7 +137,7 @@ TEST(UtlSearchStoredForms, SameBytesWhateverTheStreamFlags) {
 
 TEST(UtlSearchStoredForms, NewSearchHasMarkersFF) {
     Utl_WildCard_Search search;
-    search.AddPattern(Buffer("a"));
+    search.AddPattern(BufferOf("a"));
     search.Build();
     EXPECT_EQ("\xFF\xFF" + U32(0) + U32(0), StoredForm(search).substr(0, 10));
 }
@@ -151,8 +146,8 @@ TEST(UtlSearchStoredForms, NewSearchHasMarkersFF) {
 // the look-up of a found anchor would otherwise miss them.
 TEST(UtlSearchStoredForms, LoadingSortsTheNodes) {
     Utl_Pattern_Search automaton;
-    automaton.AddPattern(Buffer("YY"));
-    automaton.AddPattern(Buffer("XX"));
+    automaton.AddPattern(BufferOf("YY"));
+    automaton.AddPattern(BufferOf("XX"));
     automaton.Build();
     const std::string stored = "\xFF\xFF" + U32(3) + U32(3) +
                                Counted("YY") + Counted("needs Q") + U32(1) + Counted("Q") + U32(0) + U32(0) + U32(2) +
@@ -161,15 +156,15 @@ TEST(UtlSearchStoredForms, LoadingSortsTheNodes) {
     Utl_WildCard_Search search;
     ASSERT_TRUE(Load(search, stored));
     ASSERT_EQ(3, search.GetNodeCount());
-    EXPECT_EQ("x", Text(search.GetNode(0).result));
-    EXPECT_EQ("needs Q", Text(search.GetNode(1).result));
-    EXPECT_EQ("any", Text(search.GetNode(2).result));
+    EXPECT_EQ("x", TextOf(search.GetNode(0).result));
+    EXPECT_EQ("needs Q", TextOf(search.GetNode(1).result));
+    EXPECT_EQ("any", TextOf(search.GetNode(2).result));
     EXPECT_TRUE(Finds(search, "-XX"));
-    EXPECT_EQ("x", Text(search.GetLastMatchResult()));
+    EXPECT_EQ("x", TextOf(search.GetLastMatchResult()));
     EXPECT_TRUE(Finds(search, "QYY"));
-    EXPECT_EQ("needs Q", Text(search.GetLastMatchResult()));
+    EXPECT_EQ("needs Q", TextOf(search.GetLastMatchResult()));
     EXPECT_TRUE(Finds(search, "-YY"));
-    EXPECT_EQ("any", Text(search.GetLastMatchResult()));
+    EXPECT_EQ("any", TextOf(search.GetLastMatchResult()));
 }
 
 TEST(UtlSearchStoredForms, AutomatonProgressEveryFiveThousandStates) {
@@ -179,7 +174,7 @@ TEST(UtlSearchStoredForms, AutomatonProgressEveryFiveThousandStates) {
     for (int i = 0; i < 1000; ++i) {
         std::string pattern(12, '\0');
         for (char& c : pattern) c = static_cast<char>(random());
-        search.AddPattern(Buffer(pattern));
+        search.AddPattern(BufferOf(pattern));
     }
     search.Build();
     const unsigned long last = search.GetLastState();
@@ -200,7 +195,7 @@ TEST(UtlSearchStoredForms, WildCardProgressEveryHundredNodes) {
     Utl_WildCard_Search search;
     for (int i = 0; i < 250; ++i) {
         const std::string anchor = "node" + std::to_string(i);
-        search.AddRuleNode(Utl_WildCard_Search_Node(Buffer(anchor), Buffer(anchor)));
+        search.AddRuleNode(Utl_WildCard_Search_Node(BufferOf(anchor), BufferOf(anchor)));
     }
     search.Build();
     ASSERT_LT(search.GetLastState(), 5000u);
@@ -219,7 +214,7 @@ TEST(UtlSearchStoredForms, WildCardProgressEveryHundredNodes) {
 // A cancel marks the stream bad and keeps what the search had, in either part.
 TEST(UtlSearchStoredForms, CancelKeepsTheSearchAsItWas) {
     Utl_WildCard_Search other;
-    for (int i = 0; i < 150; ++i) other.AddRuleNode(Utl_WildCard_Search_Node(Buffer("n" + std::to_string(i)), Buffer("r")));
+    for (int i = 0; i < 150; ++i) other.AddRuleNode(Utl_WildCard_Search_Node(BufferOf("n" + std::to_string(i)), BufferOf("r")));
     other.Build();
     const std::string stored = StoredForm(other);
 
@@ -243,7 +238,7 @@ TEST(UtlSearchStoredForms, CancelKeepsTheSearchAsItWas) {
 // Bounds of any int may come from a file; none of them may reach outside the window.
 TEST(UtlSearchStoredForms, ExtremeRuleBoundsFromAFile) {
     Utl_Pattern_Search automaton;
-    for (const char* anchor : {"XY", "QQ", "ZZ"}) automaton.AddPattern(Buffer(anchor));
+    for (const char* anchor : {"XY", "QQ", "ZZ"}) automaton.AddPattern(BufferOf(anchor));
     automaton.Build();
     const std::uint32_t smallest = 0x80000000u, largest = 0x7FFFFFFFu;
     const std::string stored = "\xFF\xFF" + U32(16) + U32(3) +
@@ -255,7 +250,7 @@ TEST(UtlSearchStoredForms, ExtremeRuleBoundsFromAFile) {
     Utl_WildCard_Search search;
     ASSERT_TRUE(Load(search, stored));
     EXPECT_TRUE(Finds(search, "AB-------XY"));
-    EXPECT_EQ("x", Text(search.GetLastMatchResult()));
+    EXPECT_EQ("x", TextOf(search.GetLastMatchResult()));
     EXPECT_FALSE(Finds(search, "-------XY"));
     EXPECT_FALSE(Finds(search, "QQQQ"));
     EXPECT_FALSE(Finds(search, "ZZZZZ"));

@@ -6,22 +6,17 @@
 #include "classes/base/exc_logic.h"
 #include "classes/gfc_test_support.h"
 #include "classes/transport/datapath/utl_wildcard_search.h"
+#include "search_test_buffers.h"
 
 namespace {
 
 using Rule = Utl_WildCard_Search_Rule;
 
-Gfc_Buffer Buffer(const std::string& bytes) { return Gfc_Buffer(bytes.data(), static_cast<int>(bytes.size())); }
-
-std::string Text(const Gfc_Buffer& buffer) {
-    return std::string(reinterpret_cast<const char*>(buffer.GetData()), static_cast<size_t>(buffer.GetLength()));
-}
-
-Rule Preceding(const std::string& bytes, int minimum, int maximum) { return Rule(Buffer(bytes), minimum, maximum); }
+Rule Preceding(const std::string& bytes, int minimum, int maximum) { return Rule(BufferOf(bytes), minimum, maximum); }
 Rule Position(int minimum, int maximum) { return Rule(Gfc_Buffer(), minimum, maximum, Rule::kPosition); }
 
 Utl_WildCard_Search_Node Node(const std::string& anchor, const std::string& result, const std::vector<Rule>& rules) {
-    Utl_WildCard_Search_Node node(Buffer(anchor), Buffer(result));
+    Utl_WildCard_Search_Node node(BufferOf(anchor), BufferOf(result));
     for (const Rule& rule : rules) node.AddRule(rule);
     return node;
 }
@@ -32,7 +27,7 @@ std::vector<std::string> Matches(Utl_WildCard_Search& search, const std::string&
     search.Reset();
     for (size_t i = 0; i < text.size(); ++i)
         if (search.Step(static_cast<unsigned char>(text[i])))
-            found.push_back(std::to_string(i) + ":" + Text(search.GetLastMatchResult()));
+            found.push_back(std::to_string(i) + ":" + TextOf(search.GetLastMatchResult()));
     return found;
 }
 
@@ -108,12 +103,12 @@ TEST(UtlWildCardSearch, FirstNodeInTableOrderWhoseRulesHold) {
     EXPECT_EQ(std::vector<std::string>{"1:other"}, Matches(search, "MN"));
     const int node = search.GetLastMatchNode();
     ASSERT_GE(node, 0);
-    EXPECT_EQ("other", Text(search.GetNode(node).result));
+    EXPECT_EQ("other", TextOf(search.GetNode(node).result));
 }
 
 TEST(UtlWildCardSearch, PatternWithoutNodeIsFoundAsItself) {
     Utl_WildCard_Search search;
-    search.AddPattern(Buffer("plain"));
+    search.AddPattern(BufferOf("plain"));
     search.AddRuleNode(Node("lain", "never", {Position(50, 50)}));
     search.Build();
     // At the n both plain (no node) and lain (node, rule fails) end: plain is reported.
@@ -137,7 +132,7 @@ TEST(UtlWildCardSearch, RefusesANodeThatReachesPastTheLongestWindow) {
 // stepping goes on after a hit where it stopped.
 TEST(UtlWildCardSearch, BlocksFindMatchesAcrossTheirEdges) {
     Utl_WildCard_Search search;
-    search.AddPattern(Buffer("needle"));
+    search.AddPattern(BufferOf("needle"));
     search.AddRuleNode(Node("XY", "gap", {Preceding("AB", 1, 4)}));
     search.Build();
     const std::string text = "--needle--AB123XY--needle";
@@ -156,7 +151,7 @@ TEST(UtlWildCardSearch, BlocksFindMatchesAcrossTheirEdges) {
                 int stepped = 0;
                 const bool hit = search.StepBlock(bytes + done, end - done, stepped);
                 done += stepped;
-                if (hit) found.push_back(std::to_string(done - 1) + ":" + Text(search.GetLastMatchResult()));
+                if (hit) found.push_back(std::to_string(done - 1) + ":" + TextOf(search.GetLastMatchResult()));
             }
         }
         EXPECT_EQ(expected, found);
@@ -190,7 +185,7 @@ TEST(UtlWildCardSearch, BlocksStepTheTransformAndRulesUseTheBaseOffset) {
     search.base = 5;  // the anchor at 0-based offset 4 is at base + 0
     EXPECT_TRUE(search.StepBlock(reinterpret_cast<const unsigned char*>(text.data()), 6, stepped));
     EXPECT_EQ(6, stepped);
-    EXPECT_EQ("at 4", Text(search.GetLastMatchResult()));
+    EXPECT_EQ("at 4", TextOf(search.GetLastMatchResult()));
 
     search.Reset();
     search.base = 1;

@@ -27,7 +27,7 @@ using namespace kv_test;
 
 namespace {
 
-constexpr unsigned long kChannelFlags = Stm_Flag_Versioned | Stm_Flag_Delimiters;
+constexpr unsigned long kXfrChannelFlags = Stm_Flag_Versioned | Stm_Flag_Delimiters;
 
 // A side of a transfer that keeps what it was handed, in its channel form.
 class Recording_Side : public Deploy_FileExchange_Interface, public Deploy_Link_Channel_Interface {
@@ -51,7 +51,7 @@ private:
 // marker); null when it does not read whole.
 std::unique_ptr<Request_Base> ReadFramed(const std::string& text) {
     std::istringstream is(text);
-    ScopedStreamMode mode(is, kChannelFlags);
+    ScopedStreamMode mode(is, kXfrChannelFlags);
     int factoryId = 0;
     is >> factoryId >> Stm_InSeparator;
     std::unique_ptr<Request_Base> request(Request_Link_Channel::CreateFromPeer(factoryId));
@@ -180,7 +180,7 @@ TEST(XfrRequests, ReadersRefuseAnotherVersionAndPeerLengthsBeyondTheirBoundsAndC
         EXPECT_EQ(c.reads, ReadFramed(c.text + Marker()) != nullptr);
         // Read into an object that holds other values: a failed read leaves them.
         std::istringstream is(c.text.substr(c.text.find(',') + 1));
-        ScopedStreamMode mode(is, kChannelFlags);
+        ScopedStreamMode mode(is, kXfrChannelFlags);
         const int factoryId = std::stoi(c.text);
         std::unique_ptr<Request_Base> target(Request_Base::FindRequest(factoryId, true));
         const std::string before = Framed(*target);
@@ -261,7 +261,7 @@ TEST(XfrRequests, MutatedTransferStreamsEndCleanlyAndWhatTheyHandOnReadsBackTheS
         const std::string mutant = mutator.Mutate(corpus) + mutator.Mutate(corpus);
         SCOPED_TRACE(round);
         std::istringstream is(mutant);
-        ScopedStreamMode mode(is, kChannelFlags);
+        ScopedStreamMode mode(is, kXfrChannelFlags);
         Recording_Side side;
         ASSERT_NE(Request_Read_End::Stopped, Request_ReadRequests(is, side, [] { return true; }, StartTestRequestThread));
         handedOn += side.handed.size();

@@ -9,7 +9,7 @@
 using kv_test::SemaphoreCount;
 using kv_test::UniqueObjectName;
 
-static const DWORD kLongWait = 10000;
+static const DWORD kLongObjectWait = 10000;
 
 TEST(OscSyncObjects, RunTimeClassIsThatOfTheLibraryBase) {
     Osc_CriticalSection section;
@@ -71,7 +71,7 @@ TEST(OscSyncObjects, EventSetByAnotherThreadThroughItsHandle) {
     Osc_Event event;
     HANDLE handle = event;
     std::thread setter([handle] { ::SetEvent(handle); });
-    EXPECT_TRUE(event.Lock(kLongWait));
+    EXPECT_TRUE(event.Lock(kLongObjectWait));
     setter.join();
     EXPECT_FALSE(event.Lock(0));
 }
@@ -82,13 +82,13 @@ TEST(OscSyncObjects, MutexHeldByAnotherThreadTimesOutThenIsAcquired) {
     std::thread owner([&] {
         mutex.Lock();
         held.SetEvent();
-        release.Lock(kLongWait);
+        release.Lock(kLongObjectWait);
         mutex.Unlock();
     });
-    ASSERT_TRUE(held.Lock(kLongWait));
+    ASSERT_TRUE(held.Lock(kLongObjectWait));
     EXPECT_FALSE(mutex.Lock(50));
     release.SetEvent();
-    EXPECT_TRUE(mutex.Lock(kLongWait));
+    EXPECT_TRUE(mutex.Lock(kLongObjectWait));
     owner.join();
     EXPECT_TRUE(mutex.Unlock());
 }

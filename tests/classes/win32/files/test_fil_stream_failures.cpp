@@ -15,10 +15,10 @@ using kv_test::TestFolder;
 namespace {
 
 // The exception log for a scope.
-class ScopedLog {
+class ScopedFailureLog {
 public:
-    ScopedLog() : m_previous(Exc_Exception::SetLogStream(&text)) {}
-    ~ScopedLog() { Exc_Exception::SetLogStream(m_previous); }
+    ScopedFailureLog() : m_previous(Exc_Exception::SetLogStream(&text)) {}
+    ~ScopedFailureLog() { Exc_Exception::SetLogStream(m_previous); }
     bool Holds(const char* what) const { return text.str().find(what) != std::string::npos; }
     std::ostringstream text;
 
@@ -33,7 +33,7 @@ constexpr UINT kShared = CFile::shareDenyNone;
 TEST(FileStreamFailures, AReadOfAFileOpenedForWritingEndsTheData) {
     TestFolder folder;
     folder.WriteFile("w.txt", "abc");
-    ScopedLog log;
+    ScopedFailureLog log;
     Stm_File stream;
     ASSERT_TRUE(stream.Open(folder / "w.txt", CFile::modeWrite | kShared));
     std::string word;
@@ -46,7 +46,7 @@ TEST(FileStreamFailures, AReadOfAFileOpenedForWritingEndsTheData) {
 TEST(FileStreamFailures, LengthChangesOfAFileOpenedForReadingSetBadbit) {
     TestFolder folder;
     folder.WriteFile("r.txt", "abcdef");
-    ScopedLog log;
+    ScopedFailureLog log;
     Stm_File stream;
     ASSERT_TRUE(stream.Open(folder / "r.txt", CFile::modeRead | kShared));
     stream.SetLength(Gfc_uInt64(2ULL));
@@ -59,7 +59,7 @@ TEST(FileStreamFailures, LengthChangesOfAFileOpenedForReadingSetBadbit) {
 TEST(FileStreamFailures, ALengthChangeAfterAWriteThatCannotBeMadeChangesNothing) {
     TestFolder folder;
     folder.WriteFile("r.txt", "abcdef");
-    ScopedLog log;
+    ScopedFailureLog log;
     Stm_File stream;
     ASSERT_TRUE(stream.Open(folder / "r.txt", CFile::modeRead | kShared));
     stream << "xyz";  // held in the buffer until it is settled
@@ -75,7 +75,7 @@ TEST(FileStreamFailures, WhatTheFileCannotDoSetsBadbitAndIsNotWaitedFor) {
     HANDLE server = ::CreateNamedPipeA(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 4096, 4096, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, server);
     {
-        ScopedLog log;
+        ScopedFailureLog log;
         Stm_File stream;
         ASSERT_TRUE(stream.Open(name.c_str(), CFile::modeReadWrite | kShared));
         EXPECT_EQ(0ULL, stream.GetPosition().GetValue());

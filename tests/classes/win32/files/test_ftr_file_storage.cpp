@@ -15,7 +15,7 @@ using Buffering = Ftr_File_Storage_Filter::Buffering;
 
 namespace {
 
-const UINT kCreate = CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyWrite;
+const UINT kCreateStorage = CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyWrite;
 const UINT kExisting = CFile::modeReadWrite | CFile::shareDenyWrite;
 const UINT kReadOnly = CFile::modeRead | CFile::shareDenyWrite;
 
@@ -68,7 +68,7 @@ TEST(FtrFileStorage, EveryModeWritesAndReadsTheSameBytes) {
         const std::string data = Pattern(7000);
         {
             Ftr_File_Storage_Filter stage(mode.mapping, mode.buffering);
-            stage.Open(path, kCreate);
+            stage.Open(path, kCreateStorage);
             EXPECT_EQ(stage.IsMemoryMapped(), mode.mapping == Mapping::MemoryMapped);
             // An empty file's view is 1024 bytes; these writes go far past it.
             for (int at = 0; at < 7000; at += 700) stage.Write(data.data() + at, 700);
@@ -94,7 +94,7 @@ TEST(FtrFileStorage, AMappedEmptyFileKeepsOnlyWhatWasWritten) {
     TestFolder folder;
     {
         Ftr_File_Storage_Filter stage(Mapping::MemoryMapped, Buffering::Unbuffered);
-        stage.Open(folder / "small", kCreate);
+        stage.Open(folder / "small", kCreateStorage);
         stage.Write("ten bytes!", 10);
         // The view's spare room is not data.
         char rest[8];
@@ -128,7 +128,7 @@ TEST(FtrFileStorage, AMappedFileIsViewedAtItsLengthAndGrowsPastIt) {
 TEST(FtrFileStorage, BufferedWritesReachTheFileOnlyPast2048BytesOrOnAFlush) {
     TestFolder folder;
     Ftr_File_Storage_Filter stage(Mapping::Plain, Buffering::Buffered);
-    stage.Open(folder / "buffered", kCreate);
+    stage.Open(folder / "buffered", kCreateStorage);
     const std::string block = Pattern(2048);
     stage.Write(block.data(), 2048);
     EXPECT_EQ("", folder.ReadFile("buffered"));
@@ -145,7 +145,7 @@ TEST(FtrFileStorage, WrittenDataAlsoGoesToThePushNext) {
     Collector next;
     Ftr_File_Storage_Filter stage(Mapping::Plain, Buffering::Unbuffered);
     stage.SetPushNext(&next);
-    stage.Open(folder / "copied", kCreate);
+    stage.Open(folder / "copied", kCreateStorage);
     stage.Write("both", 4);
     stage.Close();
     EXPECT_EQ("both", folder.ReadFile("copied"));
@@ -155,7 +155,7 @@ TEST(FtrFileStorage, WrittenDataAlsoGoesToThePushNext) {
     Ftr_File_Storage_Filter bypassed(Mapping::Plain, Buffering::Buffered);
     bypassed.SetBypass(1);
     bypassed.SetPushNext(&next);
-    bypassed.Open(folder / "never", kCreate);
+    bypassed.Open(folder / "never", kCreateStorage);
     EXPECT_FALSE(bypassed.IsOpen());
     bypassed.Write("on", 2);
     bypassed.Flush(1, 1);

@@ -16,7 +16,7 @@ using kv_test::KeyExists;
 
 namespace {
 
-const int kReadWrite = Stm_Filter_Streambuf::Readable | Stm_Filter_Streambuf::Writable;
+const int kKeyReadWrite = Stm_Filter_Streambuf::Readable | Stm_Filter_Streambuf::Writable;
 const HKEY kNoRoot = reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x12345678));
 
 class StmRegistryKeys : public kv_test::RegistryScratchTest {};
@@ -35,7 +35,7 @@ std::string OwnLogPart(const Exc_Exception& e) {
 TEST_F(StmRegistryKeys, RegistersRecordFramingVersionsAndTheRegistryMark) {
     std::size_t before = Stm_Ios_List::Count();
     {
-        Stm_Registry stream(kReadWrite);
+        Stm_Registry stream(kKeyReadWrite);
         EXPECT_EQ(Stm_Flag_Delimiters | Stm_Flag_Versioned | Stm_Flag_Registry, Stm_Ios_List::GetFlags(stream));
         EXPECT_EQ(before + 1, Stm_Ios_List::Count());
         EXPECT_EQ(-1, stream.GetErrorCode());
@@ -45,7 +45,7 @@ TEST_F(StmRegistryKeys, RegistersRecordFramingVersionsAndTheRegistryMark) {
 }
 
 TEST_F(StmRegistryKeys, OpenCreatesAQualifiedKeyWithItsParents) {
-    Stm_Registry stream(kReadWrite);
+    Stm_Registry stream(kKeyReadWrite);
     EXPECT_FALSE(Stm_Registry::SubKeyExists(HKEY_CURRENT_USER, Path("Table")));
     stream.Open(HKEY_CURRENT_USER, Path("Table\\Qualifier"));
     EXPECT_TRUE(stream.good());
@@ -59,14 +59,14 @@ TEST_F(StmRegistryKeys, OpenCreatesAQualifiedKeyWithItsParents) {
 }
 
 TEST_F(StmRegistryKeys, OpenClearsAFailedState) {
-    Stm_Registry stream(kReadWrite);
+    Stm_Registry stream(kKeyReadWrite);
     stream.setstate(std::ios::failbit | std::ios::eofbit);
     stream.Open(HKEY_CURRENT_USER, Path());
     EXPECT_TRUE(stream.good());
 }
 
 TEST_F(StmRegistryKeys, AFailedOpenSetsBadbitAndKeepsTheRegistryError) {
-    Stm_Registry stream(kReadWrite);
+    Stm_Registry stream(kKeyReadWrite);
     stream.Open(kNoRoot, "Software\\Anything");
     EXPECT_TRUE(stream.bad());
     EXPECT_EQ(ERROR_INVALID_HANDLE, stream.GetErrorCode());
@@ -74,7 +74,7 @@ TEST_F(StmRegistryKeys, AFailedOpenSetsBadbitAndKeepsTheRegistryError) {
 }
 
 TEST_F(StmRegistryKeys, AFailedFlushSetsBadbitAndKeepsTheRegistryError) {
-    Stm_Registry stream(kReadWrite);
+    Stm_Registry stream(kKeyReadWrite);
     stream << Stm_RegValueName("v") << "never stored";
     stream.flush();
     EXPECT_TRUE(stream.bad());
@@ -88,7 +88,7 @@ TEST_F(StmRegistryKeys, AFailedFlushSetsBadbitAndKeepsTheRegistryError) {
 }
 
 TEST_F(StmRegistryKeys, DeleteSubKeyLeavesTheStreamOnTheParent) {
-    Stm_Registry stream(kReadWrite);
+    Stm_Registry stream(kKeyReadWrite);
     stream.Open(HKEY_CURRENT_USER, Path("Table"));
     stream << Stm_RegDeleteKey(Path("Table"));
     EXPECT_TRUE(stream.good());
@@ -115,7 +115,7 @@ TEST_F(StmRegistryKeys, ManipulatorsLeaveStreamsWithoutTheRegistryMarkAlone) {
     EXPECT_TRUE(other.good());
 
     // A registry stream whose mark was taken away is left alone as well.
-    Stm_Registry stream(kReadWrite);
+    Stm_Registry stream(kKeyReadWrite);
     stream.Open(HKEY_CURRENT_USER, Path());
     stream << Stm_Set_Stream_Mode(Stm_Flag_Delimiters | Stm_Flag_Versioned);
     stream << Stm_RegValueName("keep") << Stm_RegDeleteValue("keep") << Stm_RegDeleteKey(Path());
@@ -125,7 +125,7 @@ TEST_F(StmRegistryKeys, ManipulatorsLeaveStreamsWithoutTheRegistryMarkAlone) {
 }
 
 TEST_F(StmRegistryKeys, DatabaseErrorNamesTheStreamsKeyValueAndError) {
-    Stm_Registry stream(kReadWrite);
+    Stm_Registry stream(kKeyReadWrite);
     stream.Open(HKEY_CURRENT_USER, Path("Chat Settings"));
     stream << Stm_RegValueName("3");
     stream.DeleteValue("3");
@@ -139,7 +139,7 @@ TEST_F(StmRegistryKeys, DatabaseErrorNamesTheStreamsKeyValueAndError) {
                            "\nKey Name  : 3\nError Code     : 7\n";
     EXPECT_EQ(0u, OwnLogPart(e).find(expected)) << OwnLogPart(e);
 
-    Stm_Registry unopened(kReadWrite);
+    Stm_Registry unopened(kKeyReadWrite);
     unopened.Open(kNoRoot, "Somewhere");
     Exc_Registry_Database failedOpen(9, unopened);
     EXPECT_TRUE(kv_test::IsSystemTextOf(

@@ -12,7 +12,7 @@ using kv_test::WriteRawValue;
 
 namespace {
 
-const int kReadWrite = Stm_Filter_Streambuf::Readable | Stm_Filter_Streambuf::Writable;
+const int kValueReadWrite = Stm_Filter_Streambuf::Readable | Stm_Filter_Streambuf::Writable;
 
 class StmRegistryValues : public kv_test::RegistryScratchTest {
 protected:
@@ -22,7 +22,7 @@ protected:
         ASSERT_TRUE(stream.good());
     }
 
-    Stm_Registry stream{kReadWrite};
+    Stm_Registry stream{kValueReadWrite};
 };
 
 }  // namespace

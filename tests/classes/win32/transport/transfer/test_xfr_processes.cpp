@@ -89,14 +89,6 @@ std::string Files(const Test_Transfer_Outcome& outcome) {
     return text;
 }
 
-std::string DatedName(const char* name, const char* extension) {
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    char text[64];
-    std::snprintf(text, sizeof text, "%s%02d%02d000%s", name, now.wMonth, now.wDay, extension);
-    return text;
-}
-
 }  // namespace
 
 TEST(XfrProcesses, AnAfternoonOfTransfersBetweenTwoProcessesEndsAsTheSettingsAndTheWireSay) {
@@ -212,7 +204,7 @@ TEST(XfrProcesses, AnAfternoonOfTransfersBetweenTwoProcessesEndsAsTheSettingsAnd
     EXPECT_NE(0u, heldIdentities[0] * heldIdentities[1]);
 
     // The existing file moves aside (4, 5) or the received one is stored aside (6, 7).
-    const std::string dated = DatedName("doc", ".txt");
+    const std::string dated = kv_test::DatedName("doc", ".txt");
     for (int rule = 4; rule <= 7; ++rule) {
         const std::string name = "rename" + std::to_string(rule);
         SCOPED_TRACE(name);

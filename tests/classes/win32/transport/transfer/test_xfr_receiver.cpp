@@ -13,6 +13,7 @@
 #include "gfc_test_support.h"
 #include "link_mux_test_support.h"
 #include "xfr_receiver_fixture.h"
+#include "xfr_test_files.h"
 
 using namespace kv_test;
 
@@ -24,14 +25,6 @@ std::vector<std::string> Kept(const std::vector<std::string>& names) {
     for (const std::string& name : names)
         if (name.compare(0, 3, "kvr") != 0) kept.push_back(name);
     return kept;
-}
-
-std::string DatedName(const char* name, const char* extension) {
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    char text[64];
-    std::snprintf(text, sizeof text, "%s%02d%02d000%s", name, now.wMonth, now.wDay, extension);
-    return text;
 }
 
 // A virus stage that finds a virus in the third block it is given.
@@ -125,9 +118,9 @@ TEST_F(XfrReceiverTest, AnAnnouncedFileIsTakenResumedOrRefusedByTheCopyHeldAndTh
         {"refuse unless newer: held as new", 3, "old", kSent, small, "confirm 12", {"f"}, "old"},
         {"refuse unless newer: held newer", 3, "old", LocalTime(2005, 1, 1, 0, 0, 0), whole, "reply 12", {"f"}, "old"},
         {"rename the existing file", 4, "old", kOther, small, "confirm 3", {"f", "f0"}, small},
-        {"rename the existing file by date", 5, "old", kOther, small, "confirm 3", {"f", DatedName("f", "")}, small},
+        {"rename the existing file by date", 5, "old", kOther, small, "confirm 3", {"f", kv_test::DatedName("f", "")}, small},
         {"rename the received file", 6, "old", kOther, small, "confirm 3", {"f", "f0"}, "old"},
-        {"rename the received file by date", 7, "old", kOther, small, "confirm 3", {"f", DatedName("f", "")}, "old"},
+        {"rename the received file by date", 7, "old", kOther, small, "confirm 3", {"f", kv_test::DatedName("f", "")}, "old"},
         {"an unknown rule renames the existing file", 99, "old", kOther, small, "confirm 3", {"f", "f0"}, small},
     };
     for (const Case& c : cases) {

@@ -10,6 +10,7 @@
 #include "classes/base/exc_base.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 #include <random>
 #include <string>
@@ -155,6 +156,15 @@ inline std::vector<std::string> Tree(const CString& folder, const std::string& p
     FindClose(search);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// The name a renamed arrival takes today: the name, the month and day, "000", the extension.
+inline std::string DatedName(const char* name, const char* extension) {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char text[64];
+    std::snprintf(text, sizeof text, "%s%02d%02d000%s", name, now.wMonth, now.wDay, extension);
+    return text;
 }
 
 }  // namespace kv_test

@@ -15,12 +15,11 @@
 #include "classes/win32/transport/device/commnvt.h"
 #include "comm_test_support.h"
 #include "support/wait.h"
+#include "telnet_codes.h"
 
 using namespace kv_test;
 
 namespace {
-
-const BYTE IAC = 0xFF, DONT = 0xFE, DO = 0xFD, WONT = 0xFC, WILL = 0xFB;
 
 // The device with a seam on the wire: at most `budget` more bytes go out (-1: no limit),
 // as if the socket had taken no more before the time-out.

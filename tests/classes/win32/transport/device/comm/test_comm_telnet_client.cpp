@@ -12,12 +12,11 @@
 #include "classes/win32/transport/device/cntsock.h"
 #include "classes/win32/transport/device/comm.h"
 #include "comm_test_support.h"
+#include "telnet_codes.h"
 
 using namespace kv_test;
 
 namespace {
-
-const BYTE IAC = 0xFF, DONT = 0xFE, DO = 0xFD, WONT = 0xFC, WILL = 0xFB;
 
 std::string WindowsPath(const std::string& unixPath) {
     std::string path = "Z:" + unixPath;

@@ -12,7 +12,7 @@ using kv_test::MemoryStage;
 
 namespace {
 
-std::string Pattern(int length) {
+std::string CipherPattern(int length) {
     std::string text(length, '\0');
     for (int i = 0; i < length; ++i) text[i] = static_cast<char>((i * 31 + 7) & 0xFF);
     return text;
@@ -40,7 +40,7 @@ std::string EncryptedBySystem(const char* phrase, const std::string& data) {
 }  // namespace
 
 TEST(FtrCrypt, SplitWritesGiveTheSameCipherBytesAsOneWrite) {
-    const std::string data = Pattern(5000);
+    const std::string data = CipherPattern(5000);
     const std::string expected = EncryptedBySystem("sending", data);
     ASSERT_NE(data, expected);
 
@@ -70,7 +70,7 @@ TEST(FtrCrypt, SplitWritesGiveTheSameCipherBytesAsOneWrite) {
 // the stream: the cipher runs on across both, so the wire holds what one write of everything
 // would have put there. Before the keys, blocks stay in clear.
 TEST(FtrCrypt, OwnBlocksEncryptedInPlaceContinueTheCipherOfWrites) {
-    const std::string data = Pattern(9000);
+    const std::string data = CipherPattern(9000);
     const std::string expected = EncryptedBySystem("sending", data);
     MemoryStage sink;
     Ftr_Crypt crypt(&sink);
@@ -91,7 +91,7 @@ TEST(FtrCrypt, OwnBlocksEncryptedInPlaceContinueTheCipherOfWrites) {
 
 // Reads decrypt in the reader's buffer: the clear bytes, however the next stage cuts them.
 TEST(FtrCrypt, ReadsDecryptInTheReadersBufferWhateverThePieces) {
-    const std::string data = Pattern(7000);
+    const std::string data = CipherPattern(7000);
     for (int piece : {1, 333, 2048, 7000}) {
         SCOPED_TRACE(piece);
         MemoryStage source;
@@ -114,7 +114,7 @@ TEST(FtrCrypt, TwoStagesWithSwappedKeysUnderstandEachOther) {
     local.SetKeys(localKeys);
     remote.SetKeys(remoteKeys);
 
-    const std::string message = Pattern(3000);
+    const std::string message = CipherPattern(3000);
     local.Write(message.data(), 1000);
     local.Write(message.data() + 1000, 2000);
     wire.source = wire.written;
@@ -170,7 +170,7 @@ TEST(FtrCrypt, ASetWithOneKeyMissingLeavesTheStageInClear) {
 // The link writes from its send thread while its receive thread reads: each direction keeps
 // its own buffer and its own cipher state.
 TEST(FtrCrypt, OneThreadWritesWhileAnotherReads) {
-    const std::string outgoing = Pattern(200000), incoming = Pattern(150000).substr(3) + "end";
+    const std::string outgoing = CipherPattern(200000), incoming = CipherPattern(150000).substr(3) + "end";
     MemoryStage sink, source;
     source.source = EncryptedBySystem("in", incoming);
     source.piece = 333;
