@@ -130,8 +130,9 @@ int Thd_Kestravon::ExitInstance() {
         if (Thd_Doorman* doorman = Thd_Doorman::Instance()) doorman->Release();
     }
     const int result = Thd_GUI::ExitInstance();
-    m_connection.reset();
+    // The delivery side lets go of the connection manager as it goes: it goes first.
     m_delivery.reset();
+    m_connection.reset();
     return result;
 }
 

@@ -62,6 +62,19 @@ def listening_ports():
     return ports
 
 
+def reg_add_binary(env, key, name, data):
+    """Writes a binary value into the copy's registry. A "wine reg" started while the prefix's
+    server is still ending the copy's last process sometimes fails at once: it is tried again."""
+    command = ["wine", "reg", "add", "HKCU\\" + key, "/v", name, "/t", "REG_BINARY", "/d", data.hex(), "/f"]
+    for attempt in range(3):
+        result = subprocess.run(command, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        if result.returncode == 0:
+            return
+        time.sleep(1)
+    raise subprocess.CalledProcessError(result.returncode, command)
+
+
 def wait_for(condition, seconds=30):
     end = time.monotonic() + seconds
     while not condition():
@@ -75,26 +88,10 @@ def use_virtual_screen(test, copy):
     """The copy's programs draw on a virtual screen of their own (Xvfb, ended with the test):
     the X11 driver instead of the null one, every program on one virtual desktop. The copy's
     processes are ended first."""
-    copy.stop()
-    user_reg = os.path.join(copy.path, "user.reg")
-    with open(user_reg, encoding="utf-8", errors="surrogateescape") as f:
-        text = f.read()
-    with open(user_reg, "w", encoding="utf-8", errors="surrogateescape") as f:
-        f.write(text.replace('"Graphics"="null"\n', ""))
-    copy.import_reg('[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\n"Desktop"="shot"\n\n'
-                    '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\n"shot"="1024x768"\n')
-    copy.stop()
-    # Xvfb picks a free display and writes its number.
-    display_file = os.path.join(copy.work, "display")
-    fd = os.open(display_file, os.O_WRONLY | os.O_CREAT | os.O_TRUNC)
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                            pass_fds=(fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(fd)
+    xvfb = on_virtual_screen(copy)
+    test.assertIsNotNone(xvfb, "Xvfb is not installed or did not start")
+    test.addCleanup(xvfb.wait)
     test.addCleanup(xvfb.kill)
-    test.assertTrue(wait_for(lambda: os.path.getsize(display_file) > 0, 30), "Xvfb did not start")
-    with open(display_file) as f:
-        copy.env["DISPLAY"] = ":" + f.read().split()[0]
-    os.makedirs(ARTIFACTS, exist_ok=True)
 
 
 # What a user who never ran the program has none of: the program's keys, its key containers
@@ -163,9 +160,7 @@ class Copy(program.Prefix):
             patched, count = re.subn(r"\)< 1 >\d+ ,", ")< 1 >%d ," % port, text, count=1)
             if not count:
                 continue
-            subprocess.run(["wine", "reg", "add", "HKCU\\" + ANSWER_SETTINGS_KEY, "/v", name, "/t", "REG_BINARY",
-                            "/d", patched.encode("latin-1").hex(), "/f"], env=self.env, check=True,
-                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            reg_add_binary(self.env, ANSWER_SETTINGS_KEY, name, patched.encode("latin-1"))
             changed += 1
         if changed != 1:
             raise RuntimeError("no answer settings record to give the port: %r" % values)
@@ -188,9 +183,7 @@ class Copy(program.Prefix):
             patched = ("< 1 >(1 ,1 ,%s ,%s ,0 ,%s)< 1 >%d ,(%d ,0 ,%s)< 1 >(%d ,0 ,%s) ,%s" % (
                 head.group(1), head.group(2), head.group(3), port, len(host), host, len(user), user, head.group(4))
                 + text[head.end():])
-            subprocess.run(["wine", "reg", "add", "HKCU\\" + key, "/v", name, "/t", "REG_BINARY",
-                            "/d", patched.encode("latin-1").hex(), "/f"], env=self.env, check=True,
-                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            reg_add_binary(self.env, key, name, patched.encode("latin-1"))
             changed += 1
         if changed != 1:
             raise RuntimeError("no connect settings of %s to call with" % entry)

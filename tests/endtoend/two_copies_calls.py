@@ -283,28 +283,8 @@ class CallerPictures(CallingPair):
     def setUp(self):
         if not shutil.which("Xvfb"):
             self.skipTest("Xvfb is not installed")
-        copy = self.caller
-        copy.stop()
-        user_reg = os.path.join(copy.path, "user.reg")
-        with open(user_reg, encoding="utf-8", errors="surrogateescape") as f:
-            text = f.read()
-        with open(user_reg, "w", encoding="utf-8", errors="surrogateescape") as f:
-            f.write(text.replace('"Graphics"="null"\n', ""))
-        copy.import_reg('[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\n"Desktop"="shot"\n\n'
-                        '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\n"shot"="1024x768"\n')
-        copy.stop()
-        display_file = os.path.join(copy.work, "display")
-        fd = os.open(display_file, os.O_WRONLY | os.O_CREAT | os.O_TRUNC)
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                                pass_fds=(fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(fd)
-        self.addCleanup(xvfb.wait)
-        self.addCleanup(xvfb.kill)
-        self.addCleanup(copy.env.__setitem__, "DISPLAY", "")
-        self.assertTrue(pair.wait_for(lambda: os.path.getsize(display_file) > 0, 30), "Xvfb did not start")
-        with open(display_file) as f:
-            copy.env["DISPLAY"] = ":" + f.read().split()[0]
-        os.makedirs(pair.ARTIFACTS, exist_ok=True)
+        pair.use_virtual_screen(self, self.caller)
+        self.addCleanup(self.caller.env.__setitem__, "DISPLAY", "")
 
     def picture(self, class_name, name):
         path = os.path.join(pair.ARTIFACTS, name)

@@ -28,9 +28,9 @@ LRESULT CALLBACK CourierProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 }
 
 // The entry as the display sees it: windows go through a courier on the test's thread.
-class Test_Entry : public FileExchange_Display_Owner {
+class Progress_Test_Entry : public FileExchange_Display_Owner {
 public:
-    Test_Entry() {
+    Progress_Test_Entry() {
         static const bool registered = [] {
             WNDCLASSA windowClass{};
             windowClass.lpfnWndProc = &CourierProc;
@@ -42,7 +42,7 @@ public:
         courier = ::CreateWindowExA(0, "KvTestProgressCourier", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                     ::GetModuleHandleA(nullptr), nullptr);
     }
-    ~Test_Entry() override {
+    ~Progress_Test_Entry() override {
         Entry_Progress_Window::DropPosted(courier, kCourierMessage);
         ::DestroyWindow(courier);
     }
@@ -71,7 +71,7 @@ std::string Text(HWND dialog, int id) {
     return text;
 }
 
-HWND DialogOf(const Test_Entry& entry) {
+HWND DialogOf(const Progress_Test_Entry& entry) {
     auto window = entry.window.lock();
     Xfr_Progress* dialog = window ? window->GetDialog() : nullptr;
     return dialog ? dialog->GetSafeHwnd() : nullptr;
@@ -91,7 +91,7 @@ void ShowFromATaskThread(FileExchange_Display& display) {
 }  // namespace
 
 TEST(EntryProgressWindow, ShowsWhatTheSendingDisplayWroteAndGoesWithIt) {
-    Test_Entry entry;
+    Progress_Test_Entry entry;
     {
         FileExchange_Display display(entry, true, 20000);
         EXPECT_EQ(1, entry.refs.load()) << "a display holds the connection";
@@ -138,7 +138,7 @@ TEST(EntryProgressWindow, ShowsWhatTheSendingDisplayWroteAndGoesWithIt) {
 }
 
 TEST(EntryProgressWindow, TheDialogsCancelReachesTheDisplayAndClosesTheWindow) {
-    Test_Entry entry;
+    Progress_Test_Entry entry;
     FileExchange_Display display(entry, false, 20000);
     ShowFromATaskThread(display);
     HWND dialog = DialogOf(entry);
@@ -164,7 +164,7 @@ TEST(EntryProgressWindow, TheDialogsCancelReachesTheDisplayAndClosesTheWindow) {
 }
 
 TEST(EntryProgressWindow, AWindowClosedBeforeItsThreadMadeItIsNeverMade) {
-    Test_Entry entry;
+    Progress_Test_Entry entry;
     {
         FileExchange_Display display(entry, true, 0);  // does not wait for the window
         display.ShowDisplay(true);

@@ -27,15 +27,15 @@ namespace {
 
 const char kTitle[] = "Help Someone Else Get Set Up Instructions";
 
-std::vector<std::string> g_boxes;
-int WINAPI RecordBox(HWND, LPCSTR text, LPCSTR, UINT, WORD) {
-    g_boxes.push_back(text);
+std::vector<std::string> g_printBoxes;
+int WINAPI RecordPrintBox(HWND, LPCSTR text, LPCSTR, UINT, WORD) {
+    g_printBoxes.push_back(text);
     return IDOK;
 }
 
 // The text without its blanks and line ends: the printed lines wrap where the edit wrapped
 // them, which may be inside a word.
-std::string Flowed(const std::string& text) {
+std::string FlowedLines(const std::string& text) {
     std::string flowed;
     for (char c : text)
         if (c != ' ' && c != '\r' && c != '\n') flowed += c;
@@ -73,8 +73,8 @@ public:
 class HelpSetupPrinting : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_before = Gui_Message_Box::setSystemCall(&RecordBox);
-        g_boxes.clear();
+        m_before = Gui_Message_Box::setSystemCall(&RecordPrintBox);
+        g_printBoxes.clear();
         // The printer the user chose before.
         app.m_hDevNames = kv_test::PrinterNames("Test Printer");
         char temp[MAX_PATH];
@@ -140,7 +140,7 @@ TEST_F(HelpSetupPrinting, TheLinesArriveOnThePagesInOrderUnderTheTitle) {
     const std::string before = Now();
     Finish();
     const std::string after = Now();
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(g_printBoxes.empty());
     EXPECT_NE(0u, printer.offeredFlags & PD_NOPAGENUMS) << "no page range to choose";
     EXPECT_EQ((std::vector<std::string>{"dialog", std::string("startDoc ") + kTitle, "startPage", "endPage", "startPage",
                                         "endPage", "endDoc"}),
@@ -162,7 +162,7 @@ TEST_F(HelpSetupPrinting, TheLinesArriveOnThePagesInOrderUnderTheTitle) {
         }
     }
     EXPECT_TRUE(printer.TextsOn(0).empty()) << "nothing outside a page";
-    EXPECT_EQ(Flowed(std::string(text)), Flowed(body));
+    EXPECT_EQ(FlowedLines(std::string(text)), FlowedLines(body));
     // The empty lines of the text keep their places (a blank line each).
     int sourceEmpty = 0;
     const std::string source(text);
@@ -190,7 +190,7 @@ TEST_F(HelpSetupPrinting, TheLinesArriveOnThePagesInOrderUnderTheTitle) {
     EXPECT_EQ(1400 - 30 - 20, printer.Find("Page 1")->y);
 
     // Printing took nothing from the other steps.
-    EXPECT_EQ(Flowed(std::string(text)), Flowed(FileText(setup.savePath)));
+    EXPECT_EQ(FlowedLines(std::string(text)), FlowedLines(FileText(setup.savePath)));
     EXPECT_EQ("bob@example.net", mailedTo);
 }
 
@@ -199,8 +199,8 @@ TEST_F(HelpSetupPrinting, ACancelledDialogPrintsNothing) {
     Finish();
     EXPECT_EQ((std::vector<std::string>{"dialog"}), printer.events);
     EXPECT_TRUE(printer.texts.empty());
-    EXPECT_TRUE(g_boxes.empty()) << "the user cancelled: nothing to tell";
-    EXPECT_EQ(Flowed(std::string(text)), Flowed(FileText(setup.savePath)));
+    EXPECT_TRUE(g_printBoxes.empty()) << "the user cancelled: nothing to tell";
+    EXPECT_EQ(FlowedLines(std::string(text)), FlowedLines(FileText(setup.savePath)));
     EXPECT_EQ("bob@example.net", mailedTo);
 }
 
@@ -224,7 +224,7 @@ TEST_F(HelpSetupPrinting, NoPrinterOrAFailingOneIsReportedAndTheFileAndMailStill
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_boxes.clear();
+        g_printBoxes.clear();
         mailedTo.clear();
         ::DeleteFileA(setup.savePath);
         printer.events.clear();
@@ -238,9 +238,9 @@ TEST_F(HelpSetupPrinting, NoPrinterOrAFailingOneIsReportedAndTheFileAndMailStill
         Finish();
         if (c.noPrinter) app.m_hDevNames = kv_test::PrinterNames("Test Printer");
         EXPECT_EQ(c.events, printer.events);
-        ASSERT_EQ(1u, g_boxes.size());
-        EXPECT_EQ("The instructions could not be printed:\n" + c.reason + "\n\nThey are on the clipboard.", g_boxes[0]);
-        EXPECT_EQ(Flowed(std::string(text)), Flowed(FileText(setup.savePath))) << "saved before printing";
+        ASSERT_EQ(1u, g_printBoxes.size());
+        EXPECT_EQ("The instructions could not be printed:\n" + c.reason + "\n\nThey are on the clipboard.", g_printBoxes[0]);
+        EXPECT_EQ(FlowedLines(std::string(text)), FlowedLines(FileText(setup.savePath))) << "saved before printing";
         EXPECT_EQ("bob@example.net", mailedTo) << "mailed after";
     }
 }

@@ -17,18 +17,18 @@ using namespace kv_test;
 
 namespace {
 
-constexpr Stm_Flags kRegistryFlags = Stm_Flag_Versioned | Stm_Flag_Delimiters;
+constexpr Stm_Flags kNotificationFlags = Stm_Flag_Versioned | Stm_Flag_Delimiters;
 
 std::string Written(const Aps_FileExchange_Notification& record) {
     std::ostringstream os;
-    ScopedStreamMode mode(os, kRegistryFlags);
+    ScopedStreamMode mode(os, kNotificationFlags);
     record.Write(os);
     return os.str();
 }
 
 bool ReadInto(const std::string& text, Aps_FileExchange_Notification& record) {
     std::istringstream is(text);
-    ScopedStreamMode mode(is, kRegistryFlags);
+    ScopedStreamMode mode(is, kNotificationFlags);
     record.Read(is);
     return !is.fail();
 }

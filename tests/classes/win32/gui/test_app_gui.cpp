@@ -76,7 +76,7 @@ protected:
     std::string logPath;
 };
 
-std::string OwnProgramPath() {
+std::string ThisProgramPath() {
     char path[MAX_PATH];
     return std::string(path, ::GetModuleFileNameA(nullptr, path, MAX_PATH));
 }
@@ -84,7 +84,7 @@ std::string OwnProgramPath() {
 }  // namespace
 
 TEST_F(AppGui, TheStartRegistersTheProgramUnderAppPaths) {
-    const std::string program = OwnProgramPath();
+    const std::string program = ThisProgramPath();
     const std::string fileName = program.substr(program.find_last_of('\\') + 1);
     kv_test::ScopedAppPathEntry entry(fileName);
     EXPECT_EQ(0, kv_test::ProgramRun<Gui_App>::Run([](Gui_App&) {}));
