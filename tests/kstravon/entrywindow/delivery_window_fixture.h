@@ -174,6 +174,12 @@ protected:
             queue.Insert(&entry);
         }
     }
+    // Takes every file out of Ann's queue.
+    static void EmptyQueue() {
+        Aps_Send_Entry_Container queue;
+        queue.SetQualifier("Ann");
+        for (int left = queue.GetCount(); left > 0 && queue.GetFirst(); --left) queue.Remove(queue.GetFirst());
+    }
     static int QueuedCount() {
         Aps_Send_Entry_Container queue;
         queue.SetQualifier("Ann");

@@ -65,11 +65,7 @@ TEST_F(DeliveryCommands, DeliverNowSendsTheCollectionWithTheNoteTheEntryAsksFor)
     ASSERT_TRUE(Open());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        {
-            Aps_Send_Entry_Container queue;
-            queue.SetQualifier("Ann");
-            for (int left = queue.GetCount(); left > 0 && queue.GetFirst(); --left) queue.Remove(queue.GetFirst());
-        }
+        EmptyQueue();
         if (c.files) QueueFiles({"C:\\a.txt", "C:\\b.txt"});
         Fields fields;
         fields.promptForCoverNote = c.promptNote;
@@ -130,11 +126,7 @@ TEST_F(DeliveryCommands, ANoteGoesAloneOrWithTheCollectedFiles) {
     ASSERT_TRUE(Open());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        {
-            Aps_Send_Entry_Container queue;
-            queue.SetQualifier("Ann");
-            for (int left = queue.GetCount(); left > 0 && queue.GetFirst(); --left) queue.Remove(queue.GetFirst());
-        }
+        EmptyQueue();
         if (c.files) QueueFiles({"C:\\a.txt"});
         Aps_SetQueuedForPickup("Ann", c.queued);
         ASSERT_TRUE(Run(ID_FILE_COLLECTOR_REFRESH));
@@ -214,11 +206,7 @@ TEST_F(DeliveryCommands, TheWizardsFinishDeliversOrQueuesAsChosen) {
     ASSERT_TRUE(Open());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        {
-            Aps_Send_Entry_Container queue;
-            queue.SetQualifier("Ann");
-            for (int left = queue.GetCount(); left > 0 && queue.GetFirst(); --left) queue.Remove(queue.GetFirst());
-        }
+        EmptyQueue();
         if (c.files) QueueFiles({"C:\\a.txt"});
         Aps_SetQueuedForPickup("Ann", false);
         Fields fields;

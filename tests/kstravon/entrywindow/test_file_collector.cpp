@@ -100,11 +100,7 @@ TEST_F(FileCollector, EmptyingTheQueueClearsQueuedForPickup) {
     Aps_SetQueuedForPickup("Ann", true);
     ASSERT_TRUE(Open());
     ASSERT_TRUE(m_bar->isQueuedForPickup());
-    {
-        Aps_Send_Entry_Container queue;
-        queue.SetQualifier("Ann");
-        for (int left = queue.GetCount(); left > 0 && queue.GetFirst(); --left) queue.Remove(queue.GetFirst());
-    }
+    EmptyQueue();
     ASSERT_TRUE(Run(ID_FILE_COLLECTOR_REFRESH));
     EXPECT_FALSE(m_bar->isQueuedForPickup());
     EXPECT_FALSE(Aps_IsQueuedForPickup("Ann"));
