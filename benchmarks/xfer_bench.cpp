@@ -4,18 +4,27 @@
 // decompresses it and writes it into its receive folder. Beside it in the same run, a plain
 // socket copy of as many bytes, and the LZW engine alone compressing the same file in memory
 // (compression, the link and decompression overlap, so the engine bounds the delivery).
-// Prints the rates and their ratios, and checks that what arrived is the file, byte for byte;
-// nothing else is asserted.
+// Prints the rates and their ratios, the working sets of both sides as the delivery goes on,
+// and checks that what arrived is the file, byte for byte; nothing else is asserted.
 //
-//   xfer_bench [megabytes] [text|executable|random]
+//   xfer_bench [megabytes] [text|executable|random|sparse] [folder]
 //
-// The executable corpus is this program's own file, repeated.
+// The executable corpus is this program's own file, repeated. The sparse corpus is a file of
+// that size with nothing written but three marked pieces (its start, across the 4 GB mark and
+// its end): sizes above 4 GB without as much disk on the sending side; the receiving side
+// writes every byte, so the folder (the temporary folder when not given) needs the room.
+#include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "classes/transport/datapath/utl_lzw.h"
@@ -33,7 +42,7 @@ using namespace kv_test;
 
 namespace {
 
-enum class Corpus { kText, kExecutable, kRandom };
+enum class Corpus { kText, kExecutable, kRandom, kSparse };
 
 // This program's own file, the executable corpus's pattern.
 std::vector<char> OwnExecutable() {
@@ -51,9 +60,43 @@ std::vector<char> OwnExecutable() {
     return bytes;
 }
 
+// A piece of text-like bytes, different for each seed.
+std::vector<char> MarkedPiece(unsigned seed) {
+    std::vector<char> piece(kPiece);
+    std::mt19937 random(seed);
+    for (char& c : piece) c = static_cast<char>('a' + random() % 26);
+    return piece;
+}
+
+// A file of the size with nothing written but a marked piece at its start, one across the 4 GB
+// mark when it reaches beyond, and one at its end: the rest reads as zeros and takes no disk.
+bool WriteSparseCorpus(const CString& path, size_t size) {
+    const KvScopedHandle file(
+        ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
+    const unsigned long long fourGb = 1ULL << 32;
+    std::vector<unsigned long long> marks = {0};
+    if (size > fourGb + kPiece) marks.push_back(fourGb - kPiece / 2);
+    if (size >= 2 * static_cast<size_t>(kPiece)) marks.push_back(size - kPiece);
+    for (size_t i = 0; i < marks.size(); ++i) {
+        const std::vector<char> piece = MarkedPiece(static_cast<unsigned>(i + 1));
+        LARGE_INTEGER at;
+        at.QuadPart = static_cast<LONGLONG>(marks[i]);
+        DWORD wrote = 0;
+        const DWORD count = static_cast<DWORD>(std::min<size_t>(piece.size(), size - marks[i]));
+        if (!::SetFilePointerEx(file.Get(), at, nullptr, FILE_BEGIN) ||
+            !::WriteFile(file.Get(), piece.data(), count, &wrote, nullptr) || wrote != count)
+            return false;
+    }
+    LARGE_INTEGER end;
+    end.QuadPart = static_cast<LONGLONG>(size);
+    return ::SetFilePointerEx(file.Get(), end, nullptr, FILE_BEGIN) && ::SetEndOfFile(file.Get());
+}
+
 // Text-like bytes (words from a small list, which compress), this program's file repeated,
 // or random bytes, in 64 KB pieces.
 bool WriteCorpus(const CString& path, size_t size, Corpus corpus) {
+    if (corpus == Corpus::kSparse) return WriteSparseCorpus(path, size);
     const bool text = corpus == Corpus::kText;
     const std::vector<char> executable = corpus == Corpus::kExecutable ? OwnExecutable() : std::vector<char>();
     if (corpus == Corpus::kExecutable && executable.empty()) return false;
@@ -108,9 +151,13 @@ bool SameBytes(const CString& a, const CString& b) {
     return same;
 }
 
-// The LZW engine alone compressing the file in memory, in pieces of 64 KB as the sender
-// reads it; the output is counted, not kept. The fewest seconds of two runs.
+// The LZW engine alone compressing the file's first `size` bytes in memory, in pieces of
+// 64 KB as the sender reads it; the output is counted, not kept. The fewest seconds of two
+// runs.
 void Count(void* context, const void*, unsigned count) { *static_cast<size_t*>(context) += count; }
+
+// What the engine alone compresses of a larger file: it reads it into memory first.
+const size_t kMostLzwBytes = size_t(256) << 20;
 
 double LzwSeconds(const CString& path, size_t size) {
     std::vector<char> data(size);
@@ -146,8 +193,66 @@ void RemoveFolder(const CString& folder) {
     ::RemoveDirectoryA(folder);
 }
 
+// The working sets of both sides, read every quarter second while the delivery runs.
+class Working_Set_Watch {
+public:
+    explicit Working_Set_Watch(HANDLE peer) : m_peer(peer), m_thread([this] { Watch(); }) {}
+    ~Working_Set_Watch() { Stop(); }
+    void Stop() {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+    }
+    // Megabytes at a quarter, half, three quarters and the end of the delivery's time, and the
+    // largest seen after the first quarter (when the pipeline is full).
+    void Print() const {
+        if (m_samples.empty()) {
+            std::printf("working sets: no reading\n");
+            return;
+        }
+        std::printf("working sets, MB (this side sending / the other receiving):");
+        const size_t n = m_samples.size();
+        for (int quarter = 1; quarter <= 4; ++quarter) {
+            const Sample& at = m_samples[std::min(n - 1, n * quarter / 4)];
+            std::printf("  %d/4 %.1f / %.1f", quarter, Mb(at.own), Mb(at.peer));
+        }
+        Sample largest;
+        for (size_t i = n / 4; i < n; ++i) {
+            largest.own = std::max(largest.own, m_samples[i].own);
+            largest.peer = std::max(largest.peer, m_samples[i].peer);
+        }
+        // Flat: the largest is the working set at a quarter, a ratio of 1.
+        const Sample& first = m_samples[std::min(n - 1, n / 4)];
+        std::printf("  largest after 1/4: %.1f / %.1f  (%.3f / %.3f of 1/4's)\n", Mb(largest.own), Mb(largest.peer),
+                    Ratio(largest.own, first.own), Ratio(largest.peer, first.peer));
+    }
+
+private:
+    struct Sample {
+        SIZE_T own = 0;
+        SIZE_T peer = 0;
+    };
+    static double Mb(SIZE_T bytes) { return static_cast<double>(bytes) / (1 << 20); }
+    static double Ratio(SIZE_T a, SIZE_T b) { return b ? static_cast<double>(a) / b : 0.0; }
+    static SIZE_T WorkingSet(HANDLE process) {
+        PROCESS_MEMORY_COUNTERS counters = {};
+        counters.cb = sizeof counters;
+        return process && ::GetProcessMemoryInfo(process, &counters, sizeof counters) ? counters.WorkingSetSize : 0;
+    }
+    void Watch() {
+        while (!m_stop) {
+            m_samples.push_back({WorkingSet(::GetCurrentProcess()), WorkingSet(m_peer)});
+            ::Sleep(250);
+        }
+    }
+
+    HANDLE m_peer;
+    std::atomic<bool> m_stop{false};
+    std::vector<Sample> m_samples;  // written by the thread until it stops
+    std::thread m_thread;
+};
+
 // The outcome of the transfer, and in seconds the time it took, by the benchmarks' clock.
-Test_Transfer_Outcome Send(Link_End& end, const Test_Transfer& transfer, double& seconds) {
+Test_Transfer_Outcome Send(Link_End& end, const Test_Transfer& transfer, double& seconds, HANDLE peer) {
     Test_Transfer_Outcome outcome;
     WhilePumping([&] {
         Test_Sending_End sending;
@@ -157,8 +262,11 @@ Test_Transfer_Outcome Send(Link_End& end, const Test_Transfer& transfer, double&
         Thd_Request_Reader reader(sending);
         if (!reader.CreateThreadUnderCaller()) return;
         const Stopwatch watch;
+        Working_Set_Watch workingSets(peer);
         outcome = sending.Run(transfer);
         seconds = watch.Seconds();
+        workingSets.Stop();
+        workingSets.Print();
         reader.StopAndWait(10000);
         sending.Close();
     });
@@ -190,12 +298,17 @@ int main(int argc, char** argv) {
     if (IsLinkPeer(argc, argv)) return RunLinkPeer(argv, [](Link_End& end, size_t) { Receive(end); });
     const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 256;
     const std::string kind = argc > 2 ? argv[2] : "text";
-    const Corpus corpus = kind == "random" ? Corpus::kRandom : kind == "executable" ? Corpus::kExecutable : Corpus::kText;
+    const Corpus corpus = kind == "random"       ? Corpus::kRandom
+                          : kind == "executable" ? Corpus::kExecutable
+                          : kind == "sparse"     ? Corpus::kSparse
+                                                 : Corpus::kText;
     const size_t size = megabytes << 20;
 
     char temporary[MAX_PATH];
     ::GetTempPathA(MAX_PATH, temporary);
-    const CString root = CString(temporary) + "kvxfer_bench" + std::to_string(::GetCurrentProcessId()).c_str();
+    CString folder = argc > 3 ? CString(argv[3]) : CString(temporary);
+    if (folder.Right(1) != "\\") folder += "\\";
+    const CString root = folder + "kvxfer_bench" + std::to_string(::GetCurrentProcessId()).c_str();
     ::CreateDirectoryA(root, nullptr);
     ::CreateDirectoryA(root + "\\out", nullptr);
     const CString sent = root + "\\out\\corpus.bin", received = root + "\\in\\corpus.bin";
@@ -211,25 +324,28 @@ int main(int argc, char** argv) {
 
     double rawSeconds = 0, deliverySeconds = 0;
     Test_Transfer_Outcome outcome;
-    if (!RunLinkSide(size, rawSeconds, [&](Link_End& end) { outcome = Send(end, transfer, deliverySeconds); })) {
+    if (!RunLinkSide(size, rawSeconds,
+                     [&](Link_End& end, HANDLE peer) { outcome = Send(end, transfer, deliverySeconds, peer); })) {
         RemoveFolder(root);
         return 1;
     }
 
     const bool arrived = outcome.files.size() == 1 && outcome.files[0].status == 3 && SameBytes(sent, received);
-    const double lzwSeconds = arrived ? LzwSeconds(sent, size) : 0;
+    const size_t lzwSize = std::min(size, kMostLzwBytes);
+    const double lzwSeconds = arrived ? LzwSeconds(sent, lzwSize) : 0;
     RemoveFolder(root);
     if (!arrived) {
         std::printf("the file did not arrive whole (transfer state %d)\n", outcome.state);
         return 1;
     }
-    const char* const names[] = {"text-like", "executable", "random"};
+    const char* const names[] = {"text-like", "executable", "random", "sparse"};
     std::printf("one %zu MB file of %s bytes, %.1f MB on the wire after compression\n", megabytes,
                 names[static_cast<int>(corpus)], static_cast<double>(outcome.files[0].bytesSent.GetValue()) / (1 << 20));
     const double amount = static_cast<double>(size) / (1 << 20);
     const Baseline baseline("plain socket copy", rawSeconds, amount, "MB");
     baseline.PrintBeside("delivered (LZW, link, telnet, RC4)", deliverySeconds);
-    const Baseline lzw("LZW engine alone, compressing", lzwSeconds, amount, "MB");
-    lzw.PrintBeside("delivered (LZW, link, telnet, RC4)", deliverySeconds);
+    const Baseline lzw(lzwSize < size ? "LZW engine alone, the first 256 MB" : "LZW engine alone, compressing", lzwSeconds,
+                       static_cast<double>(lzwSize) / (1 << 20), "MB");
+    lzw.PrintBeside("delivered (LZW, link, telnet, RC4)", deliverySeconds, amount);
     return 0;
 }

@@ -31,7 +31,8 @@ bool IsLinkPeer(int argc, char** argv) { return argc == 5 && std::strcmp(argv[1]
 int RunLinkPeer(char** argv, const std::function<void(Link_End& end, size_t size)>& work) {
     const UINT rawPort = static_cast<UINT>(std::strtoul(argv[2], nullptr, 10));
     const UINT linkPort = static_cast<UINT>(std::strtoul(argv[3], nullptr, 10));
-    const size_t size = std::strtoul(argv[4], nullptr, 10);
+    // Sizes of 4 GB and more: unsigned long has 32 bits here.
+    const size_t size = static_cast<size_t>(std::strtoull(argv[4], nullptr, 10));
     SOCKET s = ConnectToLoopback(rawPort);
     if (s == INVALID_SOCKET) return 1;
     RawReceive(s, size);
@@ -48,6 +49,10 @@ int RunLinkPeer(char** argv, const std::function<void(Link_End& end, size_t size
 }
 
 bool RunLinkSide(size_t size, double& rawSeconds, const std::function<void(Link_End&)>& work) {
+    return RunLinkSide(size, rawSeconds, [&](Link_End& end, HANDLE) { work(end); });
+}
+
+bool RunLinkSide(size_t size, double& rawSeconds, const std::function<void(Link_End&, HANDLE peer)>& work) {
     UINT rawPort = 0;
     SOCKET listener = ListenOnLoopback(rawPort);
     Waiting_Cnt cnt;
@@ -69,7 +74,7 @@ bool RunLinkSide(size_t size, double& rawSeconds, const std::function<void(Link_
     Pump([&] { return cnt.status >= 0; });
     {
         Link_End end(cnt, true);
-        work(end);
+        work(end, peer.Process());
     }
     cnt.HangUp();
     peer.Wait();

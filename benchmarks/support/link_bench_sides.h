@@ -20,5 +20,7 @@ int RunLinkPeer(char** argv, const std::function<void(Link_End& end, size_t size
 // answering end of the link; the other side has ended on return. false, with the reason
 // printed, when the other side or a socket could not be had.
 bool RunLinkSide(size_t size, double& rawSeconds, const std::function<void(Link_End&)>& work);
+// The same, the work also given the other side's process (to watch its memory, say).
+bool RunLinkSide(size_t size, double& rawSeconds, const std::function<void(Link_End&, HANDLE peer)>& work);
 
 }  // namespace kv_bench

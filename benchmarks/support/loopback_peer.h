@@ -42,6 +42,7 @@ class Peer_Copy {
 public:
     explicit Peer_Copy(const std::vector<std::string>& arguments);
     bool Started() const { return m_process.IsValid(); }
+    HANDLE Process() const { return m_process.Get(); }
     void Wait();
 
 private:

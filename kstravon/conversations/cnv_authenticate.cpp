@@ -82,7 +82,8 @@ void Cnv_Authenticate::init() {
     setTimeout(Cnv_CurrentTimeouts().conversationMs);
     setRethrow(false);
     if (Stm_Communicator* stream = getStream())
-        *stream << Stm_CommReceiveTimeout(getTimeout()) << Stm_CommSendTimeout(getTimeout());
+        *stream << Stm_CommReceiveTimeout(getTimeout()) << Stm_CommSendTimeout(getTimeout())
+                << Stm_CommPartialReadWait(Cnv_Timeouts::partialReadWaitMs);
     m_localUser = Cnv_Settings::LoadUserInfo();
     Cnv_Conversation::init();
 }

@@ -58,7 +58,8 @@ void Cnv_Doorman_Answer::init() {
     setStream(m_ownStream);
     if (!m_handOff.AttachToComm(*m_comm)) Cnv_ThrowCommunicationError("Cnv_Doorman_Answer::init");
     m_ownStream->Open(m_comm);
-    *m_ownStream << Stm_CommReceiveTimeout(getTimeout()) << Stm_CommSendTimeout(getTimeout());
+    *m_ownStream << Stm_CommReceiveTimeout(getTimeout()) << Stm_CommSendTimeout(getTimeout())
+        << Stm_CommPartialReadWait(Cnv_Timeouts::partialReadWaitMs);
     m_answerSecurity = Cnv_Settings::LoadAnswerSecurity();
     Cnv_Conversation::init();
 }

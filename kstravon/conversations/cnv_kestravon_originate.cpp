@@ -31,7 +31,8 @@ void Cnv_Kestravon_Originate::init() {
     setRethrow(false);
     Stm_Communicator* stream = getStream();
     if (!stream || !stream->GetComm()) Cnv_ThrowCommunicationError("Cnv_Kestravon_Originate::init");
-    *stream << Stm_CommReceiveTimeout(getTimeout()) << Stm_CommSendTimeout(getTimeout());
+    *stream << Stm_CommReceiveTimeout(getTimeout()) << Stm_CommSendTimeout(getTimeout())
+        << Stm_CommPartialReadWait(Cnv_Timeouts::partialReadWaitMs);
     // The banner comes as plain text, before either side's packet layer runs.
     stream->GetComm()->SetRawMode(true);
     m_connect = Cnv_Settings::LoadConnectSettings(m_manager->GetEntryName());

@@ -5,6 +5,12 @@
 #include <windows.h>
 
 struct Cnv_Timeouts {
+    // How long a read that has bytes waits for more before it returns. The conversations trade
+    // short items and wait for each answer, so this is paid on every exchange: the
+    // connection's default (10 ms) made a call's set-up crawl. Never 0, which a serial port
+    // reads as no interval at all (its reads would then wait for every byte asked for).
+    static constexpr DWORD partialReadWaitMs = 1;
+
     // Every read and write of a conversation.
     DWORD conversationMs = 45000;
     // The calling side's wait for the first byte of the answerer's ready banner, and for
