@@ -258,7 +258,7 @@ def main():
                                                                        first / plain_first))
                 print("%-40s %10.1f MB/s (baseline)" % ("plain socket copy, connect to whole", rates["plain"]))
                 print("%-40s %10.1f MB/s (baseline)" % ("LZW engine alone, compressing", rates["lzw"]))
-                print(ratio_line("Deliver Now to whole (method %d)" % args.method, rates["delivery"], "MB/s",
+                print(ratio_line("Deliver Now to whole (LZW, method %d)" % args.method, rates["delivery"], "MB/s",
                                  rates["delivery"] / rates["plain"], "plain socket copy"))
                 print(ratio_line("", rates["delivery"], "MB/s", rates["delivery"] / rates["lzw"], "LZW engine alone"))
                 sys.stdout.flush()
