@@ -211,11 +211,11 @@ int RunPlainReceiver(char** argv) {
 }
 
 // The plain socket's seconds from its connect to the first byte another process wrote into
-// the folder: the first megabyte of the file, copied to a copy of this program. Negative when
-// the copy failed (printed).
-double PlainFirstByteSeconds(const CString& path, const CString& folder) {
+// the folder: the file's first megabyte (or less, the whole file), copied to a copy of this
+// program. Negative when the copy failed (printed).
+double PlainFirstByteSeconds(const CString& path, size_t fileSize, const CString& folder) {
     ::CreateDirectoryA(folder, nullptr);
-    const unsigned long long size = 1 << 20;
+    const unsigned long long size = std::min<size_t>(fileSize, 1 << 20);
     const std::string eventName = "kv_fx_bench_plain_ready_" + std::to_string(::GetCurrentProcessId());
     const KvScopedHandle ready(::CreateEventA(nullptr, TRUE, FALSE, eventName.c_str()));
     const UINT port = FreeLoopbackPort();
@@ -273,7 +273,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const double plainFirstByteSeconds = PlainFirstByteSeconds(sent, root + "\\plain");
+    const double plainFirstByteSeconds = PlainFirstByteSeconds(sent, size, root + "\\plain");
     if (plainFirstByteSeconds < 0) {
         RemoveFolder(root);
         return 1;
