@@ -4,8 +4,9 @@
 // on both connection streams). Beside it in the same run: a plain socket copy of as many
 // bytes, and the LZW engine alone compressing the same data in memory. Prints the rates and
 // their ratios, the time from the sync request that starts the delivery to the first byte
-// written on the receiving side, and checks that what arrived is the file, byte for byte;
-// nothing else is asserted.
+// written on the receiving side beside a plain socket's time from its connect to the first
+// byte written by another copy of this program, and checks that what arrived is the file, byte
+// for byte; nothing else is asserted.
 //
 //   fileexchange_bench [megabytes]
 #include <algorithm>
@@ -28,7 +29,10 @@
 #include "registration/kv_registration.h"
 #include "support/bench_baseline.h"
 #include "support/bench_clock.h"
+#include "support/file_arrival.h"
 #include "support/link_bench_sides.h"
+#include "support/loopback_peer.h"
+#include "support/plain_file_copy.h"
 #include "tasks/deploy_sync.h"
 #include "tasks/request_sync_xfr.h"
 
@@ -155,19 +159,6 @@ void Receive(Link_End& end) {
     FileExchange_RegisterReceiveOpener(nullptr);
 }
 
-// Whether a file of the folder holds at least one byte.
-bool AnyByteIn(const CString& folder) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = ::FindFirstFileA(folder + "\\*", &found);
-    if (search == INVALID_HANDLE_VALUE) return false;
-    bool any = false;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && (found.nFileSizeLow || found.nFileSizeHigh)) any = true;
-    } while (!any && ::FindNextFileA(search, &found));
-    ::FindClose(search);
-    return any;
-}
-
 // The delivery's seconds, from the sync request to the end of the batch, and to the first byte
 // written into the receiving folder; its final code.
 int Send(Link_End& end, const CString& path, size_t size, const CString& receiveFolder, double& seconds,
@@ -182,7 +173,7 @@ int Send(Link_End& end, const CString& path, size_t size, const CString& receive
         const Stopwatch watch;
         std::atomic<bool> ended{false};
         std::thread firstByte([&] {
-            while (!ended && !AnyByteIn(receiveFolder)) ::Sleep(1);
+            while (!ended && !AnyByteIn(static_cast<const char*>(receiveFolder))) ::Sleep(1);
             firstByteSeconds = watch.Seconds();
         });
         sync.Post(Request_Sync_Xfr(kChannel));
@@ -197,6 +188,48 @@ int Send(Link_End& end, const CString& path, size_t size, const CString& receive
         sync.Close();
     });
     return code;
+}
+
+// The plain socket copy's other process: "--peer --plain-receiver PORT FILE SIZE EVENT" listens
+// on the port, sets the named event and writes what arrives into the file.
+const char kPlainReceiverSwitch[] = "--plain-receiver";
+
+bool IsPlainReceiver(int argc, char** argv) {
+    return argc == 7 && std::strcmp(argv[1], "--peer") == 0 && std::strcmp(argv[2], kPlainReceiverSwitch) == 0;
+}
+
+int RunPlainReceiver(char** argv) {
+    const UINT port = static_cast<UINT>(std::strtoul(argv[3], nullptr, 10));
+    const unsigned long long size = std::strtoull(argv[5], nullptr, 10);
+    const SOCKET listener = ListenOnLoopbackPort(port);
+    if (listener == INVALID_SOCKET) return 1;
+    const KvScopedHandle ready(::OpenEventA(EVENT_MODIFY_STATE, FALSE, argv[6]));
+    if (!ready || !::SetEvent(ready.Get())) return 1;
+    const unsigned long long written = ReceiveIntoFile(listener, argv[4], size);
+    ::closesocket(listener);
+    return written == size ? 0 : 1;
+}
+
+// The plain socket's seconds from its connect to the first byte another process wrote into
+// the folder: the file's first megabyte (or less, the whole file), copied to a copy of this
+// program. Negative when the copy failed (printed).
+double PlainFirstByteSeconds(const CString& path, size_t fileSize, const CString& folder) {
+    ::CreateDirectoryA(folder, nullptr);
+    const unsigned long long size = std::min<size_t>(fileSize, 1 << 20);
+    const std::string eventName = "kv_fx_bench_plain_ready_" + std::to_string(::GetCurrentProcessId());
+    const KvScopedHandle ready(::CreateEventA(nullptr, TRUE, FALSE, eventName.c_str()));
+    const UINT port = FreeLoopbackPort();
+    Peer_Copy receiver({kPlainReceiverSwitch, std::to_string(port), std::string(static_cast<const char*>(folder)) + "\\plain.bin",
+                        std::to_string(size), eventName});
+    if (!receiver.Started() || ::WaitForSingleObject(ready.Get(), 60000) != WAIT_OBJECT_0) {
+        std::printf("the plain copy's receiving side did not start\n");
+        return -1;
+    }
+    Arrival arrival;
+    const bool arrived = SendFileWatched(port, static_cast<const char*>(path), size, static_cast<const char*>(folder),
+                                         "plain.bin", 60, arrival);
+    receiver.Wait();
+    return arrived ? arrival.firstByte : -1;
 }
 
 // The LZW engine alone compressing the data in memory, in pieces of 64 KB; the output is
@@ -220,6 +253,7 @@ int main(int argc, char** argv) {
     AfxSocketInit();
     Request_RegisterClassLibraryRequests();
     Kv_RegisterProgramPrototypes();
+    if (IsPlainReceiver(argc, argv)) return RunPlainReceiver(argv);
     if (IsLinkPeer(argc, argv)) return RunLinkPeer(argv, [](Link_End& end, size_t) { Receive(end); });
     const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 256;
     const size_t size = megabytes << 20;
@@ -235,6 +269,12 @@ int main(int argc, char** argv) {
     const CString sent = root + "\\corpus.bin";
     if (!WriteWhole(sent, data)) {
         std::printf("cannot write %s\n", static_cast<const char*>(sent));
+        RemoveFolder(root);
+        return 1;
+    }
+
+    const double plainFirstByteSeconds = PlainFirstByteSeconds(sent, size, root + "\\plain");
+    if (plainFirstByteSeconds < 0) {
         RemoveFolder(root);
         return 1;
     }
@@ -262,7 +302,7 @@ int main(int argc, char** argv) {
     socket.PrintBeside("delivered through the tasks (LZW, RC4)", deliverySeconds);
     const Baseline lzw("LZW engine alone, compressing", lzwSeconds, amount, "MB");
     lzw.PrintBeside("delivered through the tasks (LZW, RC4)", deliverySeconds);
-    std::printf("from the sync request to the first byte written on the receiving side: %.1f ms\n",
-                firstByteSeconds * 1000);
+    const Time_Baseline plain("plain socket, connect to first byte", plainFirstByteSeconds);
+    plain.PrintBeside("sync request to first byte", firstByteSeconds);
     return 0;
 }

@@ -29,6 +29,16 @@ void Baseline::PrintBeside(const char* name, double seconds, double amount) cons
     std::fflush(stdout);
 }
 
+Time_Baseline::Time_Baseline(const char* name, double seconds) : m_name(name), m_seconds(seconds > 1e-6 ? seconds : 1e-6) {
+    std::printf("%-36s %12.1f ms    (baseline)\n", name, seconds * 1000);
+    std::fflush(stdout);
+}
+
+void Time_Baseline::PrintBeside(const char* name, double seconds) const {
+    std::printf("%-36s %12.1f ms    %.1f times %s\n", name, seconds * 1000, seconds / m_seconds, m_name.c_str());
+    std::fflush(stdout);
+}
+
 double MemoryCopySeconds(std::size_t size) {
     std::vector<unsigned char> from(size, 0x5A), to(size, 0);
     const double seconds = FewestSecondsOf(3, [&] { std::memcpy(to.data(), from.data(), size); });

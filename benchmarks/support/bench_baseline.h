@@ -29,6 +29,22 @@ private:
     double m_rate;
 };
 
+// A time to an event (the first byte of a delivery) beside the time to the same event of the
+// baseline in the same run, as a multiple of it: 2.0 takes twice as long as the baseline.
+//
+//   plain socket, connect to first byte        0.9 ms  (baseline)
+//   sync request to first byte               551.5 ms  612.8 times plain socket, ...
+class Time_Baseline {
+public:
+    // The baseline's event came after seconds; printed at once.
+    Time_Baseline(const char* name, double seconds);
+    void PrintBeside(const char* name, double seconds) const;
+
+private:
+    std::string m_name;
+    double m_seconds;
+};
+
 // The common baseline of work done in memory: the fewest seconds of three copies of size
 // bytes from one buffer to another (buffers touched first, so no page is counted as new).
 double MemoryCopySeconds(std::size_t size);

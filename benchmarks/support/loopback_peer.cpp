@@ -43,12 +43,18 @@ UINT FreeLoopbackPort() {
 }
 
 SOCKET ListenOnLoopback(UINT& port) {
-    SOCKET listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = LoopbackAddress(0);
-    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener, 1);
-    port = PortOf(listener);
+    SOCKET listener = ListenOnLoopbackPort(0);
+    port = listener == INVALID_SOCKET ? 0 : PortOf(listener);
     return listener;
+}
+
+SOCKET ListenOnLoopbackPort(UINT port) {
+    SOCKET listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = LoopbackAddress(port);
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(listener, 1) == 0)
+        return listener;
+    ::closesocket(listener);
+    return INVALID_SOCKET;
 }
 
 SOCKET ConnectToLoopback(UINT port) {

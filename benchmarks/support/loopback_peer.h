@@ -29,6 +29,8 @@ public:
 UINT FreeLoopbackPort();
 // A listening loopback socket on a port the system chose, which port tells.
 SOCKET ListenOnLoopback(UINT& port);
+// A socket listening on the loopback port, or INVALID_SOCKET.
+SOCKET ListenOnLoopbackPort(UINT port);
 // A socket connected to the loopback port, or INVALID_SOCKET.
 SOCKET ConnectToLoopback(UINT port);
 
