@@ -264,15 +264,23 @@ void Cmd_Instant_Delivery::execute(Aps_File_Collector_Bar* bar) {
     LoadEntry();
     m_entry.setDialogMode(Aps_Kestravon_Entry::Delivery);
     const HWND frame = EntryFrame();
+    // A failed delivery the user tries again starts on the choices page: the files are those
+    // already chosen, what is to be decided again is how and when.
+    Thd_Kestravon* thread = KestravonApp::GetKVThread();
+    const int firstPage = thread && thread->IsNewDelivery() ? kChoicesPage : kFilesPage;
     Wizard_Runner runner = SeamCopy(g_wizardRunner);
     auto shown = [this](HWND wizard) { m_wizard = wizard; };
-    const int result = runner ? runner(m_entry, frame, 0, shown) : Delivery_RunWizard(m_entry, frame, 0, shown);
+    const int result =
+        runner ? runner(m_entry, frame, firstPage, shown) : Delivery_RunWizard(m_entry, frame, firstPage, shown);
     m_wizard = nullptr;
     if (result != IDOK) {
         // A window opened minimised only for the wizard goes with it.
         if (frame && ::IsIconic(frame)) ::PostMessageA(frame, WM_CLOSE, 0, 0);
         return;
     }
+    // The retried delivery is handed over: the next wizard shows the files again, even when
+    // no notice of this delivery's end comes to clear the mark.
+    if (thread) thread->SetNewDelivery(false);
     KestravonApp::SaveCurrentEntry(m_entry);
     if (isQueueEmpty()) {
         ShowMessage(IDS_DELIVERY_WIZARD_EMPTY, MB_OK | MB_ICONINFORMATION);

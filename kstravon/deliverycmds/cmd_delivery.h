@@ -110,9 +110,15 @@ public:
 };
 
 // 40050: the delivery wizard, on a thread of its own; an entry whose wizard is open only has
-// it brought forward.
+// it brought forward. It opens on its files page, or on its choices page while the entry's
+// window marks a new delivery (a failed one the user tries again); a finished wizard clears
+// that mark.
 class Cmd_Instant_Delivery : public Cmd_Delivery_Base {
 public:
+    // The wizard's pages by index.
+    static constexpr int kFilesPage = 0;
+    static constexpr int kChoicesPage = 1;
+
     // Runs the wizard over the entry (dialog mode 2), owned by the window, starting at the
     // page; the sheet's result (IDOK when finished). The sheet's window is reported through
     // shown as soon as it exists (null when it goes), so that a stop can cancel it.

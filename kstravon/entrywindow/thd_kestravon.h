@@ -61,8 +61,9 @@ public:
     Entry_Delivery* GetDelivery() const { return m_delivery.get(); }
     // Whether the connection is up (status 1).
     bool IsConnected();
-    // The entry's next delivery starts afresh in the delivery wizard: set when the user chose
-    // to try a failed delivery again, cleared by any other answer to the result notice.
+    // The entry's next delivery starts afresh in the delivery wizard, on its choices page: set
+    // when the user chose to try a failed delivery again, cleared by any other answer to the
+    // result notice and by a wizard that finished.
     bool IsNewDelivery() const { return m_newDelivery.load(); }
     void SetNewDelivery(bool newDelivery) { m_newDelivery.store(newDelivery); }
 

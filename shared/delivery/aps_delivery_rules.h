@@ -10,7 +10,8 @@
 
 #include "settings/aps_instant_delivery_settings.h"
 
-// Where the record's pages are shown.
+// Where the record's pages are shown: the delivery wizard; the "Delivery" page without a queue
+// of its own (the properties for new entries); the "Delivery" page of one entry's properties.
 enum class Aps_Delivery_Context { Wizard = 1, PropertyPage = 2, OtherHost = 3 };
 
 // ---- Enabling ------------------------------------------------------------------------------

@@ -56,8 +56,13 @@ void Aps_Entry_Pages::addPages(CPropertySheet* sheet) {
         connect.setDisplayContext(mode() == Aps_Kestravon_Entry::Properties ? Aps_Connect_Pages::EntryPageDefault
                                                                             : Aps_Connect_Pages::NewEntryDefaults);
         m_connect.addPages(sheet);
+        // An entry's own delivery page knows its queue and deadline; the defaults have neither.
+        record().getDeliverySettings().setName(record().getName());
+        m_delivery.setContext(mode() == Aps_Kestravon_Entry::Properties ? Aps_Delivery_Context::OtherHost
+                                                                        : Aps_Delivery_Context::PropertyPage);
         m_xfer.addPages(sheet);
         m_xfer.addSendingPage(sheet);
+        m_delivery.addPages(sheet);
         record().getSecurity().setDisplayContext(Aps_Security_Pages::kPageContext);
         m_security.addPages(sheet);
         break;

@@ -3,8 +3,10 @@
 //   1 the new-entry wizard: the first choice, the connection pages in their wizard form, the
 //     name page last;
 //   3 the entry's properties ("Kestravon <name> Properties"): "Description", "Address and Phone",
-//     "Receiving", "Sending", "Security";
-//   4 the properties for new entries (the template: no name), the same pages;
+//     "Receiving", "Sending", "Delivery", "Security";
+//   4 the properties for new entries (the template: no name), the same pages; its "Delivery"
+//     page knows no queue, so it shows no deadline and offers the way of delivering only
+//     with the wizard skipped;
 //   2 the delivery wizard ("Kestravon Delivery"): the delivery settings' two wizard pages;
 //   5 rename: "Description" alone.
 // The name is checked by the entries' one rule for names (with the dialogs' own messages for

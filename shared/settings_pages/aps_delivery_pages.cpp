@@ -262,9 +262,19 @@ void Aps_Delivery_Pages::showQueue() {
     showFailureLabel();
 }
 
+void Aps_Delivery_Pages::keepWizardOnTop(bool onTop) {
+    Gui_Wizard* wizard = m_context == Aps_Delivery_Context::Wizard ? getWizard() : nullptr;
+    if (!wizard) return;
+    ::SetWindowPos(wizard->GetSafeHwnd(), onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 void Aps_Delivery_Pages::onSetActive(UINT templateId, BOOL first) {
     Aps_Record_Pages::onSetActive(templateId, first);
     if (m_context != Aps_Delivery_Context::Wizard) return;
+    // Whichever page the wizard opens on, it stands above other programs' windows as the
+    // entry asks (the choice is on the files page).
+    keepWizardOnTop(shownFields().keepOnTop != 0);
     showQueue();
     const bool files = queuedCount() > 0;
     if (templateId == IDD_APS_DELIVERY_WIZARD_FILES)
@@ -347,6 +357,9 @@ BOOL Aps_Delivery_Pages::onCmdMsg(UINT nID, int nCode, void*, AFX_CMDHANDLERINFO
     case IDC_APS_NOTIFY_OTHER:
         onNotifyOtherChecked();
         updateEnabled();
+        return TRUE;
+    case IDC_APS_KEEP_ON_TOP:
+        keepWizardOnTop(getCheck(IDC_APS_KEEP_ON_TOP));
         return TRUE;
     case IDC_APS_SKIP_WIZARD:
     case IDC_APS_DELIVER_NOW:

@@ -6,7 +6,9 @@
 // Each small dialog works on a copy of the record's fields and hands them over on OK only.
 //
 // The wizard's first page offers Next only while the entry's queue holds a file, its second
-// Finish only then; files dropped on the first page's list join the queue.
+// Finish only then; files dropped on the first page's list join the queue. The wizard stays
+// on top of other programs' windows while "Keep this wizard on top" is checked, from whichever
+// page it opens on; the box takes effect as it is clicked and is stored with the choices.
 //
 // The controls' enabling, the failure box's label and the proposed addresses follow the
 // delivery rules (delivery/aps_delivery_rules.h); this class only applies them to windows.
@@ -72,6 +74,8 @@ private:
     // The wizard's pages: the files, their size and estimate, the buttons.
     void showQueue();
     void showFailureLabel();
+    // The wizard's window above other programs' windows, or back among them (wizard only).
+    void keepWizardOnTop(bool onTop);
 
     Aps_Delivery_Context m_context;
     CString m_otherUniqueName;

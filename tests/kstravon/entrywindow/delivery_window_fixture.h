@@ -41,6 +41,7 @@ struct Delivery_Record {
     std::vector<bool> noteNow;     // the connect-now flag of each cover-note request
     std::vector<int> noteModes;    // the mode of each note shown
     std::vector<int> wizardModes;  // the dialog mode of the entry each wizard ran over
+    std::vector<int> wizardPages;  // the page each wizard opened on
     int noteAnswer = IDOK;
     int wizardAnswer = IDCANCEL;
     HANDLE settled = nullptr;
@@ -95,6 +96,7 @@ protected:
             r.noteNow.clear();
             r.noteModes.clear();
             r.wizardModes.clear();
+            r.wizardPages.clear();
             r.noteAnswer = IDOK;
             r.wizardAnswer = IDCANCEL;
         }
@@ -115,10 +117,11 @@ protected:
             return r.noteAnswer;
         });
         Cmd_Instant_Delivery::SetWizardRunner(
-            [](Aps_Kestravon_Entry& entry, HWND, int, std::function<void(HWND)>) {
+            [](Aps_Kestravon_Entry& entry, HWND, int firstPage, std::function<void(HWND)>) {
                 Delivery_Record& r = Recorded();
                 std::lock_guard<std::mutex> hold(r.lock);
                 r.wizardModes.push_back(entry.getDialogMode());
+                r.wizardPages.push_back(firstPage);
                 return r.wizardAnswer;
             });
     }

@@ -1,9 +1,12 @@
 // The delivery commands as the entry's window runs them (posted WM_COMMANDs, routed through
 // the view to the file collector): what each hands to the entry's task, what it asks and shows,
-// and what it stores (the queued-for-pickup flag, the pending note, the pickup request flag).
+// and what it stores (the queued-for-pickup flag, the pending note, the pickup request flag);
+// the delivery wizard's first page (its choices for a delivery tried again) and its place above
+// other programs' windows.
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "deliverycmds/delivery_choices.h"
 #include "settings/aps_cover_note.h"
 #include "settings/aps_queued_file_settings.h"
+#include "settings_pages/aps_page_ids.h"
 
 using namespace kv_test;
 
@@ -256,4 +260,116 @@ TEST_F(DeliveryCommands, AnOpenWizardOfTheEntryIsOnlyBroughtForward) {
     std::lock_guard<std::mutex> hold(Recorded().lock);
     EXPECT_TRUE(Recorded().wizardModes.empty()) << "no second wizard";
     ::DestroyWindow(wizard);
+}
+
+TEST_F(DeliveryCommands, TheWizardOpensOnItsChoicesForADeliveryTriedAgainUntilOneIsFinished) {
+    struct Case {
+        const char* what;
+        bool triedAgain;
+        int answer;
+        int page;
+        bool markAfter;
+    } cases[] = {
+        {"a fresh delivery", false, IDOK, Cmd_Instant_Delivery::kFilesPage, false},
+        {"tried again, cancelled: still marked", true, IDCANCEL, Cmd_Instant_Delivery::kChoicesPage, true},
+        {"tried again, finished: the mark goes", true, IDOK, Cmd_Instant_Delivery::kChoicesPage, false},
+    };
+    ASSERT_TRUE(Open());
+    // Shown, so that a cancelled wizard leaves the window open (a minimised one goes with it).
+    ::ShowWindowAsync(m_frame, SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsIconic(m_frame); }));
+    QueueFiles({"C:\\a.txt"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_thread->SetNewDelivery(c.triedAgain);
+        {
+            std::lock_guard<std::mutex> hold(Recorded().lock);
+            Recorded().requests.clear();
+            Recorded().wizardPages.clear();
+            Recorded().wizardAnswer = c.answer;
+        }
+        ASSERT_TRUE(Run(Delivery_Command::InstantDelivery));
+        // The wizard runs on a thread of its own: a finished one ends in the delivery.
+        const size_t requests = c.answer == IDOK ? 1 : 0;
+        ASSERT_TRUE(WaitUntil([&] {
+            std::lock_guard<std::mutex> hold(Recorded().lock);
+            return Recorded().wizardPages.size() == 1 && Recorded().requests.size() == requests;
+        }));
+        {
+            std::lock_guard<std::mutex> hold(Recorded().lock);
+            EXPECT_EQ(std::vector<int>{c.page}, Recorded().wizardPages);
+        }
+        EXPECT_EQ(c.markAfter, m_thread->IsNewDelivery());
+    }
+    EXPECT_TRUE(::IsWindow(m_frame));
+}
+
+namespace {
+
+// The delivery wizard of this process once it shows, else null.
+HWND ShownDeliveryWizard() {
+    struct Search {
+        HWND found = nullptr;
+    } search;
+    ::EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            DWORD process = 0;
+            ::GetWindowThreadProcessId(window, &process);
+            char title[64] = "";
+            ::GetWindowTextA(window, title, sizeof title);
+            if (process != ::GetCurrentProcessId() || std::string(title) != "Kestravon Delivery" ||
+                !::IsWindowVisible(window))
+                return TRUE;
+            reinterpret_cast<Search*>(data)->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The control of the wizard's page now shown, or null.
+HWND WizardControl(HWND wizard, int id) {
+    HWND page = reinterpret_cast<HWND>(::SendMessageA(wizard, PSM_GETCURRENTPAGEHWND, 0, 0));
+    return page ? ::GetDlgItem(page, id) : nullptr;
+}
+
+bool IsOnTop(HWND window) { return (::GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
+}  // namespace
+
+// The wizard itself, as the user meets it after trying a failed delivery again: on its choices
+// page, above other programs' windows; back on the files page the user takes it off the top,
+// and Finish stores that with the entry and delivers.
+TEST_F(DeliveryCommands, TheWizardOfARetriedDeliveryOpensOnTopOnItsChoicesAndKeepsTheUsersChoice) {
+    Cmd_Instant_Delivery::SetWizardRunner(nullptr);
+    ASSERT_TRUE(Open());
+    // The wizard's owner is the entry's window; a minimised owner hides what it owns.
+    ::ShowWindowAsync(m_frame, SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsIconic(m_frame); }));
+    QueueFiles({MakeFile("retry.txt", 100).c_str()});
+    m_thread->SetNewDelivery(true);
+    ASSERT_TRUE(Run(Delivery_Command::InstantDelivery));
+
+    HWND wizard = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (wizard = ShownDeliveryWizard()) != nullptr; }));
+    EXPECT_NE(nullptr, WizardControl(wizard, IDC_APS_DELIVER_NOW)) << "opened on the choices page";
+    EXPECT_EQ(nullptr, WizardControl(wizard, IDC_APS_KEEP_ON_TOP));
+    EXPECT_TRUE(IsOnTop(wizard));
+
+    ::PostMessageA(wizard, PSM_PRESSBUTTON, PSBTN_BACK, 0);
+    HWND keepOnTop = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (keepOnTop = WizardControl(wizard, IDC_APS_KEEP_ON_TOP)) != nullptr; }));
+    EXPECT_EQ(BST_CHECKED, ::SendMessageA(keepOnTop, BM_GETCHECK, 0, 0));
+    ::SendMessageA(keepOnTop, BM_CLICK, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsOnTop(wizard); }));
+
+    ::PostMessageA(wizard, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
+    ASSERT_TRUE(WaitUntil([&] { return WizardControl(wizard, IDC_APS_DELIVER_NOW) != nullptr; }));
+    EXPECT_FALSE(IsOnTop(wizard));
+    ::PostMessageA(wizard, PSM_PRESSBUTTON, PSBTN_FINISH, 0);
+    ASSERT_TRUE(WaitUntil([] { return Recorded().Requests() == std::vector<int>{Request_Id::FileSendCommit}; }));
+    EXPECT_FALSE(::IsWindow(wizard));
+    EXPECT_FALSE(m_thread->IsNewDelivery());
+    Aps_Kestravon_Entry_Container table;
+    EXPECT_EQ(0, table.findByName("Ann")->getDeliverySettings().fields().keepOnTop);
 }

@@ -2,7 +2,9 @@
 // lists the entry's waiting files with their total size and lets the user on only with files;
 // the choices page's Finish stores the way of delivering and the notices in the entry; the
 // other person's e-mail unique name is proposed for the pickup notice; "Set Delivery Deadline"
-// steps the additional time, never below 30 minutes.
+// steps the additional time, never below 30 minutes; the wizard stands above other programs'
+// windows as "Keep this wizard on top" says, from the moment the box is clicked; opened on its
+// choices page (a delivery tried again) it offers Back to the files and Finish.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -21,6 +23,9 @@
 using namespace kv_test;
 
 namespace {
+
+// The wizard's second page by index.
+constexpr UINT kDeliveryChoicesPage = 1;
 
 // Acts on the first visible window of this thread with the caption once a modal loop of the
 // thread shows it (the timer runs in any loop of the thread).
@@ -57,6 +62,8 @@ void WhenDialogOpens(Dialog_Action& action) {
     g_action = &action;
     g_timer = ::SetTimer(nullptr, 0, 20, &LookForDialog);
 }
+
+bool IsWizardTopmost(HWND window) { return (::GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
 std::string DialogText(HWND dialog, int id) {
     char text[256] = "";
@@ -108,11 +115,13 @@ protected:
         Aps_Kestravon_Entry_Container table;
         return *table.findByName("Ann");
     }
-    // Runs the wizard over Ann's entry as the delivery command does; the steps act on it.
-    static INT_PTR Run(Aps_Kestravon_Entry& entry, std::vector<ScriptedWizard::Step> steps, WizardButtons& buttons) {
+    // Runs the wizard over Ann's entry as the delivery command does, opened on the page of
+    // that index; the steps act on it.
+    static INT_PTR Run(Aps_Kestravon_Entry& entry, std::vector<ScriptedWizard::Step> steps, WizardButtons& buttons,
+                       UINT firstPage = 0) {
         entry.setDialogMode(Aps_Kestravon_Entry::Delivery);
         Aps_Entry_Pages pages(entry);
-        ScriptedWizard wizard(&pages, 0, nullptr, 0);
+        ScriptedWizard wizard(&pages, 0, nullptr, firstPage);
         buttons.Watch(wizard);
         wizard.steps = std::move(steps);
         return wizard.DoModal();
@@ -213,4 +222,88 @@ TEST_F(DeliveryWizard, TheDeadlineDialogKeepsAtLeastHalfAnHour) {
     EXPECT_EQ((std::vector<std::string>{"00:30", "00:30", "00:45"}), shown);
     EXPECT_EQ(45, static_cast<int>(entry.getDeliverySettings().fields().additionalTime.GetTotalMinutes()));
     EXPECT_EQ(0u, label.find("Noti&fy me if unable to deliver by ")) << label;
+}
+
+TEST_F(DeliveryWizard, TheWizardStaysOnTopWhileTheBoxIsCheckedAndTheChoiceIsKept) {
+    struct Case {
+        int stored;
+        bool onTopAtOpen;
+    } cases[] = {{1, true}, {0, false}};
+    Queue("one.txt", 10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Aps_Kestravon_Entry entry = Stored();
+        entry.getDeliverySettings().fields().keepOnTop = c.stored;
+        WizardButtons buttons;
+        bool checkedAtOpen = false, onTopAtOpen = false, onTopOnChoices = true;
+        std::vector<bool> afterClicks;
+        const INT_PTR result = Run(entry,
+                                   {[&](ScriptedWizard& w) {
+                                        checkedAtOpen = IsChecked(w, IDC_APS_KEEP_ON_TOP);
+                                        onTopAtOpen = IsWizardTopmost(w.m_hWnd);
+                                        for (int click = 0; click < 3; ++click) {
+                                            ClickControl(w, IDC_APS_KEEP_ON_TOP);
+                                            afterClicks.push_back(IsWizardTopmost(w.m_hWnd));
+                                        }
+                                        // Three clicks from where it stood: the box is now
+                                        // the other way; leave it cleared.
+                                        if (IsChecked(w, IDC_APS_KEEP_ON_TOP)) ClickControl(w, IDC_APS_KEEP_ON_TOP);
+                                        w.Click(ID_WIZNEXT);
+                                    },
+                                    [&](ScriptedWizard& w) {
+                                        onTopOnChoices = IsWizardTopmost(w.m_hWnd);
+                                        w.Click(ID_WIZFINISH);
+                                    }},
+                                   buttons);
+        EXPECT_EQ(IDOK, result);
+        EXPECT_EQ(c.onTopAtOpen, checkedAtOpen);
+        EXPECT_EQ(c.onTopAtOpen, onTopAtOpen);
+        EXPECT_EQ((std::vector<bool>{!c.onTopAtOpen, c.onTopAtOpen, !c.onTopAtOpen}), afterClicks);
+        EXPECT_FALSE(onTopOnChoices) << "the choices page keeps what the box said";
+        EXPECT_EQ(0, entry.getDeliverySettings().fields().keepOnTop);
+    }
+}
+
+TEST_F(DeliveryWizard, OpenedOnItsChoicesPageItOffersBackToTheFilesAndFinish) {
+    struct Case {
+        bool files;
+        LPARAM buttons;
+    } cases[] = {
+        // The queue starts empty; the second case adds a file.
+        {false, PSWIZB_BACK | PSWIZB_DISABLEDFINISH},
+        {true, PSWIZB_BACK | PSWIZB_FINISH},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.files);
+        if (c.files) Queue("one.txt", 10);
+        Aps_Kestravon_Entry entry = Stored();
+        WizardButtons buttons;
+        UINT opened = 0, back = 0;
+        LPARAM openedButtons = -1;
+        bool onTop = false;
+        const INT_PTR result = Run(entry,
+                                   {[&](ScriptedWizard& w) {
+                                        opened = ActiveTemplate(w);
+                                        openedButtons = buttons.last;
+                                        // The files page, never shown, does not keep the
+                                        // wizard from standing on top.
+                                        onTop = IsWizardTopmost(w.m_hWnd);
+                                        ClickControl(w, IDC_APS_QUEUE_FOR_PICKUP);
+                                        w.Click(ID_WIZBACK);
+                                    },
+                                    [&](ScriptedWizard& w) {
+                                        back = ActiveTemplate(w);
+                                        c.files ? w.Click(ID_WIZNEXT) : w.Click(IDCANCEL);
+                                    },
+                                    [&](ScriptedWizard& w) { w.Click(ID_WIZFINISH); }},
+                                   buttons, kDeliveryChoicesPage);
+        EXPECT_EQ(static_cast<UINT>(IDD_APS_DELIVERY_WIZARD_CHOICES), opened);
+        EXPECT_EQ(c.buttons, openedButtons);
+        EXPECT_TRUE(onTop);
+        EXPECT_EQ(static_cast<UINT>(IDD_APS_DELIVERY_WIZARD_FILES), back);
+        EXPECT_EQ(c.files ? IDOK : IDCANCEL, result);
+        EXPECT_EQ(c.files ? Aps_Instant_Delivery_Settings::QueueForPickup : Aps_Instant_Delivery_Settings::DeliverNow,
+                  entry.getDeliverySettings().fields().deliveryMode)
+            << "the choice made before going back is kept on Finish, put back on Cancel";
+    }
 }

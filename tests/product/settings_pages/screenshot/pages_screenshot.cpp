@@ -7,7 +7,9 @@
 // wizard's "help someone else get set up" path on its page "How the Other Person Can Reach
 // Me" and on the instructions written from the answers; "deliveryfiles" and "deliverychoices",
 // the delivery wizard's two pages over an entry with two files waiting (kept in a folder of the
-// picture's own).
+// picture's own); "deliveryretry", the same wizard opened on its second page, as for a delivery
+// tried again; "entrydelivery" and "defaultsdelivery", the "Delivery" page of an entry's
+// properties and of the properties for new entries.
 // Fails when the capture is blank or the sheet is not on the page it should show.
 #include <afxdlgs.h>
 
@@ -16,6 +18,7 @@
 #include <string>
 
 #include "classes/win32/gui/gui_cdps.h"
+#include "classes/win32/gui/gui_property_page.h"
 #include "classes/win32/gui/gui_wizard.h"
 #include "classes/records/filfixif.h"
 #include "classes/win32/records/frm_system_stores.h"
@@ -31,14 +34,15 @@
 
 namespace {
 
+// select: the sheet is moved to the page; else it must have opened there.
 template <class Sheet>
-int Capture(kv_test::Scripted<Sheet>& sheet, int pageIndex, const char* path) {
+int Capture(kv_test::Scripted<Sheet>& sheet, int pageIndex, const char* path, bool select = true) {
     bool saved = false;
     size_t colours = 0;
     int page = -1;
     sheet.steps = {
-        [pageIndex](kv_test::Scripted<Sheet>& s) {
-            if (pageIndex > 0) s.SetActivePage(pageIndex);
+        [pageIndex, select](kv_test::Scripted<Sheet>& s) {
+            if (select && pageIndex > 0) s.SetActivePage(pageIndex);
         },
         [&](kv_test::Scripted<Sheet>& s) {
             page = s.GetActiveIndex();
@@ -136,8 +140,9 @@ std::string& PictureFolder() {
 
 CString PictureDataFolder() { return (PictureFolder() + "\\").c_str(); }
 
-// The delivery wizard over Ann with two files waiting, on its first or second page.
-int CaptureDeliveryWizard(int pageIndex, const char* path) {
+// The delivery wizard over Ann with two files waiting, on its first or second page; opened
+// there (as for a delivery tried again) or moved there.
+int CaptureDeliveryWizard(int pageIndex, const char* path, bool openedThere = false) {
     char temp[MAX_PATH] = "";
     ::GetTempPathA(MAX_PATH, temp);
     PictureFolder() = std::string(temp) + "kv-delivery-picture";
@@ -161,10 +166,33 @@ int CaptureDeliveryWizard(int pageIndex, const char* path) {
     entry.setDialogMode(Aps_Kestravon_Entry::Delivery);
     entry.getDeliverySettings().fields().notifyOnFailure = 1;
     Aps_Entry_Pages pages(entry);
-    kv_test::Scripted<Gui_Wizard> wizard(&pages, 0, nullptr, 0);
-    const int result = Capture(wizard, pageIndex, path);
+    kv_test::Scripted<Gui_Wizard> wizard(&pages, 0, nullptr, openedThere ? pageIndex : 0);
+    const int result = Capture(wizard, pageIndex, path, !openedThere);
     for (int left = queue.GetCount(); left > 0 && queue.GetFirst(); --left) queue.Remove(queue.GetFirst());
     return result;
+}
+
+// An entry's properties ("entrydelivery": Ann, failures reported) or the properties for new
+// entries, on their "Delivery" page.
+int CaptureEntryDeliveryPage(bool ofAnEntry, const char* path) {
+    Aps_Kestravon_Entry entry;
+    if (ofAnEntry) {
+        entry = Aps_Kestravon_Entry("Ann", "", 2);
+        entry.getDeliverySettings().fields().notifyOnFailure = 1;
+    }
+    entry.setDialogMode(ofAnEntry ? Aps_Kestravon_Entry::Properties : Aps_Kestravon_Entry::NewEntryDefaults);
+    Aps_Entry_Pages pages(entry);
+    kv_test::Scripted<Gui_Contained_Property_Sheet> sheet(&pages);
+    int index = -1;
+    for (int i = 0; i < sheet.GetPageCount(); ++i) {
+        auto* page = dynamic_cast<Gui_Property_Page*>(sheet.GetPage(i));
+        if (page && page->getTemplateId() == IDD_APS_DELIVERY) index = i;
+    }
+    if (index < 0) {
+        std::fprintf(stderr, "no Delivery page\n");
+        return 1;
+    }
+    return Capture(sheet, index, path);
 }
 
 }  // namespace
@@ -195,6 +223,9 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(KV_PAGES_PICTURE, "deliveryfiles") == 0) return CaptureDeliveryWizard(0, argv[1]);
     if (std::strcmp(KV_PAGES_PICTURE, "deliverychoices") == 0) return CaptureDeliveryWizard(1, argv[1]);
+    if (std::strcmp(KV_PAGES_PICTURE, "deliveryretry") == 0) return CaptureDeliveryWizard(1, argv[1], true);
+    if (std::strcmp(KV_PAGES_PICTURE, "entrydelivery") == 0) return CaptureEntryDeliveryPage(true, argv[1]);
+    if (std::strcmp(KV_PAGES_PICTURE, "defaultsdelivery") == 0) return CaptureEntryDeliveryPage(false, argv[1]);
     if (std::strcmp(KV_PAGES_PICTURE, "keys") == 0) {
         Aps_Security security;
         Aps_Key_Prompts prompts;
