@@ -5,6 +5,7 @@
 
 #include "classes/base/exc_base.h"
 #include "classes/base/exc_logic.h"
+#include "classes/win32/base/thd_base.h"
 #include "classes/win32/gui/gui_terminal.h"
 #include "classes/win32/services/osc_ras.h"
 #include "classes/win32/tasks/deploy_task.h"
@@ -161,10 +162,7 @@ Cnt_KV::Cnt_KV(Cnt_Entry_Window& entry, Deploy_Task* deployTask)
 
 Cnt_KV::~Cnt_KV() {
     if (m_timerWindow) ::DestroyWindow(m_timerWindow);
-    m_comm.AbortRead();
-    m_comm.AbortWrite();
-    m_converse.Stop();
-    m_converse.WaitForDeath(5000);
+    StopConversation();
     if (m_sync) m_sync->Close();
     m_stream.Close();
     m_comm.Detach();
@@ -462,18 +460,27 @@ bool Cnt_KV::TearDownLink() {
     if (m_linkGiven) m_entry.DropLink();
     m_linkGiven = false;
     m_entry.GetLink().Stop();
-    // The conversation thread may still read or write: its transfers end first, then it is
-    // waited for, and only then does the Comm let go of the connection.
-    m_comm.AbortRead();
-    m_comm.AbortWrite();
-    m_converse.Stop();
-    m_converse.WaitForDeath(5000);
+    StopConversation();
     m_stream.Close();
     m_comm.Detach();
     m_rendezvous = false;
     m_askBeforeRelease = false;
     m_suppressNextDisconnect = false;
     return Cnt::HangUp();
+}
+
+void Cnt_KV::StopConversation() {
+    // The conversation thread may still read or write: its transfers end first, then it is
+    // waited for, and only then may the caller let go of the stream, the Comm and the device.
+    // A thread not gone in the usual time is still finishing a step (a slow device, the crypt
+    // provider): it is told again and awaited to its end, since freeing the line under it
+    // would end the program.
+    for (DWORD waitMs = kConversationStopMs;; waitMs = INFINITE) {
+        m_comm.AbortRead();
+        m_comm.AbortWrite();
+        m_converse.Stop();
+        if (m_converse.WaitForDeath(waitMs) != Thd_Base::Thd_Wait_Timeout) return;
+    }
 }
 
 bool Cnt_KV::HangUpAsking(bool ask) {

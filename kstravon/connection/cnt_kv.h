@@ -59,9 +59,13 @@ public:
     static constexpr UINT kQuickRedialMs = 1000;
     // How long a rendezvous keeps looking the other PC up on the directory.
     static constexpr DWORD kRendezvousLookUpMs = 300000;
+    // How long a stopped conversation thread usually takes to end; it is told again after
+    // that, and awaited to its end.
+    static constexpr DWORD kConversationStopMs = 5000;
 
     Cnt_KV(Cnt_Entry_Window& entry, Deploy_Task* deployTask);
-    // Stops the conversation thread (5 s) and the link's tasks; the base deletes the device.
+    // Stops the conversation thread (awaited to its end) and the link's tasks; the base deletes
+    // the device.
     ~Cnt_KV() override;
 
     // Runs a connection command on the entry's thread. An unknown command throws
@@ -202,6 +206,9 @@ private:
     // Stops the link, its tasks and the conversation, and hangs the device up (it stays
     // attached); the base hang-up's result.
     bool TearDownLink();
+    // Stops the conversation thread and returns once it is gone: nothing uses the stream, the
+    // Comm or the device from that thread afterwards.
+    void StopConversation();
     void StartLink();
     void FinishLinkStart();
     bool MakeAndDial(int effectiveType, Aps_Connect_Settings& settings);

@@ -56,7 +56,7 @@ void Cnv_Kestravon_Originate::term(bool success) {
         connection.AttachCommAgain(*comm);
     }
     Cnv_Authenticate authenticate(m_manager, getStream(), Cnv_Authenticate::kInitialState,
-                                  Cnv_Authenticate::Originating, true);
+                                  Cnv_Authenticate::Originating, !m_authenticateInline);
     authenticate.execute();
 }
 

@@ -4,8 +4,9 @@
 //   answerer: the result code and " ,": 0, or 33693 (no such entry), 33695 (no entry could be
 //             made), 33696 (the entry is connected)
 // The caller reads the banner byte by byte past whatever the line shows first (modem results,
-// a login prompt), which goes to the terminal window. Then authentication follows on a thread
-// of its own (cnv_authenticate.h); a failure hangs up.
+// a login prompt), which goes to the terminal window. Then authentication follows
+// (cnv_authenticate.h), on a thread of its own unless the handshake's runner keeps the whole
+// chain on its thread; a failure hangs up.
 #pragma once
 
 #include "classes/transport/datapath/utl_pattern_search.h"
@@ -27,6 +28,12 @@ public:
                             bool runOnOwnThread);
     Cnv_Conversation* clone(bool copy) const override;
 
+    // Authentication (and the rendezvous after it) runs on this conversation's thread instead
+    // of a thread of its own: the runner that stops and awaits this thread then stops and
+    // awaits every step that uses the line. Off by default.
+    void setAuthenticateInline(bool authenticateInline) { m_authenticateInline = authenticateInline; }
+    bool getAuthenticateInline() const { return m_authenticateInline; }
+
     void init() override;
     void term(bool success) override;
 
@@ -42,6 +49,7 @@ private:
     Aps_Connect_Settings m_connect;
     int m_version = kProtocolVersion;
     Aps_User_Info m_user;
+    bool m_authenticateInline = false;
 };
 
 class Cnv_Kestravon_Wait_For_Ready : public Cnv_State_Template<Cnv_Kestravon_Originate> {

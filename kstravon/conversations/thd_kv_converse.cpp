@@ -40,6 +40,9 @@ int Thd_KV_Converse::Run() {
         if (stream) {
             if (originate) {
                 Cnv_Kestravon_Originate handshake(manager, stream, Cnv_Kestravon_Originate::kInitialState, false);
+                // The whole chain stays on this thread: the manager frees the line only after
+                // this thread is gone, and a step on a thread of its own would still use it.
+                handshake.setAuthenticateInline(true);
                 handshake.execute();
             } else {
                 Cnv_Authenticate authenticate(manager, stream, Cnv_Authenticate::kInitialState,

@@ -1,7 +1,9 @@
 // Thd_KV_Converse: the thread of an entry's connection that runs the conversations before the
-// link: on the calling side the handshake (which starts authentication on a thread of its
-// own), on the answering side authentication and the rendezvous. One object per connection
-// manager, started anew for every connection.
+// link: on the calling side the handshake, then authentication and the rendezvous; on the
+// answering side authentication and the rendezvous. The whole chain runs on this one thread,
+// so stopping it and waiting for its end is all the manager needs before it lets go of the
+// line (the stream, its Comm and the device). One object per connection manager, started
+// anew for every connection.
 #pragma once
 
 #include "classes/base/osc_sync.h"

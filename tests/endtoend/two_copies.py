@@ -11,11 +11,13 @@ under Xvfb in prefixes of their own.
 """
 
 import os
+import queue
 import re
 import shutil
 import socket
 import subprocess
 import sys
+import threading
 import time
 import unittest
 
@@ -212,6 +214,45 @@ class Copy(program.Prefix):
 
     def listening(self):
         return self.probe("listening")[0] == 0
+
+
+class Tray:
+    """The probe as the copy's notification area: the notifications it got, one a line."""
+
+    def __init__(self, copy):
+        self.process = subprocess.Popen(["wine", os.path.join(copy.work, "probe.exe"), "tray"], env=copy.env,
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                        text=True, errors="replace")
+        copy.processes.append(self.process)
+        self.lines = queue.Queue()
+        self.seen = []
+        first = self.process.stdout.readline().strip()
+        if first != "ready":
+            raise RuntimeError("the probe's notification area: %r" % first)
+        threading.Thread(target=self.read, daemon=True).start()
+
+    def read(self):
+        with self.process.stdout:
+            for line in self.process.stdout:
+                self.lines.put(line.rstrip("\n"))
+
+    def tip(self):
+        """The tip shown now ("" when the icon is gone)."""
+        while True:
+            try:
+                self.seen.append(self.lines.get_nowait())
+            except queue.Empty:
+                break
+        shown = ""
+        for line in self.seen:
+            if line == "delete":
+                shown = ""
+            elif line.startswith(("add ", "modify ")):
+                shown = line.split(" ", 1)[1]
+        return shown
+
+    def shows(self, tip, seconds=60):
+        return wait_for(lambda: self.tip() == tip, seconds)
 
 
 class CopiesPair(unittest.TestCase):

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Calls between two copies of kvplus.exe beyond the first one: between copies that have run
-before, authenticated by public keys, a calling window closed at each step of a call, a call
-nobody answers tried again by its rule, a copy lost in the middle of a call, the answering
-side's time limits, and pictures of the calling side (the entry window connected, the progress
-while it connects).
+before, authenticated by public keys, the answerer's tray while connected, a calling window
+closed at each step of a call, a call nobody answers tried again by its rule, a copy lost in
+the middle of a call, the answering side's time limits, and pictures of the calling side (the
+entry window connected, the progress while it connects).
 
     two_copies_calls.py PREFIX WINE_ENV_SH KVPLUS_EXE PROBE_EXE ARTIFACTS [unittest arguments]
 """
@@ -139,13 +139,33 @@ class PublicKeys(CallingPair):
                                "%s's entry %s keeps the key learnt on first contact" % (copy.role, entry))
 
 
+class AnswerersTray(CallingPair):
+    WAITING_TIP = "Kestravon+ is waiting for calls"
+    CONNECTED_TIP = "Kestravon+ is connected"
+
+    def test_the_answerers_tray_shows_the_connection_while_it_lasts(self):
+        tray = pair.Tray(self.answerer)  # there before answer mode puts its icon in
+        answering = self.start_answer_mode()
+        self.assertTrue(tray.shows(self.WAITING_TIP), "tip %r, notifications %r" % (tray.tip(), tray.seen))
+        calling = self.caller.start(["/eAnn"])
+        self.assertTrue(self.caller.window("Kestravon_Ann"))
+        answering_window = self.call()
+        self.assertTrue(tray.shows(self.CONNECTED_TIP), "tip %r, notifications %r" % (tray.tip(), tray.seen))
+        closed = (self.caller.events().count("Connection Closed"), self.answerer.events().count("Connection Closed"))
+        self.assertTrue(self.caller.post("Kestravon_Ann", pair.DISCONNECT_REQUEST))
+        self.expect_closed(closed)
+        # The one connection gone, the icon is back to waiting (a count left behind would keep
+        # it connected).
+        self.assertTrue(tray.shows(self.WAITING_TIP), "tip %r, notifications %r" % (tray.tip(), tray.seen))
+        self.assertTrue(self.caller.post("Kestravon_Ann", pair.WM_CLOSE))
+        self.assertEqual(0, program.wait_exit(calling, 30))
+        self.assertTrue(self.answerer.post(answering_window, pair.WM_CLOSE))
+        self.assertTrue(self.answerer.gone(answering_window))
+        self.assertTrue(self.answerer.post(pair.DOORMAN, pair.STOP_LISTENING))
+        self.assertEqual(0, program.wait_exit(answering, 60))
+
+
 class ClosedAtEachStep(CallingPair):
-    # About one time in ten the calling copy ends with an access violation (a call through a
-    # null address on a thread other than the window's) when its window is closed while the
-    # line is connected and the conversations run; until that is mended this case would fail
-    # now and then.
-    @unittest.skip("the calling copy sometimes ends with an access violation when its window is closed "
-                   "during the conversations")
     def test_a_calling_window_closed_at_any_step_ends_cleanly(self):
         answering = self.start_answer_mode()
         opened = 0

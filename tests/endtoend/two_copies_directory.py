@@ -14,12 +14,10 @@ notification area and prints each notification it gets).
 """
 
 import os
-import queue
 import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -111,45 +109,6 @@ def answer_by(copy, via, server_name, port):
         fields["server"] = modem.text(server_name)
         fields["lines"] = []
     modem.change_connect_settings(copy, "Answer Settings", change)
-
-
-class Tray:
-    """The probe as the copy's notification area: the notifications it got, one a line."""
-
-    def __init__(self, copy):
-        self.process = subprocess.Popen(["wine", os.path.join(copy.work, "probe.exe"), "tray"], env=copy.env,
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                                        text=True, errors="replace")
-        copy.processes.append(self.process)
-        self.lines = queue.Queue()
-        self.seen = []
-        first = self.process.stdout.readline().strip()
-        if first != "ready":
-            raise RuntimeError("the probe's notification area: %r" % first)
-        threading.Thread(target=self.read, daemon=True).start()
-
-    def read(self):
-        with self.process.stdout:
-            for line in self.process.stdout:
-                self.lines.put(line.rstrip("\n"))
-
-    def tip(self):
-        """The tip shown now ("" when the icon is gone)."""
-        while True:
-            try:
-                self.seen.append(self.lines.get_nowait())
-            except queue.Empty:
-                break
-        shown = ""
-        for line in self.seen:
-            if line == "delete":
-                shown = ""
-            elif line.startswith(("add ", "modify ")):
-                shown = line.split(" ", 1)[1]
-        return shown
-
-    def shows(self, tip, seconds=60):
-        return harness.wait_for(lambda: self.tip() == tip, seconds)
 
 
 class DirectoryCalls(harness.CopiesPair):
@@ -246,7 +205,7 @@ class ListeningInEveryAnswerSetting(unittest.TestCase):
                     self.addCleanup(simulator.stop)
                     modem.install_modem(copy, simulator, 1)
                 answer_by(copy, via, server_name, port)
-                tray = Tray(copy)
+                tray = harness.Tray(copy)
                 answering = copy.start(["/a"])
                 self.assertTrue(copy.window(harness.DOORMAN))
                 # The tray icon holds the program while it does not listen.

@@ -32,6 +32,10 @@ std::string WireString(const std::string& text) {
 
 std::string WireBuffer(const std::string& bytes) { return "(" + std::to_string(bytes.size()) + " ," + bytes + ")"; }
 
+std::string InitData(const std::string& caller, const std::string& callee, const std::string& version) {
+    return version + " ," + WireString("Kestravon") + WireString(caller) + WireString(callee);
+}
+
 std::string Utf16(const std::string& ascii) {
     std::string units;
     for (char c : ascii) {

@@ -35,6 +35,8 @@ std::string WireBuffer(const std::string& bytes);
 std::string UpperUtf16(const std::string& ascii);
 std::string Utf16(const std::string& ascii);
 extern const char kBannerMessage[];  // "(18 ,###DoormanReady###) ,1 ,"
+// The caller's initialisation data of the handshake: version, product and the two unique names.
+std::string InitData(const std::string& caller, const std::string& callee, const std::string& version = "1");
 
 // ---- The manager and the receiver ------------------------------------------------------------
 class Recording_Manager : public Cnv_Connection_Manager {

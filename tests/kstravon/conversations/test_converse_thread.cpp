@@ -1,5 +1,7 @@
 // The entry's conversation thread: stopping it while its conversation waits for the peer ends
-// the conversation at once, through its failure path (the line is hung up), not after the wait.
+// the conversation at once, through its failure path (the line is hung up), not after the wait;
+// and on the calling side the stop and the wait cover the whole chain, so that once the thread
+// is gone nothing reads the line its manager is about to free.
 #include <gtest/gtest.h>
 
 #include "connection_ends.h"
@@ -35,6 +37,37 @@ TEST_F(ConverseThread, StopEndsAConversationThatWaitsForThePeer) {
     EXPECT_EQ(manager.ProgressLines(), std::vector<std::string>{"    Initialization failed"});
     EXPECT_EQ(manager.hangUps.load(), 1);
     ::closesocket(silent);
+}
+
+// The handshake succeeds and the caller's authentication waits for the peer's version, which
+// never comes. Stopping the thread there must end authentication too, before the wait for
+// the thread returns: a manager frees the stream, its Comm and the device right after.
+TEST_F(ConverseThread, StopAndWaitCoverTheCallersAuthentication) {
+    Cnv_CurrentTimeouts().firstBannerByteMs = 120000;
+    Cnv_CurrentTimeouts().conversationMs = 120000;
+    SetLocalUser("Bob-PC");
+    AddEntry("Ann", "ann-pc", SecurityWith(Aps_Security::UniqueName));
+    Scripted_Peer peer(Peer_Steps()
+                           .Send(kBannerMessage)
+                           .Expect(InitData("Bob-PC", "ann-pc"))
+                           .Send("0 ,")
+                           .ExpectClose(60000));
+    const int port = peer.Listen();
+    ASSERT_NE(port, 0);
+    Recording_Manager manager("Ann");
+    {
+        Calling_End caller(port);
+        ASSERT_TRUE(caller.IsConnected());
+        Thd_KV_Converse thread;
+        ASSERT_TRUE(thread.Start(true, &manager, &caller.stream));
+        ASSERT_TRUE(WaitUntil([&] { return manager.HasProgressLine("    Authenticating"); }));
+        thread.Stop();
+        EXPECT_EQ(thread.WaitForDeath(kPatienceMs), Thd_Base::Thd_Wait_Ended);
+        // Read at once: what authentication did, it did before the thread ended.
+        EXPECT_EQ(manager.hangUps.load(), 1);
+        EXPECT_TRUE(manager.HasProgressLine("    Authentication failed"));
+    }
+    EXPECT_TRUE(peer.Verdict());
 }
 
 }  // namespace

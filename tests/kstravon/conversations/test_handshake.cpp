@@ -13,10 +13,6 @@
 namespace kv_test {
 namespace {
 
-std::string InitData(const std::string& caller, const std::string& callee, const std::string& version = "1") {
-    return version + " ," + WireString("Kestravon") + WireString(caller) + WireString(callee);
-}
-
 bool EntryExists(const char* name) {
     Aps_Kestravon_Entry_Container phonebook;
     return phonebook.containsName(name);
