@@ -8,6 +8,7 @@
 #include "classes/win32/gui/gui_contained_base.h"
 #include "classes/win32/gui/gui_dialog.h"
 #include "classes/win32/gui/gui_wizard.h"
+#include "filters/aps_send_entry_skip_object.h"
 #include "queue/aps_send_queue_throughput.h"
 #include "settings/aps_user_info.h"
 
@@ -227,10 +228,13 @@ void Aps_Delivery_Pages::showFailureLabel() {
     ::SetWindowTextA(label, Aps_FailureLabel(m_context, deadline));
 }
 
-int Aps_Delivery_Pages::queuedCount() {
+int Aps_Delivery_Pages::deliverableCount() {
     m_queue.SetQualifier(record().getName());
-    Aps_Send_Entry_Iterator waiting(&m_queue);
-    return waiting.GetTotalCount();
+    Aps_Send_Entry_Skip_Object<Aps_Send_Entry> deliverable(Aps_Send_Entry::Waiting | Aps_Send_Entry::BeingSent);
+    Frm_Skip_Iterator<Aps_Send_Entry> records(&m_queue, &deliverable);
+    int count = 0;
+    for (records.First(); !records.IsDone(); records.Next()) ++count;
+    return count;
 }
 
 Utl_File_Size Aps_Delivery_Pages::queuedSize() {
@@ -276,7 +280,7 @@ void Aps_Delivery_Pages::onSetActive(UINT templateId, BOOL first) {
     // entry asks (the choice is on the files page).
     keepWizardOnTop(shownFields().keepOnTop != 0);
     showQueue();
-    const bool files = queuedCount() > 0;
+    const bool files = deliverableCount() > 0;
     if (templateId == IDD_APS_DELIVERY_WIZARD_FILES)
         setWizardButtons(files ? PSWIZB_NEXT : 0);
     else if (templateId == IDD_APS_DELIVERY_WIZARD_CHOICES)

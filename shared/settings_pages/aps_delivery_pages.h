@@ -53,7 +53,10 @@ public:
 
     // The entry's waiting files: their number and total size, and the time they are estimated
     // to take (invalid when no rate is known).
-    int queuedCount();
+    // The files a Finish would deliver: those waiting, and those a delivery still holds
+    // committed (a lost connection leaves them so, and "Try again" keeps them so); the
+    // wizard's buttons go by them, or a delivery tried again could never be finished.
+    int deliverableCount();
     Utl_File_Size queuedSize();
     Gfc_Time_Span estimate();
 

@@ -307,3 +307,34 @@ TEST_F(DeliveryWizard, OpenedOnItsChoicesPageItOffersBackToTheFilesAndFinish) {
             << "the choice made before going back is kept on Finish, put back on Cancel";
     }
 }
+
+TEST_F(DeliveryWizard, FilesADeliveryStillHoldsLetTheWizardFinish) {
+    // A delivery cut off, or tried again from its result notice, keeps its files committed
+    // (being sent): the wizard opened to try again must still be able to finish.
+    Queue("committed.txt", 10);
+    {
+        Aps_Send_Entry_Container queue;
+        queue.SetQualifier("Ann");
+        ASSERT_EQ(1, queue.GetCount());
+        Aps_Send_Entry changed(*queue.GetAt(0));
+        changed.setState(Aps_Send_Entry::BeingSent);
+        queue.GetAt(0);
+        queue.Update(&changed);
+    }
+    Aps_Kestravon_Entry entry = Stored();
+    WizardButtons buttons;
+    LPARAM onChoices = -1, onFiles = -1;
+    const INT_PTR result = Run(entry,
+                               {[&](ScriptedWizard& w) {
+                                    onChoices = buttons.last;
+                                    w.Click(ID_WIZBACK);
+                                },
+                                [&](ScriptedWizard& w) {
+                                    onFiles = buttons.last;
+                                    w.Click(IDCANCEL);
+                                }},
+                               buttons, kDeliveryChoicesPage);
+    EXPECT_EQ(PSWIZB_BACK | PSWIZB_FINISH, onChoices);
+    EXPECT_EQ(PSWIZB_NEXT, onFiles);
+    EXPECT_EQ(IDCANCEL, result);
+}
