@@ -3,7 +3,8 @@
 // offers no page range, the history's lines follow one another on as many pages as they take
 // under the frame's text with " - Chat History" and the time, numbered at the foot, long lines
 // wrapped at a blank; the frame's print command prints the history only while the user is in
-// the bar; a cancelled dialog prints nothing; no printer, or one that fails, is reported.
+// the bar; a preview is not available; a cancelled dialog prints nothing; no printer, or one
+// that fails, is reported.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -156,6 +157,15 @@ TEST_F(ChatPrinting, TheFramesPrintCommandPrintsTheHistoryOnlyWhileTheUserIsInTh
     chat.bar->getPaneControl(Gui_Chat_Bar::InputPane)->SetFocus();
     chat.frame->SendMessage(WM_COMMAND, ID_GUI_FILE_PRINT);
     EXPECT_EQ((std::vector<std::string>{"hello"}), Body());
+}
+
+TEST_F(ChatPrinting, APreviewSaysItIsNotAvailableAndPrintsNothing) {
+    Arrive("hello");
+    other.SetFocus();
+    chat.bar->SendMessage(WM_COMMAND, ID_CHAT_PREVIEW);
+    kv_test::PumpPending();
+    EXPECT_TRUE(printer.events.empty());
+    EXPECT_EQ((std::vector<std::string>{"Print preview is not available."}), kv_test::Box_Record::texts);
 }
 
 TEST_F(ChatPrinting, AnEmptyHistoryPrintsItsTitledPage) {
