@@ -7,12 +7,14 @@
 
 #include "chat/request_chat.h"
 #include "chatwindow/gui_chat_ids.h"
+#include "chatwindow/gui_chat_print.h"
 #include "chatwindow/gui_chat_rich_edit_control.h"
 #include "chatwindow/gui_chat_rich_edit_view.h"
 #include "chatwindow/gui_chat_test_answers.h"
 #include "classes/base/exc_logic.h"
 #include "classes/base/exc_runtime.h"
 #include "classes/win32/base/osc_resource_string.h"
+#include "classes/win32/gui/gui_command_ids.h"
 #include "classes/win32/gui/gui_font_dialog.h"
 #include "classes/win32/gui/gui_message_box.h"
 #include "classes/win32/gui/gui_toolbar.h"
@@ -38,6 +40,9 @@ BEGIN_MESSAGE_MAP(Gui_Chat_Bar, Gui_Splitter_ControlBar)
     ON_COMMAND(ID_CHAT_BEEP, OnBeep)
     ON_COMMAND(ID_CHAT_PRINT, OnPrint)
     ON_COMMAND(ID_CHAT_PREVIEW, OnPrintPreview)
+    ON_COMMAND(ID_GUI_FILE_PRINT, OnPrintHistory)
+    ON_COMMAND(ID_GUI_FILE_PRINT_PREVIEW, OnPreviewHistory)
+    ON_COMMAND(ID_CHAT_PAGE_SETUP, OnPageSetup)
     ON_COMMAND(ID_CHAT_MY_FONT, OnMyFont)
     ON_COMMAND(ID_CHAT_THEIR_FONT, OnTheirFont)
     ON_COMMAND(ID_CHAT_SEND_ON_ENTER, OnSendOnEnter)
@@ -46,6 +51,9 @@ BEGIN_MESSAGE_MAP(Gui_Chat_Bar, Gui_Splitter_ControlBar)
     ON_UPDATE_COMMAND_UI(ID_CHAT_BEEP, OnUpdateAlwaysEnabled)
     ON_UPDATE_COMMAND_UI(ID_CHAT_PRINT, OnUpdateAlwaysEnabled)
     ON_UPDATE_COMMAND_UI(ID_CHAT_PREVIEW, OnUpdateAlwaysEnabled)
+    ON_UPDATE_COMMAND_UI(ID_GUI_FILE_PRINT, OnUpdateAlwaysEnabled)
+    ON_UPDATE_COMMAND_UI(ID_GUI_FILE_PRINT_PREVIEW, OnUpdateAlwaysEnabled)
+    ON_UPDATE_COMMAND_UI(ID_CHAT_PAGE_SETUP, OnUpdateAlwaysEnabled)
 END_MESSAGE_MAP()
 
 namespace {
@@ -386,6 +394,9 @@ BOOL Gui_Chat_Bar::routeOwnCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHAN
 }
 
 BOOL Gui_Chat_Bar::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    // The frame's print commands are the history's only while the user is in the bar;
+    // otherwise they print what the user is in.
+    if ((nID == ID_GUI_FILE_PRINT || nID == ID_GUI_FILE_PRINT_PREVIEW) && !hasFocusWithin()) return FALSE;
     // The pane with the focus first (its Edit menu), which hands the bar's own commands back
     // to the bar.
     if (Gui_Splitter_Frame* frame = getSplitterFrame(); frame && frame->m_hWnd) {
@@ -470,12 +481,49 @@ void Gui_Chat_Bar::OnSend() { sendLine(); }
 void Gui_Chat_Bar::OnBeep() { beepOtherUser(); }
 
 void Gui_Chat_Bar::OnPrint() {
+    focusForPrinting();
     if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_COMMAND, ID_CHAT_FRAME_PRINT);
 }
 
 void Gui_Chat_Bar::OnPrintPreview() {
+    focusForPrinting();
     if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_COMMAND, ID_CHAT_FRAME_PREVIEW);
 }
+
+bool Gui_Chat_Bar::hasFocusWithin() const {
+    const HWND focus = ::GetFocus();
+    return focus && m_hWnd && (focus == m_hWnd || ::IsChild(m_hWnd, focus));
+}
+
+void Gui_Chat_Bar::focusForPrinting() {
+    if (!hasFocusWithin() && getSplitterFrame()) getPaneControl(HistoryPane)->SetFocus();
+}
+
+void Gui_Chat_Bar::OnPrintHistory() { printHistory(); }
+
+void Gui_Chat_Bar::OnPreviewHistory() {
+    Gui_Message_Box(KvLoadLibraryString(AFX_IDP_NO_PRINT_PREVIEW, "Print preview is not available."), "",
+                    MB_OK | MB_ICONINFORMATION)
+        .show(this);
+}
+
+void Gui_Chat_Bar::OnPageSetup() { doPageSetup(); }
+
+void Gui_Chat_Bar::printHistory() {
+    CString history;
+    getPaneControl(HistoryPane)->GetWindowText(history);
+    Chat_PrintHistory(*this, history, this);
+}
+
+CString Gui_Chat_Bar::getTitle() {
+    CString title;
+    if (CWnd* main = AfxGetMainWnd()) main->GetWindowText(title);
+    return title + Osc_ResourceString(IDS_CHAT_PRINT_TITLE);
+}
+
+CString Gui_Chat_Bar::getPageSetupName() { return Osc_ResourceString(IDS_CHAT_PRINT_NAME); }
+
+Gfc_Print_Child_Interface* Gui_Chat_Bar::getPrintChild() { return getPaneControl(HistoryPane); }
 
 void Gui_Chat_Bar::OnMyFont() { chooseFont(true); }
 void Gui_Chat_Bar::OnTheirFont() { chooseFont(false); }

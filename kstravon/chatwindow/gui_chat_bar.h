@@ -14,6 +14,11 @@
 //   closeChat()                            when the connection has ended.
 // A line typed while not connected is never shown as sent: the user is asked whether to
 // connect, and the line appears in the history only when it is posted on the link.
+//
+// The bar's Print asks the entry's frame to print (the print command, posted); the frame
+// offers its commands to the bar first, and the bar prints the history whenever the keyboard
+// focus is in it (its Print puts the focus there first): under the frame's text followed by
+// " - Chat History", with the bar as the print dialog's parent.
 #pragma once
 
 #include <afxext.h>
@@ -23,6 +28,7 @@
 #include "chat/deploy_chat.h"
 #include "chat/request_task_chat.h"
 #include "chatwindow/gui_chat_settings.h"
+#include "classes/win32/gui/gfc_print_interface.h"
 #include "classes/win32/gui/gui_splitter_control_bar.h"
 
 class Cnt;
@@ -31,7 +37,10 @@ class Gui_Chat_Rich_Edit_View;
 class Gui_Chat_Rich_Edit_Control;
 class Link;
 
-class Gui_Chat_Bar : public Gui_Splitter_ControlBar, public Chat_Window_Interface, public Chat_Bar_Interface {
+class Gui_Chat_Bar : public Gui_Splitter_ControlBar,
+                     public Gfc_Print_Parent_Interface,
+                     public Chat_Window_Interface,
+                     public Chat_Bar_Interface {
     DECLARE_DYNAMIC(Gui_Chat_Bar)
 public:
     enum Pane { HistoryPane = 0, InputPane = 1 };
@@ -100,6 +109,15 @@ public:
     bool IsChatVisible() override;
     void PostFrameCommand(UINT command) override;
 
+    // ---- Printing the history ---------------------------------------------------------------------
+    // Prints the history now (see Chat_PrintHistory).
+    void printHistory();
+    // Gfc_Print_Parent_Interface: the thread's main-window text followed by " - Chat History";
+    // the page set-up kept as "Chat History"; the history pane prints the body.
+    CString getTitle() override;
+    CString getPageSetupName() override;
+    Gfc_Print_Child_Interface* getPrintChild() override;
+
     // ---- Gui_Splitter_Parent_Interface ----------------------------------------------------------
     int getColumnCount() override { return 1; }
     int getRowCount() override { return 2; }
@@ -129,6 +147,9 @@ protected:
     afx_msg void OnBeep();
     afx_msg void OnPrint();
     afx_msg void OnPrintPreview();
+    afx_msg void OnPrintHistory();
+    afx_msg void OnPreviewHistory();
+    afx_msg void OnPageSetup();
     afx_msg void OnMyFont();
     afx_msg void OnTheirFont();
     afx_msg void OnSendOnEnter();
@@ -150,6 +171,11 @@ private:
     void startGlow();
     void endGlow();
     CFrameWnd* entryFrame();
+    // The keyboard focus is in the bar (a pane, the toolbar or the bar itself).
+    bool hasFocusWithin() const;
+    // Puts the focus in the history when it is elsewhere, so that the frame's print command
+    // reaches the bar.
+    void focusForPrinting();
 
     CString m_lastSent;
     Gui_Chat_Settings m_settings;

@@ -40,12 +40,16 @@ bool MakeToolBar(Gui_ToolBar& bar, CFrameWnd* frame, UINT id, UINT resource, con
     return true;
 }
 
-bool IsLowResolutionScreen() {
+int DisplayHeight() {
     HDC screen = ::GetDC(nullptr);
     const int height = ::GetDeviceCaps(screen, VERTRES);
     ::ReleaseDC(nullptr, screen);
-    return height <= KestravonMainFrame::kLowResolutionHeight;
+    return height;
 }
+
+std::atomic<KestravonMainFrame::Screen_Height> g_screenHeight{DisplayHeight};
+
+bool IsLowResolutionScreen() { return g_screenHeight.load()() <= KestravonMainFrame::kLowResolutionHeight; }
 
 }  // namespace
 
@@ -84,6 +88,10 @@ long KestravonMainFrame::LiveCount() { return g_liveFrames.load(); }
 
 KestravonMainFrame::Close_Question KestravonMainFrame::SetCloseQuestion(Close_Question question) {
     return g_closeQuestion.exchange(question ? question : AskWithSystem);
+}
+
+KestravonMainFrame::Screen_Height KestravonMainFrame::SetScreenHeight(Screen_Height height) {
+    return g_screenHeight.exchange(height ? height : DisplayHeight);
 }
 
 BOOL KestravonMainFrame::PreCreateWindow(CREATESTRUCT& cs) {

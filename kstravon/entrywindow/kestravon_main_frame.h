@@ -84,6 +84,11 @@ public:
     // Closing while connected asks first; tests answer for the user.
     using Close_Question = int (*)(HWND owner, const CString& text);
     static Close_Question SetCloseQuestion(Close_Question question);
+    // The screen's height in pixels, which decides how the chat bar starts (see
+    // kLowResolutionHeight); by default the display's. Tests start windows as on other
+    // screens. Null: the display's again. Returns the one replaced.
+    using Screen_Height = int (*)();
+    static Screen_Height SetScreenHeight(Screen_Height height);
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;

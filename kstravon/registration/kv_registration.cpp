@@ -9,6 +9,7 @@
 #include "events/aps_event_container.h"
 #include "fileexchange/request_filesend.h"
 #include "pickup/pickup_requests.h"
+#include "programcmds/cmd_program.h"
 #include "tasks/tasks_registration.h"
 
 void Kv_RegisterProgramPrototypes() {
@@ -22,5 +23,6 @@ void Kv_RegisterProgramPrototypes() {
         Events_RegisterRecordMaker();
         Cnv_RegisterConversationStates();
         DeliveryCmds_Register();
+        ProgramCmds_Register();
     });
 }

@@ -14,7 +14,24 @@ std::atomic<int> Beep_Record::count{0};
 std::atomic<int> Beep_Record::glowing{0};
 Gui_Chat_Bar* Beep_Record::bar = nullptr;
 
-Chat_Bar_Frame::Chat_Bar_Frame(const char* name)
+namespace {
+
+// A frame that offers its commands to its chat bar first.
+class Bar_First_Frame : public Gui_MainFrame {
+public:
+    explicit Bar_First_Frame(std::unique_ptr<Gui_Chat_Bar>& bar) : Gui_MainFrame(true), m_bar(bar) {}
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override {
+        if (m_bar && m_bar->GetSafeHwnd() && m_bar->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+        return Gui_MainFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    }
+
+private:
+    std::unique_ptr<Gui_Chat_Bar>& m_bar;
+};
+
+}  // namespace
+
+Chat_Bar_Frame::Chat_Bar_Frame(const char* name, bool barFirst)
     : app(name),
       m_boxBefore(Gui_Message_Box::setSystemCall(&Box_Record::Show)),
       m_beepBefore(Gui_Chat_Bar::setBeepSoundCall(&Beep_Record::Play)) {
@@ -24,7 +41,7 @@ Chat_Bar_Frame::Chat_Bar_Frame(const char* name)
     Box_Record::answer = IDNO;
     Beep_Record::count = 0;
     Beep_Record::glowing = 0;
-    frame = new Gui_MainFrame(true);
+    frame = barFirst ? new Bar_First_Frame(bar) : new Gui_MainFrame(true);
     frame->Create(nullptr, name, WS_OVERLAPPEDWINDOW, CRect(40, 40, 640, 440));
     app.m_pMainWnd = frame;
     frame->EnableDocking(CBRS_ALIGN_ANY);

@@ -53,7 +53,9 @@ struct Beep_Record {
 
 class Chat_Bar_Frame {
 public:
-    explicit Chat_Bar_Frame(const char* name);
+    // barFirst: the frame offers every command to the bar before its own routing, as an
+    // entry's frame does.
+    explicit Chat_Bar_Frame(const char* name, bool barFirst = false);
     ~Chat_Bar_Frame();
 
     // Types the text into the input pane and clicks the send button.

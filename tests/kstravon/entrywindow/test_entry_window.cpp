@@ -187,6 +187,53 @@ TEST_F(EntryWindow, TheChatBarIsDockedAtTheBottomAndTheViewMenuShowsAndHidesIt) 
     ::PostMessageA(ann, WM_CLOSE, 0, 0);
 }
 
+// The screen the next entry window starts on.
+std::atomic<int> g_screenHeight{768};
+int TestScreenHeight() { return g_screenHeight.load(); }
+
+TEST_F(EntryWindow, OnALowScreenTheChatBarStartsHiddenAndFloatingElseDockedAtTheBottom) {
+    struct Case {
+        int height;
+        bool low;
+    } cases[] = {{480, true}, {481, false}, {200, true}, {1024, false}};
+    const KestravonMainFrame::Screen_Height before = KestravonMainFrame::SetScreenHeight(&TestScreenHeight);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        g_screenHeight = c.height;
+        HWND ann = Open("Ann");
+        ASSERT_NE(nullptr, ann);
+        auto* thread = dynamic_cast<Thd_Kestravon*>(Thd_Manager::Instance().FindByName("Ann"));
+        ASSERT_NE(nullptr, thread);
+        KestravonMainFrame* frame = thread->GetMainFrame();
+        ASSERT_NE(nullptr, frame);
+        HWND chat = frame->GetChatBar().GetSafeHwnd();
+        ASSERT_NE(nullptr, chat);
+        const HWND dock = ::GetParent(chat);
+        if (c.low) {
+            EXPECT_EQ(0, ::GetWindowLongPtrA(chat, GWL_STYLE) & WS_VISIBLE) << "no room: the bar starts hidden";
+            EXPECT_NE(ann, ::GetAncestor(chat, GA_ROOT)) << "floating in a window of its own";
+            EXPECT_NE(AFX_IDW_DOCKBAR_BOTTOM, ::GetDlgCtrlID(dock));
+            EXPECT_NE(0u, frame->GetChatBar().GetBarStyle() & CBRS_ALIGN_TOP) << "laid out as across the top";
+            // The View menu brings it up where the user finds it.
+            Command(ann, KestravonMainFrame::kCmdChatBar);
+            EXPECT_NE(0, ::GetWindowLongPtrA(chat, GWL_STYLE) & WS_VISIBLE);
+            EXPECT_TRUE(::IsWindowVisible(::GetAncestor(chat, GA_ROOT)));
+        } else {
+            EXPECT_NE(0, ::GetWindowLongPtrA(chat, GWL_STYLE) & WS_VISIBLE);
+            EXPECT_EQ(ann, ::GetAncestor(chat, GA_ROOT));
+            EXPECT_EQ(AFX_IDW_DOCKBAR_BOTTOM, ::GetDlgCtrlID(dock));
+        }
+        ::PostMessageA(ann, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(WaitUntil([] { return !ThreadRuns("Ann") && KestravonMainFrame::LiveCount() == 0; }));
+        // Each start begins from no saved layout: closing kept this one's.
+        kv_test::DeleteTestBaseKey();
+        Aps_Kestravon_Entry_Container table;
+        Aps_Kestravon_Entry entry("Ann", "", 2);
+        table.Insert(&entry);
+    }
+    KestravonMainFrame::SetScreenHeight(before);
+}
+
 TEST_F(EntryWindow, FocusingTheChatShowsTheBarAndLeavesTheToolbarsAlone) {
     HWND ann = Open("Ann");
     ASSERT_NE(nullptr, ann);

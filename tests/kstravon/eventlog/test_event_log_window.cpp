@@ -11,6 +11,10 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <afxdlgs.h>
+
+#include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,6 +24,8 @@
 #include "eventlog/aps_event_mainframe.h"
 #include "events/aps_event.h"
 #include "events/aps_event_container.h"
+#include "programcmds/cmd_program.h"
+#include "settings/aps_call_settings.h"
 #include "support/frame_test_app.h"
 #include "support/message_pump.h"
 #include "support/wait.h"
@@ -326,4 +332,149 @@ TEST_F(EventLogWindow, ItsBarsAndMenuAndTheFolderBarFollowsAReceivedFilesRowAndA
     ::DeleteFileA(other + "somewhere-else.txt");
     ::RemoveDirectoryA(received);
     ::RemoveDirectoryA(other);
+}
+
+// ---- The program's commands on the toolbars ------------------------------------------------------
+
+namespace {
+
+constexpr const char* kAppPathKey = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\kvplus.exe";
+
+// The program registered at path (App Paths), or not at all (null).
+void RegisterProgramAt(const char* path) {
+    ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, kAppPathKey);
+    if (!path) return;
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS,
+              ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kAppPathKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr));
+    ::RegSetValueExA(key, "", 0, REG_SZ, reinterpret_cast<const BYTE*>(path), static_cast<DWORD>(strlen(path) + 1));
+    ::RegCloseKey(key);
+}
+
+// The programs the commands started (on the log's thread).
+std::mutex g_startedLock;
+std::vector<std::string> g_started;
+bool RecordStart(const CString& program, const CString& arguments) {
+    std::lock_guard<std::mutex> hold(g_startedLock);
+    g_started.push_back(std::string(program) + " " + std::string(arguments));
+    return true;
+}
+std::vector<std::string> Started() {
+    std::lock_guard<std::mutex> hold(g_startedLock);
+    return g_started;
+}
+
+// The options sheet as the user answers it: the pages it had, then OK or Cancel.
+std::atomic<int> g_sheetPages{0};
+std::atomic<int> g_sheetAnswer{IDCANCEL};
+INT_PTR AnswerSheet(CPropertySheet& sheet) {
+    g_sheetPages = sheet.GetPageCount();
+    return g_sheetAnswer.load();
+}
+
+// Answer mode's window as the command finds it: it counts the requests to stop listening.
+std::atomic<int> g_stopRequests{0};
+LRESULT CALLBACK AnswerModeStandIn(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == 0x501) ++g_stopRequests;
+    return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+void ClearCallSettings() {
+    Aps_Call_Settings_Container table;
+    while (table.GetCount() > 0) {
+        table.GetFirst();
+        table.RemoveCurrent();
+    }
+}
+
+bool ButtonEnabled(HWND toolbar, UINT command) { return ::SendMessageA(toolbar, TB_ISBUTTONENABLED, command, 0) != 0; }
+bool ButtonChecked(HWND toolbar, UINT command) { return ::SendMessageA(toolbar, TB_ISBUTTONCHECKED, command, 0) != 0; }
+
+}  // namespace
+
+TEST_F(EventLogWindow, ItsToolbarsRunTheProgramsCommands) {
+    ProgramCmds_Register();
+    const Program_Starter starterBefore = ProgramCmds_SetStarter(&RecordStart);
+    const Cmd_Kestravon_Plus_Options::Sheet_Runner sheetBefore = Cmd_Kestravon_Plus_Options::SetSheetRunner(&AnswerSheet);
+    g_started.clear();
+    char self[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, self, MAX_PATH);
+    // Registered at a file that is not there: the commands that start the program are off.
+    RegisterProgramAt((std::string(s_folder) + "missing\\kvplus.exe").c_str());
+
+    FrameTestApp app("EventLogCommands");
+    auto* log = new Thd_Deliveries_Log;  // deletes itself when it ends
+    ASSERT_TRUE(log->Start(s_folder));
+    HWND frame = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        frame = ::FindWindowA("EventLogger", nullptr);
+        return frame && ::IsWindowVisible(frame);
+    }));
+    HWND first = FindDescendant(frame, Aps_Event_MainFrame::kFirstToolBarId);
+    HWND second = FindDescendant(frame, Aps_Event_MainFrame::kSecondToolBarId);
+    ASSERT_TRUE(first && second);
+    // The buttons follow their commands each time the window's thread is idle.
+    auto buttonsShow = [&](bool startsProgram) {
+        return WaitUntil([&] {
+            ::PostMessageA(frame, WM_NULL, 0, 0);
+            return ButtonEnabled(first, Cmd_Wait_For_Calls::kId) && ButtonEnabled(first, Cmd_Kestravon_Plus_Options::kId) &&
+                   ButtonEnabled(first, Cmd_Run_Phonebook::kId) == startsProgram &&
+                   ButtonEnabled(second, Cmd_New_Entry::kId) == startsProgram;
+        });
+    };
+    EXPECT_TRUE(buttonsShow(false)) << "no program to start";
+    RegisterProgramAt(self);
+    EXPECT_TRUE(buttonsShow(true));
+
+    // Each command as its button gives it to the window.
+    auto click = [&](UINT command) { ::PostMessageA(frame, WM_COMMAND, command, 0); };
+    click(Cmd_Run_Phonebook::kId);
+    click(Cmd_New_Entry::kId);
+    EXPECT_TRUE(WaitUntil([] { return Started().size() == 2; }));
+    EXPECT_EQ((std::vector<std::string>{"kvplus.exe -b", "kvplus.exe -n"}), Started());
+
+    // Waiting for calls: answer mode starts when it does not listen; while it listens the
+    // button is checked and answer mode's window is told to stop.
+    ASSERT_FALSE(ButtonChecked(first, Cmd_Wait_For_Calls::kId));
+    click(Cmd_Wait_For_Calls::kId);
+    EXPECT_TRUE(WaitUntil([] { return Started().size() == 3; }));
+    EXPECT_EQ("kvplus.exe /a", Started().back());
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = &AnswerModeStandIn;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "Kestravon_Doorman";
+    ::RegisterClassA(&wc);
+    HWND answerMode = ::CreateWindowA("Kestravon_Doorman", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(nullptr, answerMode);
+    HANDLE listening = ::CreateSemaphoreA(nullptr, 1, 10000, "Kestravon_Doorman_Listening");
+    EXPECT_TRUE(WaitUntil([&] {
+        ::PostMessageA(frame, WM_NULL, 0, 0);
+        return ButtonChecked(first, Cmd_Wait_For_Calls::kId);
+    }));
+    g_stopRequests = 0;
+    click(Cmd_Wait_For_Calls::kId);
+    EXPECT_TRUE(PumpUntil([] { return g_stopRequests.load() == 1; }));
+    EXPECT_EQ(3u, Started().size()) << "nothing more started";
+    ::CloseHandle(listening);
+    ::DestroyWindow(answerMode);
+    ::UnregisterClassA("Kestravon_Doorman", wc.hInstance);
+
+    // The options: the sheet of the program's options; Cancel stores nothing, OK stores them.
+    ClearCallSettings();
+    for (int answer : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(answer);
+        g_sheetPages = 0;
+        g_sheetAnswer = answer;
+        click(Cmd_Kestravon_Plus_Options::kId);
+        EXPECT_TRUE(WaitUntil([] { return g_sheetPages.load() != 0; }));
+        EXPECT_EQ(5, g_sheetPages.load()) << "General, My Name and Address, Placing Calls, Waiting for Calls, Answer Via";
+        EXPECT_TRUE(WaitUntil([&] { return Aps_Call_Settings_Container().GetCount() == (answer == IDOK ? 1 : 0); }));
+    }
+    ClearCallSettings();
+
+    ::PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitUntil([] { return Thd_Manager::Instance().FindByName("EventLogger") == nullptr; }));
+    ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, kAppPathKey);
+    Cmd_Kestravon_Plus_Options::SetSheetRunner(sheetBefore);
+    ProgramCmds_SetStarter(starterBefore);
 }

@@ -185,6 +185,19 @@ int Gfc_Print::doPrintDialog() {
     return IDOK;
 }
 
+void Gfc_Print::setDialogParent(CWnd* parent) {
+    if (!m_info) return;
+    // The dialog keeps its parent from its making: a new one takes over what the old one held.
+    CPrintDialog* old = m_info->m_pPD;
+    auto* dialog = new CPrintDialog(FALSE, old->m_pd.Flags, parent);
+    dialog->m_pd = old->m_pd;
+    old->m_pd.hDC = nullptr;
+    old->m_pd.hDevMode = nullptr;
+    old->m_pd.hDevNames = nullptr;
+    delete old;
+    m_info->m_pPD = dialog;
+}
+
 void Gfc_Print::setMaxPage(int pages) {
     if (!m_info) return;
     PRINTDLGA& data = m_info->m_pPD->m_pd;

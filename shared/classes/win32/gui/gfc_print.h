@@ -73,6 +73,9 @@ public:
     // the application's, and the printer of a job that opened its own): IDOK or IDCANCEL.
     // Exc_Null_Ptr without print information.
     int doPrintDialog();
+    // The window the print dialog belongs to (null: the application's main window). Nothing
+    // without print information.
+    void setDialogParent(CWnd* parent);
     void setMaxPage(int pages);
     int getCurrentPage() const;
     void setCurrentPage(int page);

@@ -294,3 +294,44 @@ TEST_F(PrintJob, TheDialogOffersPagesAndTheSelectionAsAsked) {
     EXPECT_EQ(0u, flags & PD_NOSELECTION);
     EXPECT_TRUE(job.isSelectionChosen());
 }
+
+namespace {
+
+// The window a print dialog belongs to (what the dialog keeps from its making).
+struct Print_Dialog_Parent : CPrintDialog {
+    static CWnd* Of(CPrintDialog& dialog) { return dialog.*(&Print_Dialog_Parent::m_pParentWnd); }
+};
+
+class Parent_Watching_Printer : public Recording_Printer {
+public:
+    INT_PTR printDialog(CPrintDialog& dialog) override {
+        parent = Print_Dialog_Parent::Of(dialog);
+        flags = dialog.m_pd.Flags;
+        maxPage = dialog.m_pd.nMaxPage;
+        return Recording_Printer::printDialog(dialog);
+    }
+    CWnd* parent = nullptr;
+    DWORD flags = 0;
+    int maxPage = 0;
+};
+
+}  // namespace
+
+TEST_F(PrintJob, ThePrintDialogBelongsToTheWindowItIsGivenAndKeepsWhatWasAsked) {
+    Parent_Watching_Printer watching;
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, "STATIC", "owner", WS_POPUP, CRect(0, 0, 100, 100), nullptr, 0));
+    job.setPageOptions(false, false);
+    job.setMaxPage(3);
+    job.setDialogParent(&owner);
+    EXPECT_EQ(IDOK, job.doPrintDialog());
+    EXPECT_EQ(&owner, watching.parent);
+    EXPECT_NE(0u, watching.flags & PD_NOPAGENUMS);
+    EXPECT_EQ(3, watching.maxPage);
+
+    // Without print information there is no dialog to give a window.
+    Gfc_Print idle;
+    idle.setDialogParent(&owner);
+    EXPECT_EQ(nullptr, idle.getPrintInfo());
+    owner.DestroyWindow();
+}

@@ -73,7 +73,7 @@ std::string Normalised(const std::string& text) {
     return out;
 }
 
-std::string ReadFile(const CString& path) {
+std::string SavedText(const CString& path) {
     std::string text;
     HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return "(missing)";
@@ -84,9 +84,9 @@ std::string ReadFile(const CString& path) {
     return text;
 }
 
-std::vector<std::string> g_boxes;
-int WINAPI RecordBox(HWND, LPCSTR text, LPCSTR, UINT, WORD) {
-    g_boxes.push_back(text);
+std::vector<std::string> g_finishBoxes;
+int WINAPI RecordFinishBox(HWND, LPCSTR text, LPCSTR, UINT, WORD) {
+    g_finishBoxes.push_back(text);
     return IDOK;
 }
 
@@ -202,8 +202,8 @@ TEST(HelpSetup, StoredFormByteForByte) {
 class HelpSetupFinish : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_before = Gui_Message_Box::setSystemCall(&RecordBox);
-        g_boxes.clear();
+        m_before = Gui_Message_Box::setSystemCall(&RecordFinishBox);
+        g_finishBoxes.clear();
         m_owner.CreateEx(0, "STATIC", "owner", WS_POPUP, CRect(0, 0, 700, 500), nullptr, 0);
         m_edit.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, CRect(0, 0, 680, 480), &m_owner, 15253);
         m_edit.SendMessage(EM_FMTLINES, TRUE);
@@ -247,10 +247,10 @@ TEST_F(HelpSetupFinish, BesideAnExistingInstrucTxtTheTextIsSavedAsInstruc0OnTheC
     EXPECT_EQ(folder + "Instruc0.txt", m_setup.savePath);
 
     Help_FinishInstructions(m_edit, m_setup, &m_owner, m_output);
-    EXPECT_TRUE(g_boxes.empty());
-    const std::string saved = ReadFile(m_setup.savePath);
+    EXPECT_TRUE(g_finishBoxes.empty());
+    const std::string saved = SavedText(m_setup.savePath);
     EXPECT_EQ(Normalised(std::string(m_text)), Normalised(saved));
-    EXPECT_EQ("an earlier user's instructions\r\n", ReadFile(existing)) << "the earlier file is left alone";
+    EXPECT_EQ("an earlier user's instructions\r\n", SavedText(existing)) << "the earlier file is left alone";
     // Saved as the edit's lines of about 70 characters, each ending in CR LF.
     size_t longest = 0, at = 0;
     for (size_t end; (end = saved.find("\r\n", at)) != std::string::npos; at = end + 2) longest = std::max(longest, end - at);
@@ -296,18 +296,18 @@ TEST_F(HelpSetupFinish, AFileThatCannotBeWrittenIsReportedAndPrintingAndMailStil
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_boxes.clear();
+        g_finishBoxes.clear();
         printedTitle.clear();
         mailed.clear();
         m_setup.savePath = c.path;
         Help_FinishInstructions(m_edit, m_setup, &m_owner, m_output);
-        ASSERT_EQ(1u, g_boxes.size());
-        EXPECT_NE(std::string::npos, g_boxes[0].find(std::string(c.path))) << g_boxes[0];
+        ASSERT_EQ(1u, g_finishBoxes.size());
+        EXPECT_NE(std::string::npos, g_finishBoxes[0].find(std::string(c.path))) << g_finishBoxes[0];
         EXPECT_FALSE(printedTitle.empty()) << "printing still happens";
         EXPECT_FALSE(mailed.empty()) << "and the mail";
     }
     ::CloseHandle(held);
-    EXPECT_EQ("kept\r\n", ReadFile(heldFile));
+    EXPECT_EQ("kept\r\n", SavedText(heldFile));
     ::DeleteFileA(heldFile);
     ::RemoveDirectoryA(subfolder);
     ::RemoveDirectoryA(folder);
