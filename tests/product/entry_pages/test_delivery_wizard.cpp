@@ -19,6 +19,7 @@
 #include "entry_pages/aps_entry_pages.h"
 #include "queue/aps_send_entry_container.h"
 #include "settings_pages/page_test_support.h"
+#include "support/dialog_script.h"
 
 using namespace kv_test;
 
@@ -26,42 +27,6 @@ namespace {
 
 // The wizard's second page by index.
 constexpr UINT kDeliveryChoicesPage = 1;
-
-// Acts on the first visible window of this thread with the caption once a modal loop of the
-// thread shows it (the timer runs in any loop of the thread).
-struct Dialog_Action {
-    std::string caption;
-    std::function<void(HWND)> act;
-    bool ran = false;
-};
-Dialog_Action* g_action = nullptr;
-UINT_PTR g_timer = 0;
-
-BOOL CALLBACK FindWizardCaption(HWND window, LPARAM found) {
-    char text[128] = "";
-    ::GetWindowTextA(window, text, sizeof text);
-    if (g_action && g_action->caption == text && ::IsWindowVisible(window)) {
-        *reinterpret_cast<HWND*>(found) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-void CALLBACK LookForDialog(HWND, UINT, UINT_PTR, DWORD) {
-    if (!g_action || g_action->ran) return;
-    HWND found = nullptr;
-    ::EnumThreadWindows(::GetCurrentThreadId(), &FindWizardCaption, reinterpret_cast<LPARAM>(&found));
-    if (!found) return;
-    ::KillTimer(nullptr, g_timer);
-    g_timer = 0;
-    g_action->ran = true;
-    g_action->act(found);
-}
-
-void WhenDialogOpens(Dialog_Action& action) {
-    g_action = &action;
-    g_timer = ::SetTimer(nullptr, 0, 20, &LookForDialog);
-}
 
 bool IsWizardTopmost(HWND window) { return (::GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
@@ -93,9 +58,7 @@ protected:
         table.Insert(&entry);
     }
     void TearDown() override {
-        if (g_timer) ::KillTimer(nullptr, g_timer);
-        g_timer = 0;
-        g_action = nullptr;
+        EndDialogScript();
         EntryScratchTest::TearDown();
     }
     static void Queue(const char* name, size_t bytes) {
@@ -140,7 +103,7 @@ TEST_F(DeliveryWizard, TheUserQueuesTheFilesAndTheOtherPersonIsToldAtTheProposed
     UINT firstPage = 0, secondPage = 0;
     LPARAM firstButtons = -1, secondButtons = -1;
     std::string proposed;
-    Dialog_Action other{"Notify Other Person to Pick Up Files", [&](HWND dialog) {
+    Dialog_Script other{"Notify Other Person to Pick Up Files", [&](HWND dialog) {
                             proposed = DialogText(dialog, IDC_APS_NOTIFY_ADDRESS);
                             ::SendMessageA(::GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
                         }};
@@ -198,7 +161,7 @@ TEST_F(DeliveryWizard, TheDeadlineDialogKeepsAtLeastHalfAnHour) {
     Aps_Kestravon_Entry entry = Stored();
     WizardButtons buttons;
     std::vector<std::string> shown;
-    Dialog_Action deadline{"Set Delivery Deadline", [&](HWND dialog) {
+    Dialog_Script deadline{"Set Delivery Deadline", [&](HWND dialog) {
                                shown.push_back(DialogText(dialog, IDC_APS_DEADLINE_ADDITIONAL));
                                Spin(dialog, -1);  // below 30 minutes: ignored
                                shown.push_back(DialogText(dialog, IDC_APS_DEADLINE_ADDITIONAL));

@@ -12,52 +12,11 @@
 #include "settings/aps_user_info.h"
 #include "settings_pages/aps_delivery_pages.h"
 #include "settings_pages/page_test_support.h"
+#include "support/dialog_script.h"
 
 using namespace kv_test;
 
 namespace {
-
-// Acts on the dialog with the caption once it is open on this thread: a dialog opened from a
-// page (or from a test's call) runs its own modal loop, whose timer messages look for it.
-struct Dialog_Script {
-    std::string caption;
-    std::function<void(HWND)> action;
-    bool ran = false;
-};
-Dialog_Script* g_script = nullptr;
-UINT_PTR g_timer = 0;
-
-BOOL CALLBACK FindCaption(HWND window, LPARAM found) {
-    char text[128] = "";
-    ::GetWindowTextA(window, text, sizeof text);
-    if (g_script && g_script->caption == text && ::IsWindowVisible(window)) {
-        *reinterpret_cast<HWND*>(found) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-void CALLBACK LookForDialog(HWND, UINT, UINT_PTR, DWORD) {
-    if (!g_script || g_script->ran) return;
-    HWND found = nullptr;
-    ::EnumThreadWindows(::GetCurrentThreadId(), &FindCaption, reinterpret_cast<LPARAM>(&found));
-    if (!found) return;
-    ::KillTimer(nullptr, g_timer);
-    g_timer = 0;
-    g_script->ran = true;
-    g_script->action(found);
-}
-
-void WhenDialogOpens(Dialog_Script& script) {
-    g_script = &script;
-    g_timer = ::SetTimer(nullptr, 0, 20, &LookForDialog);
-}
-
-void EndScript() {
-    if (g_timer) ::KillTimer(nullptr, g_timer);
-    g_timer = 0;
-    g_script = nullptr;
-}
 
 void Click(HWND dialog, int id) { ::SendMessageA(::GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
 void TypeInto(HWND dialog, int id, const char* text) { ::SetDlgItemTextA(dialog, id, text); }
@@ -67,7 +26,7 @@ bool Checked(HWND dialog, int id) { return ::IsDlgButtonChecked(dialog, id) == B
 class DeliveryPage : public EntryScratchTest {
 protected:
     void TearDown() override {
-        EndScript();
+        EndDialogScript();
         EntryScratchTest::TearDown();
     }
     static void SetOwnUniqueName(const char* name) {
@@ -185,7 +144,7 @@ TEST_F(DeliveryPage, AMailNoticeNeedsAnAddressAndTheOwnEmailNameIsProposed) {
                              }};
         WhenDialogOpens(script);
         EXPECT_FALSE(pages.editSuccessNotification(nullptr));
-        EndScript();
+        EndDialogScript();
         ASSERT_TRUE(script.ran);
         EXPECT_FALSE(addressBefore) << "the address waits for its mail box";
         EXPECT_EQ(c.okAfterCheck, okAfterCheck);
@@ -251,7 +210,7 @@ TEST_F(DeliveryPage, NotifyingTheOtherPersonAsksForTheirAddressAtOnce) {
             s.Click(IDOK);
         }};
         sheet.DoModal();
-        EndScript();
+        EndDialogScript();
         ASSERT_TRUE(script.ran);
         EXPECT_FALSE(okEmpty) << "no OK without an address";
         EXPECT_EQ(c.checked, checked);
