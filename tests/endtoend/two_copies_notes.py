@@ -250,5 +250,141 @@ class CoverNotes(NoteCopies):
         self.end_both(answering, calling)
 
 
+class PickupNotice(NoteCopies):
+    """The caller asks for the files the answerer queued for it (the entry's "Pick Up Queued
+    Files" command); when nothing comes, the caller is told."""
+
+    def queue_on_answerer(self, names, pickup_allowed):
+        outbox = self.answerer.unix(delivery.OUTBOX)
+        os.makedirs(outbox, exist_ok=True)
+        self.addCleanup(lambda: [os.remove(os.path.join(outbox, n)) for n in os.listdir(outbox)])
+        for name in names:
+            with open(os.path.join(outbox, name), "wb") as f:
+                f.write(b"queued for the caller " * 100)
+        queue = os.path.join(self.answerer.unix(program.INSTALL_DIR), "SndQ_%s.Dat" % CALLER_ON_ANSWERER)
+        with open(queue, "wb") as f:
+            f.write(delivery.queue_file_bytes([(delivery.OUTBOX + "\\" + n, delivery.QUEUE_WAITING) for n in names]))
+        self.addCleanup(lambda: os.path.exists(queue) and os.remove(queue))
+        self.answerer.import_reg('[HKEY_CURRENT_USER\\%s\\Queued File Settings\\%s]\n@="1"\n"1"=hex:%s\n' % (
+            program.BASE_KEY, CALLER_ON_ANSWERER,
+            ",".join("%02x" % b for b in b"< 1 >(%d ,0)\0" % (1 if pickup_allowed else 0))))
+        return queue
+
+    def queued_file_settings(self):
+        return [bytes.fromhex(data).decode("latin-1").rstrip("\0") for kind, data in
+                self.caller.query(program.BASE_KEY + "\\Queued File Settings\\" + ENTRY).values() if kind == "REG_BINARY"]
+
+    def test_the_caller_is_told_when_nothing_was_queued_for_it(self):
+        cases = [  # what the answerer has queued for the caller, and whether the caller may pick it up
+            ("nothing queued", [], True),
+            ("files queued, pickup not allowed", ["kept back.txt"], False),
+        ]
+        for label, names, allowed in cases:
+            with self.subTest(label):
+                queue = self.queue_on_answerer(names, allowed)
+                closed = self.caller.events().count("Connection Closed")
+                answering, calling = self.start_both()
+                self.assertTrue(self.caller.post(ENTRY_WINDOW, WM_COMMAND, PICKUP_QUEUED_FILES))
+                code, text = self.caller.probe("message-box", "120000")
+                self.assertEqual(0, code, "the caller is told: " + self.state())
+                self.assertEqual("No files were queued for pickup.", text.strip())
+                # The pickup asked for is answered: the request is cleared, and the call, which
+                # only the pickup held, ends.
+                self.assertEqual(["< 1 >(0 ,0)"], self.queued_file_settings())
+                self.assertTrue(pair.wait_for(lambda: self.caller.events().count("Connection Closed") > closed, 60),
+                                self.state())
+                with open(queue, "rb") as f:
+                    self.assertEqual([delivery.OUTBOX + "\\" + n for n in names],
+                                     [path for path, _ in delivery.parse_queue(f.read())], "nothing was sent")
+                self.assertFalse(os.path.isdir(self.caller.unix(RECEIVE_FOLDER)) and os.listdir(
+                    self.caller.unix(RECEIVE_FOLDER)), "nothing arrived")
+                self.end_both(answering, calling)
+
+
+class StayConnected(NoteCopies):
+    """The caller's progress dialog's "Disconnect when done" box: ticked (as it opens), the
+    call ends with the delivery; cleared, the line stays up for more."""
+
+    SENDING_DIALOG = delivery.SENDING_DIALOG
+    RECEIVING_DIALOG = "title:Receiving from " + CALLER_ON_ANSWERER
+
+    def frame_status(self):
+        """The entry window's own status line (the first of the window's status lines)."""
+        lines = self.caller.probe("status-panes", ENTRY_WINDOW)[1].splitlines()
+        return lines[0].split("|")[0] if lines else None
+
+    def box(self, copy, dialog):
+        code, text = copy.probe("button-state", dialog, str(XFR_DISCONNECT))
+        return text.split() if code == 0 else None
+
+    def test_the_line_ends_with_the_delivery_or_stays_for_more(self):
+        for stay in (False, True):
+            with self.subTest(stay_connected=stay):
+                name = "first %d.txt" % stay
+                # Large enough for the progress dialog to stay a while on a fast machine.
+                self.write_queue([self.make_file(name, 160 << 20, 70 + stay)])
+                opened = self.caller.events().count("Connection Opened")
+                closed = self.caller.events().count("Connection Closed")
+                answering, calling = self.start_both()
+                self.deliver_now()
+                self.assertTrue(self.caller.window(self.SENDING_DIALOG, 120))
+                self.assertEqual("Connected with " + ENTRY, self.frame_status(), "the entry window says so")
+                if stay:
+                    self.assertEqual(0, self.caller.probe("click", self.SENDING_DIALOG, str(XFR_DISCONNECT))[0])
+                # Shown to the side that placed the call, ticked until cleared; hidden on the other.
+                self.assertEqual(["0" if stay else "1", "1", "1"], self.box(self.caller, self.SENDING_DIALOG))
+                if self.answerer.window(self.RECEIVING_DIALOG, 60):
+                    state = self.box(self.answerer, self.RECEIVING_DIALOG)
+                    self.assertTrue(state is None or state[1] == "0", state)
+                self.expect_delivered([name], 600)
+                if not stay:
+                    self.assertTrue(pair.wait_for(lambda: self.caller.events().count("Connection Closed") > closed, 60),
+                                    "the call ends with the delivery: " + self.state())
+                    self.assertTrue(pair.wait_for(lambda: self.frame_status() == "Ready", 30), self.frame_status())
+                else:
+                    # Still connected: a second file goes on the same line.
+                    second = "second.txt"
+                    self.write_queue([self.make_file(second, 20000, 81)])
+                    self.deliver_now()
+                    self.expect_delivered([second], 300)
+                    self.assertEqual(opened + 1, self.caller.events().count("Connection Opened"))
+                    self.assertEqual(closed, self.caller.events().count("Connection Closed"), "the line stayed up")
+                    self.assertTrue(self.caller.post(ENTRY_WINDOW, pair.DISCONNECT_REQUEST))
+                    self.assertTrue(pair.wait_for(lambda: self.caller.events().count("Connection Closed") > closed, 60))
+                    self.assertTrue(pair.wait_for(lambda: self.frame_status() == "Ready", 30), self.frame_status())
+                self.end_both(answering, calling)
+
+
+class CollectorStatus(NoteCopies):
+    """The collector's status line (files collected, their size, the estimate) before and after
+    a delivery."""
+
+    def collector_panes(self):
+        for line in self.caller.probe("status-panes", ENTRY_WINDOW)[1].splitlines():
+            panes = line.split("|")
+            if len(panes) == 3 and panes[0].endswith("file(s) collected"):
+                return panes
+        return None
+
+    def test_the_status_line_counts_the_collected_files_until_they_are_delivered(self):
+        sizes = [1 << 20, 512 << 10, 0]
+        paths = [self.make_file("collected %d.bin" % i, size, 90 + i) for i, size in enumerate(sizes)]
+        self.write_queue(paths)
+        answering, calling = self.start_both()
+        self.assertTrue(pair.wait_for(lambda: self.collector_panes() is not None, 60),
+                        self.caller.probe("status-panes", ENTRY_WINDOW)[1])
+        before = self.collector_panes()
+        # The size in whole kilobytes, any part of one counted as one (an exact multiple too).
+        self.assertEqual(["3 file(s) collected", "{:,}KB".format(sum(sizes) // 1024 + 1)], before[:2], before)
+        self.assertTrue(before[2].startswith("Estimated time: "), before)
+        self.deliver_now()
+        self.expect_delivered(["collected %d.bin" % i for i in range(3)], 300)
+        self.assertTrue(pair.wait_for(lambda: (self.collector_panes() or [""])[0] == "0 file(s) collected", 60),
+                        self.collector_panes())
+        after = self.collector_panes()
+        self.assertEqual("0KB", after[1], after)
+        self.end_both(answering, calling)
+
+
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0]] + sys.argv[6:], verbosity=2)
