@@ -245,6 +245,8 @@ TEST_F(ThreadRegistry, TheCallersTopLevelThreadIsItsFamilysHead) {
     FamilyHead head({child.get()});
     std::atomic<Thd_Base*> seenByLoner{nullptr};
     ASSERT_TRUE(head.Start());
+    // The start waits for the child's start, not for its work.
+    ASSERT_TRUE(kv_test::WaitUntil([&] { return seenByChild.load() != nullptr; }));
     EXPECT_EQ(&head, seenByChild.load());
 
     std::unique_ptr<TestWorker> loner = KeptWorker("Loner");
