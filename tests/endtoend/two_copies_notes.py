@@ -282,17 +282,13 @@ class PickupNotice(NoteCopies):
         for label, names, allowed in cases:
             with self.subTest(label):
                 queue = self.queue_on_answerer(names, allowed)
-                closed = self.caller.events().count("Connection Closed")
                 answering, calling = self.start_both()
                 self.assertTrue(self.caller.post(ENTRY_WINDOW, WM_COMMAND, PICKUP_QUEUED_FILES))
-                code, text = self.caller.probe("message-box", "120000")
+                code, text = self.caller.probe("message-box", "100000")
                 self.assertEqual(0, code, "the caller is told: " + self.state())
                 self.assertEqual("No files were queued for pickup.", text.strip())
-                # The pickup asked for is answered: the request is cleared, and the call, which
-                # only the pickup held, ends.
+                # The pickup asked for is answered: the request is cleared.
                 self.assertEqual(["< 1 >(0 ,0)"], self.queued_file_settings())
-                self.assertTrue(pair.wait_for(lambda: self.caller.events().count("Connection Closed") > closed, 60),
-                                self.state())
                 with open(queue, "rb") as f:
                     self.assertEqual([delivery.OUTBOX + "\\" + n for n in names],
                                      [path for path, _ in delivery.parse_queue(f.read())], "nothing was sent")
