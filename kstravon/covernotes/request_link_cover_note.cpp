@@ -6,6 +6,7 @@
 #include "classes/transport/link/request_ids.h"
 #include "classes/win32/files/osc_file.h"
 #include "classes/win32/tasks/dpy_event.h"
+#include "classes/win32/transport/transfer/xfr_receive_path.h"
 #include "covernotes/req_note_events.h"
 #include "covernotes/request_task_cover_note.h"
 #include "deliveryentry/delivery_entry.h"
@@ -87,8 +88,11 @@ std::istream& Request_Link_Cover_Note::Read(std::istream& is) {
 }
 
 CString Request_Link_Cover_Note::StoreNote(const CString& folder, const CString& entryName, const Aps_Cover_Note& note) {
-    CString base = folder;
-    if (!base.IsEmpty() && base.Right(1) != "\\") base += "\\";
+    // The note goes where the entry's files go, and like them it makes the folder when the
+    // folder is not there (yet): a note that comes before the first file, or after the user
+    // removed the folder, is stored all the same. No folder setting is no place for it.
+    CString base = Xfr_FullReceiveFolder(folder);
+    Xfr_CreateReceiveFolders(base, CString());
     base += CString(kNotePrefix) + entryName + ".rtf";
     for (int attempt = 0;; ++attempt) {
         const CString path = Osc_MakeUniqueFileName(base);

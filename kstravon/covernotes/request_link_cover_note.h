@@ -39,7 +39,9 @@ public:
     int GetTaskId() const { return m_taskId; }
 
     // Writes the note's rich text to "Note From <entry>.rtf" in the folder (a counter added
-    // when the name is taken); the file's path. A failure (Exc_Bad_System_Call) leaves no file.
+    // when the name is taken), making the folder when it is missing; the file's path. A
+    // failure (Exc_Bad_System_Call) leaves no file; an empty folder setting throws
+    // Exc_Bad_Parameter.
     static CString StoreNote(const CString& folder, const CString& entryName, const Aps_Cover_Note& note);
 
 private:

@@ -2,8 +2,10 @@
 // request that asked the peer for its queued files until the peer's confirmation. It is
 // released exactly once: by the confirmation, or when the link ends without one; a
 // confirmation that comes before the asking request ran takes that request off the queue
-// (and the request, should it be running already, takes no reference). A confirmation nobody
-// asked for releases nothing.
+// (and the request, should it be running already, takes no reference). The peer answers once
+// a link, and may answer before this side asked (its link was ready first): the holding
+// pickup asked after that takes no reference either. A confirmation releases nothing it did
+// not take.
 #pragma once
 
 #include <afx.h>

@@ -6,6 +6,12 @@
 //   message boxes only) | picture WINDOW FILE.bmp (waits for the window first)
 //   entry-windows (prints the classes of the entry windows, one a line)
 //   control-text WINDOW CONTROL (prints the text of a control of the window)
+//   set-text WINDOW CONTROL HEX: the control of the window is given the text (bytes in
+//     hexadecimal), as if typed (a rich edit takes rich text too)
+//   click WINDOW CONTROL: the button of the window is clicked; button-state WINDOW CONTROL
+//     prints "checked visible enabled" of the button, each 0 or 1
+//   status-panes WINDOW: the texts of the panes of each status line inside the window, one
+//     line a status line, the panes separated by "|"
 //   make-keys CONTAINER (a new key container of the enhanced provider with an exchange and a
 //   signature key pair, as the user's keys page makes them)
 //   watch-texts WINDOW MS (prints each new set of the window's control texts, "id=text" a line,
@@ -24,6 +30,7 @@
 #include <windows.h>
 #include <wincrypt.h>
 
+#include <commctrl.h>
 #include <richedit.h>
 #include <shellapi.h>
 
@@ -349,6 +356,81 @@ int PrintControlText(const char* classAndTitle, int control) {
     return 0;
 }
 
+int SetControlText(const char* window, int control, const char* hex) {
+    HWND found = Find(window);
+    HWND item = found ? ::GetDlgItem(found, control) : nullptr;
+    if (!item) return 1;
+    const std::string text = FromHex(hex);
+    DWORD_PTR result = 0;
+    return ::SendMessageTimeoutA(item, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_NORMAL, 30000,
+                                 &result) != 0 && result
+               ? 0
+               : 1;
+}
+
+int ClickButton(const char* window, int control) {
+    HWND found = Find(window);
+    HWND item = found ? ::GetDlgItem(found, control) : nullptr;
+    return item && ::PostMessageA(item, BM_CLICK, 0, 0) ? 0 : 1;
+}
+
+int PrintButtonState(const char* window, int control) {
+    HWND found = Find(window);
+    HWND item = found ? ::GetDlgItem(found, control) : nullptr;
+    if (!item) return 1;
+    DWORD_PTR checked = 0;
+    if (!::SendMessageTimeoutA(item, BM_GETCHECK, 0, 0, SMTO_NORMAL, 30000, &checked)) return 1;
+    std::printf("%d %d %d\n", checked == BST_CHECKED ? 1 : 0, ::IsWindowVisible(item) ? 1 : 0,
+                ::IsWindowEnabled(item) ? 1 : 0);
+    return 0;
+}
+
+// A status line's pane text is copied into the caller's memory: it is read through a buffer in
+// the window's own process.
+std::string PaneText(HWND bar, HANDLE process, int pane) {
+    DWORD_PTR length = 0;
+    if (!::SendMessageTimeoutA(bar, SB_GETTEXTLENGTHA, pane, 0, SMTO_NORMAL, 30000, &length)) return std::string();
+    const SIZE_T size = LOWORD(length) + 1;
+    void* remote = ::VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
+    if (!remote) return std::string();
+    std::string text(size, '\0');
+    DWORD_PTR ignored = 0;
+    SIZE_T read = 0;
+    if (::SendMessageTimeoutA(bar, SB_GETTEXTA, pane, reinterpret_cast<LPARAM>(remote), SMTO_NORMAL, 30000, &ignored))
+        ::ReadProcessMemory(process, remote, &text[0], size, &read);
+    ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
+int PrintStatusPanes(const char* window) {
+    HWND found = Find(window);
+    if (!found) return 1;
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(found, &processId);
+    HANDLE process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+    if (!process) return 1;
+    std::vector<HWND> bars;
+    ::EnumChildWindows(
+        found,
+        [](HWND child, LPARAM out) -> BOOL {
+            char className[64] = "";
+            ::GetClassNameA(child, className, sizeof className);
+            if (::lstrcmpiA(className, STATUSCLASSNAMEA) == 0) reinterpret_cast<std::vector<HWND>*>(out)->push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&bars));
+    for (HWND bar : bars) {
+        DWORD_PTR parts = 0;
+        ::SendMessageTimeoutA(bar, SB_GETPARTS, 0, 0, SMTO_NORMAL, 30000, &parts);
+        std::string line;
+        for (int pane = 0; pane < static_cast<int>(parts); ++pane) line += (pane ? "|" : "") + PaneText(bar, process, pane);
+        std::printf("%s\n", line.c_str());
+    }
+    ::CloseHandle(process);
+    return 0;
+}
+
 // The container is made afresh (an old one of the name goes first).
 int MakeKeys(const char* container) {
     HCRYPTPROV provider = 0;
@@ -407,6 +489,10 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "chat-state") == 0) return ChatState(argv[2]);
     if (argc >= 3 && std::strcmp(argv[1], "chat-history") == 0) return ChatHistory(argv[2]);
     if (argc >= 4 && std::strcmp(argv[1], "control-text") == 0) return PrintControlText(argv[2], std::atoi(argv[3]));
+    if (argc >= 5 && std::strcmp(argv[1], "set-text") == 0) return SetControlText(argv[2], std::atoi(argv[3]), argv[4]);
+    if (argc >= 4 && std::strcmp(argv[1], "click") == 0) return ClickButton(argv[2], std::atoi(argv[3]));
+    if (argc >= 4 && std::strcmp(argv[1], "button-state") == 0) return PrintButtonState(argv[2], std::atoi(argv[3]));
+    if (argc >= 3 && std::strcmp(argv[1], "status-panes") == 0) return PrintStatusPanes(argv[2]);
     if (argc >= 3 && std::strcmp(argv[1], "make-keys") == 0) return MakeKeys(argv[2]);
     std::fprintf(stderr, "usage: see the head of kv_two_copies_probe.cpp\n");
     return 2;

@@ -129,8 +129,9 @@ def text_like(size, seed):
     return bytes(out[:size])
 
 
-class Deliveries(pair.CopiesPair):
-    """Deliver Now from the caller's entry window to the answering copy."""
+class DeliveryCopies(pair.CopiesPair):
+    """The caller's entry window, its send queue and outbox, the answerer's receive folder, and
+    the steps of a delivery between them (the cases are the subclasses')."""
 
     def setUp(self):
         # Each case dials by the entry's own address (an earlier run of the copy may have
@@ -270,7 +271,10 @@ class Deliveries(pair.CopiesPair):
         self.assertTrue(self.answerer.post(pair.DOORMAN, pair.STOP_LISTENING))
         self.assertEqual(0, program.wait_exit(answering, 60))
 
-    # ---- Cases ------------------------------------------------------------------------------
+
+
+class Deliveries(DeliveryCopies):
+    """Deliver Now from the caller's entry window to the answering copy."""
 
     BATCH = [  # name, size: empty, around the size texts' steps, odd sizes, a few megabytes
         ("empty.txt", 0), ("one byte.bin", 1), ("k-1.dat", 1023), ("k.dat", 1024), ("k+1.dat", 1025),

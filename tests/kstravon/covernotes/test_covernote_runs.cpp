@@ -95,11 +95,19 @@ TEST_F(CoverNoteRuns, TheReceiverConfirmsOnlyANoteItStoredWhole) {
     Test_Channel channel;
     Entry_Registration registered(&channel, &entry);
 
-    SetReceiveFolder("Cy", folder / "no such folder");
-    Request_Link_Cover_Note lost(NoteWith("Cy", "{\\rtf1 lost}"), 5);
-    EXPECT_FALSE(Receive(lost, channel));
-    EXPECT_TRUE(channel.sent.empty()) << "a note that was not stored is not confirmed";
-    EXPECT_TRUE(entry.Calls().empty());
+    // Places where no note can be stored: a file stands where the folder should be, or
+    // where one of its parents should be.
+    folder.WriteFile("a file", "taken");
+    const CString unusable[] = {folder / "a file", folder / "a file\\below"};
+    for (const CString& place : unusable) {
+        SCOPED_TRACE(static_cast<const char*>(place));
+        SetReceiveFolder("Cy", place);
+        Request_Link_Cover_Note lost(NoteWith("Cy", "{\\rtf1 lost}"), 5);
+        EXPECT_FALSE(Receive(lost, channel));
+        EXPECT_TRUE(channel.sent.empty()) << "a note that was not stored is not confirmed";
+        EXPECT_TRUE(entry.Calls().empty());
+    }
+    EXPECT_EQ("taken", folder.ReadFile("a file"));
 
     SetReceiveFolder("Cy", folder.Path());  // no trailing backslash: one is added
     const std::string first = "{\\rtf1 first}";
@@ -112,6 +120,20 @@ TEST_F(CoverNoteRuns, TheReceiverConfirmsOnlyANoteItStoredWhole) {
     EXPECT_EQ(first, folder.ReadFile("Note From Cy.rtf"));
     EXPECT_EQ(second, folder.ReadFile("Note From Cy0.rtf"));
     EXPECT_EQ((std::vector<std::string>{"show Note From Cy.rtf", "show Note From Cy0.rtf"}), entry.Calls());
+}
+
+// A note that comes before the first file (or after the user removed the receive folder) makes
+// the folder, and its missing parents, as a received file does.
+TEST_F(CoverNoteRuns, TheReceiverMakesAMissingReceiveFolder) {
+    TestFolder folder;
+    Test_Delivery_Entry entry("Cy");
+    Test_Channel channel;
+    Entry_Registration registered(&channel, &entry);
+    SetReceiveFolder("Cy", folder / "new\\deliveries");
+    Request_Link_Cover_Note note(NoteWith("Cy", "{\\rtf1 early}"), 8);
+    EXPECT_TRUE(Receive(note, channel));
+    EXPECT_EQ(std::vector<int>{104}, channel.sent);
+    EXPECT_EQ("{\\rtf1 early}", folder.ReadFile("new\\deliveries\\Note From Cy.rtf"));
 }
 
 // The confirmation removes the sending request, releases its reference once and deletes the

@@ -125,7 +125,9 @@ TEST_F(Pickup, MutatedConfirmationsFailOrReadBackTheSame) {
 TEST_F(Pickup, TheConnectionReferenceIsReleasedExactlyOnce) {
     struct Case {
         const char* what;
-        const char* steps;  // a: asked, r: ran, c: confirmation, e: link ended
+        // a: asked, r: ran, c: confirmation, e: link ended; u, v: a pickup that holds
+        // nothing (the user's command) asked, ran
+        const char* steps;
         std::vector<std::string> calls;
     } cases[] = {
         {"run, then confirmation", "arc", {"add ref", "release ref"}},
@@ -134,6 +136,11 @@ TEST_F(Pickup, TheConnectionReferenceIsReleasedExactlyOnce) {
         {"confirmation before the run", "acr", {"remove {id}"}},
         {"no confirmation: the link end releases", "are", {"add ref", "release ref"}},
         {"a confirmation nobody asked for", "c", {}},
+        {"confirmation before the pickup is asked", "car", {}},
+        {"confirmation before the pickup is asked, late link end", "care", {}},
+        {"the user's pickup answered before the link's holding one", "ucar", {"remove {user}"}},
+        {"the user's pickup ran, answered before the holding one", "uvcar", {}},
+        {"the user's pickup ran, the holding one answered", "uvarc", {"add ref", "release ref"}},
         {"two confirmations", "arcc", {"add ref", "release ref"}},
     };
     for (const Case& c : cases) {
@@ -145,6 +152,8 @@ TEST_F(Pickup, TheConnectionReferenceIsReleasedExactlyOnce) {
         Entry_Registration forChannel(&channel, &entry);
         Req_Pickup_Queued_Files ask(true);
         ask.SetTarget(&task);
+        Req_Pickup_Queued_Files user(false);
+        user.SetTarget(&task);
         for (const char* step = c.steps; *step; ++step) {
             switch (*step) {
                 case 'a':
@@ -152,6 +161,12 @@ TEST_F(Pickup, TheConnectionReferenceIsReleasedExactlyOnce) {
                     break;
                 case 'r':
                     ASSERT_TRUE(ask.Run());
+                    break;
+                case 'u':
+                    ASSERT_TRUE(user.Prepare());
+                    break;
+                case 'v':
+                    ASSERT_TRUE(user.Run());
                     break;
                 case 'c': {
                     // The peer's confirmation carries its own id, which names nothing here.
@@ -168,6 +183,7 @@ TEST_F(Pickup, TheConnectionReferenceIsReleasedExactlyOnce) {
         std::vector<std::string> expected;
         for (std::string call : c.calls) {
             if (call == "remove {id}") call = "remove " + std::to_string(ask.GetId());
+            if (call == "remove {user}") call = "remove " + std::to_string(user.GetId());
             expected.push_back(call);
         }
         EXPECT_EQ(expected, entry.Calls());
