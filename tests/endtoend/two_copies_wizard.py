@@ -67,6 +67,9 @@ class WizardCopies(notes.NoteCopies):
         self.assertTrue(pair.wait_for(lambda: (lambda s: s is not None and condition(*s))(self.button(control)), seconds),
                         "%s: the wizard's %d is %r; %s" % (what, control, self.button(control), self.state()))
 
+    def total_size(self):
+        return self.caller.probe("control-text", WIZARD, str(FILES_TOTAL_SIZE))[1].strip()
+
     def click(self, control):
         self.assertEqual(0, self.caller.probe("click", WIZARD, str(control))[0], "clicked %d" % control)
 
@@ -81,8 +84,10 @@ class DeliveryWizard(WizardCopies):
         self.write_queue(paths)
         self.assertTrue(self.caller.post(ENTRY_WINDOW, WM_COMMAND, DELIVERY_WIZARD))
         self.assertTrue(self.caller.window(WIZARD, 120), "the delivery wizard opens: " + self.state())
-        # The files page: their total size shown, Next offered as the queue holds files.
-        self.assertTrue(pair.wait_for(lambda: self.caller.probe("control-text", WIZARD, str(FILES_TOTAL_SIZE))[1], 60))
+        # The files page: the queue's total size in kilobytes (any part of one counted as one),
+        # Next offered as the queue holds files.
+        total = "{:,}KB".format(sum(size for _, size in names) // 1024 + 1)
+        self.assertTrue(pair.wait_for(lambda: self.total_size() == total, 60), (self.total_size(), total))
         self.await_button(WIZARD_NEXT, lambda checked, visible, enabled: visible and enabled, "Next offered")
         self.click(WIZARD_NEXT)
         # The choices page, as the settings left them: by pickup, no cover note asked for.
