@@ -9,7 +9,8 @@
 //   set-text WINDOW CONTROL HEX: the control of the window is given the text (bytes in
 //     hexadecimal), as if typed (a rich edit takes rich text too)
 //   click WINDOW CONTROL: the button of the window is clicked; button-state WINDOW CONTROL
-//     prints "checked visible enabled" of the button, each 0 or 1
+//     prints "checked visible enabled" of the button, each 0 or 1 (a CONTROL of these four is
+//     the window's own, or one of the page it shows: a wizard's choices)
 //   status-panes WINDOW: the texts of the panes of each status line inside the window, one
 //     line a status line, the panes separated by "|"
 //   make-keys CONTAINER (a new key container of the enhanced provider with an exchange and a
@@ -345,9 +346,22 @@ int WatchTexts(const char* window, DWORD ms) {
     return seen ? 0 : 1;
 }
 
+// A control of the window: its own child, or one on a page it holds (a property sheet's or a
+// wizard's active page), the shown one first.
+HWND Control(HWND window, int control) {
+    if (!window) return nullptr;
+    if (HWND item = ::GetDlgItem(window, control)) return item;
+    Child_Search shown{control, nullptr, [](HWND child) { return ::IsWindowVisible(child) != FALSE; }, nullptr};
+    ::EnumChildWindows(window, FindChild, reinterpret_cast<LPARAM>(&shown));
+    if (shown.found) return shown.found;
+    Child_Search any{control, nullptr, nullptr, nullptr};
+    ::EnumChildWindows(window, FindChild, reinterpret_cast<LPARAM>(&any));
+    return any.found;
+}
+
 int PrintControlText(const char* classAndTitle, int control) {
     HWND window = Find(classAndTitle);
-    HWND item = window ? ::GetDlgItem(window, control) : nullptr;
+    HWND item = Control(window, control);
     if (!item) return 1;
     const LRESULT length = ::SendMessageA(item, WM_GETTEXTLENGTH, 0, 0);
     std::string text(static_cast<size_t>(length) + 1, '\0');
@@ -358,7 +372,7 @@ int PrintControlText(const char* classAndTitle, int control) {
 
 int SetControlText(const char* window, int control, const char* hex) {
     HWND found = Find(window);
-    HWND item = found ? ::GetDlgItem(found, control) : nullptr;
+    HWND item = Control(found, control);
     if (!item) return 1;
     const std::string text = FromHex(hex);
     DWORD_PTR result = 0;
@@ -370,13 +384,13 @@ int SetControlText(const char* window, int control, const char* hex) {
 
 int ClickButton(const char* window, int control) {
     HWND found = Find(window);
-    HWND item = found ? ::GetDlgItem(found, control) : nullptr;
+    HWND item = Control(found, control);
     return item && ::PostMessageA(item, BM_CLICK, 0, 0) ? 0 : 1;
 }
 
 int PrintButtonState(const char* window, int control) {
     HWND found = Find(window);
-    HWND item = found ? ::GetDlgItem(found, control) : nullptr;
+    HWND item = Control(found, control);
     if (!item) return 1;
     DWORD_PTR checked = 0;
     if (!::SendMessageTimeoutA(item, BM_GETCHECK, 0, 0, SMTO_NORMAL, 30000, &checked)) return 1;
