@@ -39,7 +39,7 @@ std::string Mutated(std::string text, std::mt19937& random, const std::string& a
     return text;
 }
 
-std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+std::wstring WideAscii(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
 std::wstring UpperAscii(std::wstring text) {
     for (wchar_t& c : text)
@@ -153,12 +153,12 @@ TEST(IlsEntryValues, EscapedUserIdsNameTheirOwnEntryAndNoOther) {
     for (int i = 0; i < 5000; ++i) {
         const std::string id = Mutated("user", random, alphabet);
         if (id.empty()) continue;
-        const std::wstring dn = L"uid=" + EscapeDnValue(Wide(id)) + L",ou=directory,dc=test";
+        const std::wstring dn = L"uid=" + EscapeDnValue(WideAscii(id)) + L",ou=directory,dc=test";
         ASSERT_TRUE(SameDn(dn, UpperAscii(dn))) << testing::PrintToString(id);
         const std::string other = Mutated(id, random, alphabet);
         if (other.empty()) continue;
-        const bool sameId = UpperAscii(Wide(other)) == UpperAscii(Wide(id));
-        ASSERT_EQ(sameId, SameDn(dn, L"uid=" + EscapeDnValue(Wide(other)) + L",ou=directory,dc=test"))
+        const bool sameId = UpperAscii(WideAscii(other)) == UpperAscii(WideAscii(id));
+        ASSERT_EQ(sameId, SameDn(dn, L"uid=" + EscapeDnValue(WideAscii(other)) + L",ou=directory,dc=test"))
             << testing::PrintToString(id) << " and " << testing::PrintToString(other);
     }
 }
@@ -167,8 +167,8 @@ TEST(IlsEntryValues, MutatedNamesCompareConsistently) {
     std::mt19937 random(99);
     const std::string alphabet = ",+=\\ #\"2cC;aUx";
     for (int i = 0; i < 20000; ++i) {
-        const std::wstring a = Wide(Mutated("uid=a\\2Cb,ou=d", random, alphabet));
-        const std::wstring b = Wide(Mutated("uid=a\\2Cb,ou=d", random, alphabet));
+        const std::wstring a = WideAscii(Mutated("uid=a\\2Cb,ou=d", random, alphabet));
+        const std::wstring b = WideAscii(Mutated("uid=a\\2Cb,ou=d", random, alphabet));
         ASSERT_EQ(SameDn(a, b), SameDn(b, a));
         ASSERT_EQ(SameDn(a, a), SameDn(a, UpperAscii(a)));
         if (SameDn(a, b)) {
