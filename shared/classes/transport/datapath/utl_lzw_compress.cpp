@@ -22,11 +22,6 @@ void EmptyDictionary(Lzw_State* s) {
     std::memset(s->table, 0, kHashBytes);
 }
 
-// A string's key: prefix code << 8 | byte (prefix codes have 13 bits).
-inline uint32_t HashOf(uint32_t key) {
-    return (key * 0x9E3779B1u) >> (32 - kHashBits);
-}
-
 void PutCode(Lzw_State* s, uint32_t code, int width) {
     s->bitBuffer |= static_cast<uint64_t>(code) << s->bitCount;
     s->bitCount += width;
@@ -67,8 +62,10 @@ Encode_Outcome CompressRun(Lzw_State* s) {
 
     while (in != inEnd) {
         const uint32_t c = *in++;
-        const uint32_t key = prefix << 8 | c;
-        uint32_t h = HashOf(key);
+        const uint32_t key = prefix << 8 | c;  // a string's key: prefix code << 8 | byte
+        // The first probe: the byte above the prefix code's 13 bits, overlapping by five; one
+        // instruction on the path from each byte to the next.
+        uint32_t h = (c << 8) ^ prefix;
         uint32_t code;
         while ((code = slots[h]) != 0) {
             if (keys[code] == key) break;

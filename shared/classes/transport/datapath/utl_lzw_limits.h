@@ -16,11 +16,11 @@ const int kMaxWidth = 13;
 const uint32_t kFirstLimit = 512;
 const uint32_t kLastLimit = 8192;
 
-// The compressor's dictionary: an open-addressed hash of 32,768 two-byte slots, each holding a
+// The compressor's dictionary: an open-addressed hash of 65,536 two-byte slots, each holding a
 // code (0: empty), and beside it the key of every code, indexed by code. A full dictionary of
-// up to 8,192 codes fills a quarter of the slots, so a search rarely probes twice; both arrays
-// together (96 KB) stay in the processor's near caches, and a clear empties only the slots.
-const int kHashBits = 15;
+// up to 8,192 codes fills an eighth of the slots, so a search rarely probes twice; both arrays
+// together (160 KB) stay in the processor's near caches, and a clear empties only the slots.
+const int kHashBits = 16;
 const uint32_t kHashSlots = 1u << kHashBits;
 const std::size_t kHashBytes = sizeof(uint16_t) * kHashSlots;
 const std::size_t kDictionaryBytes = kHashBytes + sizeof(uint32_t) * (kLastLimit + 1);

@@ -20,7 +20,7 @@
 // alone.
 //
 // The engine never throws and allocates only in the initialisers (the compressor about
-// 96 KB, the decompressor about 57 KB, reused when a state is initialised again); failures
+// 160 KB, the decompressor about 57 KB, reused when a state is initialised again); failures
 // are result codes.
 // Callbacks may throw: the exception passes through the engine to its caller, and the state
 // must then be initialised again before further use.
