@@ -54,6 +54,8 @@ inline uint32_t Unwind(const uint32_t* table, uint8_t* stack, uint32_t code, uin
 // pointer, which the compiler must otherwise assume changes every field.
 Decode_Outcome DecodeRun(Lzw_State* s) {
     if (s->damaged) return Damaged;
+    // Ended for good: the end code left nothing on the stack.
+    if (s->phase == 2) return Ended;
     uint32_t* const table = CodeTable(s);
     uint8_t* const stack = s->decodeStack;
     const uint8_t* in = s->inputPosition;
@@ -83,10 +85,6 @@ Decode_Outcome DecodeRun(Lzw_State* s) {
                 outcome = Output_Full;
                 break;
             }
-        }
-        if (s->phase == 2) {
-            outcome = Ended;
-            break;
         }
         if (count < width) {
             if (inEnd - in >= 8) {
@@ -124,7 +122,8 @@ Decode_Outcome DecodeRun(Lzw_State* s) {
         if (code == kEndCode) {
             if (!s->continuous) {
                 s->phase = 2;
-                continue;
+                outcome = Ended;
+                break;
             }
             // The rest of the byte is padding; the next block goes on with this dictionary.
             bits >>= count & 7;
