@@ -1,6 +1,6 @@
-// The compressor of the LZW engine: a hash dictionary of (prefix code, byte) -> code with
-// double hashing over a prime number of slots: the first probe at byte << 8 XOR prefix code,
-// then steps of (slots - first probe) backwards.
+// The compressor of the LZW engine: a dictionary of (prefix code, byte) -> code kept as an
+// open-addressed hash of codes with linear probing, the key of each code stored by code
+// (utl_lzw_limits.h).
 #include <cstdlib>
 #include <cstring>
 
@@ -13,18 +13,13 @@ namespace {
 
 enum Encode_Outcome { Needs_Input, Output_Full };
 
-const uint16_t kEmptySlot = 0xFFFF;
-static_assert(sizeof(Lzw_Slot) * kSlots == kDictionaryBytes, "slots of 6 bytes");
+// The hash slots come first in the table memory, the keys by code after them.
+inline uint16_t* HashSlots(Lzw_State* s) { return reinterpret_cast<uint16_t*>(s->table); }
+inline uint32_t* CodeKeys(Lzw_State* s) { return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(s->table) + kHashBytes); }
 
+// Code 0 is a literal byte, never a dictionary code: it marks an empty slot.
 void EmptyDictionary(Lzw_State* s) {
-    std::memset(s->table, 0xFF, kDictionaryBytes);
-}
-
-// A slot's prefix code and byte as one value: prefix | byte << 16.
-inline uint32_t KeyOf(const Lzw_Slot* slot) {
-    uint32_t key;
-    std::memcpy(&key, slot, sizeof key);
-    return key & 0xFFFFFF;
+    std::memset(s->table, 0, kHashBytes);
 }
 
 void PutCode(Lzw_State* s, uint32_t code, int width) {
@@ -33,14 +28,15 @@ void PutCode(Lzw_State* s, uint32_t code, int width) {
 }
 
 // Consumes the input window into the output window until the input runs out or the output
-// window is full. Bytes leave the bit buffer one at a time; after each the width is checked:
-// once the next code passes the limit the width grows, or at 13 bits the dictionary is
-// cleared with a clear code of 13 bits.
+// window is full. After each code written the width is checked: once the next code passes
+// the limit the width grows, or at 13 bits the dictionary is cleared with a clear code of 13
+// bits. Whole bytes then leave the bit buffer, eight at a time where the window has room.
 //
 // The state is copied into locals for the loop: the output bytes are written through a byte
 // pointer, which the compiler must otherwise assume changes every field.
 Encode_Outcome CompressRun(Lzw_State* s) {
-    Lzw_Slot* const table = s->table;
+    uint16_t* const slots = HashSlots(s);
+    uint32_t* const keys = CodeKeys(s);
     const uint8_t* in = s->inputPosition;
     const uint8_t* const inEnd = s->inputEnd;
     uint8_t* out = s->outputPosition;
@@ -51,45 +47,10 @@ Encode_Outcome CompressRun(Lzw_State* s) {
     uint32_t limit = s->widthLimit;
     uint32_t next = s->nextCode;
     uint32_t prefix = s->prefixCode;
-    Encode_Outcome outcome;
+    Encode_Outcome outcome = Needs_Input;
 
-    for (;;) {
-        while (count < 8) {
-            if (in == inEnd) {
-                outcome = Needs_Input;
-                goto done;
-            }
-            const uint32_t c = *in++;
-            const uint32_t key = prefix | c << 16;
-            int h = static_cast<int>((c << 8) ^ prefix);
-            Lzw_Slot* slot = &table[h];
-            if (KeyOf(slot) == key) {
-                prefix = slot->code;
-                continue;
-            }
-            if (slot->code != kEmptySlot) {
-                const int step = h == 0 ? 1 : kSlots - h;
-                for (;;) {
-                    h -= step;
-                    if (h < 0) h += kSlots;
-                    slot = &table[h];
-                    if (slot->code == kEmptySlot) break;
-                    if (KeyOf(slot) == key) break;
-                }
-                if (slot->code != kEmptySlot) {
-                    prefix = slot->code;
-                    continue;
-                }
-            }
-            // A new string: enter it and write the code of the string before it.
-            slot->prefix = static_cast<uint16_t>(prefix);
-            slot->code = static_cast<uint16_t>(next);
-            slot->byte = static_cast<uint8_t>(c);
-            ++next;
-            bits |= static_cast<uint64_t>(prefix) << count;
-            count += width;
-            prefix = c;
-        }
+    // Bytes left from a full window go first.
+    while (count >= 8) {
         if (out == outEnd) {
             outcome = Output_Full;
             goto done;
@@ -97,6 +58,30 @@ Encode_Outcome CompressRun(Lzw_State* s) {
         *out++ = static_cast<uint8_t>(bits);
         bits >>= 8;
         count -= 8;
+    }
+
+    while (in != inEnd) {
+        const uint32_t c = *in++;
+        const uint32_t key = prefix << 8 | c;  // a string's key: prefix code << 8 | byte
+        // The first probe: the byte above the prefix code's 13 bits, overlapping by five; one
+        // instruction on the path from each byte to the next.
+        uint32_t h = (c << 8) ^ prefix;
+        uint32_t code;
+        while ((code = slots[h]) != 0) {
+            if (keys[code] == key) break;
+            h = (h + 1) & (kHashSlots - 1);
+        }
+        if (code != 0) {
+            prefix = code;
+            continue;
+        }
+        // A new string: enter it and write the code of the string before it.
+        slots[h] = static_cast<uint16_t>(next);
+        keys[next] = key;
+        ++next;
+        bits |= static_cast<uint64_t>(prefix) << count;
+        count += width;
+        prefix = c;
         if (next > limit) {
             if (width < kMaxWidth) {
                 ++width;
@@ -108,6 +93,24 @@ Encode_Outcome CompressRun(Lzw_State* s) {
                 limit = kFirstLimit;
                 next = kFirstFreeCode;
                 EmptyDictionary(s);
+            }
+        }
+        // At most 7 + 13 + 13 bits are waiting here.
+        if (outEnd - out >= 8) {
+            std::memcpy(out, &bits, 8);  // little-endian: the first byte is the lowest
+            const int whole = count & ~7;
+            out += whole >> 3;
+            bits >>= whole;
+            count -= whole;
+        } else {
+            while (count >= 8) {
+                if (out == outEnd) {
+                    outcome = Output_Full;
+                    goto done;
+                }
+                *out++ = static_cast<uint8_t>(bits);
+                bits >>= 8;
+                count -= 8;
             }
         }
     }

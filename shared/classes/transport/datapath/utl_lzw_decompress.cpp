@@ -25,7 +25,11 @@ void RestartCodes(Lzw_State* s) {
 
 // The code table: entry [code] = prefix code << 8 | byte, one load per step of a chain.
 // Codes 0-255 stand for themselves and have no entry.
-uint32_t* CodeTable(Lzw_State* s) { return reinterpret_cast<uint32_t*>(s->table); }
+uint32_t* CodeTable(Lzw_State* s) { return static_cast<uint32_t*>(s->table); }
+// The string length of each code, 1 for the literal codes 0-255.
+uint16_t* CodeLengths(Lzw_State* s) {
+    return reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(s->table) + kCodeEntriesBytes);
+}
 
 // Unwinds code's string onto the stack from position `from`; the new stack count, or 0 when
 // the string does not fit (a chain no compressor writes).
@@ -50,13 +54,16 @@ inline uint32_t Unwind(const uint32_t* table, uint8_t* stack, uint32_t code, uin
 // pointer, which the compiler must otherwise assume changes every field.
 Decode_Outcome DecodeRun(Lzw_State* s) {
     if (s->damaged) return Damaged;
+    // Ended for good: the end code left nothing on the stack.
+    if (s->phase == 2) return Ended;
     uint32_t* const table = CodeTable(s);
     uint8_t* const stack = s->decodeStack;
     const uint8_t* in = s->inputPosition;
     const uint8_t* const inEnd = s->inputEnd;
     uint8_t* out = s->outputPosition;
     uint8_t* const outEnd = s->outputEnd;
-    uint32_t bits = static_cast<uint32_t>(s->bitBuffer);
+    uint16_t* const lengths = CodeLengths(s);
+    uint64_t bits = s->bitBuffer;
     int count = s->bitCount;
     uint32_t stackCount = s->stackCount;
     int width = s->codeWidth;
@@ -79,20 +86,27 @@ Decode_Outcome DecodeRun(Lzw_State* s) {
                 break;
             }
         }
-        if (s->phase == 2) {
-            outcome = Ended;
-            break;
-        }
-        while (count < width) {
-            if (in == inEnd) break;
-            bits |= static_cast<uint32_t>(*in++) << count;
-            count += 8;
+        if (count < width) {
+            if (inEnd - in >= 8) {
+                // Eight bytes at once, little-endian; only the whole bytes that fit are taken.
+                uint64_t word;
+                std::memcpy(&word, in, 8);
+                bits |= word << count;
+                in += (63 - count) >> 3;
+                count |= 56;
+                bits &= ~uint64_t(0) >> (64 - count);  // not the part of a byte left in the input
+            } else {
+                while (count < width && in != inEnd) {
+                    bits |= static_cast<uint64_t>(*in++) << count;
+                    count += 8;
+                }
+            }
         }
         if (count < width) {
             outcome = Needs_Input;
             break;
         }
-        const uint32_t code = bits & mask;
+        const uint32_t code = static_cast<uint32_t>(bits) & mask;
         bits >>= width;
         count -= width;
 
@@ -108,11 +122,12 @@ Decode_Outcome DecodeRun(Lzw_State* s) {
         if (code == kEndCode) {
             if (!s->continuous) {
                 s->phase = 2;
-                continue;
+                outcome = Ended;
+                break;
             }
             // The rest of the byte is padding; the next block goes on with this dictionary.
-            bits = 0;
-            count = 0;
+            bits >>= count & 7;
+            count &= ~7;
             firstCode = true;
             betweenBlocks = true;
             continue;
@@ -124,24 +139,46 @@ Decode_Outcome DecodeRun(Lzw_State* s) {
             outcome = Damaged;
             break;
         }
-        if (code == next) {
-            stack[0] = first;
-            stackCount = Unwind(table, stack, previous, 1);
-        } else {
-            stackCount = Unwind(table, stack, code, 0);
-        }
-        if (stackCount == 0) {
+        // A compressor clears before its table passes 13 bits.
+        if (!firstCode && next >= kLastLimit) {
             outcome = Damaged;
             break;
         }
-        first = stack[stackCount - 1];
-        if (!firstCode) {
-            // A compressor clears before its table passes 13 bits.
-            if (next >= kLastLimit) {
+        const bool repeat = code == next;  // the string being defined: previous + its first byte
+        const uint32_t length = repeat ? lengths[previous] + 1u : lengths[code];
+        if (length - 1u < static_cast<uint32_t>(outEnd - out)) {
+            // Straight into the output, last byte first. The walk takes exactly `length`
+            // steps, so it stays inside the string's room whatever the table holds.
+            uint8_t* p = out + length;
+            uint32_t c = code;
+            if (repeat) {
+                *--p = first;
+                c = previous;
+            }
+            while (p - out > 1) {
+                const uint32_t entry = table[c];
+                *--p = static_cast<uint8_t>(entry);
+                c = entry >> 8;
+            }
+            *out = static_cast<uint8_t>(c);
+            first = *out;
+            out += length;
+        } else {
+            if (repeat) {
+                stack[0] = first;
+                stackCount = Unwind(table, stack, previous, 1);
+            } else {
+                stackCount = Unwind(table, stack, code, 0);
+            }
+            if (stackCount == 0) {
                 outcome = Damaged;
                 break;
             }
+            first = stack[stackCount - 1];
+        }
+        if (!firstCode) {
             table[next] = previous << 8 | first;
+            lengths[next] = static_cast<uint16_t>(lengths[previous] + 1);
             ++next;
         }
         firstCode = false;
@@ -190,6 +227,8 @@ int lzw_decompress_init(Lzw_State* s, Lzw_Read_Callback read, Lzw_Write_Callback
     if (!s->decodeStack) s->decodeStack = static_cast<uint8_t*>(std::malloc(kStackSize));
     if (!lzw_reserve_tables(s, kCodeTableBytes) || !s->decodeStack) return Lzw_Out_Of_Memory;
     std::memset(s->table, 0, kCodeTableBytes);
+    uint16_t* const lengths = CodeLengths(s);
+    for (uint32_t code = 0; code < 256; ++code) lengths[code] = 1;
     s->direction = 2;
     s->readCallback = read;
     s->writeCallback = write;

@@ -6,10 +6,6 @@
 
 namespace Lzw_Limits {
 
-// Slots of the compressor's hash dictionary: a prime well above the 8,193 codes of 13 bits,
-// so that a full dictionary fills less than an eighth of it and a search rarely probes twice.
-const int kSlots = 69001;
-const std::size_t kDictionaryBytes = sizeof(uint16_t) * 3 * kSlots;
 const unsigned kIoSize = 1000;    // bytes of the io buffer
 const unsigned kStackSize = 8192; // bytes of the decode stack
 const uint32_t kClearCode = 256;
@@ -20,8 +16,20 @@ const int kMaxWidth = 13;
 const uint32_t kFirstLimit = 512;
 const uint32_t kLastLimit = 8192;
 
-// The decompressor's code table: 8,192 entries of 4 bytes.
-const std::size_t kCodeTableBytes = sizeof(uint32_t) * kLastLimit;
+// The compressor's dictionary: an open-addressed hash of 65,536 two-byte slots, each holding a
+// code (0: empty), and beside it the key of every code, indexed by code. A full dictionary of
+// up to 8,192 codes fills an eighth of the slots, so a search rarely probes twice; both arrays
+// together (160 KB) stay in the processor's near caches, and a clear empties only the slots.
+const int kHashBits = 16;
+const uint32_t kHashSlots = 1u << kHashBits;
+const std::size_t kHashBytes = sizeof(uint16_t) * kHashSlots;
+const std::size_t kDictionaryBytes = kHashBytes + sizeof(uint32_t) * (kLastLimit + 1);
+
+// The decompressor's code table: 8,192 entries of 4 bytes, and after it the length of each
+// code's string (2 bytes a code), so that a string that fits the output is written there
+// directly, last byte first, without passing the decode stack.
+const std::size_t kCodeEntriesBytes = sizeof(uint32_t) * kLastLimit;
+const std::size_t kCodeTableBytes = kCodeEntriesBytes + sizeof(uint16_t) * kLastLimit;
 
 }  // namespace Lzw_Limits
 

@@ -33,7 +33,7 @@ int lzw_destroy(Lzw_State** handle) {
 bool lzw_reserve_tables(Lzw_State* state, std::size_t bytes) {
     if (state->tableBytes < bytes) {
         std::free(state->table);
-        state->table = static_cast<Lzw_Slot*>(std::malloc(bytes));
+        state->table = std::malloc(bytes);
         state->tableBytes = state->table ? static_cast<uint32_t>(bytes) : 0;
     }
     if (!state->ioBuffer) state->ioBuffer = static_cast<uint8_t*>(std::malloc(Lzw_Limits::kIoSize));

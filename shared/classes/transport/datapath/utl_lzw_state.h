@@ -20,7 +20,7 @@
 // alone.
 //
 // The engine never throws and allocates only in the initialisers (the compressor about
-// 415 KB, the decompressor about 41 KB, reused when a state is initialised again); failures
+// 160 KB, the decompressor about 57 KB, reused when a state is initialised again); failures
 // are result codes.
 // Callbacks may throw: the exception passes through the engine to its caller, and the state
 // must then be initialised again before further use.
@@ -42,20 +42,10 @@ typedef unsigned (*Lzw_Read_Callback)(void* context, void* buffer, unsigned maxi
 // Takes count bytes of output.
 typedef void (*Lzw_Write_Callback)(void* context, const void* buffer, unsigned count);
 
-// One slot of the compressor's hash dictionary. (The decompressor's code table, in the same
-// memory, holds 4-byte entries: prefix code << 8 | byte, indexed by code.)
-// Prefix and byte come first so that one 32-bit load compares both.
-struct Lzw_Slot {
-    uint16_t prefix;
-    uint8_t byte;
-    uint8_t unused;
-    uint16_t code;  // 0xFFFF: an empty slot
-};
-
 // All zero when created. One direction at a time; the same state may be initialised again
 // for either direction (its tables are reused).
 struct Lzw_State {
-    Lzw_Slot* table;       // compressor: 69,001 slots; decompressor: 8,192 code entries
+    void* table;           // compressor: hash slots and keys; decompressor: 8,192 code entries
     uint32_t tableBytes;   // the table's allocated size
     uint64_t bitBuffer;    // bits waiting to be written or read, least significant first
     int32_t bitCount;      // valid bits in the bit buffer
