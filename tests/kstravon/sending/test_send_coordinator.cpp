@@ -116,7 +116,9 @@ TEST_F(SendCoordinator, OnlyDeliveredAndRefusedFilesLeaveTheQueueAndFailedOnesWa
     EXPECT_EQ(9u, count);
     EXPECT_EQ(4500u, total.GetValue());
     for (const Case& c : cases)
-        if (c.code >= 0) ASSERT_TRUE(Send(coordinator, c.name, c.code));
+        if (c.code >= 0) {
+            ASSERT_TRUE(Send(coordinator, c.name, c.code));
+        }
     // The line is lost: the exchange is not finished, the file not reached stays committed.
     coordinator.BatchEnded(false, 7);
     EXPECT_FALSE(coordinator.IsSending());

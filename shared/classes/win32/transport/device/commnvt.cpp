@@ -1,5 +1,7 @@
 #include "classes/win32/transport/device/commnvt.h"
 
+#include <algorithm>
+
 #include "classes/base/exc_logic.h"
 #include "classes/transport/device/commsock_error.h"
 #include "classes/win32/base/utl_interval.h"
@@ -64,9 +66,11 @@ int Comm_Sock_Nvt::Read(BYTE* buffer, int length, DWORD timeout, DWORD interval)
         // Commands alone are no data: the read goes on while its time lasts.
         // An abort ends it too, also while the peer sends nothing but commands.
         if (kept > 0 || read == 0 || length <= 0 || m_readAborted || start.Remaining(timeout) < 1) {
+            // Not the whole of a long time-out: a peer that floods requests and never reads
+            // would keep the reader here, holding the wire, with its data, for good.
             if (m_wireLock.TryLock()) {
                 Osc_Lock wire(m_wireLock, Osc_Lock::kAlreadyHeld);
-                WriteOwed(start.Remaining(timeout));
+                WriteOwed(std::min(start.Remaining(timeout), kLongestAnswerWait));
             }
             return kept;
         }

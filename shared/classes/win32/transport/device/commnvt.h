@@ -22,7 +22,9 @@ public:
     ~Comm_Sock_Nvt() override;
 
     // Reads with Comm_Sock::Read and removes the telnet commands; the answers go out before
-    // the read returns (with what is left of its time-out) or with the next write. Returns the
+    // the read returns (waiting for the socket at most kLongestAnswerWait of what is left of
+    // its time-out: a peer that asks but never reads cannot hold a long read) or with the
+    // next write or read. Returns the
     // data bytes, 0 only when the time ran out (or the read was aborted) without any.
     int Read(BYTE* buffer, int length, DWORD timeout, DWORD interval) override;
     // Writes what is owed first (see above), then the data with every 0xFF doubled. Returns
@@ -49,6 +51,8 @@ public:
     // Comm_Sock_Error kUnclassified (WSAECONNABORTED), as for a lost connection. Each option
     // is answered once per change of its state, so a peer that reads never comes near it.
     static constexpr int kLongestOwedAnswers = 64 * 1024;
+    // How long a read that has its data waits at most for the socket to take owed answers.
+    static constexpr DWORD kLongestAnswerWait = 500;
     // The answers not yet written.
     int GetOwedAnswerLength();
 

@@ -172,7 +172,9 @@ TEST(RequestChannelThreads, ARequestStillRunningWhenTheLinkClosesFinishesAgainst
         EXPECT_FALSE(WaitUntil([&] { return deleted.load(); }, 300)) << "the channel went while its request ran";
         // The overdue report comes once the reader has waited its report wait: on a loaded
         // machine that may be later than the look above, and the gate must stay shut until then.
-        if (c.reported) EXPECT_TRUE(WaitUntil([&] { return log.Text().find(kOverdueReport) != std::string::npos; }));
+        if (c.reported) {
+            EXPECT_TRUE(WaitUntil([&] { return log.Text().find(kOverdueReport) != std::string::npos; }));
+        }
         ::SetEvent(Gated_Request::gate);
         EXPECT_EQ(Thd_Base::Thd_Wait_Ended, task.WaitForDeath(kPatienceMs));
         EXPECT_TRUE(deleted.load());

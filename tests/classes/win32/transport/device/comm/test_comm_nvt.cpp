@@ -230,3 +230,34 @@ TEST_F(NvtDeviceTest, AnswersOwedToAPeerThatNeverReadsAreBoundedAndLoseTheConnec
     EXPECT_LE(largest, Comm_Sock_Nvt::kLongestOwedAnswers);
     EXPECT_GT(largest, Comm_Sock_Nvt::kLongestOwedAnswers / 2) << "the answers were owed, not lost";
 }
+
+TEST_F(NvtDeviceTest, AReadWithItsDataDoesNotWaitOutItsTimeOutForAPeerThatTakesNoAnswers) {
+    // The peer reads nothing: fill the socket until it takes no more.
+    const Bytes block(65536, 'f');
+    int rounds = 0;
+    while (Write(block, 50) == static_cast<int>(block.size()) && ++rounds < 4096) {
+    }
+    ASSERT_LT(rounds, 4096) << "the socket never filled";
+    // What the connection still moves on frees room for a while: until not one byte more fits.
+    while (Write(B("f"), 200) == 1 && ++rounds < 1 << 20) {
+    }
+    ASSERT_LT(rounds, 1 << 20) << "the socket never filled";
+    // A request that is owed an answer, then data: the read has its data at once, and the
+    // answer cannot go out.
+    SendAll(pair.b, {IAC, DO, 0, 'x'});
+    std::atomic<bool> done{false};
+    Bytes read;
+    std::thread reader([&] {
+        read = Read(16, 60000, 10);
+        done = true;
+    });
+    const bool returned = WaitUntil([&] { return done.load(); }, 20000);
+    // Let a reader still waiting on the socket go: the peer reads at last.
+    while (!done) ReceiveFor(pair.b, 100);
+    reader.join();
+    EXPECT_TRUE(returned) << "the read waited on the peer that takes no answers";
+    EXPECT_EQ(B("x"), read);
+    if (returned) {
+        EXPECT_EQ(3, device->GetOwedAnswerLength()) << "the answer stays owed, not lost";
+    }
+}
