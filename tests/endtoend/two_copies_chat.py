@@ -144,7 +144,9 @@ class Chat(pair.CopiesPair):
         answerer = ChatWindow(self.answerer, self.call())
         for chat in (caller, answerer):
             self.assertTrue(wait_for(lambda: chat.state_is("open", "1") and chat.state_is("connected", "1"), 60),
-                            "the chat task is open on %s's link: %r" % (chat.frame, chat.state()))
+                            "the chat task is open on %s's link: %r; the logs' ends: caller %r, answerer %r"
+                            % (chat.frame, chat.state(), self.caller.events()[-1500:],
+                               self.answerer.events()[-1500:]))
             self.assertEqual(b"", chat.text(), "nothing shown yet")
 
         lines = hard_lines()

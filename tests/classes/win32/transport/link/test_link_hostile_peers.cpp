@@ -65,7 +65,8 @@ TEST(LinkHostilePeers, AnOptionFloodFromAPeerThatNeverReadsEndsTheLinkWithBounde
             return session.link.WaitForThreadsToEnd(0);
         },
         40000);
-    EXPECT_TRUE(ended) << "the link went on with the peer";
+    EXPECT_TRUE(ended) << "the link went on with the peer (answers owed at most " << largest << ", now "
+                       << device->GetOwedAnswerLength() << ")";
     EXPECT_FALSE(session.link.IsUsable()) << "the connection was lost";
     EXPECT_LE(largest, Comm_Sock_Nvt::kLongestOwedAnswers);
 }
