@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "classes/base/exc_base.h"
-#include "classes/base/exc_runtime.h"
 #include "classes/win32/gui/gfc_print.h"
 #include "classes/win32/gui/gfc_print_interface.h"
+#include "classes/win32/gui/gfc_print_lines.h"
 #include "classes/win32/gui/gui_message_box.h"
 
 namespace {
@@ -63,40 +62,12 @@ std::vector<CString> Chat_PrintedLines(const CString& history, int width) {
 }
 
 void Chat_PrintHistory(Gfc_Print_Parent_Interface& document, const CString& history, CWnd* dialogParent) {
-    Gfc_Print job;
-    if (!job.openPrinter(CString())) {
-        ReportPrintFailure("No printer is set up on this computer.", dialogParent);
-        return;
-    }
-    CString reason;
-    try {
-        job.setPageOptions(false, false);
-        job.setDialogParent(dialogParent);
-        if (job.doPrintDialog() != IDOK) return;
+    const CString reason = Gfc_PrintLines(document.getTitle(), dialogParent, [&](Gfc_Print& job) {
         document.preparePrinting(job);
         std::vector<CString> lines = Chat_PrintedLines(history, job.charactersPerLine());
         // An empty history still prints its page with the title.
         if (lines.empty()) lines.push_back(" ");
-        const CString title = document.getTitle();
-        job.startDocument(title);
-        for (const CString& line : lines) {
-            if (!job.printLine(line, line.GetLength())) {
-                reason = "The printer did not take the text.";
-                break;
-            }
-        }
-        if (reason.IsEmpty()) {
-            job.endDocument();
-            return;
-        }
-    } catch (Exc_Bad_System_Call* e) {
-        reason = e->GetMessage();
-        EXC_END(e);
-    } catch (CException* e) {
-        reason = "The printer could not be used.";
-        EXC_END(e);
-    }
-    job.abortDocument();
-    reason.TrimRight();
-    ReportPrintFailure(reason, dialogParent);
+        return lines;
+    });
+    if (!reason.IsEmpty()) ReportPrintFailure(reason, dialogParent);
 }

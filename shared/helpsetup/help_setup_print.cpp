@@ -1,9 +1,8 @@
 #include "helpsetup/help_setup_print.h"
 
-#include "classes/base/exc_base.h"
-#include "classes/base/exc_runtime.h"
 #include "classes/win32/gui/gfc_print.h"
 #include "classes/win32/gui/gfc_print_interface.h"
+#include "classes/win32/gui/gfc_print_lines.h"
 #include "classes/win32/gui/gui_message_box.h"
 
 namespace {
@@ -37,39 +36,11 @@ void Report(const CString& reason, HWND owner) {
 }  // namespace
 
 void Help_PrintInstructions(const CString& title, const std::vector<CString>& lines, HWND owner) {
-    Gfc_Print job;
-    if (!job.openPrinter(CString())) {
-        Report("No printer is set up on this computer.", owner);
-        return;
-    }
-    CString reason;
-    try {
-        job.setPageOptions(false, false);
-        if (job.doPrintDialog() != IDOK) return;
-        Instructions_Document document(title);
+    Instructions_Document document(title);
+    const CString reason = Gfc_PrintLines(title, nullptr, [&](Gfc_Print& job) {
         document.preparePrinting(job);
         job.setMargins(kMargin, kMargin, kMargin, kMargin);
-        job.startDocument(title);
-        for (const CString& line : lines) {
-            // An empty line still takes its place on the page.
-            const CString printed = line.IsEmpty() ? CString(" ") : line;
-            if (!job.printLine(printed, printed.GetLength())) {
-                reason = "The printer did not take the text.";
-                break;
-            }
-        }
-        if (reason.IsEmpty()) {
-            job.endDocument();
-            return;
-        }
-    } catch (Exc_Bad_System_Call* e) {
-        reason = e->GetMessage();
-        EXC_END(e);
-    } catch (CException* e) {
-        reason = "The printer could not be used.";
-        EXC_END(e);
-    }
-    job.abortDocument();
-    reason.TrimRight();
-    Report(reason, owner);
+        return lines;
+    });
+    if (!reason.IsEmpty()) Report(reason, owner);
 }
