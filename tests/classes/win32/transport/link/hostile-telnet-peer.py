@@ -7,9 +7,10 @@ telnet commands and nothing else, without end, until the connection breaks or SE
 MODE "commands": a DO BINARY first (so the other end can see the flood began), then only
 commands that are owed no answer; what comes back is read and thrown away.
 MODE "options": option requests whose state changes every time, so each one is owed an
-answer, and nothing is ever read.
+answer, always whole, and nothing is ever read.
 The tests run under Wine, which does not wait for this program: it ends by itself.
 """
+import signal
 import socket
 import sys
 import time
@@ -28,10 +29,21 @@ def main():
     else:
         sys.exit("unknown mode " + mode)
     end = time.monotonic() + seconds
+    # Gone after SECONDS whatever it is waiting for.
+    signal.alarm(int(seconds) + 1)
     with socket.create_connection(("127.0.0.1", port), timeout=seconds) as peer:
         if mode == "options":
             # Small buffers: the other end's answers back up at once.
             peer.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+            # Whole requests only, however long the other end takes to read them: a request cut
+            # by a send that timed out would turn into data bytes when the next one starts.
+            peer.settimeout(None)
+            while time.monotonic() < end:
+                try:
+                    peer.sendall(pattern)
+                except OSError:
+                    return 0
+            return 0
         peer.settimeout(0.2)
         peer.sendall(first)
         while time.monotonic() < end:

@@ -58,6 +58,12 @@ TEST(LinkHostilePeers, AnOptionFloodFromAPeerThatNeverReadsEndsTheLinkWithBounde
     ASSERT_TRUE(started);
     Comm_Sock_Nvt* device = TelnetDevice(session);
     ASSERT_NE(nullptr, device);
+    // A send buffer of its own size: otherwise the system grows it by megabytes for the answers
+    // the peer never reads, and on a loaded machine the flood can take longer than the test's
+    // patience to fill it.
+    const int small = 8192;
+    ASSERT_EQ(0, ::setsockopt(device->GetSocket(), SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&small),
+                              sizeof small));
     int largest = 0;
     const bool ended = PumpUntil(
         [&] {
