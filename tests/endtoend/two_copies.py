@@ -329,8 +329,12 @@ class Calls(CopiesPair):
     def call(self):
         """The caller dials; both deliveries logs get the connection. The answerer's window of
         the caller's entry, which took the call over."""
+        return self.await_call(lambda: self.assertTrue(self.caller.post("Kestravon_Ann", CONNECTION_COMMAND, DIAL)))
+
+    def await_call(self, dial):
+        """The call that dial() makes, as call() waits for it."""
         opened = (self.caller.events().count("Connection Opened"), self.answerer.events().count("Connection Opened"))
-        self.assertTrue(self.caller.post("Kestravon_Ann", CONNECTION_COMMAND, DIAL))
+        dial()
         if not wait_for(lambda: self.caller.events().count("Connection Opened") > opened[0], 120):
             boxes = [copy.probe("close-box", "1000")[1] for copy in (self.caller, self.answerer)]
             self.fail("the caller's deliveries log has no connection; boxes shown: %r; caller's log: %r"

@@ -22,6 +22,7 @@ TEST_ANSWERS = {"KESTRAVON_CHAT_TEST_ANSWERS": "1"}
 WM_COMMAND = 0x111
 CHAT_SEND = 33601
 CHAT_BEEP = 33633
+IDYES = 6
 IDNO = 7
 NOT_CONNECTED = "You are not currently connected."
 # The two users' fonts as they are by default: the user's own lines black, the other's blue.
@@ -103,6 +104,19 @@ class ChatWindow:
         return self.copy.probe("send", self.frame, str(WM_COMMAND), str(CHAT_BEEP))[0] == 0
 
 
+def call_to_chat(test, chat):
+    """The caller's user opens the chat while not connected and agrees to connect, as a user who
+    wants to chat does: the chat task dials and holds the call, which the pickup of a plain dial
+    lets go once the other side has sent what it had. The answerer's window of the caller's
+    entry."""
+    def dial():
+        test.assertTrue(chat.copy.post(chat.frame, WM_COMMAND, CHAT_BEEP))
+        code, box = chat.copy.probe("close-box", "30000", str(IDYES))
+        test.assertEqual(0, code, "a box asks")
+        test.assertIn(NOT_CONNECTED, box)
+    return pair.Calls.await_call(test, dial)
+
+
 class Chat(pair.CopiesPair):
     @classmethod
     def setUpClass(cls):
@@ -110,9 +124,6 @@ class Chat(pair.CopiesPair):
         for copy in (cls.answerer, cls.caller):
             copy.env.update(TEST_ANSWERS)
 
-    def call(self):
-        """The caller dials; the answerer's window of the caller's entry."""
-        return pair.Calls.call(self)
 
     def expect_closed(self, closed):
         return pair.Calls.expect_closed(self, closed)
@@ -141,7 +152,7 @@ class Chat(pair.CopiesPair):
             self.expect_not_sent(caller, b"typed too soon")
 
         closed = (self.caller.events().count("Connection Closed"), self.answerer.events().count("Connection Closed"))
-        answerer = ChatWindow(self.answerer, self.call())
+        answerer = ChatWindow(self.answerer, call_to_chat(self, caller))
         for chat in (caller, answerer):
             self.assertTrue(wait_for(lambda: chat.state_is("open", "1") and chat.state_is("connected", "1"), 60),
                             "the chat task is open on %s's link: %r; the logs' ends: caller %r, answerer %r"
@@ -151,8 +162,8 @@ class Chat(pair.CopiesPair):
 
         lines = hard_lines()
         expected = history_text(lines)
-        with self.subTest("the caller opens the chat and sends"):
-            self.assertTrue(caller.beep())
+        with self.subTest("the caller opened the chat and sends"):
+            # The beep that made the call is heard once the chat is open on both sides.
             self.assertTrue(wait_for(lambda: answerer.state_is("beeps", "1"), 60), answerer.state())
             state = answerer.state()
             self.assertEqual("1", state.get("glows"), "the caption glowed with the beep: %r" % state)
@@ -215,7 +226,7 @@ class ChatPicture(pair.CopiesPair):
         self.caller.start(["/eAnn"])
         self.assertTrue(self.caller.window("Kestravon_Ann"))
         caller = ChatWindow(self.caller, "Kestravon_Ann")
-        answerer = ChatWindow(self.answerer, pair.Calls.call(self))
+        answerer = ChatWindow(self.answerer, call_to_chat(self, caller))
         for chat in (caller, answerer):
             self.assertTrue(wait_for(lambda: chat.state_is("open", "1"), 60), chat.state())
         conversation = [(caller, b"Hi Ann, are the plans for Saturday still on?"),
