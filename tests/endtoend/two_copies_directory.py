@@ -214,7 +214,11 @@ class ListeningInEveryAnswerSetting(unittest.TestCase):
                 def expect_listening(listens):
                     self.assertTrue(tray.shows(WAITING_TIP if listens else IDLE_TIP),
                                     "tip %r, notifications %r" % (tray.tip(), tray.seen))
-                    self.assertEqual(listens, copy.listening(), "the listening semaphore")
+                    # The tip seen may be a moment behind: a directory listener that could not
+                    # register on a loaded machine gives the semaphore back and tries again after
+                    # its retry time (a minute).
+                    self.assertTrue(harness.wait_for(lambda: copy.listening() == listens, 90),
+                                    "the listening semaphore %s" % ("held" if listens else "given back"))
                     if socket_listener:
                         self.assertTrue(harness.wait_for(lambda: (port in harness.listening_ports()) == listens, 30),
                                         "the answer port")
