@@ -11,6 +11,11 @@
 
 // ---- The receiver ----------------------------------------------------------------------------
 
+namespace {
+// How often a stopping receiver is stopped again while its end is awaited.
+constexpr DWORD kStopRepeatMs = 50;
+}  // namespace
+
 Deploy_Link_Channel_Receive::Deploy_Link_Channel_Receive(Deploy_Link_Channel& owner)
     : m_owner(owner), m_running(false) {
     SetName("Deploy_Link_Channel_Receive");
@@ -18,10 +23,7 @@ Deploy_Link_Channel_Receive::Deploy_Link_Channel_Receive(Deploy_Link_Channel& ow
 }
 
 Deploy_Link_Channel_Receive::~Deploy_Link_Channel_Receive() {
-    if (m_hThread) {
-        Stop();
-        WaitForDeath(INFINITE);
-    }
+    if (m_hThread) StopAndWait();
 }
 
 bool Deploy_Link_Channel_Receive::Start() {
@@ -36,6 +38,14 @@ void Deploy_Link_Channel_Receive::Stop() {
     // is broken here (the stream belongs to the receiver's thread, so its state is left to it).
     m_running = false;
     m_owner.m_in.AbortRead();
+}
+
+void Deploy_Link_Channel_Receive::StopAndWait() {
+    // The loop asks the flag only between requests: a stop that comes while the reader is
+    // inside one (running it, or reading its body) is repeated until the reader finds it.
+    do {
+        Stop();
+    } while (WaitForDeath(kStopRepeatMs) == Thd_Wait_Timeout);
 }
 
 int Deploy_Link_Channel_Receive::Run() {
@@ -90,8 +100,10 @@ bool Deploy_Link_Channel::Open(Link* link) {
 
 void Deploy_Link_Channel::Close() {
     if (m_receiver.m_hThread) {
-        m_receiver.Stop();
-        if (m_receiver.m_nThreadID != ::GetCurrentThreadId()) m_receiver.WaitForDeath(INFINITE);
+        if (m_receiver.m_nThreadID != ::GetCurrentThreadId())
+            m_receiver.StopAndWait();
+        else
+            m_receiver.Stop();
     }
     if (m_hThread) {
         Stop();

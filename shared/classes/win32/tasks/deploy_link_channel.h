@@ -31,6 +31,11 @@ public:
     bool Start();
     // Clears the running flag and breaks a blocked read.
     void Stop() override;
+    // Stops the thread and waits for its end, stopping it again while it waits: a stop only
+    // breaks a read that already waits, and it drops what the channel holds, so a reader it
+    // found between two reads of one request would wait for the rest of that request for as
+    // long as the link lasts. Not from the thread itself.
+    void StopAndWait();
     // Set from Start until Stop: still set once the thread has ended means the loop ended by
     // itself (the channel closed or lost its place).
     bool IsRunning() const { return m_running.load(); }
