@@ -329,7 +329,10 @@ class Calls(CopiesPair):
     def call(self):
         """The caller dials; both deliveries logs get the connection. The answerer's window of
         the caller's entry, which took the call over."""
-        return self.await_call(lambda: self.assertTrue(self.caller.post("Kestravon_Ann", CONNECTION_COMMAND, DIAL)))
+        # Called as Calls.call(self) by cases of other classes too.
+        def dial():
+            self.assertTrue(self.caller.post("Kestravon_Ann", CONNECTION_COMMAND, DIAL))
+        return Calls.await_call(self, dial)
 
     def await_call(self, dial):
         """The call that dial() makes, as call() waits for it."""
