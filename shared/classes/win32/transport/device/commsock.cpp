@@ -117,11 +117,16 @@ int Comm_Sock::Read(BYTE* buffer, int length, DWORD timeout, DWORD interval) {
             aborted = true;
             break;
         }
-        const int received = m_socket.Receive(buffer + count, wanted - count);
+        const int asked = wanted - count;
+        const int received = m_socket.Receive(buffer + count, asked);
         int failure = -1;  // -1: none; 0: the peer closed; else the socket error
         if (received > 0) {
             count += received;
             sinceLastByte.Restamp();
+            // Fewer bytes than asked for emptied the socket: a read that waits no interval
+            // returns them without asking the socket once more (every look at it is a call
+            // to the system's server).
+            if (interval == 0 && received < asked) break;
             continue;
         }
         if (received == 0) {

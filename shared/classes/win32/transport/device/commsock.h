@@ -86,7 +86,8 @@ public:
     void Detach() override;
     bool AbortRead() override;
     // Reads until length bytes came, or the time-out passed, or (once a byte came) no byte
-    // came for the interval, or an abort came (also while the peer keeps sending). The peer's close or a socket failure throws Comm_Sock_Error
+    // came for the interval, or an abort came (also while the peer keeps sending). With an
+    // interval of 0 it returns what the socket had as soon as a byte came. The peer's close or a socket failure throws Comm_Sock_Error
     // kUnclassified; bytes that came before it are returned first and the next read throws.
     int Read(BYTE* buffer, int length, DWORD timeout, DWORD interval) override;
     bool AbortWrite() override;
