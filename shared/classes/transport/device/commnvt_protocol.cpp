@@ -1,5 +1,6 @@
 #include "classes/transport/device/commnvt_protocol.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "classes/base/exc_logic.h"
@@ -7,6 +8,29 @@
 using namespace Comm_Telnet;
 
 namespace {
+
+// The first 0xFF from from on, or end. Looked for eight bytes at a time: the runtime's memchr
+// goes byte by byte, and every byte of a connection passes here twice (0xFF is a byte like
+// any other in encrypted or compressed data, about one in 256).
+const BYTE* FindIac(const BYTE* from, const BYTE* end) {
+    const BYTE* p = from;
+    while (p != end && (reinterpret_cast<uintptr_t>(p) & 7) != 0) {
+        if (*p == kIac) return p;
+        ++p;
+    }
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHighs = 0x8080808080808080ULL;
+    while (end - p >= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        // A byte 0xFF is a zero byte of the complement.
+        const uint64_t inverted = ~word;
+        if (((inverted - kOnes) & ~inverted & kHighs) != 0) break;
+        p += 8;
+    }
+    while (p != end && *p != kIac) ++p;
+    return p;
+}
 
 void AppendAnswer(Gfc_Buffer& replies, BYTE verb, BYTE option) {
     const BYTE answer[3] = {kIac, verb, option};
@@ -39,8 +63,7 @@ int Comm_Telnet_Input::Filter(BYTE* bytes, int length, Gfc_Buffer& replies) {
                 m_state = kAfterIac;
             } else {
                 // Runs of plain data move in one step.
-                const void* next = std::memchr(bytes + i, kIac, static_cast<size_t>(length - i));
-                const int end = next ? static_cast<int>(static_cast<const BYTE*>(next) - bytes) : length;
+                const int end = static_cast<int>(FindIac(bytes + i, bytes + length) - bytes);
                 if (kept != i) std::memmove(bytes + kept, bytes + i, static_cast<size_t>(end - i));
                 kept += end - i;
                 i = end - 1;
@@ -87,24 +110,36 @@ int Comm_Telnet_Input::Filter(BYTE* bytes, int length, Gfc_Buffer& replies) {
 
 void Comm_Telnet_Output::Encode(const BYTE* data, int length, Gfc_Buffer& wire) {
     if (length <= 0) return;
-    int doubled = 0;
-    for (const BYTE* p = data; (p = static_cast<const BYTE*>(std::memchr(p, kIac, data + length - p))) != nullptr;
-         ++p)
-        ++doubled;
-    wire.Reserve(wire.GetLength() + length + doubled);
-    int start = 0;
-    while (start < length) {
-        const void* next = std::memchr(data + start, kIac, static_cast<size_t>(length - start));
-        if (!next) {
-            wire.Append(data + start, length - start);
+    // Room for the worst case (every byte doubled), written in one pass; the length is set
+    // to what was written. Large writes count their 0xFF first instead of reserving twice
+    // their size.
+    constexpr int kLargestDoubledRoom = 1 << 20;
+    int room = length;
+    if (length <= kLargestDoubledRoom) {
+        room += length;
+    } else {
+        for (const BYTE* p = FindIac(data, data + length); p != data + length; p = FindIac(p + 1, data + length)) ++room;
+    }
+    const int start = wire.GetLength();
+    BYTE* out = wire.GetBuffer(start + room) + start;
+    BYTE* const first = out;
+    const BYTE* p = data;
+    const BYTE* const end = data + length;
+    while (p != end) {
+        const BYTE* next = FindIac(p, end);
+        if (next == end) {
+            std::memcpy(out, p, static_cast<size_t>(end - p));
+            out += end - p;
             break;
         }
         // The chunk ends just after the 0xFF, which then goes out a second time.
-        const int end = static_cast<int>(static_cast<const BYTE*>(next) - data) + 1;
-        wire.Append(data + start, end - start);
-        wire += kIac;
-        start = end;
+        const size_t chunk = static_cast<size_t>(next - p) + 1;
+        std::memcpy(out, p, chunk);
+        out += chunk;
+        *out++ = kIac;
+        p = next + 1;
     }
+    wire.SetLength(start + static_cast<int>(out - first));
 }
 
 int Comm_Telnet_Output::DataBytesCarried(const BYTE* data, int length, int wireSent, bool& owedCopy) {

@@ -67,7 +67,10 @@ void Comm_Sock::Attach(SOCKET hSocket) {
     m_pendingReadError = -1;
     m_abortRead = false;
     m_abortWrite = false;
-    if (!m_socket.Attach(hSocket, CAsyncSocket::kAllEvents))
+    // Only the close is announced: reads and writes look at the socket's own readiness, and
+    // every notice of readable or writable bytes would cost a message to the owner's thread
+    // and a wake-up of the waiting transfer for each piece that passes.
+    if (!m_socket.Attach(hSocket, FD_CLOSE))
         EXC_THROW(new Comm_Sock_Error(Comm_Sock_Error::kAttachFailed, CAsyncSocket::GetLastError()));
 }
 
@@ -114,11 +117,16 @@ int Comm_Sock::Read(BYTE* buffer, int length, DWORD timeout, DWORD interval) {
             aborted = true;
             break;
         }
-        const int received = m_socket.Receive(buffer + count, wanted - count);
+        const int asked = wanted - count;
+        const int received = m_socket.Receive(buffer + count, asked);
         int failure = -1;  // -1: none; 0: the peer closed; else the socket error
         if (received > 0) {
             count += received;
             sinceLastByte.Restamp();
+            // Fewer bytes than asked for emptied the socket: a read that waits no interval
+            // returns them without asking the socket once more (every look at it is a call
+            // to the system's server).
+            if (interval == 0 && received < asked) break;
             continue;
         }
         if (received == 0) {
@@ -145,18 +153,24 @@ int Comm_Sock::Read(BYTE* buffer, int length, DWORD timeout, DWORD interval) {
     return count;
 }
 
-void Comm_Sock::WaitUntilReadable(DWORD milliseconds) {
-    // An abort (or an event the owner's pump has seen) ends the wait before it starts.
-    if (::WaitForSingleObject(m_socket.m_readable.m_hObject, 0) == WAIT_OBJECT_0) return;
-    // The socket's own readiness ends it as soon as bytes, the close or an error arrive: the
-    // socket's events reach the device only while the owner pumps, and the reader often runs
-    // on another thread while the owner waits.
-    fd_set readable;
-    FD_ZERO(&readable);
-    FD_SET(m_socket.m_hSocket, &readable);
+void Comm_Sock::WaitUntilReadable(DWORD milliseconds) { WaitForSocket(false, milliseconds); }
+
+void Comm_Sock::WaitForSocket(bool writing, DWORD milliseconds) {
+    // An abort ends the wait before it starts. Its flag is looked at, not its event: each look
+    // at an event is a call to the system's server, and a busy transfer waits thousands of
+    // times a second.
+    if ((writing ? m_abortWrite : m_abortRead).load()) return;
+    // The socket's own readiness ends it as soon as bytes (or room for them), the close or an
+    // error arrive, whether or not the owner pumps.
+    fd_set ready;
+    FD_ZERO(&ready);
+    FD_SET(m_socket.m_hSocket, &ready);
+    fd_set failed;
+    FD_ZERO(&failed);
+    FD_SET(m_socket.m_hSocket, &failed);
     timeval wait = {static_cast<long>(milliseconds / 1000), static_cast<long>(milliseconds % 1000 * 1000)};
-    if (::select(0, &readable, nullptr, nullptr, &wait) == SOCKET_ERROR)
-        ::WaitForSingleObject(m_socket.m_readable.m_hObject, milliseconds);
+    if (::select(0, writing ? nullptr : &ready, writing ? &ready : nullptr, &failed, &wait) == SOCKET_ERROR)
+        ::WaitForSingleObject((writing ? m_socket.m_writable : m_socket.m_readable).m_hObject, milliseconds);
 }
 
 int Comm_Sock::Write(const BYTE* data, int length, DWORD timeout) {
@@ -178,7 +192,7 @@ int Comm_Sock::Write(const BYTE* data, int length, DWORD timeout) {
         // Each wait is short so that an abort is seen even during a very long time-out. As for
         // reads, an abort is used up only by the write it ends: one that came while earlier
         // writes went through without waiting ends this one.
-        ::WaitForSingleObject(m_socket.m_writable.m_hObject, std::min(left, kLongestWait));
+        WaitForSocket(true, std::min(left, kLongestWait));
         if (m_abortWrite.exchange(false)) break;
     }
     return count;

@@ -1,14 +1,14 @@
-// The byte device over a connected TCP socket: non-blocking sends and receives, woken by the
-// socket's events. Reliable: the communications object passes bytes straight through.
+// The byte device over a connected TCP socket: non-blocking sends and receives. Reliable: the
+// communications object passes bytes straight through.
 //
 // Threads: the device belongs to the thread that attached it (the constructor or Attach).
-// That thread receives the socket's events and must pump messages while the device is in use;
-// the events only set the device's two wake-up events. A read also wakes on the socket's own
-// readiness, so it is as quick while the owner does not pump; a write waits at most
-// kLongestWait between two looks at the socket, so it also works, more slowly, then. One
-// reader and one writer at a time, on any threads; AbortRead and AbortWrite from any thread
-// (seen within kLongestWait). Detach on any thread (the socket area forgets the handle on the
-// owner's next pump).
+// That thread receives the socket's close notice and must pump messages while the device is
+// in use, so the connection hears of the peer's close. Reads and writes wait on the socket's
+// own readiness, whoever pumps: the device asks for no notice of readable or writable bytes,
+// each of which would cost a message to the owner's thread and a wake-up on the way. Each
+// wait lasts at most kLongestWait. One reader and one writer at a time, on any threads;
+// AbortRead and AbortWrite from any thread (seen within kLongestWait). Detach on any thread
+// (the socket area forgets the handle on the owner's next pump).
 #pragma once
 
 #include <afxsock.h>
@@ -34,14 +34,15 @@ protected:
 };
 
 // The device's socket object: its events set the wake-up events. An event that carries an
-// error (and the peer's close) is recorded for the reader and the writer and wakes both;
-// nothing is thrown on the socket window's thread.
+// error (and the peer's close) is recorded for the reader and the writer and sets both;
+// nothing is thrown on the socket window's thread. The wake-up events also carry the aborts,
+// for a wait that cannot look at the socket.
 class Comm_Sock_Socket : public CAsyncSocket {
 public:
     Comm_Sock_Socket();
 
-    Osc_Event m_writable;  // auto-reset, set by the write event
-    Osc_Event m_readable;  // auto-reset, set by the read event
+    Osc_Event m_writable;  // auto-reset, set by a write event, an error or an abort
+    Osc_Event m_readable;  // auto-reset, set by a read event, an error or an abort
 
     // The first error an event carried (0: none).
     int GetNotifiedError() const { return m_notifiedError; }
@@ -85,7 +86,8 @@ public:
     void Detach() override;
     bool AbortRead() override;
     // Reads until length bytes came, or the time-out passed, or (once a byte came) no byte
-    // came for the interval, or an abort came (also while the peer keeps sending). The peer's close or a socket failure throws Comm_Sock_Error
+    // came for the interval, or an abort came (also while the peer keeps sending). With an
+    // interval of 0 it returns what the socket had as soon as a byte came. The peer's close or a socket failure throws Comm_Sock_Error
     // kUnclassified; bytes that came before it are returned first and the next read throws.
     int Read(BYTE* buffer, int length, DWORD timeout, DWORD interval) override;
     bool AbortWrite() override;
@@ -115,6 +117,9 @@ private:
     // Waits at most that long for the socket to have something to read (bytes, its close or
     // an error) or for the read to be aborted.
     void WaitUntilReadable(DWORD milliseconds);
+    // Waits at most that long for the socket to be readable (or writable), closed or failed,
+    // or for the transfer to be aborted.
+    void WaitForSocket(bool writing, DWORD milliseconds);
 
     // A failure that ended a read after some bytes had come: thrown by the next read.
     std::atomic<int> m_pendingReadError{-1};  // -1: none; 0: the peer closed; else the socket error

@@ -75,11 +75,14 @@ public:
     // The connection's time-outs while the link runs: practically none, as the threads wait
     // for data for as long as the connection lasts.
     static constexpr DWORD StreamTimeoutMs = 0x7FFFFFFE;
+    // Over a serial line, where bytes trickle in; a reliable connection hands over what has
+    // come at once (Link_Stream::PrepareForLink).
     static constexpr DWORD PartialReadWaitMs = 10;
     // Each thread looks at its stop flag at least this often.
     static constexpr DWORD ThreadWaitMs = 250;
-    // The connection stream's read buffer while the link runs: several packets.
-    static constexpr int ReadBufferSize = 65536;
+    // The connection stream's read buffer while the link runs: several gathered blocks, so
+    // that a busy connection is read in few calls.
+    static constexpr int ReadBufferSize = 262144;
     // How much the send thread gathers at most before the connection takes it (in one
     // piece: every send to the connection has a cost of its own).
     static constexpr int SendBlockSize = 65536;

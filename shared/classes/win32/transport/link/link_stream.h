@@ -13,8 +13,8 @@
 class Link_Stream {
 public:
     // Readies the connection for the link's threads: reads and writes wait at most
-    // timeoutMs, a read that has data waits at most partialReadWaitMs for more, reads fetch
-    // up to readPiece bytes at a time.
+    // timeoutMs, a read that has data waits at most partialReadWaitMs for more (less where
+    // the connection knows better), reads fetch up to readPiece bytes at a time.
     virtual void PrepareForLink(DWORD timeoutMs, DWORD partialReadWaitMs, int readPiece) = 0;
     // Where the receive thread reads packets from. Its failures show in the stream's state.
     virtual std::istream& GetLinkInput() = 0;

@@ -1,6 +1,7 @@
 #include "classes/win32/transport/link/stm_communicator.h"
 
 #include "classes/base/stm_ios_list.h"
+#include "classes/win32/transport/device/comm.h"
 
 Stm_Communicator::Stm_Communicator(int openMode) : Stm_IOFilter(openMode), m_crypt(&m_communicator) {
     SetFilter(&m_crypt);
@@ -30,7 +31,13 @@ void Stm_Communicator::Close() {
 void Stm_Communicator::PrepareForLink(DWORD timeoutMs, DWORD partialReadWaitMs, int readPiece) {
     m_communicator.SetSendTimeout(timeoutMs);
     m_communicator.SetReceiveTimeout(timeoutMs);
-    m_communicator.SetPartialReadWait(partialReadWaitMs);
+    // A reliable connection (a socket) hands a read over as soon as no more bytes are there:
+    // the link's receive thread takes packets as they come, and a wait for more would only
+    // hold back those it has while the sender prepares the next block. A serial line keeps the
+    // wait (an interval of 0 means none there: a read would wait until its buffer is full).
+    Comm* comm = m_communicator.GetComm();
+    const bool reliable = comm != nullptr && comm->GetDevice() != nullptr && comm->IsCommDeviceReliable();
+    m_communicator.SetPartialReadWait(reliable ? 0 : partialReadWaitMs);
     if (GetStreambuf().in_avail() <= 0) GetStreambuf().SetBufferSize(readPiece);
 }
 

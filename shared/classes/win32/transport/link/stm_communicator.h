@@ -49,7 +49,8 @@ public:
     Ftr_Communicator& GetCommunicator() { return m_communicator; }
 
     // Link_Stream. The read piece is taken only while no read byte waits in the buffer
-    // (they may be the peer's first packets). A block sent throws what the crypt and
+    // (they may be the peer's first packets). Over a reliable device the partial-read wait
+    // is 0: a read returns as soon as no more bytes are there. A block sent throws what the crypt and
     // communications stages throw; the stream's state stays as it was.
     void PrepareForLink(DWORD timeoutMs, DWORD partialReadWaitMs, int readPiece) override;
     std::istream& GetLinkInput() override { return *this; }

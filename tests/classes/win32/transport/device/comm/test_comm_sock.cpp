@@ -82,6 +82,19 @@ TEST_F(SocketDeviceTest, ThePeersCloseIsReportedAfterTheBytesBeforeIt) {
     device->ReleaseOwner();
 }
 
+// The device asks the socket only for its close notice: a connection that nobody reads or
+// writes (between conversations, before the link) must still hear of the peer's close. (With
+// unread bytes waiting, the socket tells of the close only once they are read.)
+TEST_F(SocketDeviceTest, ThePeersCloseReachesTheOwnerWhileNobodyReads) {
+    Recording_Owner owner;
+    device->SetOwner(&owner);
+    ::closesocket(pair.b);
+    pair.b = INVALID_SOCKET;
+    EXPECT_TRUE(PumpUntil([&] { return owner.closes > 0; }));
+    EXPECT_EQ(0, owner.lastError) << "a clean close";
+    device->ReleaseOwner();
+}
+
 TEST_F(SocketDeviceTest, AResetConnectionFailsTheReaderInsteadOfTheSocketWindow) {
     Recording_Owner owner;
     device->SetOwner(&owner);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -73,6 +74,32 @@ TEST(StmCommunicator, TwoEndsExchangeTheTextFormsInClearThenEncrypted) {
     EXPECT_EQ(99, third.id);
 }
 
+namespace {
+
+// A device the communications object drives through its packet layer, as a serial line.
+class UnreliablePipeDevice : public kv_test::PipeDevice {
+public:
+    using PipeDevice::PipeDevice;
+    bool IsReliable() override { return false; }
+};
+
+}  // namespace
+
+// Over a serial line a partial-read wait of 0 would mean none at all: the link's reads would
+// wait until their buffer is full, and packets already there would wait with them.
+TEST(StmCommunicator, TheLinkKeepsItsPartialReadWaitOverAnUnreliableDevice) {
+    auto toPeer = std::make_shared<kv_test::Pipe>();
+    auto fromPeer = std::make_shared<kv_test::Pipe>();
+    Comm comm;
+    comm.AttachDevice(new UnreliablePipeDevice(fromPeer, toPeer));
+    Stm_Communicator stream;
+    stream.Open(&comm);
+    static_cast<Link_Stream&>(stream).PrepareForLink(0x7FFFFFFE, 10, 4096);
+    EXPECT_EQ(10u, stream.GetCommunicator().GetPartialReadWait());
+    stream.Close();
+    comm.Detach();
+}
+
 // The link's blocks pass the stream buffer by: encrypted where they lie, in one write, after
 // what the conversation wrote through the stream; the other end reads one stream of bytes.
 TEST(StmCommunicator, LinkBlocksFollowWhatWasWrittenAndArriveAsTheSameStream) {
@@ -84,7 +111,7 @@ TEST(StmCommunicator, LinkBlocksFollowWhatWasWrittenAndArriveAsTheSameStream) {
     link.PrepareForLink(0x7FFFFFFE, 10, 4096);
     EXPECT_EQ(0x7FFFFFFEu, a.GetCommunicator().GetSendTimeout());
     EXPECT_EQ(0x7FFFFFFEu, a.GetCommunicator().GetReceiveTimeout());
-    EXPECT_EQ(10u, a.GetCommunicator().GetPartialReadWait());
+    EXPECT_EQ(0u, a.GetCommunicator().GetPartialReadWait()) << "a reliable connection hands over what came at once";
     EXPECT_EQ(4096, a.GetStreambuf().GetBufferSize());
     b << Stm_CommReceiveTimeout(5000);
 
