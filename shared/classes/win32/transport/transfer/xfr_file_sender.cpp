@@ -2,6 +2,7 @@
 
 #include "classes/base/exc_base.h"
 #include "classes/base/exc_runtime.h"
+#include "classes/transport/datapath/ftr_block_filter.h"
 #include "classes/transport/datapath/ftr_compression_filter.h"
 #include "classes/transport/link/link_channel.h"
 #include "classes/transport/link/request_channel.h"
@@ -183,11 +184,14 @@ void Xfr_File_Sender::SendOne(const Xfr_Send_Item& item, Xfr_Send_List& list, Fi
 
     result.startOffset = offset;
     storage.Seek(offset, CFile::begin);
+    // The file is read in large blocks: the blocks sent, and the compressor's reads of 1,000
+    // bytes, would each cost a system call.
+    Ftr_Block_Filter readAhead(static_cast<Ftr_PullFilter*>(&storage));
     std::unique_ptr<Ftr_Compression_Filter> compressor;
-    Ftr_PullFilter* source = &storage;
+    Ftr_PullFilter* source = &readAhead;
     if (announcement.GetCompression() == 1) {
         compressor.reset(
-            new Ftr_Compression_Filter(Ftr_Compression_Filter::eCompress, static_cast<Ftr_PullFilter*>(&storage)));
+            new Ftr_Compression_Filter(Ftr_Compression_Filter::eCompress, static_cast<Ftr_PullFilter*>(&readAhead)));
         source = compressor.get();
     }
     OnFileProgress(offset, offset, status.m_size);
