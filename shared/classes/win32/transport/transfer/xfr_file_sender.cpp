@@ -8,6 +8,7 @@
 #include "classes/transport/link/request_channel.h"
 #include "classes/transport/transfer/request_fileexchange_data.h"
 #include "classes/transport/transfer/request_fileexchange_status.h"
+#include "classes/transport/transfer/xfr_block_read_ahead.h"
 #include "classes/win32/files/fil_file.h"
 #include "classes/win32/files/ftr_file_storage.h"
 #include "classes/transport/transfer/xfr_status.h"
@@ -220,13 +221,15 @@ void Xfr_File_Sender::SendOne(const Xfr_Send_Item& item, Xfr_Send_List& list, Fi
 
 int Xfr_File_Sender::SendData(Ftr_PullFilter& source, Xfr_Send_List& list, File_Result& result, Fil_File& file,
                               const Gfc_uInt64& size) {
+    // The file is read (and compressed) on a thread of its own, ahead of the blocks sent.
+    Xfr_Block_Read_Ahead ahead(source, [&file] { return Gfc_uInt64(file.GetPosition64()); });
     for (;;) {
-        Request_FileExchange_Data block(Request_FileExchange_Data::DataBlock);
-        const int count = block.FillFrom(source);
-        if (count == 0) return Xfr_Status::Complete;
+        Request_FileExchange_Data block;
+        Gfc_uInt64 position;
+        if (!ahead.Next(block, position)) return Xfr_Status::Complete;
         m_channel.SendRequest(block);
-        result.bytesSent += static_cast<unsigned long long>(count);
-        OnFileProgress(result.startOffset, file.GetPosition64(), size);
+        result.bytesSent += static_cast<unsigned long long>(block.GetData().GetLength());
+        OnFileProgress(result.startOffset, position, size);
         if (IsCancelRequested()) Cancel();
         if (const int halt = HaltStatus()) return halt;
         if (!IsLinkAlive()) {
