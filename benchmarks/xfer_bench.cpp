@@ -247,6 +247,34 @@ public:
     ~Request_Text() override { Stm_Ios_List::Remove(*this); }
 };
 
+// The stream form of a link channel whose characters are counted and dropped, through a
+// buffer of the size a channel stream's is.
+class Request_Sink : private std::streambuf, public std::ostream {
+public:
+    Request_Sink() : std::ostream(static_cast<std::streambuf*>(this)), m_buffer(2048) {
+        setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
+        Stm_Ios_List::Add(*this, Stm_Flag_Versioned | Stm_Flag_Delimiters);
+    }
+    ~Request_Sink() override { Stm_Ios_List::Remove(*this); }
+    size_t count = 0;
+
+private:
+    int overflow(int c) override {
+        sync();
+        if (c != std::char_traits<char>::eof()) {
+            *pptr() = static_cast<char>(c);
+            pbump(1);
+        }
+        return std::char_traits<char>::not_eof(c);
+    }
+    int sync() override {
+        count += static_cast<size_t>(pptr() - pbase());
+        setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
+        return 0;
+    }
+    std::vector<char> m_buffer;
+};
+
 void PrintStages(const CString& path, size_t size, bool compress) {
     const size_t bytes = std::min(size, kStageBytes);
     const double amount = static_cast<double>(bytes) / (1 << 20);
@@ -296,10 +324,12 @@ void PrintStages(const CString& path, size_t size, bool compress) {
     if (compress)
         baseline.PrintBeside("sender: file, LZW, 4 KB blocks",
                              FewestSecondsOf(2, [&] { blocks = SenderBlocks(path, true, bytes); }));
-    Request_Text text;
-    baseline.PrintBeside("blocks written as requests", FewestSecondsOf(1, [&] {
-        for (const Request_FileExchange_Data& block : blocks) Request_WriteFramed(text, block);
+    baseline.PrintBeside("blocks written as requests", FewestSecondsOf(2, [&] {
+        Request_Sink sink;
+        for (const Request_FileExchange_Data& block : blocks) Request_WriteFramed(sink, block);
     }));
+    Request_Text text;
+    for (const Request_FileExchange_Data& block : blocks) Request_WriteFramed(text, block);
     Block_Counter counter;
     baseline.PrintBeside("requests read back", FewestSecondsOf(1, [&] {
         Request_ReadRequests(text, counter, [] { return true; }, Request_Thread_Starter());
