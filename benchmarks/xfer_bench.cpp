@@ -7,7 +7,13 @@
 // Prints the rates and their ratios, the working sets of both sides as the delivery goes on,
 // and checks that what arrived is the file, byte for byte; nothing else is asserted.
 //
-//   xfer_bench [megabytes] [text|executable|random|sparse] [folder]
+//   xfer_bench [megabytes] [text|executable|random|sparse] [plain] [folder]
+//
+// With "plain" the file goes uncompressed. Before the delivery, each stage of it runs alone on
+// the first 64 MB of the same file, in memory and on one thread, printed beside the engine
+// alone: the sender's file reading, its whole pull chain (file, LZW, 4 KB blocks), the blocks
+// written as requests and read back, and the receiver's push chain (LZW, the file written).
+// The slowest of them bounds the delivery as the engine does.
 //
 // The executable corpus is this program's own file, repeated. The sparse corpus is a file of
 // that size with nothing written but three marked pieces (its start, across the 4 GB mark and
@@ -23,12 +29,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "classes/base/stm_flags.h"
+#include "classes/base/stm_ios_list.h"
+#include "classes/transport/datapath/ftr_block_filter.h"
+#include "classes/transport/datapath/ftr_compression_filter.h"
 #include "classes/transport/datapath/utl_lzw.h"
+#include "classes/transport/link/request_stream.h"
+#include "classes/transport/transfer/request_fileexchange_data.h"
 #include "classes/transport/transfer/request_registration.h"
+#include "classes/win32/files/ftr_file_storage.h"
+#include "classes/win32/transport/transfer/xfr_open_modes.h"
+#include "classes/win32/transport/transfer/xfr_received_file.h"
 #include "classes/win32/transport/link/thd_request_reader.h"
 #include "support/bench_baseline.h"
 #include "support/bench_clock.h"
@@ -176,6 +192,164 @@ double LzwSeconds(const CString& path, size_t size) {
     });
 }
 
+// The stages of a delivery, each alone on the first kStageBytes of the file, in memory and on
+// one thread.
+const size_t kStageBytes = size_t(64) << 20;
+
+// The blocks the sender's pull chain makes of the file (compressed or not), as it makes them.
+std::vector<Request_FileExchange_Data> SenderBlocks(const CString& path, bool compress, size_t bytes) {
+    Ftr_File_Storage_Filter storage(Ftr_File_Storage_Filter::Mapping::Plain,
+                                    Ftr_File_Storage_Filter::Buffering::Unbuffered);
+    storage.Open(path, Xfr_Open_For_Reading);
+    // Only the first bytes of the file: a pull chain over a stage that ends there.
+    class Cut : public Ftr_Filter {
+    public:
+        Cut(Ftr_PullFilter* next, size_t left) : Ftr_Filter(next), m_left(left) {}
+        int Read(void* buffer, int maximum) override {
+            const int n = GetPullNext()->Read(buffer, static_cast<int>(std::min<size_t>(maximum, m_left)));
+            if (n > 0) m_left -= static_cast<size_t>(n);
+            return n;
+        }
+        int Write(const void*, int) override { return 0; }
+
+    private:
+        size_t m_left;
+    } cut(&storage, bytes);
+    Ftr_Block_Filter readAhead(static_cast<Ftr_PullFilter*>(&cut));
+    std::unique_ptr<Ftr_Compression_Filter> lzw;
+    if (compress)
+        lzw.reset(new Ftr_Compression_Filter(Ftr_Compression_Filter::eCompress, static_cast<Ftr_PullFilter*>(&readAhead)));
+    Ftr_PullFilter* source = lzw ? static_cast<Ftr_PullFilter*>(lzw.get()) : &readAhead;
+    std::vector<Request_FileExchange_Data> blocks;
+    for (;;) {
+        Request_FileExchange_Data block(Request_FileExchange_Data::DataBlock);
+        if (block.FillFrom(*source) == 0) break;
+        blocks.push_back(std::move(block));
+    }
+    return blocks;
+}
+
+// Takes the blocks read back from the request stream, counting their bytes.
+class Block_Counter : public Deploy_Link_Channel_Interface, public Deploy_FileExchange_Interface {
+public:
+    void SendRequest(const Request_Base&) override {}
+    void OnFile(const Request_FileExchange_File&) override {}
+    void OnStatus(const Request_FileExchange_Status&) override {}
+    void OnData(const Request_FileExchange_Data& request) override { bytes += request.GetData().GetLength(); }
+    void OnConfirmation(const Request_FileExchange_Confirmation&) override {}
+    size_t bytes = 0;
+};
+
+// The stream form of a link channel, in memory.
+class Request_Text : public std::stringstream {
+public:
+    Request_Text() { Stm_Ios_List::Add(*this, Stm_Flag_Versioned | Stm_Flag_Delimiters); }
+    ~Request_Text() override { Stm_Ios_List::Remove(*this); }
+};
+
+// The stream form of a link channel whose characters are counted and dropped, through a
+// buffer of the size a channel stream's is.
+class Request_Sink : private std::streambuf, public std::ostream {
+public:
+    Request_Sink() : std::ostream(static_cast<std::streambuf*>(this)), m_buffer(2048) {
+        setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
+        Stm_Ios_List::Add(*this, Stm_Flag_Versioned | Stm_Flag_Delimiters);
+    }
+    ~Request_Sink() override { Stm_Ios_List::Remove(*this); }
+    size_t count = 0;
+
+private:
+    int overflow(int c) override {
+        sync();
+        if (c != std::char_traits<char>::eof()) {
+            *pptr() = static_cast<char>(c);
+            pbump(1);
+        }
+        return std::char_traits<char>::not_eof(c);
+    }
+    int sync() override {
+        count += static_cast<size_t>(pptr() - pbase());
+        setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
+        return 0;
+    }
+    std::vector<char> m_buffer;
+};
+
+void PrintStages(const CString& path, size_t size, bool compress) {
+    const size_t bytes = std::min(size, kStageBytes);
+    const double amount = static_cast<double>(bytes) / (1 << 20);
+    std::vector<char> data(bytes);
+    {
+        const KvScopedHandle file(::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                                FILE_ATTRIBUTE_NORMAL, nullptr));
+        DWORD read = 0;
+        if (!file || !::ReadFile(file.Get(), data.data(), static_cast<DWORD>(bytes), &read, nullptr) || read != bytes) {
+            std::printf("stages: cannot read %s\n", static_cast<const char*>(path));
+            return;
+        }
+    }
+    const double engine = FewestSecondsOf(2, [&] {
+        size_t out = 0;
+        Utl_Lzw lzw;
+        lzw.CompressInit(nullptr, &Count, &out, 1);
+        for (size_t at = 0; at < data.size(); at += kPiece)
+            lzw.CompressWrite(data.data() + at, static_cast<unsigned>(std::min<size_t>(kPiece, data.size() - at)));
+        lzw.CompressFlush();
+    });
+    std::vector<char> compressed;
+    {
+        Utl_Lzw lzw;
+        lzw.CompressInit(nullptr, [](void* to, const void* from, unsigned count) {
+            auto* out = static_cast<std::vector<char>*>(to);
+            out->insert(out->end(), static_cast<const char*>(from), static_cast<const char*>(from) + count);
+        }, &compressed, 1);
+        lzw.CompressWrite(data.data(), static_cast<unsigned>(data.size()));
+        lzw.CompressFlush();
+    }
+    const double decompression = FewestSecondsOf(2, [&] {
+        size_t out = 0;
+        Utl_Lzw lzw;
+        lzw.DecompressInit(nullptr, &Count, &out, 1);
+        for (size_t at = 0; at < compressed.size(); at += kPiece)
+            lzw.DecompressWrite(compressed.data() + at,
+                                static_cast<unsigned>(std::min<size_t>(kPiece, compressed.size() - at)));
+        lzw.DecompressFlush();
+    });
+    std::printf("stages alone, the first %.0f MB, %.1f MB compressed:\n", amount,
+                static_cast<double>(compressed.size()) / (1 << 20));
+    const Baseline baseline("LZW engine alone, compressing", engine, amount, "MB");
+    baseline.PrintBeside("LZW engine alone, decompressing", decompression);
+    std::vector<Request_FileExchange_Data> blocks;
+    baseline.PrintBeside("sender: file read in 4 KB blocks", FewestSecondsOf(2, [&] { blocks = SenderBlocks(path, false, bytes); }));
+    if (compress)
+        baseline.PrintBeside("sender: file, LZW, 4 KB blocks",
+                             FewestSecondsOf(2, [&] { blocks = SenderBlocks(path, true, bytes); }));
+    baseline.PrintBeside("blocks written as requests", FewestSecondsOf(2, [&] {
+        Request_Sink sink;
+        for (const Request_FileExchange_Data& block : blocks) Request_WriteFramed(sink, block);
+    }));
+    Request_Text text;
+    for (const Request_FileExchange_Data& block : blocks) Request_WriteFramed(text, block);
+    Block_Counter counter;
+    baseline.PrintBeside("requests read back", FewestSecondsOf(1, [&] {
+        Request_ReadRequests(text, counter, [] { return true; }, Request_Thread_Starter());
+    }));
+    size_t written = 0;
+    for (const Request_FileExchange_Data& block : blocks) written += static_cast<size_t>(block.GetData().GetLength());
+    if (counter.bytes != written) std::printf("stages: %zu of %zu bytes read back\n", counter.bytes, written);
+    const CString stored = path + ".stage";
+    baseline.PrintBeside(compress ? "receiver: LZW, file written" : "receiver: file written", FewestSecondsOf(2, [&] {
+        Xfr_GeneralParameters settings;
+        Xfr_Received_File file(stored, Xfr_Received_File::Placement::Replace, COleDateTime::GetCurrentTime(), settings,
+                               Gfc_uInt64(static_cast<unsigned long long>(bytes)));
+        file.Create();
+        file.BuildChain(compress, nullptr);
+        for (const Request_FileExchange_Data& block : blocks) file.Write(block);
+        file.Close(3);
+    }));
+    ::DeleteFileA(stored);
+}
+
 void RemoveFolder(const CString& folder) {
     WIN32_FIND_DATAA found;
     HANDLE search = ::FindFirstFileA(folder + "\\*", &found);
@@ -303,10 +477,13 @@ int main(int argc, char** argv) {
                           : kind == "sparse"     ? Corpus::kSparse
                                                  : Corpus::kText;
     const size_t size = megabytes << 20;
+    int next = 3;
+    const bool compress = !(argc > next && std::string(argv[next]) == "plain");
+    if (!compress) ++next;
 
     char temporary[MAX_PATH];
     ::GetTempPathA(MAX_PATH, temporary);
-    CString folder = argc > 3 ? CString(argv[3]) : CString(temporary);
+    CString folder = argc > next ? CString(argv[next]) : CString(temporary);
     if (folder.Right(1) != "\\") folder += "\\";
     const CString root = folder + "kvxfer_bench" + std::to_string(::GetCurrentProcessId()).c_str();
     ::CreateDirectoryA(root, nullptr);
@@ -318,7 +495,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     Test_Transfer transfer;
-    transfer.sending.m_compress = true;
+    PrintStages(sent, size, compress);
+    transfer.sending.m_compress = compress;
     transfer.receiving.m_receiveFolder = root + "\\in";
     transfer.files.push_back({sent, "corpus.bin"});
 
@@ -339,13 +517,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     const char* const names[] = {"text-like", "executable", "random", "sparse"};
-    std::printf("one %zu MB file of %s bytes, %.1f MB on the wire after compression\n", megabytes,
+    std::printf("one %zu MB file of %s bytes, %.1f MB of data on the wire\n", megabytes,
                 names[static_cast<int>(corpus)], static_cast<double>(outcome.files[0].bytesSent.GetValue()) / (1 << 20));
     const double amount = static_cast<double>(size) / (1 << 20);
     const Baseline baseline("plain socket copy", rawSeconds, amount, "MB");
-    baseline.PrintBeside("delivered (LZW, link, telnet, RC4)", deliverySeconds);
+    const char* const delivered = compress ? "delivered (LZW, link, telnet, RC4)" : "delivered (link, telnet, RC4)";
+    baseline.PrintBeside(delivered, deliverySeconds);
     const Baseline lzw(lzwSize < size ? "LZW engine alone, the first 256 MB" : "LZW engine alone, compressing", lzwSeconds,
                        static_cast<double>(lzwSize) / (1 << 20), "MB");
-    lzw.PrintBeside("delivered (LZW, link, telnet, RC4)", deliverySeconds, amount);
+    lzw.PrintBeside(delivered, deliverySeconds, amount);
     return 0;
 }

@@ -2,11 +2,13 @@
 
 #include "classes/base/exc_base.h"
 #include "classes/base/exc_runtime.h"
+#include "classes/transport/datapath/ftr_block_filter.h"
 #include "classes/transport/datapath/ftr_compression_filter.h"
 #include "classes/transport/link/link_channel.h"
 #include "classes/transport/link/request_channel.h"
 #include "classes/transport/transfer/request_fileexchange_data.h"
 #include "classes/transport/transfer/request_fileexchange_status.h"
+#include "classes/transport/transfer/xfr_block_read_ahead.h"
 #include "classes/win32/files/fil_file.h"
 #include "classes/win32/files/ftr_file_storage.h"
 #include "classes/transport/transfer/xfr_status.h"
@@ -183,11 +185,14 @@ void Xfr_File_Sender::SendOne(const Xfr_Send_Item& item, Xfr_Send_List& list, Fi
 
     result.startOffset = offset;
     storage.Seek(offset, CFile::begin);
+    // The file is read in large blocks: the blocks sent, and the compressor's reads of 1,000
+    // bytes, would each cost a system call.
+    Ftr_Block_Filter readAhead(static_cast<Ftr_PullFilter*>(&storage));
     std::unique_ptr<Ftr_Compression_Filter> compressor;
-    Ftr_PullFilter* source = &storage;
+    Ftr_PullFilter* source = &readAhead;
     if (announcement.GetCompression() == 1) {
         compressor.reset(
-            new Ftr_Compression_Filter(Ftr_Compression_Filter::eCompress, static_cast<Ftr_PullFilter*>(&storage)));
+            new Ftr_Compression_Filter(Ftr_Compression_Filter::eCompress, static_cast<Ftr_PullFilter*>(&readAhead)));
         source = compressor.get();
     }
     OnFileProgress(offset, offset, status.m_size);
@@ -216,13 +221,15 @@ void Xfr_File_Sender::SendOne(const Xfr_Send_Item& item, Xfr_Send_List& list, Fi
 
 int Xfr_File_Sender::SendData(Ftr_PullFilter& source, Xfr_Send_List& list, File_Result& result, Fil_File& file,
                               const Gfc_uInt64& size) {
+    // The file is read (and compressed) on a thread of its own, ahead of the blocks sent.
+    Xfr_Block_Read_Ahead ahead(source, [&file] { return Gfc_uInt64(file.GetPosition64()); });
     for (;;) {
-        Request_FileExchange_Data block(Request_FileExchange_Data::DataBlock);
-        const int count = block.FillFrom(source);
-        if (count == 0) return Xfr_Status::Complete;
+        Request_FileExchange_Data block;
+        Gfc_uInt64 position;
+        if (!ahead.Next(block, position)) return Xfr_Status::Complete;
         m_channel.SendRequest(block);
-        result.bytesSent += static_cast<unsigned long long>(count);
-        OnFileProgress(result.startOffset, file.GetPosition64(), size);
+        result.bytesSent += static_cast<unsigned long long>(block.GetData().GetLength());
+        OnFileProgress(result.startOffset, position, size);
         if (IsCancelRequested()) Cancel();
         if (const int halt = HaltStatus()) return halt;
         if (!IsLinkAlive()) {

@@ -3,7 +3,8 @@
 // receiver's reply when one was asked for (files above 4000 bytes), the resume decided from
 // it, the data blocks (compressed when the settings say so), the end block and the receiver's
 // confirmation, and at the end the final status exchange. The answers of the receiver arrive
-// on the channel's reading thread through the four request handlers.
+// on the channel's reading thread through the four request handlers. A file's data are read
+// (and compressed) on a thread of their own, a few blocks ahead of the ones sent.
 //
 // Every wait for the receiver lasts until the answer comes, the sender is stopped (by Stop or
 // by the receiver's phase 3), its user cancels, or the link is lost (the channel closed):

@@ -87,7 +87,7 @@ Xfr_Received_File::Xfr_Received_File(const CString& finalPath, Placement placeme
       m_announcedLength(announcedLength.GetValue()),
       m_keepPartial(settings.m_keepPartialFile), m_useReceivedTime(settings.m_useReceivedFileTime),
       m_storage(Ftr_File_Storage_Filter::Mapping::Plain, Ftr_File_Storage_Filter::Buffering::Unbuffered),
-      m_head(&m_storage) {}
+      m_gather(static_cast<Ftr_PushFilter*>(&m_storage)), m_head(&m_gather) {}
 
 Xfr_Received_File::~Xfr_Received_File() {
     if (!m_temporaryPath.IsEmpty()) Abandon(Xfr_Status::LostConnection);
@@ -130,7 +130,8 @@ void Xfr_Received_File::OpenTemporary(const Gfc_uInt64& offset) {
 }
 
 void Xfr_Received_File::BuildChain(bool compressed, Ftr_PushFilter* virusStage) {
-    m_head = &m_storage;
+    m_gather.Reset(0);
+    m_head = &m_gather;
     if (virusStage) {
         virusStage->SetPushNext(m_head);
         virusStage->Reset(0);
@@ -169,6 +170,12 @@ CString Xfr_Received_File::Close(int status) {
 }
 
 CString Xfr_Received_File::Abandon(int status) {
+    try {
+        // What passed the chain is the file's, as it would have been without the gathering.
+        if (Keeps(status) && m_storage.IsOpen()) m_gather.WritePending();
+    } catch (CException* e) {
+        e->Delete();
+    }
     try {
         if (Keeps(status) && m_storage.IsOpen()) m_storage.GetFile().SetFileTimes(m_announcedTime);
     } catch (CException* e) {

@@ -3,7 +3,7 @@
 // name only when the file closes with a status that keeps it, so an interrupted transfer
 // never leaves a file under the final name that looks whole. Received blocks pass the push
 // chain: decompression when the announcement said so, the virus stage when one is given, then
-// the file.
+// the file (gathered into large writes).
 //
 // Closing with status s: when s is 13, or s is not 3 and partial files are not kept, or data
 // came past the announced length, the data are deleted. Otherwise the file gets the announced modification time (or, for a complete
@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "classes/base/gfc_uint64.h"
+#include "classes/transport/datapath/ftr_block_filter.h"
 #include "classes/win32/files/ftr_file_storage.h"
 
 class Ftr_Compression_Filter;
@@ -63,8 +64,8 @@ public:
     // Returns where the file is now, empty when it was deleted. A failure of the flush or of
     // the move propagates; the temporary file is then left for Abandon.
     CString Close(int status);
-    // Closes without flushing (after a failure) and keeps or deletes as Close does (an empty
-    // file is never kept), never throwing; returns where the file is now, empty when it was
+    // Closes without flushing the chain (after a failure; the bytes that passed it are written)
+    // and keeps or deletes as Close does (an empty file is never kept), never throwing; returns where the file is now, empty when it was
     // deleted.
     CString Abandon(int status);
 
@@ -89,6 +90,9 @@ private:
     const bool m_useReceivedTime;
     CString m_temporaryPath;
     Ftr_File_Storage_Filter m_storage;
+    // The received bytes reach the file in large writes (blocks of a few KB, and the
+    // decompressor's output in pieces of 1,000 bytes, would cost a system call each).
+    Ftr_Block_Filter m_gather;
     std::unique_ptr<Ftr_Compression_Filter> m_decompression;
     std::unique_ptr<Xfr_Length_Limit> m_limit;
     Ftr_PushFilter* m_head;  // where received blocks are written
