@@ -167,21 +167,12 @@ bool SameBytes(const CString& a, const CString& b) {
     return same;
 }
 
-// The LZW engine alone compressing the file's first `size` bytes in memory, in pieces of
-// 64 KB as the sender reads it; the output is counted, not kept. The fewest seconds of two
-// runs.
+// The engine's output, counted, not kept.
 void Count(void* context, const void*, unsigned count) { *static_cast<size_t*>(context) += count; }
 
-// What the engine alone compresses of a larger file: it reads it into memory first.
-const size_t kMostLzwBytes = size_t(256) << 20;
-
-double LzwSeconds(const CString& path, size_t size) {
-    std::vector<char> data(size);
-    const KvScopedHandle file(
-        ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    DWORD read = 0;
-    if (!file || !::ReadFile(file.Get(), data.data(), static_cast<DWORD>(size), &read, nullptr) || read != size)
-        return 0;
+// The LZW engine alone compressing the bytes in memory, in pieces of 64 KB as the sender reads
+// them. The fewest seconds of two runs.
+double EngineSeconds(const std::vector<char>& data) {
     return FewestSecondsOf(2, [&] {
         size_t compressed = 0;
         Utl_Lzw lzw;
@@ -190,6 +181,20 @@ double LzwSeconds(const CString& path, size_t size) {
             lzw.CompressWrite(data.data() + at, static_cast<unsigned>(std::min<size_t>(kPiece, data.size() - at)));
         lzw.CompressFlush();
     });
+}
+
+// What the engine alone compresses of a larger file: it reads it into memory first.
+const size_t kMostLzwBytes = size_t(256) << 20;
+
+// The engine alone on the file's first `size` bytes.
+double LzwSeconds(const CString& path, size_t size) {
+    std::vector<char> data(size);
+    const KvScopedHandle file(
+        ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD read = 0;
+    if (!file || !::ReadFile(file.Get(), data.data(), static_cast<DWORD>(size), &read, nullptr) || read != size)
+        return 0;
+    return EngineSeconds(data);
 }
 
 // The stages of a delivery, each alone on the first kStageBytes of the file, in memory and on
@@ -288,14 +293,7 @@ void PrintStages(const CString& path, size_t size, bool compress) {
             return;
         }
     }
-    const double engine = FewestSecondsOf(2, [&] {
-        size_t out = 0;
-        Utl_Lzw lzw;
-        lzw.CompressInit(nullptr, &Count, &out, 1);
-        for (size_t at = 0; at < data.size(); at += kPiece)
-            lzw.CompressWrite(data.data() + at, static_cast<unsigned>(std::min<size_t>(kPiece, data.size() - at)));
-        lzw.CompressFlush();
-    });
+    const double engine = EngineSeconds(data);
     std::vector<char> compressed;
     {
         Utl_Lzw lzw;
