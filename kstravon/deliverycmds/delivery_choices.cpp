@@ -7,7 +7,7 @@ UINT Delivery_FollowUpCommand(int connectionStatus, const Aps_Instant_Delivery_S
     if (connectionStatus != 0) return Delivery_Command::DeliverNow;
     if (settings.skipWizard == 0) return Delivery_Command::InstantDelivery;
     if (settings.deliveryMode == Aps_Instant_Delivery_Settings::QueueForPickup)
-        return alreadyQueued ? 0 : Delivery_Command::QueueForPickup;
+        return alreadyQueued ? 0u : static_cast<UINT>(Delivery_Command::QueueForPickup);
     return Delivery_Command::DeliverNow;
 }
 

@@ -71,7 +71,9 @@ TEST(ChatBar, ALineGoesOutOnlyWhileConnectedOtherwiseTheUserIsAskedAndNothingSho
         shown.typeAndSend("are you there?");
         EXPECT_EQ(c.posted ? 1 : 0, shown.bar->getChatTask().GetQueuedCount());
         ASSERT_EQ(c.asked ? 1u : 0u, Box_Record::texts.size());
-        if (c.asked) EXPECT_EQ(std::string(LoadText(IDS_CHAT_NOT_CONNECTED)), Box_Record::texts[0]);
+        if (c.asked) {
+            EXPECT_EQ(std::string(LoadText(IDS_CHAT_NOT_CONNECTED)), Box_Record::texts[0]);
+        }
         EXPECT_EQ(c.keptInInput ? "are you there?" : "", shown.inputText());
         EXPECT_EQ(c.taskRequests, tasks.GetQueuedCount());
         if (c.posted) {

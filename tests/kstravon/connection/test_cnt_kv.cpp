@@ -159,7 +159,9 @@ TEST_F(EntryConnection, AFailedCallWithPersistentWorkAsksAndTryAgainDialsAgain) 
         EXPECT_TRUE(hungUp);
         // Given up, the work goes; tried again, it stays for the new call (which, without
         // connect settings, fails at once and lets it go in its turn).
-        if (!c.dialsAgain) EXPECT_EQ(0, queued);
+        if (!c.dialsAgain) {
+            EXPECT_EQ(0, queued);
+        }
         EXPECT_EQ((std::vector<std::string>{"Pick up the files from Ann", "Send the note to Ann"}), listed);
         const std::string newAttempt = "You must define their address and phone";
         if (c.dialsAgain) {

@@ -225,7 +225,9 @@ TEST(EntryProgressWindow, TheFiguresGoToTheDialogsFields) {
         EXPECT_EQ(c.expectChanged, state.changed);
         EXPECT_EQ(CString(c.fileName), state.fileName);
         EXPECT_EQ(CString(c.path), state.path);
-        if (c.changed & F::kFirstName) EXPECT_EQ(!c.sending, state.pathOnSecondLine);
+        if (c.changed & F::kFirstName) {
+            EXPECT_EQ(!c.sending, state.pathOnSecondLine);
+        }
         if (c.changed & F::kCount) {
             EXPECT_EQ(4u, state.currentFile);
             EXPECT_EQ(9u, state.fileCount);

@@ -118,7 +118,7 @@ TEST(FileExchangeDisplay, NamesGoToTheFieldsOfTheLayoutAndEachUpdateIsMarked) {
             EXPECT_EQ(CString("docs\\report.txt"), figures.secondName);
         }
         EXPECT_EQ(unsigned(FileExchange_Progress_Figures::kCount | FileExchange_Progress_Figures::kCompressed |
-                           (sending ? 0 : FileExchange_Progress_Figures::kSecondName) |
+                           (sending ? 0u : unsigned(FileExchange_Progress_Figures::kSecondName)) |
                            FileExchange_Progress_Figures::kFirstName),
                   figures.changed);
     }

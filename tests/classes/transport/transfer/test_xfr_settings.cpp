@@ -162,7 +162,9 @@ TEST(XfrSettings, DeviceNamesWithSuperscriptDigitsAreRefusedAsTheCodePageReadsTh
         ++written;
         CString relative = "untouched";
         EXPECT_EQ(!c.device, Xfr_RelativeReceiveName(CString(ansi.c_str()), true, relative));
-        if (c.device) EXPECT_EQ(CString("untouched"), relative);
+        if (c.device) {
+            EXPECT_EQ(CString("untouched"), relative);
+        }
     }
     EXPECT_GE(written, 2) << "code page " << ::GetACP() << " writes too few of the names";
 }
