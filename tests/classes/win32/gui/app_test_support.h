@@ -4,8 +4,10 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -15,8 +17,14 @@
 namespace kv_test {
 
 // An application name of this test process alone, so that parallel test programs never share
-// a log file.
-inline std::string UniqueAppName(const std::string& stem) { return stem + std::to_string(::GetCurrentProcessId()); }
+// a log file. The process id alone does not do: each test program runs under a Wine server of its
+// own, and those count process ids alike, so two programs running side by side often share one.
+inline std::string UniqueAppName(const std::string& stem) {
+    static std::random_device source;
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "-%08x", static_cast<unsigned>(source()));
+    return stem + std::to_string(::GetCurrentProcessId()) + suffix;
+}
 
 // Where a program named appName keeps its exception log: beside this program.
 inline std::string ExceptionLogPath(const std::string& appName) {
