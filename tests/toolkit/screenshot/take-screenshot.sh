@@ -38,8 +38,22 @@ export DISPLAY
 shot="$out/$picture"
 rm -f "$shot" "$shot.fail"
 winshot="Z:$(echo "$shot" | tr / '\\')"
-timeout 180 wine explorer /desktop=shot,1024x768 "$exe" "$winshot"
-[ -s "$shot" ] || { echo "no picture was saved"; exit 1; }
+# The desktop starts the program through the shell; a start the system itself could not make at
+# that moment (the shell says "Internal error") is tried once more, any other failure is the test's.
+attempt=1
+while :; do
+  timeout 180 wine explorer /desktop=shot,1024x768 "$exe" "$winshot" >"$work/desktop.log" 2>&1
+  cat "$work/desktop.log"
+  [ -s "$shot" ] && break
+  if [ $attempt -lt 2 ] && grep -q "ShellExecuteEx failed: Internal error" "$work/desktop.log"; then
+    echo "the program did not start: once more"
+    attempt=$((attempt + 1))
+    WINEPREFIX="$work/prefix" wineserver -w
+    continue
+  fi
+  echo "no picture was saved"
+  exit 1
+done
 # A program that checks more than the picture leaves the reason of a failure beside it (the
 # desktop's exit code is not the program's).
 if [ -e "$shot.fail" ]; then cat "$shot.fail"; rm -f "$shot.fail"; exit 1; fi
