@@ -110,8 +110,9 @@ public:
     }
     // Until no request runs against this deployer on a thread of its own any more, so that
     // what they record is there to be read and no thread reports to a deployer that has
-    // gone. False when one still runs after the patience.
-    bool WaitForRequestThreads() { return WaitForOwnThreadRequests(kPatienceMs); }
+    // gone. False when one still runs after the patience: three times the usual one, as a
+    // thread's start waits its turn on the cores (over 10 s seen on two loaded cores).
+    bool WaitForRequestThreads() { return WaitForOwnThreadRequests(3 * kPatienceMs); }
     void SendRequest(const Request_Base& request) override {
         const std::string framed = Framed(request);
         std::lock_guard<std::mutex> hold(lock);
