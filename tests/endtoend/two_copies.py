@@ -217,6 +217,17 @@ class Copy(program.Prefix):
     def listening(self):
         return self.probe("listening")[0] == 0
 
+    def stop_answer_mode(self, test, answering, seconds=60, message=None):
+        """Tells answer mode (the process `answering`) to stop listening and waits for it to end.
+        A message that reached no window says whether the process had already ended."""
+        if not self.post(DOORMAN, STOP_LISTENING):
+            ended = answering.poll()
+            window = self.window(DOORMAN, 5)
+            test.fail("answer mode took no stop: %s" % (
+                "its process had ended (exit code %s)" % ended if ended is not None else
+                "its window is %s" % ("there (the probe could not reach it)" if window else "gone, its process runs")))
+        test.assertEqual(0, program.wait_exit(answering, seconds), message)
+
 
 class Tray:
     """The probe as the copy's notification area: the notifications it got, one a line."""
@@ -291,8 +302,7 @@ class TwoCopies(CopiesPair):
     def test_answer_mode_listens_until_told_to_stop_and_then_ends(self):
         answering = self.start_answer_mode()
         self.assertIsNone(program.wait_exit(answering, 2), "listening keeps the program")
-        self.assertTrue(self.answerer.post(DOORMAN, STOP_LISTENING))
-        self.assertEqual(0, program.wait_exit(answering, 30), "nothing left to keep it: it ends")
+        self.answerer.stop_answer_mode(self, answering, 30, "nothing left to keep it: it ends")
         self.assertNotIn(self.port, listening_ports())
 
     def test_closing_an_entry_window_leaves_answer_mode_listening(self):
@@ -306,8 +316,7 @@ class TwoCopies(CopiesPair):
         self.assertIsNone(program.wait_exit(answering, 2))
         self.assertTrue(self.answerer.listening())
         self.assertIn(self.port, listening_ports())
-        self.assertTrue(self.answerer.post(DOORMAN, STOP_LISTENING))
-        self.assertEqual(0, program.wait_exit(answering, 30))
+        self.answerer.stop_answer_mode(self, answering, 30)
 
     def test_each_copy_ends_with_its_last_window_while_the_other_runs(self):
         answering = self.start_answer_mode()
@@ -317,8 +326,7 @@ class TwoCopies(CopiesPair):
         self.assertTrue(self.caller.post("Kestravon_Ann", WM_CLOSE))
         self.assertEqual(0, program.wait_exit(calling, 30), "the caller ends with its window")
         self.assertIsNone(answering.poll(), "the answerer goes on")
-        self.assertTrue(self.answerer.post(DOORMAN, STOP_LISTENING))
-        self.assertEqual(0, program.wait_exit(answering, 30))
+        self.answerer.stop_answer_mode(self, answering, 30)
 
 
 
@@ -372,8 +380,7 @@ class Calls(CopiesPair):
         self.assertEqual(0, program.wait_exit(calling, 30))
         self.assertTrue(self.answerer.post(answering_window, WM_CLOSE))
         self.assertTrue(self.answerer.gone(answering_window))
-        self.assertTrue(self.answerer.post(DOORMAN, STOP_LISTENING))
-        self.assertEqual(0, program.wait_exit(answering, 60))
+        self.answerer.stop_answer_mode(self, answering, 60)
 
 
 def on_virtual_screen(copy):

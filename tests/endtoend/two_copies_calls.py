@@ -89,8 +89,7 @@ class CallingPair(pair.CopiesPair):
         self.assertEqual(0, program.wait_exit(calling, 30))
         self.assertTrue(self.answerer.post(answering_window, pair.WM_CLOSE))
         self.assertTrue(self.answerer.gone(answering_window))
-        self.assertTrue(self.answerer.post(pair.DOORMAN, pair.STOP_LISTENING))
-        self.assertEqual(0, program.wait_exit(answering, 60))
+        self.answerer.stop_answer_mode(self, answering, 60)
 
 
 class CopiesThatRanBefore(CallingPair):
@@ -102,8 +101,7 @@ class CopiesThatRanBefore(CallingPair):
         self.assertTrue(self.caller.window("Kestravon_Ann"))
         self.assertTrue(self.caller.post("Kestravon_Ann", pair.WM_CLOSE))
         self.assertEqual(0, program.wait_exit(calling, 30))
-        self.assertTrue(self.answerer.post(pair.DOORMAN, pair.STOP_LISTENING))
-        self.assertEqual(0, program.wait_exit(answering, 30))
+        self.answerer.stop_answer_mode(self, answering, 30)
         self.caller.stop()
         self.assertEqual("127.0.0.1", stored_permanent_address(self.caller, "Ann"),
                          "the entry keeps the permanent address its user gave it")
@@ -161,8 +159,7 @@ class AnswerersTray(CallingPair):
         self.assertEqual(0, program.wait_exit(calling, 30))
         self.assertTrue(self.answerer.post(answering_window, pair.WM_CLOSE))
         self.assertTrue(self.answerer.gone(answering_window))
-        self.assertTrue(self.answerer.post(pair.DOORMAN, pair.STOP_LISTENING))
-        self.assertEqual(0, program.wait_exit(answering, 60))
+        self.answerer.stop_answer_mode(self, answering, 60)
 
 
 class ClosedAtEachStep(CallingPair):
@@ -197,8 +194,7 @@ class ClosedAtEachStep(CallingPair):
                     self.assertTrue(self.answerer.gone(window))
                 self.assertIsNone(answering.poll(), "the answerer goes on")
                 self.assertTrue(pair.wait_for(lambda: self.port in pair.listening_ports()), "and listens")
-        self.assertTrue(self.answerer.post(pair.DOORMAN, pair.STOP_LISTENING))
-        self.assertEqual(0, program.wait_exit(answering, 60))
+        self.answerer.stop_answer_mode(self, answering, 60)
 
 
 PROGRESS = "#32770|Connection Progress"
@@ -261,8 +257,7 @@ class LostConnection(CallingPair):
                     self.assertTrue(pair.wait_for(lambda: self.port in pair.listening_ports()))
                     self.assertTrue(self.answerer.post(answering_window, pair.WM_CLOSE))
                     self.assertTrue(self.answerer.gone(answering_window))
-                    self.assertTrue(self.answerer.post(pair.DOORMAN, pair.STOP_LISTENING))
-                    self.assertEqual(0, program.wait_exit(answering, 60))
+                    self.answerer.stop_answer_mode(self, answering, 60)
                 self.tearDown()
 
 
@@ -292,8 +287,7 @@ class TimeLimits(CallingPair):
                 self.assertEqual(0, program.wait_exit(calling, 30))
                 self.assertTrue(self.answerer.post(answering_window, pair.WM_CLOSE))
                 self.assertTrue(self.answerer.gone(answering_window))
-                self.assertTrue(self.answerer.post(pair.DOORMAN, pair.STOP_LISTENING))
-                self.assertEqual(0, program.wait_exit(answering, 60))
+                self.answerer.stop_answer_mode(self, answering, 60)
                 self.tearDown()
 
 

@@ -197,8 +197,7 @@ class Chat(pair.CopiesPair):
         self.assertEqual(0, program.wait_exit(calling, 30))
         self.assertTrue(self.answerer.post(answerer.frame, pair.WM_CLOSE))
         self.assertTrue(self.answerer.gone(answerer.frame))
-        self.assertTrue(self.answerer.post(pair.DOORMAN, pair.STOP_LISTENING))
-        self.assertEqual(0, program.wait_exit(answering, 60))
+        self.answerer.stop_answer_mode(self, answering, 60)
 
 
 

@@ -268,8 +268,7 @@ class DeliveryCopies(pair.CopiesPair):
         for window in self.answerer.entry_windows():
             self.answerer.post(window, pair.WM_CLOSE)
             self.answerer.probe("close-box", "2000")
-        self.assertTrue(self.answerer.post(pair.DOORMAN, pair.STOP_LISTENING))
-        self.assertEqual(0, program.wait_exit(answering, 60))
+        self.answerer.stop_answer_mode(self, answering, 60)
 
 
 

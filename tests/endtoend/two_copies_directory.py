@@ -164,8 +164,7 @@ class DirectoryCalls(harness.CopiesPair):
         self.assertEqual(0, program.wait_exit(calling, 60))
         self.assertTrue(self.answerer.post(windows[0], harness.WM_CLOSE))
         self.assertTrue(self.answerer.gone(windows[0]))
-        self.assertTrue(self.answerer.post(harness.DOORMAN, harness.STOP_LISTENING))
-        self.assertEqual(0, program.wait_exit(answering, 60))
+        self.answerer.stop_answer_mode(self, answering, 60)
 
 
 class ListeningInEveryAnswerSetting(unittest.TestCase):

@@ -334,8 +334,7 @@ class ModemCalls(harness.CopiesPair):
         self.assertEqual(0, program.wait_exit(calling, 60))
         self.assertTrue(self.answerer.post(answering_window, harness.WM_CLOSE))
         self.assertTrue(self.answerer.gone(answering_window))
-        self.assertTrue(self.answerer.post(harness.DOORMAN, harness.STOP_LISTENING))
-        self.assertEqual(0, program.wait_exit(answering, 60))
+        self.answerer.stop_answer_mode(self, answering, 60)
 
 
 if __name__ == "__main__":
