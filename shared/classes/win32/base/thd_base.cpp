@@ -169,6 +169,22 @@ int Thd_Base::WaitForDeath(DWORD timeoutMs) {
     }
 }
 
+int Thd_Base::WaitForDeathAskingAgain(DWORD timeoutMs, DWORD repeatMs, const std::function<void()>& again) {
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        DWORD wait = repeatMs;
+        if (timeoutMs != INFINITE) {
+            const DWORD elapsed = ::GetTickCount() - start;
+            const DWORD left = elapsed >= timeoutMs ? 0 : timeoutMs - elapsed;
+            if (left < wait) wait = left;
+        }
+        const int result = WaitForDeath(wait);
+        if (result != Thd_Wait_Timeout) return result;
+        if (timeoutMs != INFINITE && ::GetTickCount() - start >= timeoutMs) return Thd_Wait_Timeout;
+        again();
+    }
+}
+
 Thd_Base* Thd_Base::GetTopLevelThread() const { return Thd_Manager::Instance().FindByHandle(m_hTopLevelThread); }
 
 Thd_Base* Thd_Base::GetCallerTopLevelThread() {

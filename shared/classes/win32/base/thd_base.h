@@ -10,6 +10,8 @@
 
 #include <afxwin.h>
 
+#include <functional>
+
 #include "classes/base/osc_sync.h"
 
 class Thd_Base : public CWinThread {
@@ -64,6 +66,10 @@ public:
     // is closed and cleared, so the object may be created again. Throws Exc_Invalid_State when
     // called on the thread itself.
     virtual int WaitForDeath(DWORD timeoutMs);
+    // WaitForDeath for a thread that may miss a stop (one that finds it busy inside a piece of
+    // work that does not look at it): each time repeatMs pass without its end, again() (a
+    // stop, never blocking) is called before waiting on. The caller stops it the first time.
+    int WaitForDeathAskingAgain(DWORD timeoutMs, DWORD repeatMs, const std::function<void()>& again);
 
     // The registered thread that heads this thread's family (a top-level thread finds
     // itself), or null.

@@ -43,9 +43,8 @@ void Deploy_Link_Channel_Receive::Stop() {
 void Deploy_Link_Channel_Receive::StopAndWait() {
     // The loop asks the flag only between requests: a stop that comes while the reader is
     // inside one (running it, or reading its body) is repeated until the reader finds it.
-    do {
-        Stop();
-    } while (WaitForDeath(kStopRepeatMs) == Thd_Wait_Timeout);
+    Stop();
+    WaitForDeathAskingAgain(INFINITE, kStopRepeatMs, [this] { Stop(); });
 }
 
 int Deploy_Link_Channel_Receive::Run() {

@@ -246,6 +246,35 @@ TEST_F(ThreadStart, WaitForDeath) {
     EXPECT_EQ("Corrupted Object  : Thd_Base\nDescription       : Thread is waiting for itself to die\n", refusal);
 }
 
+TEST_F(ThreadStart, AStopTheThreadMissedIsGivenAgainUntilItEnds) {
+    TestWorker worker("Busy");
+    worker.m_bAutoDelete = FALSE;
+    // Deaf to the first three stops, as a thread busy inside a request is.
+    std::atomic<int> stops{0};
+    worker.onRun = [&](TestWorker& self) {
+        while (stops.load() < 4 && ::WaitForSingleObject(self.finish, 1) == WAIT_TIMEOUT) {
+        }
+    };
+    ASSERT_TRUE(worker.CreateThread(true));
+    const auto stop = [&] { ++stops; };
+    stop();
+    EXPECT_EQ(Thd_Base::Thd_Wait_Ended, worker.WaitForDeathAskingAgain(kPatienceMs, 20, stop));
+    EXPECT_GE(stops.load(), 4) << "asked again after each pause until it ended";
+    worker.finish.SetEvent();
+    EXPECT_TRUE(worker.Join());
+
+    // A thread that never ends: the wait gives up at its time-out, having asked on the way.
+    TestWorker deaf("Deaf");
+    deaf.m_bAutoDelete = FALSE;
+    deaf.onRun = [](TestWorker& self) { ::WaitForSingleObject(self.finish, kPatienceMs); };
+    ASSERT_TRUE(deaf.CreateThread(true));
+    int asked = 0;
+    EXPECT_EQ(Thd_Base::Thd_Wait_Timeout, deaf.WaitForDeathAskingAgain(300, 20, [&] { ++asked; }));
+    EXPECT_GE(asked, 1);
+    deaf.finish.SetEvent();
+    EXPECT_TRUE(deaf.Join());
+}
+
 TEST_F(ThreadStart, ARenamedThreadIsAlwaysSeenUnderAWholeName) {
     const CString names[2] = {"A", "Deliveries log viewer with a long name"};
     TestWorker worker(names[0]);

@@ -122,7 +122,7 @@ void Link::Stop() {
     // The session and the stream go only once both threads have ended: a thread that did not
     // end within the wait is asked again (its transfer aborted anew) until it ends.
     for (Link_Thread* thread : {static_cast<Link_Thread*>(&m_receiveThread), static_cast<Link_Thread*>(&m_sendThread)}) {
-        while (thread->WaitForDeath(StopWaitMs) == Thd_Base::Thd_Wait_Timeout) thread->AbortAgain();
+        thread->WaitForDeathAskingAgain(INFINITE, StopWaitMs, [thread] { thread->AbortAgain(); });
     }
     EndSession();
     m_stream = nullptr;

@@ -18,13 +18,6 @@ int Thd_Request_Reader::Run() {
 void Thd_Request_Reader::Stop() { m_channel.StopReading(); }
 
 bool Thd_Request_Reader::StopAndWait(DWORD timeoutMs) {
-    const DWORD start = ::GetTickCount();
-    for (;;) {
-        Stop();
-        const DWORD elapsed = ::GetTickCount() - start;
-        const DWORD left = elapsed >= timeoutMs ? 0 : timeoutMs - elapsed;
-        const DWORD wait = left < 50 ? left : 50;
-        if (WaitForDeath(wait) == Thd_Wait_Ended) return true;
-        if (left == 0) return false;
-    }
+    Stop();
+    return WaitForDeathAskingAgain(timeoutMs, kStopRepeatMs, [this] { Stop(); }) == Thd_Wait_Ended;
 }

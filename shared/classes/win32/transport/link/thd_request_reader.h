@@ -25,6 +25,7 @@ public:
     Request_Read_End GetEnd() const { return m_end.load(); }
 
 private:
+    static constexpr DWORD kStopRepeatMs = 50;
     Request_Channel& m_channel;
     std::atomic<Request_Read_End> m_end;
 };
