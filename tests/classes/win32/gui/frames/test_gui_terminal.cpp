@@ -129,7 +129,7 @@ TEST_F(TerminalWindow, KeysAndEscGoDownTheLineAndEscLeavesTheWindowOpen) {
     ASSERT_TRUE(terminal.IsWindowVisible());
 
     // Esc through the keyboard handling of the modeless dialog, as the message loop offers it.
-    MSG escape = {terminal.getEdit().m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0x00010001};
+    MSG escape = {terminal.getEdit().m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0x00010001, 0, {0, 0}};
     EXPECT_TRUE(CWnd::WalkPreTranslateTree(terminal.m_hWnd, &escape));
     terminal.getEdit().SendMessage(WM_CHAR, 'y', 1);
     kv_test::PumpPending();
