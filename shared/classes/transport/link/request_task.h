@@ -86,6 +86,8 @@ public:
     Req_Delayed_Task(long seconds, bool connect, bool dial, bool needsConnection, bool ownThread);
     // Copies the interval and the first-time flag; the copy's interval starts now.
     Req_Delayed_Task(const Req_Delayed_Task& other);
+    // Takes everything, the start of the interval too (a form read into a copy and taken whole).
+    Req_Delayed_Task& operator=(const Req_Delayed_Task& other) = default;
 
     std::istream& Read(std::istream& is) override;
     std::ostream& Write(std::ostream& os) const override;
