@@ -5,6 +5,7 @@
 #include <winber.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "slapd_instance.h"
 
@@ -13,6 +14,27 @@ namespace {
 
 PCHAR Text(const std::string& s) { return const_cast<PCHAR>(s.c_str()); }
 
+// Whether something listens on the loopback port now, as the host's own table of TCP sockets
+// says (read through the drive Wine maps to the host's root): "listening", "not listening" or
+// "unknown".
+const char* ListenState(int port) {
+    FILE* table = std::fopen("Z:\\proc\\net\\tcp", "r");
+    if (!table) return "unknown";
+    char line[512];
+    const char* state = "not listening";
+    while (std::fgets(line, sizeof line, table)) {
+        unsigned localPort = 0, status = 0;
+        char local[64] = "", remote[64] = "";
+        if (std::sscanf(line, " %*d: %63s %63s %x", local, remote, &status) != 3) continue;
+        const char* colon = std::strchr(local, ':');
+        if (colon && std::sscanf(colon + 1, "%x", &localPort) == 1 && static_cast<int>(localPort) == port &&
+            status == 0x0A)
+            state = "listening";
+    }
+    std::fclose(table);
+    return state;
+}
+
 // A bound connection to the test server, closed with the object. The manager's bind cannot be
 // refused, so a failed one is the machine's (a connection it could not make at that moment): it is
 // tried a few times, and what failed is written to the test's output.
@@ -20,7 +42,7 @@ class Manager_Connection {
 public:
     explicit Manager_Connection(int port) {
         for (int attempt = 1; attempt <= kAttempts && !m_ld; ++attempt) {
-            if (attempt > 1) ::Sleep(200);
+            if (attempt > 1) ::Sleep(500);
             m_ld = ::ldap_initA(const_cast<PCHAR>("127.0.0.1"), port);
             if (!m_ld) {
                 std::fprintf(stderr, "ldap probe: no connection to port %d (attempt %d, error %lu)\n", port,
@@ -29,11 +51,15 @@ public:
             }
             ULONG version = LDAP_VERSION3;
             ::ldap_set_option(m_ld, LDAP_OPT_PROTOCOL_VERSION, &version);
+            const DWORD start = ::GetTickCount();
             const ULONG error = ::ldap_simple_bind_sA(m_ld, const_cast<PCHAR>(kDirectoryManager),
                                                       const_cast<PCHAR>(kDirectoryPassword));
             if (error != LDAP_SUCCESS) {
-                std::fprintf(stderr, "ldap probe: the manager's bind on port %d failed (attempt %d, error 0x%lx)\n",
-                             port, attempt, static_cast<unsigned long>(error));
+                std::fprintf(stderr,
+                             "ldap probe: the manager's bind on port %d failed after %lu ms (attempt %d, error 0x%lx; "
+                             "the port: %s)\n",
+                             port, static_cast<unsigned long>(::GetTickCount() - start), attempt,
+                             static_cast<unsigned long>(error), ListenState(port));
                 ::ldap_unbind(m_ld);
                 m_ld = nullptr;
             }
@@ -45,7 +71,7 @@ public:
     LDAP* Get() const { return m_ld; }
 
 private:
-    static constexpr int kAttempts = 5;
+    static constexpr int kAttempts = 8;
     LDAP* m_ld = nullptr;
 };
 
