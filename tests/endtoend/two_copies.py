@@ -222,10 +222,10 @@ class Copy(program.Prefix):
         A message that reached no window says whether the process had already ended."""
         if not self.post(DOORMAN, STOP_LISTENING):
             ended = answering.poll()
-            window = self.window(DOORMAN, 5)
-            test.fail("answer mode took no stop: %s" % (
-                "its process had ended (exit code %s)" % ended if ended is not None else
-                "its window is %s" % ("there (the probe could not reach it)" if window else "gone, its process runs")))
+            if ended is not None:
+                test.fail("answer mode took no stop: its process had ended (exit code %s)" % ended)
+            test.fail("answer mode took no stop: its window is %s" % (
+                "there (the probe could not reach it)" if self.window(DOORMAN, 5) else "gone, its process runs"))
         test.assertEqual(0, program.wait_exit(answering, seconds), message)
 
 
