@@ -163,8 +163,9 @@ class DeliveryCopies(pair.CopiesPair):
         digest = hashlib.sha256()
         with open(path, "wb") as f:
             if size >= 1 << 24:
-                # Large files in blocks: a few different blocks, each line numbered.
-                block = text_like(1 << 20, seed)
+                # Large files in blocks of a megabyte, each numbered: text-like for an odd seed,
+                # random (which compression cannot shrink) for an even one, as small files.
+                block = text_like(1 << 20, seed) if seed % 2 else random.Random(seed).randbytes(1 << 20)
                 for i in range(size >> 20):
                     part = (b"%08d" % i) + block[8:]
                     f.write(part)

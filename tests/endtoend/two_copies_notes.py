@@ -317,8 +317,10 @@ class StayConnected(NoteCopies):
         for stay in (False, True):
             with self.subTest(stay_connected=stay):
                 name = "first %d.txt" % stay
-                # Large enough for the progress dialog to stay a while on a fast machine.
-                self.write_queue([self.make_file(name, 160 << 20, 70 + stay)])
+                # Large and random (an even seed), so that the delivery takes seconds even when
+                # compression and the link are fast: the progress dialog must stay open while
+                # the box is clicked and read.
+                self.write_queue([self.make_file(name, 256 << 20, 70 + 2 * stay)])
                 opened = self.caller.events().count("Connection Opened")
                 closed = self.caller.events().count("Connection Closed")
                 answering, calling = self.start_both()
