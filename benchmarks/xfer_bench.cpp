@@ -202,7 +202,9 @@ double LzwSeconds(const CString& path, size_t size) {
 const size_t kStageBytes = size_t(64) << 20;
 
 // The blocks the sender's pull chain makes of the file (compressed or not), as it makes them.
-std::vector<Request_FileExchange_Data> SenderBlocks(const CString& path, bool compress, size_t bytes) {
+// Kept in `keep` when given; otherwise each is let go once made, as the sender lets it go once
+// sent (timing the making of many kept blocks would time the heap).
+void SenderBlocks(const CString& path, bool compress, size_t bytes, std::vector<Request_FileExchange_Data>* keep) {
     Ftr_File_Storage_Filter storage(Ftr_File_Storage_Filter::Mapping::Plain,
                                     Ftr_File_Storage_Filter::Buffering::Unbuffered);
     storage.Open(path, Xfr_Open_For_Reading);
@@ -225,13 +227,11 @@ std::vector<Request_FileExchange_Data> SenderBlocks(const CString& path, bool co
     if (compress)
         lzw.reset(new Ftr_Compression_Filter(Ftr_Compression_Filter::eCompress, static_cast<Ftr_PullFilter*>(&readAhead)));
     Ftr_PullFilter* source = lzw ? static_cast<Ftr_PullFilter*>(lzw.get()) : &readAhead;
-    std::vector<Request_FileExchange_Data> blocks;
     for (;;) {
         Request_FileExchange_Data block(Request_FileExchange_Data::DataBlock);
         if (block.FillFrom(*source) == 0) break;
-        blocks.push_back(std::move(block));
+        if (keep) keep->push_back(std::move(block));
     }
-    return blocks;
 }
 
 // Takes the blocks read back from the request stream, counting their bytes.
@@ -317,11 +317,14 @@ void PrintStages(const CString& path, size_t size, bool compress) {
                 static_cast<double>(compressed.size()) / (1 << 20));
     const Baseline baseline("LZW engine alone, compressing", engine, amount, "MB");
     baseline.PrintBeside("LZW engine alone, decompressing", decompression);
-    std::vector<Request_FileExchange_Data> blocks;
-    baseline.PrintBeside("sender: file read in 4 KB blocks", FewestSecondsOf(2, [&] { blocks = SenderBlocks(path, false, bytes); }));
+    baseline.PrintBeside("sender: file read in 4 KB blocks",
+                         FewestSecondsOf(2, [&] { SenderBlocks(path, false, bytes, nullptr); }));
     if (compress)
         baseline.PrintBeside("sender: file, LZW, 4 KB blocks",
-                             FewestSecondsOf(2, [&] { blocks = SenderBlocks(path, true, bytes); }));
+                             FewestSecondsOf(2, [&] { SenderBlocks(path, true, bytes, nullptr); }));
+    // The blocks the later stages take, made once more and kept.
+    std::vector<Request_FileExchange_Data> blocks;
+    SenderBlocks(path, compress, bytes, &blocks);
     baseline.PrintBeside("blocks written as requests", FewestSecondsOf(2, [&] {
         Request_Sink sink;
         for (const Request_FileExchange_Data& block : blocks) Request_WriteFramed(sink, block);
