@@ -90,9 +90,9 @@ BOOL KestravonApp::InitInstance() {
     // From now on answer mode lives only as long as a window thread or its listening needs it.
     m_doorman.Release();
     startup.Release();
+    // The last threads have ended, not only left the registry, before the program ends: its
+    // static objects (answer mode's among them) and Winsock go, and the process exits.
     Thd_Manager::Instance().WaitUntilNoneLeft();
-    ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_IDLE);
-    ::Sleep(0);
     return FALSE;
 }
 

@@ -223,10 +223,23 @@ class Copy(program.Prefix):
         if not self.post(DOORMAN, STOP_LISTENING):
             ended = answering.poll()
             if ended is not None:
-                test.fail("answer mode took no stop: its process had ended (exit code %s)" % ended)
+                test.fail("answer mode took no stop: its process had ended (exit code %s)%s"
+                          % (ended, error_output(answering)))
             test.fail("answer mode took no stop: its window is %s" % (
                 "there (the probe could not reach it)" if self.window(DOORMAN, 5) else "gone, its process runs"))
-        test.assertEqual(0, program.wait_exit(answering, seconds), message)
+        ended = program.wait_exit(answering, seconds)
+        test.assertEqual(0, ended, (message or "answer mode ends well after its stop")
+                         + (error_output(answering) if ended is not None else ""))
+
+
+def error_output(process):
+    """How the process ended and the end of what it wrote to its error output, for a failure's
+    message. A negative exit code is a Unix signal that ended Wine's process, not a Windows
+    exception."""
+    code = process.returncode
+    signal = "; Unix signal %d ended it" % -code if code is not None and code < 0 else ""
+    tail = program.stderr_tail(process)
+    return signal + ("; its error output ends:\n" + tail if tail else "; it wrote no error output")
 
 
 class Tray:

@@ -95,7 +95,7 @@ class Prefix:
         subprocess.run(["sh", "-c", script, "sh", TEMPLATE, WINE_ENV, self.path], check=True)
         self.env = dict(os.environ)
         self.env.update({
-            "WINEPREFIX": self.path, "WINEARCH": "win64", "WINEDEBUG": "-all",
+            "WINEPREFIX": self.path, "WINEARCH": "win64", "WINEDEBUG": os.environ.get("KV_TEST_WINEDEBUG", "-all"),
             "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
             "XDG_DATA_HOME": self.path + ".xdg", "XDG_CONFIG_HOME": self.path + ".xdg/config",
             "XDG_CACHE_HOME": self.path + ".xdg/cache", "DISPLAY": ""})
@@ -106,16 +106,23 @@ class Prefix:
         shutil.copy(KVPLUS, os.path.join(self.install, "kvplus.exe"))
         shutil.copy(PROBE, os.path.join(self.work, "probe.exe"))
         self.processes = []
+        self.starts = 0
 
     def unix(self, windows_path):
         assert windows_path[1:3] == ":\\"
         return os.path.join(self.path, "drive_c", *windows_path[3:].split("\\"))
 
     def start(self, args, extra_env=None):
+        """Starts the program in the copy. Its error output (Wine's too) goes to a file of the
+        copy's work folder, named by process.stderr_path, which stderr_tail reads back."""
         env = dict(self.env)
         env.update(extra_env or {})
-        process = subprocess.Popen(["wine", self.unix(EXE)] + list(args), env=env, stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.starts += 1
+        path = os.path.join(self.work, "kvplus-%d.stderr" % self.starts)
+        with open(path, "wb") as stderr:
+            process = subprocess.Popen(["wine", self.unix(EXE)] + list(args), env=env, stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.DEVNULL, stderr=stderr)
+        process.stderr_path = path
         self.processes.append(process)
         return process
 
@@ -163,6 +170,17 @@ class Prefix:
         self.stop()
         shutil.rmtree(self.work, ignore_errors=True)
         shutil.rmtree(self.path + ".xdg", ignore_errors=True)
+
+
+def stderr_tail(process, lines=40):
+    """The last lines the program started by Prefix.start wrote to its error output ("" when
+    it wrote none or the process was not started so)."""
+    path = getattr(process, "stderr_path", None)
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return "".join(f.readlines()[-lines:])
+    except (OSError, TypeError):
+        return ""
 
 
 def wait_exit(process, seconds):

@@ -10,6 +10,31 @@
 
 namespace {
 
+// Waits until every handle is signalled, for at most waitMs in all. The system waits for at
+// most MAXIMUM_WAIT_OBJECTS handles at once, so many handles are awaited in batches that share
+// the one deadline. WAIT_OBJECT_0, WAIT_TIMEOUT or WAIT_FAILED.
+DWORD WaitForAllHandles(const std::vector<HANDLE>& handles, DWORD waitMs) {
+    const DWORD start = ::GetTickCount();
+    for (size_t first = 0; first < handles.size(); first += MAXIMUM_WAIT_OBJECTS) {
+        const DWORD count = static_cast<DWORD>(std::min<size_t>(MAXIMUM_WAIT_OBJECTS, handles.size() - first));
+        const DWORD elapsed = ::GetTickCount() - start;
+        const DWORD left = waitMs == INFINITE ? INFINITE : elapsed < waitMs ? waitMs - elapsed : 0;
+        const DWORD result = ::WaitForMultipleObjects(count, &handles[first], TRUE, left);
+        if (result == WAIT_TIMEOUT) return WAIT_TIMEOUT;
+        if (result >= WAIT_OBJECT_0 + count) return WAIT_FAILED;
+    }
+    return WAIT_OBJECT_0;
+}
+
+// A copy of a thread's handle that only waits for it (null when none could be made).
+HANDLE CopyToWaitFor(HANDLE hThread) {
+    HANDLE hCopy = nullptr;
+    if (!hThread || !::DuplicateHandle(::GetCurrentProcess(), hThread, ::GetCurrentProcess(), &hCopy, SYNCHRONIZE,
+                                       FALSE, 0))
+        return nullptr;
+    return hCopy;
+}
+
 // Copies of the thread handles of a family being stopped. A member whose object deletes
 // itself as it ends closes its own handle with it, so the wait holds copies of its own.
 class FamilyHandles {
@@ -22,29 +47,15 @@ public:
     FamilyHandles& operator=(const FamilyHandles&) = delete;
 
     bool AddCopyOf(HANDLE hThread) {
-        HANDLE hCopy = nullptr;
-        if (!::DuplicateHandle(::GetCurrentProcess(), hThread, ::GetCurrentProcess(), &hCopy, SYNCHRONIZE, FALSE, 0))
-            return false;
+        HANDLE hCopy = CopyToWaitFor(hThread);
+        if (!hCopy) return false;
         m_handles.push_back(hCopy);
         return true;
     }
     bool IsEmpty() const { return m_handles.empty(); }
 
-    // Waits until every thread has ended, for at most waitMs in all. The system waits for at
-    // most MAXIMUM_WAIT_OBJECTS handles at once, so a large family is awaited in batches
-    // that share the one deadline. WAIT_OBJECT_0, WAIT_TIMEOUT or WAIT_FAILED.
-    DWORD WaitForAll(DWORD waitMs) const {
-        const DWORD start = ::GetTickCount();
-        for (size_t first = 0; first < m_handles.size(); first += MAXIMUM_WAIT_OBJECTS) {
-            const DWORD count = static_cast<DWORD>(std::min<size_t>(MAXIMUM_WAIT_OBJECTS, m_handles.size() - first));
-            const DWORD elapsed = ::GetTickCount() - start;
-            const DWORD left = elapsed < waitMs ? waitMs - elapsed : 0;
-            const DWORD result = ::WaitForMultipleObjects(count, &m_handles[first], TRUE, left);
-            if (result == WAIT_TIMEOUT) return WAIT_TIMEOUT;
-            if (result >= WAIT_OBJECT_0 + count) return WAIT_FAILED;
-        }
-        return WAIT_OBJECT_0;
-    }
+    // Waits until every thread has ended, for at most waitMs in all.
+    DWORD WaitForAll(DWORD waitMs) const { return WaitForAllHandles(m_handles, waitMs); }
 
 private:
     std::vector<HANDLE> m_handles;
@@ -115,6 +126,7 @@ void Thd_Manager::StopFamily(Thd_Base* head) {
         Thd_Base* member = m_Threads.GetAt(i);
         if (member == head || member->GetTopLevelHandle() != family) continue;
         ::TerminateThread(member->m_hThread, 1);
+        KeepLeaving(*member);
         m_Threads.RemoveAt(i);
     }
 }
@@ -122,8 +134,24 @@ void Thd_Manager::StopFamily(Thd_Base* head) {
 void Thd_Manager::Erase(Thd_Base* thread) {
     const int index = IndexOfLocked(thread);
     if (index < 0) return;
+    // The thread goes on after it has left (its end, its object's deletion): the wait until
+    // none is left waits for that too.
+    KeepLeaving(*thread);
     m_Threads.RemoveAt(index);
     if (m_Threads.GetCount() == 0) m_AllGone.SetEvent();
+}
+
+void Thd_Manager::KeepLeaving(const Thd_Base& thread) {
+    // The ones that have ended are done with; so are their copies.
+    m_Leaving.erase(std::remove_if(m_Leaving.begin(), m_Leaving.end(),
+                                   [](const Leaving& left) {
+                                       if (::WaitForSingleObject(left.handle, 0) != WAIT_OBJECT_0) return false;
+                                       ::CloseHandle(left.handle);
+                                       return true;
+                                   }),
+                    m_Leaving.end());
+    // Without a copy the thread's end cannot be awaited: the wait is then as it was before.
+    if (HANDLE hCopy = CopyToWaitFor(thread.m_hThread)) m_Leaving.push_back({hCopy, thread.m_nThreadID});
 }
 
 Thd_Base* Thd_Manager::FindByName(const CString& name) {
@@ -170,9 +198,26 @@ Thd_Base* Thd_Manager::GetAt(int index) const {
 }
 
 BOOL Thd_Manager::WaitUntilNoneLeft(DWORD timeoutMs) {
+    const DWORD start = ::GetTickCount();
     if (::WaitForSingleObject(m_AllGone, timeoutMs) != WAIT_OBJECT_0) return FALSE;
-    // Returns only after the Remove that emptied the registry has left its lock.
-    Osc_Lock lock(m_Lock);
+    std::vector<Leaving> leaving;
+    {
+        // Goes on only after the Remove that emptied the registry has left its lock.
+        Osc_Lock lock(m_Lock);
+        leaving.swap(m_Leaving);
+    }
+    // The threads that left still end: their objects go, their thread state, their COM
+    // apartment. A thread waiting here for itself would wait in vain.
+    std::vector<HANDLE> others;
+    for (const Leaving& left : leaving)
+        if (left.threadId != ::GetCurrentThreadId()) others.push_back(left.handle);
+    DWORD waitMs = kLeavingThreadsWaitMs;
+    if (timeoutMs != INFINITE) {
+        const DWORD elapsed = ::GetTickCount() - start;
+        waitMs = std::min(waitMs, elapsed < timeoutMs ? timeoutMs - elapsed : 0);
+    }
+    WaitForAllHandles(others, waitMs);
+    for (const Leaving& left : leaving) ::CloseHandle(left.handle);
     return TRUE;
 }
 

@@ -2,11 +2,18 @@
 // by name or handle, counted and listed; when the top-level thread of a family ends, the rest
 // of the family is stopped; and the main thread waits here until no thread is left, which is
 // how the program ends.
+//
+// A thread leaves the registry from its ExitInstance, and still runs after that: its object
+// may delete itself (with whatever it owns), its thread state and COM apartment go, the
+// system's thread-detach work runs. The manager keeps a handle of each thread that left and
+// the end of the wait waits for those to end too, so that the program's end (its static
+// objects, Winsock's clean-up, the process's exit) never runs under a thread still ending.
 #pragma once
 
 #include <afxwin.h>
 
 #include <atomic>
+#include <vector>
 
 #include "classes/base/gfcdynar.h"
 #include "classes/base/osc_sync.h"
@@ -18,6 +25,9 @@ public:
     // How long the end of a top-level thread waits for the rest of its family, all together,
     // before terminating those still running.
     static constexpr DWORD kFamilyStopWaitMs = 10000;
+    // How long the wait until no thread is left gives the threads that left the registry, all
+    // together, to end (even when the wait itself has no time-out).
+    static constexpr DWORD kLeavingThreadsWaitMs = 10000;
 
     Thd_Manager();
     virtual ~Thd_Manager();
@@ -47,8 +57,10 @@ public:
     int GetCount() const;
     Thd_Base* GetAt(int index) const;
     // Blocks until the registry has been emptied since the last thread was added (at once
-    // when that already happened), and until that last removal is complete. With a time-out:
-    // FALSE when it passed first.
+    // when that already happened), until that last removal is complete, and then until the
+    // threads that left the registry have ended, for at most kLeavingThreadsWaitMs (a thread
+    // still ending then is not waited for again). With a time-out: FALSE when it passed
+    // before the registry was emptied; the threads' ends share what is left of it.
     BOOL WaitUntilNoneLeft(DWORD timeoutMs = INFINITE);
 
     // For tests that must not wait the full family stop wait; returns the previous value.
@@ -59,12 +71,23 @@ private:
     // once, is released while waiting and held again when it returns or throws. Throws
     // Exc_Runtime_Error when the wait fails.
     void StopFamily(Thd_Base* head) OSC_REQUIRES(m_Lock);
-    // Drops the thread and signals when none is left.
+    // Drops the thread and signals when none is left. A copy of its handle is kept among the
+    // leaving threads.
     void Erase(Thd_Base* thread) OSC_REQUIRES(m_Lock);
+    // Keeps a copy of the handle of a thread that leaves the registry; the copies of threads
+    // that have ended meanwhile are closed.
+    void KeepLeaving(const Thd_Base& thread) OSC_REQUIRES(m_Lock);
     int IndexOfLocked(Thd_Base* thread) const OSC_REQUIRES(m_Lock);
+
+    // A thread that left the registry: a copy of its handle (owned) and its id.
+    struct Leaving {
+        HANDLE handle;
+        DWORD threadId;
+    };
 
     Osc_Event m_AllGone;                // set when the last thread leaves; reset by Add
     mutable Osc_CriticalSection m_Lock; // recursive
     Gfc_DynArray<Thd_Base*> m_Threads OSC_GUARDED_BY(m_Lock);  // in order of registration; not owned
+    std::vector<Leaving> m_Leaving OSC_GUARDED_BY(m_Lock);  // the threads that left, in order
     std::atomic<DWORD> m_FamilyStopWaitMs;  // read by ending top-level threads
 };

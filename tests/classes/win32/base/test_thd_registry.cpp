@@ -3,6 +3,7 @@
 // wait takes), searches by name and handle, and the wait until no thread is left.
 #include <atomic>
 #include <memory>
+#include <thread>
 
 #include "thread_test_util.h"
 
@@ -232,6 +233,81 @@ TEST_F(ThreadRegistry, WaitingUntilNoThreadIsLeft) {
     worker->finish.SetEvent();
     ASSERT_TRUE(worker->Join());
     EXPECT_TRUE(registry.WaitUntilNoneLeft(0));
+}
+
+namespace {
+
+// A worker that goes on after it has left the registry (as a thread object that deletes
+// itself, its thread state and its COM apartment do) until the test lets it end.
+class LingeringWorker : public TestWorker {
+public:
+    explicit LingeringWorker(const char* name) : TestWorker(name) { m_bAutoDelete = FALSE; }
+    int ExitInstance() override {
+        const int result = TestWorker::ExitInstance();
+        left.SetEvent();
+        WaitSignalled(mayEnd);
+        return result;
+    }
+
+    Osc_Event left{FALSE, TRUE};
+    Osc_Event mayEnd{FALSE, TRUE};
+};
+
+}  // namespace
+
+TEST_F(ThreadRegistry, TheWaitUntilNoThreadIsLeftWaitsForTheEndsOfTheThreadsThatLeft) {
+    // The program's main thread ends the process once this wait returns: a thread still
+    // running its end then would run under the process's exit.
+    Thd_Manager& registry = Thd_Manager::Instance();
+    LingeringWorker first("Lingering 1"), second("Lingering 2");
+    ASSERT_TRUE(first.CreateThread(true));
+    ASSERT_TRUE(second.CreateThread(true));
+    const HANDLE threads[2] = {kv_test::DuplicateThreadHandle(first.m_hThread),
+                               kv_test::DuplicateThreadHandle(second.m_hThread)};
+    std::atomic<bool> returned{false};
+    std::atomic<BOOL> result{FALSE};
+    std::thread waiter([&] {
+        result = registry.WaitUntilNoneLeft();
+        returned = true;
+    });
+
+    first.finish.SetEvent();
+    second.finish.SetEvent();
+    ASSERT_TRUE(WaitSignalled(first.left));
+    ASSERT_TRUE(WaitSignalled(second.left));
+    EXPECT_EQ(0, registry.GetCount());
+    ::Sleep(300);
+    EXPECT_FALSE(returned.load()) << "the wait returned while the threads that left still ran";
+
+    first.mayEnd.SetEvent();
+    ::Sleep(100);
+    EXPECT_FALSE(returned.load()) << "one of the two still runs";
+    second.mayEnd.SetEvent();
+    EXPECT_TRUE(kv_test::WaitUntil([&] { return returned.load(); }));
+    EXPECT_TRUE(result.load());
+    for (HANDLE thread : threads) {
+        EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(thread, 0)) << "ended when the wait returned";
+        ::CloseHandle(thread);
+    }
+    waiter.join();
+    ASSERT_TRUE(first.Join());
+    ASSERT_TRUE(second.Join());
+}
+
+TEST_F(ThreadRegistry, AThreadThatLeftAndNeverEndsHoldsTheWaitForABoundedTimeOnly) {
+    Thd_Manager& registry = Thd_Manager::Instance();
+    LingeringWorker worker("Lingering");
+    ASSERT_TRUE(worker.CreateThread(true));
+    worker.finish.SetEvent();
+    ASSERT_TRUE(WaitSignalled(worker.left));
+    // With a time-out of its own the wait shares it with the thread's end.
+    const DWORD start = ::GetTickCount();
+    EXPECT_TRUE(registry.WaitUntilNoneLeft(500));
+    const DWORD took = ::GetTickCount() - start;
+    EXPECT_GE(took, 400u) << "it waited for the thread's end";
+    EXPECT_LT(took, 5000u) << "within its own time-out";
+    worker.mayEnd.SetEvent();
+    ASSERT_TRUE(worker.Join());
 }
 
 TEST_F(ThreadRegistry, TheCallersTopLevelThreadIsItsFamilysHead) {
