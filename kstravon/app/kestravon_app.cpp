@@ -1,5 +1,6 @@
 #include "app/kestravon_app.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -92,8 +93,18 @@ BOOL KestravonApp::InitInstance() {
     startup.Release();
     // The last threads have ended, not only left the registry, before the program ends: its
     // static objects (answer mode's among them) and Winsock go, and the process exits.
-    Thd_Manager::Instance().WaitUntilNoneLeft();
+    WaitForTheLastThreads();
     return FALSE;
+}
+
+void KestravonApp::WaitForTheLastThreads() {
+    Thd_Manager& threads = Thd_Manager::Instance();
+    while (!threads.WaitUntilEmpty(kLastThreadsReportMs)) {
+        std::fprintf(stderr, "kvplus: the program waits for these threads to end: %s\n",
+                     static_cast<const char*>(threads.DescribeThreads()));
+        std::fflush(stderr);
+    }
+    threads.WaitForThreadsThatLeft();
 }
 
 bool KestravonApp::RunStartSteps() {

@@ -24,6 +24,8 @@ public:
     static constexpr const char* kStartupSemaphore = "Kestravon_Startup";
     // How long a start-up that failed waits for the threads it started to end.
     static constexpr DWORD kFailedStartWaitMs = 10000;
+    // How often a program whose last threads do not end says which threads keep it.
+    static constexpr DWORD kLastThreadsReportMs = 20000;
     // A test of the start-up names in this environment variable the step (2 to 11) that is to
     // fail.
     static constexpr const char* kFailAtStepVariable = "KESTRAVON_FAIL_AT_START_STEP";
@@ -67,6 +69,9 @@ private:
     void LogStartFailure(Exc_Exception& failure);
     // Lets go of answer mode's start reference and waits a while for the threads to end.
     void LetThreadsEnd(DWORD waitMs);
+    // Waits until the last threads have ended; meanwhile, every kLastThreadsReportMs, writes
+    // the threads still registered to the error output.
+    static void WaitForTheLastThreads();
 
     Thd_Doorman m_doorman;
     bool m_doormanStarted = false;

@@ -280,8 +280,12 @@ class TimeLimits(CallingPair):
                 closed = (self.caller.events().count("Connection Closed"),
                           self.answerer.events().count("Connection Closed"))
                 answering_window = self.call()
-                self.assertTrue(pair.wait_for(lambda: self.answerer.events().count(reason) > ended, 200),
-                                "the answerer's log gives the reason")
+                if not pair.wait_for(lambda: self.answerer.events().count(reason) > ended, 200):
+                    _, progress = self.answerer.probe("control-text", PROGRESS, str(PROGRESS_LINES))
+                    self.fail("the answerer's log does not give the reason; its log ends: %r; its progress: %r;"
+                              " the caller's log ends: %r; the answerer%s"
+                              % (self.answerer.events()[-1500:], progress, self.caller.events()[-1500:],
+                                 pair.error_output(answering)))
                 self.expect_closed(closed)
                 self.assertTrue(self.caller.post("Kestravon_Ann", pair.WM_CLOSE))
                 self.assertEqual(0, program.wait_exit(calling, 30))

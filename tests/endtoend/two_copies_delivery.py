@@ -265,7 +265,12 @@ class DeliveryCopies(pair.CopiesPair):
         self.caller.probe("close-box", "2000")
         self.assertTrue(self.caller.post(ENTRY_WINDOW, pair.WM_CLOSE))
         self.caller.probe("close-box", "2000")
-        self.assertEqual(0, program.wait_exit(calling, 60))
+        code = program.wait_exit(calling, 60)
+        if code != 0:
+            boxes = self.caller.probe("close-box", "1000")[1]
+            self.fail("the caller did not end well with its window (exit %r); its entry windows: %r; boxes"
+                      " closed now: %r; the caller%s" % (code, self.caller.entry_windows(), boxes,
+                                                         pair.error_output(calling)))
         for window in self.answerer.entry_windows():
             self.answerer.post(window, pair.WM_CLOSE)
             self.answerer.probe("close-box", "2000")

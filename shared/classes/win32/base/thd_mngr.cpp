@@ -197,9 +197,36 @@ Thd_Base* Thd_Manager::GetAt(int index) const {
     return m_Threads.GetAt(index);
 }
 
+BOOL Thd_Manager::WaitUntilEmpty(DWORD timeoutMs) {
+    return ::WaitForSingleObject(m_AllGone, timeoutMs) == WAIT_OBJECT_0;
+}
+
+CString Thd_Manager::DescribeThreads() const {
+    Osc_Lock lock(m_Lock);
+    CString text;
+    for (int i = 0; i < m_Threads.GetCount(); ++i) {
+        const Thd_Base* thread = m_Threads.GetAt(i);
+        CString one;
+        one.Format("%s%s (%lu)", i ? ", " : "", static_cast<const char*>(thread->GetName()),
+                   static_cast<unsigned long>(thread->m_nThreadID));
+        text += one;
+    }
+    return text;
+}
+
 BOOL Thd_Manager::WaitUntilNoneLeft(DWORD timeoutMs) {
     const DWORD start = ::GetTickCount();
-    if (::WaitForSingleObject(m_AllGone, timeoutMs) != WAIT_OBJECT_0) return FALSE;
+    if (!WaitUntilEmpty(timeoutMs)) return FALSE;
+    DWORD waitMs = kLeavingThreadsWaitMs;
+    if (timeoutMs != INFINITE) {
+        const DWORD elapsed = ::GetTickCount() - start;
+        waitMs = std::min(waitMs, elapsed < timeoutMs ? timeoutMs - elapsed : 0);
+    }
+    WaitForThreadsThatLeft(waitMs);
+    return TRUE;
+}
+
+void Thd_Manager::WaitForThreadsThatLeft(DWORD waitMs) {
     std::vector<Leaving> leaving;
     {
         // Goes on only after the Remove that emptied the registry has left its lock.
@@ -211,14 +238,8 @@ BOOL Thd_Manager::WaitUntilNoneLeft(DWORD timeoutMs) {
     std::vector<HANDLE> others;
     for (const Leaving& left : leaving)
         if (left.threadId != ::GetCurrentThreadId()) others.push_back(left.handle);
-    DWORD waitMs = kLeavingThreadsWaitMs;
-    if (timeoutMs != INFINITE) {
-        const DWORD elapsed = ::GetTickCount() - start;
-        waitMs = std::min(waitMs, elapsed < timeoutMs ? timeoutMs - elapsed : 0);
-    }
     WaitForAllHandles(others, waitMs);
     for (const Leaving& left : leaving) ::CloseHandle(left.handle);
-    return TRUE;
 }
 
 DWORD Thd_Manager::SetFamilyStopWait(DWORD waitMs) {

@@ -62,6 +62,16 @@ public:
     // still ending then is not waited for again). With a time-out: FALSE when it passed
     // before the registry was emptied; the threads' ends share what is left of it.
     BOOL WaitUntilNoneLeft(DWORD timeoutMs = INFINITE);
+    // The same in two parts, for a caller that does something between its slices of the
+    // first: WaitUntilEmpty is TRUE once the registry has been emptied since the last thread
+    // was added (and takes that signal, as the whole wait does), FALSE when the time-out
+    // passed first; after it, WaitForThreadsThatLeft waits for the threads that left to end,
+    // for at most waitMs.
+    BOOL WaitUntilEmpty(DWORD timeoutMs);
+    void WaitForThreadsThatLeft(DWORD waitMs = kLeavingThreadsWaitMs);
+    // The threads registered now, oldest first, each as "name (thread id)", separated by ", "
+    // (empty when none is): what a program that does not end tells of what keeps it.
+    CString DescribeThreads() const;
 
     // For tests that must not wait the full family stop wait; returns the previous value.
     DWORD SetFamilyStopWait(DWORD waitMs);

@@ -2,6 +2,7 @@
 // grandchildren included, the deaf terminated after the wait, more members than one system
 // wait takes), searches by name and handle, and the wait until no thread is left.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -235,6 +236,30 @@ TEST_F(ThreadRegistry, WaitingUntilNoThreadIsLeft) {
     EXPECT_TRUE(registry.WaitUntilNoneLeft(0));
 }
 
+TEST_F(ThreadRegistry, AWaitThatTimesOutCanTellWhichThreadsKeepTheRegistry) {
+    Thd_Manager& registry = Thd_Manager::Instance();
+    EXPECT_EQ(CString(""), registry.DescribeThreads());
+    std::unique_ptr<TestWorker> first = KeptWorker("Link reader");
+    std::unique_ptr<TestWorker> second = KeptWorker("Delivery task");
+    ASSERT_TRUE(first->CreateThread(true));
+    ASSERT_TRUE(second->CreateThread(true));
+    EXPECT_FALSE(registry.WaitUntilEmpty(100));
+    CString expected;
+    expected.Format("Link reader (%lu), Delivery task (%lu)", static_cast<unsigned long>(first->m_nThreadID),
+                    static_cast<unsigned long>(second->m_nThreadID));
+    EXPECT_EQ(expected, registry.DescribeThreads());
+
+    first->finish.SetEvent();
+    ASSERT_TRUE(first->Join());
+    expected.Format("Delivery task (%lu)", static_cast<unsigned long>(second->m_nThreadID));
+    EXPECT_EQ(expected, registry.DescribeThreads());
+    EXPECT_FALSE(registry.WaitUntilEmpty(0));
+    second->finish.SetEvent();
+    EXPECT_TRUE(registry.WaitUntilEmpty(kPatienceMs));
+    ASSERT_TRUE(second->Join());
+    EXPECT_EQ(CString(""), registry.DescribeThreads());
+}
+
 namespace {
 
 // A worker that goes on after it has left the registry (as a thread object that deletes
@@ -257,41 +282,59 @@ public:
 
 TEST_F(ThreadRegistry, TheWaitUntilNoThreadIsLeftWaitsForTheEndsOfTheThreadsThatLeft) {
     // The program's main thread ends the process once this wait returns: a thread still
-    // running its end then would run under the process's exit.
+    // running its end then would run under the process's exit. The program waits in two
+    // parts, the first in slices between which it says what keeps it.
+    struct Way {
+        const char* what;
+        std::function<BOOL(Thd_Manager&)> wait;
+    };
+    const Way ways[] = {
+        {"the whole wait", [](Thd_Manager& registry) { return registry.WaitUntilNoneLeft(); }},
+        {"its two parts",
+         [](Thd_Manager& registry) {
+             while (!registry.WaitUntilEmpty(50)) {
+             }
+             registry.WaitForThreadsThatLeft();
+             return TRUE;
+         }},
+    };
     Thd_Manager& registry = Thd_Manager::Instance();
-    LingeringWorker first("Lingering 1"), second("Lingering 2");
-    ASSERT_TRUE(first.CreateThread(true));
-    ASSERT_TRUE(second.CreateThread(true));
-    const HANDLE threads[2] = {kv_test::DuplicateThreadHandle(first.m_hThread),
-                               kv_test::DuplicateThreadHandle(second.m_hThread)};
-    std::atomic<bool> returned{false};
-    std::atomic<BOOL> result{FALSE};
-    std::thread waiter([&] {
-        result = registry.WaitUntilNoneLeft();
-        returned = true;
-    });
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        LingeringWorker first("Lingering 1"), second("Lingering 2");
+        ASSERT_TRUE(first.CreateThread(true));
+        ASSERT_TRUE(second.CreateThread(true));
+        const HANDLE threads[2] = {kv_test::DuplicateThreadHandle(first.m_hThread),
+                                   kv_test::DuplicateThreadHandle(second.m_hThread)};
+        std::atomic<bool> returned{false};
+        std::atomic<BOOL> result{FALSE};
+        std::thread waiter([&] {
+            result = way.wait(registry);
+            returned = true;
+        });
 
-    first.finish.SetEvent();
-    second.finish.SetEvent();
-    ASSERT_TRUE(WaitSignalled(first.left));
-    ASSERT_TRUE(WaitSignalled(second.left));
-    EXPECT_EQ(0, registry.GetCount());
-    ::Sleep(300);
-    EXPECT_FALSE(returned.load()) << "the wait returned while the threads that left still ran";
+        first.finish.SetEvent();
+        second.finish.SetEvent();
+        ASSERT_TRUE(WaitSignalled(first.left));
+        ASSERT_TRUE(WaitSignalled(second.left));
+        EXPECT_EQ(0, registry.GetCount());
+        ::Sleep(300);
+        EXPECT_FALSE(returned.load()) << "the wait returned while the threads that left still ran";
 
-    first.mayEnd.SetEvent();
-    ::Sleep(100);
-    EXPECT_FALSE(returned.load()) << "one of the two still runs";
-    second.mayEnd.SetEvent();
-    EXPECT_TRUE(kv_test::WaitUntil([&] { return returned.load(); }));
-    EXPECT_TRUE(result.load());
-    for (HANDLE thread : threads) {
-        EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(thread, 0)) << "ended when the wait returned";
-        ::CloseHandle(thread);
+        first.mayEnd.SetEvent();
+        ::Sleep(100);
+        EXPECT_FALSE(returned.load()) << "one of the two still runs";
+        second.mayEnd.SetEvent();
+        EXPECT_TRUE(kv_test::WaitUntil([&] { return returned.load(); }));
+        EXPECT_TRUE(result.load());
+        for (HANDLE thread : threads) {
+            EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(thread, 0)) << "ended when the wait returned";
+            ::CloseHandle(thread);
+        }
+        waiter.join();
+        ASSERT_TRUE(first.Join());
+        ASSERT_TRUE(second.Join());
     }
-    waiter.join();
-    ASSERT_TRUE(first.Join());
-    ASSERT_TRUE(second.Join());
 }
 
 TEST_F(ThreadRegistry, AThreadThatLeftAndNeverEndsHoldsTheWaitForABoundedTimeOnly) {
