@@ -4,6 +4,7 @@
 
 #include "classes/base/exc_base.h"
 #include "classes/base/exc_runtime.h"
+#include "classes/base/utl_deadline.h"
 
 // ---- Threads -------------------------------------------------------------------------------
 
@@ -34,6 +35,27 @@ void Link_Thread::EndAfter(CException* e, int line) {
     Exc_EndException(e, __FILE__, line);
 }
 
+namespace {
+
+// The next packet to send within waitMs. A call that finds only channels that have run dry
+// returns at once, with their tickets gone: the wait is taken up again until a packet comes
+// or the time has passed.
+LinkPacket* NextPacketWithin(Link& link, DWORD waitMs) {
+    const Utl_Deadline deadline(waitMs);
+    for (;;) {
+        LinkPacket* packet = link.NextPacketToSend(deadline.Remaining());
+        if (packet || deadline.Remaining() == 0) return packet;
+    }
+}
+
+// How long the send thread waits for the next packet with `gathered` bytes in its block.
+DWORD GatherWait(int gathered) {
+    if (gathered == 0) return Link::ThreadWaitMs;
+    return gathered >= LinkChannel::SendWindow ? Link::GatherWaitMs : 0;
+}
+
+}  // namespace
+
 LinkSendThread::LinkSendThread() { SetName("LinkSendThread"); }
 
 void LinkSendThread::AbortTransfer() {
@@ -44,12 +66,17 @@ int LinkSendThread::Run() {
     try {
         // Packets ready one after another go out together: they are gathered here and handed
         // to the stream in one piece (encrypted where it lies, sent in one call) once nothing
-        // else is ready or a block is full, instead of two small writes a packet (which the
-        // network would also hold back, waiting for acknowledgements).
+        // else came within the gather wait or a block is full, instead of two small writes a
+        // packet (which the network would also hold back, waiting for acknowledgements). A
+        // busy channel's writer may queue only a window's worth: once a block holds that much,
+        // the wait lets the writer refill the window this thread has just emptied, so that a
+        // stream of data leaves in whole blocks and not in one write (with system calls of
+        // its own) for every window. Less than a window goes at once: a short message that
+        // waits for an answer is not held back.
         Gfc_Buffer block;
         block.Reserve(Link::SendBlockSize + LinkPacket::HeaderLength + LinkPacket::MaxPayload);
         while (!IsStopping()) {
-            std::unique_ptr<LinkPacket> packet(m_link->NextPacketToSend(block.GetLength() > 0 ? 0 : Link::ThreadWaitMs));
+            std::unique_ptr<LinkPacket> packet(NextPacketWithin(*m_link, GatherWait(block.GetLength())));
             if (packet) {
                 packet->AppendTo(block);
                 if (block.GetLength() < Link::SendBlockSize) continue;

@@ -86,6 +86,9 @@ public:
     // How much the send thread gathers at most before the connection takes it (in one
     // piece: every send to the connection has a cost of its own).
     static constexpr int SendBlockSize = 65536;
+    // How long the send thread, with at least a channel window gathered, waits for the next
+    // packet before it sends the block.
+    static constexpr DWORD GatherWaitMs = 2;
     // How long Stop waits for each thread.
     static constexpr DWORD StopWaitMs = 3000;
 
