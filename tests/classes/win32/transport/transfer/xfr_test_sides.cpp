@@ -30,11 +30,19 @@ private:
 
 // The files in order; the user cancels, or more files are reported, after the given numbers
 // of blocks (the sender asks for the totals once at the start and once after each block).
+// Their sizes are read once, as the program's list keeps them with its queue: a look at the
+// disk for every block would be the larger part of a fast sender's work.
 class Test_List : public Xfr_Send_List {
 public:
     Test_List(const Test_Transfer& transfer, Xfr_File_Sender& sender)
         : m_files(transfer.files), m_cancelAfter(transfer.cancelAfterBlocks),
-          m_moreAfter(transfer.moreFilesAfterBlocks), m_sender(sender) {}
+          m_moreAfter(transfer.moreFilesAfterBlocks), m_sender(sender) {
+        for (const Xfr_Send_Item& item : m_files) {
+            WIN32_FILE_ATTRIBUTE_DATA data;
+            if (GetFileAttributesExA(item.path, GetFileExInfoStandard, &data))
+                m_totalBytes += (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        }
+    }
     bool Next(Xfr_Send_Item& item) override {
         if (m_next >= m_files.size()) return false;
         item = m_files[m_next++];
@@ -45,12 +53,7 @@ public:
         if (m_cancelAfter >= 0 && asked == m_cancelAfter) m_sender.Cancel();
         fileCount = static_cast<int>(m_files.size());
         if (m_moreAfter >= 0 && asked >= m_moreAfter) fileCount += Test_Transfer::AddedFiles;
-        totalBytes = 0;
-        for (const Xfr_Send_Item& item : m_files) {
-            WIN32_FILE_ATTRIBUTE_DATA data;
-            if (GetFileAttributesExA(item.path, GetFileExInfoStandard, &data))
-                totalBytes += (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-        }
+        totalBytes = m_totalBytes;
     }
 
 private:
@@ -60,6 +63,7 @@ private:
     const int m_moreAfter;
     int m_asked = 0;
     Xfr_File_Sender& m_sender;
+    Gfc_uInt64 m_totalBytes = 0;
 };
 
 }  // namespace
