@@ -6,12 +6,14 @@
 // the portable half start such threads with StartTestRequestThread.
 #pragma once
 
+#include <process.h>
+#include <windows.h>
+
 #include <cctype>
 #include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "classes/transport/link/request_link_channel.h"
@@ -139,21 +141,42 @@ inline bool Test_Number_Request::Run() {
     return true;
 }
 
-// The request thread starter of the portable half's tests (Request_Thread_Starter): a
-// std::thread of its own for the copy, counted in and out with the copy's target as the
-// Windows-bound half's request threads are; what the request throws is logged.
-inline bool StartTestRequestThread(std::unique_ptr<Request_Base> copy) {
-    Request_Target* target = copy->GetTarget();
-    if (target) target->OwnThreadRequestStarted();
-    std::thread([request = copy.release(), target] {
+// The request thread starter of the portable half's tests (Request_Thread_Starter): a thread
+// of its own for the copy, counted in and out with the copy's target as the Windows-bound
+// half's request threads are; what the request throws is logged. The thread is started as the
+// program starts its threads (_beginthreadex), not as a detached std::thread: on two loaded
+// cores a detached std::thread now and then spun for good in the thread library's
+// pthread_getspecific, on the lock of its thread record, and the test waited for a request
+// that never ran.
+struct Test_Request_Thread {
+    Request_Base* request;
+    Request_Target* target;
+
+    static unsigned __stdcall Run(void* parameter) {
+        std::unique_ptr<Test_Request_Thread> self(static_cast<Test_Request_Thread*>(parameter));
         try {
-            request->Run();
+            self->request->Run();
         } catch (CException* e) {
             Exc_EndException(e, __FILE__, __LINE__);
         }
-        delete request;
+        delete self->request;
+        if (self->target) self->target->OwnThreadRequestEnded();
+        return 0;
+    }
+};
+
+inline bool StartTestRequestThread(std::unique_ptr<Request_Base> copy) {
+    Request_Target* target = copy->GetTarget();
+    auto thread = std::make_unique<Test_Request_Thread>(Test_Request_Thread{copy.get(), target});
+    if (target) target->OwnThreadRequestStarted();
+    const uintptr_t handle = ::_beginthreadex(nullptr, 0, &Test_Request_Thread::Run, thread.get(), 0, nullptr);
+    if (handle == 0) {
         if (target) target->OwnThreadRequestEnded();
-    }).detach();
+        return false;
+    }
+    thread.release();
+    copy.release();
+    ::CloseHandle(reinterpret_cast<HANDLE>(handle));
     return true;
 }
 
