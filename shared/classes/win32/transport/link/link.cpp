@@ -64,8 +64,9 @@ void LinkSendThread::AbortTransfer() {
 
 int LinkSendThread::Run() {
     try {
-        // Packets ready one after another go out together: they are gathered here and handed
-        // to the stream in one piece (encrypted where it lies, sent in one call) once nothing
+        // Packets ready one after another go out together: they are gathered here, each
+        // encrypted where it lies as it comes (while the writer refills the window it has
+        // just emptied), and handed to the stream in one piece, sent in one call, once nothing
         // else came within the gather wait or a block is full, instead of two small writes a
         // packet (which the network would also hold back, waiting for acknowledgements). A
         // busy channel's writer may queue only a window's worth: once a block holds that much,
@@ -78,7 +79,9 @@ int LinkSendThread::Run() {
         while (!IsStopping()) {
             std::unique_ptr<LinkPacket> packet(NextPacketWithin(*m_link, GatherWait(block.GetLength())));
             if (packet) {
+                const int start = block.GetLength();
                 packet->AppendTo(block);
+                m_stream->EncryptLinkBytes(block.GetBuffer(block.GetLength()) + start, block.GetLength() - start);
                 if (block.GetLength() < Link::SendBlockSize) continue;
             }
             if (block.GetLength() > 0) {

@@ -1,6 +1,6 @@
 // Link_Stream: what the link needs of the connection it runs on, and nothing more. The
-// receive thread reads packets from its input; the send thread hands it whole gathered
-// blocks; either thread's wait on the connection can be cut short from another thread.
+// receive thread reads packets from its input; the send thread encrypts the packets it
+// gathers and hands it whole blocks; either thread's wait on the connection can be cut short from another thread.
 // The connection stream (Stm_Communicator) is the one the program uses.
 #pragma once
 
@@ -18,11 +18,16 @@ public:
     virtual void PrepareForLink(DWORD timeoutMs, DWORD partialReadWaitMs, int readPiece) = 0;
     // Where the receive thread reads packets from. Its failures show in the stream's state.
     virtual std::istream& GetLinkInput() = 0;
-    // Sends the block whole, in one write to the connection when nothing is left over from
-    // before. The block is the sender's own: its bytes may be changed on the way (encrypted
-    // where they lie). A connection that fails or takes it in part throws (the link is then
-    // lost).
-    virtual void SendLinkBlock(Gfc_Buffer& block) = 0;
+    // Encrypts bytes bound for the connection where they lie (no-op while the connection
+    // is in clear), in the order in which they will be sent: the send thread encrypts each
+    // packet as it gathers it, while the channel's writer refills the window it has just
+    // emptied, instead of the whole block after gathering. Bytes encrypted here are sent
+    // with SendLinkBlock before anything else is written to the connection.
+    virtual void EncryptLinkBytes(BYTE* bytes, int length) = 0;
+    // Sends a block of bytes already passed through EncryptLinkBytes whole, in one write to
+    // the connection when nothing is left over from before. A connection that fails or takes
+    // it in part throws (the link is then lost).
+    virtual void SendLinkBlock(const Gfc_Buffer& block) = 0;
     // Make a blocked read or write return at once (from any thread).
     virtual void AbortLinkRead() = 0;
     virtual void AbortLinkWrite() = 0;

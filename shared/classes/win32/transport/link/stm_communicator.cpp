@@ -41,11 +41,10 @@ void Stm_Communicator::PrepareForLink(DWORD timeoutMs, DWORD partialReadWaitMs, 
     if (GetStreambuf().in_avail() <= 0) GetStreambuf().SetBufferSize(readPiece);
 }
 
-void Stm_Communicator::SendLinkBlock(Gfc_Buffer& block) {
-    const int length = block.GetLength();
-    if (length <= 0) return;
-    m_crypt.EncryptOwnBlock(block.GetBuffer(length), length);
-    m_communicator.SendWhole(block.GetData(), length);
+void Stm_Communicator::EncryptLinkBytes(BYTE* bytes, int length) { m_crypt.EncryptOwnBlock(bytes, length); }
+
+void Stm_Communicator::SendLinkBlock(const Gfc_Buffer& block) {
+    if (block.GetLength() > 0) m_communicator.SendWhole(block.GetData(), block.GetLength());
 }
 
 namespace {

@@ -11,8 +11,9 @@
 // threads at once (the link's receive and send threads); Open, Close and SetKeys run while
 // neither does. The abort operations may come from any thread.
 //
-// It is also the stream the link runs on (Link_Stream): the link's send thread hands its
-// gathered blocks past the stream buffer, encrypted where they lie and sent in one write.
+// It is also the stream the link runs on (Link_Stream): the link's send thread encrypts the
+// packets it gathers where they lie and hands the blocks past the stream buffer, each sent
+// in one write.
 #pragma once
 
 #include "classes/base/stm_iofilter.h"
@@ -54,7 +55,8 @@ public:
     // communications stages throw; the stream's state stays as it was.
     void PrepareForLink(DWORD timeoutMs, DWORD partialReadWaitMs, int readPiece) override;
     std::istream& GetLinkInput() override { return *this; }
-    void SendLinkBlock(Gfc_Buffer& block) override;
+    void EncryptLinkBytes(BYTE* bytes, int length) override;
+    void SendLinkBlock(const Gfc_Buffer& block) override;
     void AbortLinkRead() override { AbortRead(); }
     void AbortLinkWrite() override { AbortWrite(); }
 

@@ -100,8 +100,9 @@ TEST(StmCommunicator, TheLinkKeepsItsPartialReadWaitOverAnUnreliableDevice) {
     comm.Detach();
 }
 
-// The link's blocks pass the stream buffer by: encrypted where they lie, in one write, after
-// what the conversation wrote through the stream; the other end reads one stream of bytes.
+// The link's blocks pass the stream buffer by: encrypted where they lie, piece by piece as
+// the send thread gathers them, and sent in one write after what the conversation wrote
+// through the stream; the other end reads one stream of bytes.
 TEST(StmCommunicator, LinkBlocksFollowWhatWasWrittenAndArriveAsTheSameStream) {
     PipeConnection connection;
     Stm_Communicator a, b;
@@ -116,6 +117,7 @@ TEST(StmCommunicator, LinkBlocksFollowWhatWasWrittenAndArriveAsTheSameStream) {
     b << Stm_CommReceiveTimeout(5000);
 
     Gfc_Buffer block("clear block");
+    link.EncryptLinkBytes(block.GetBuffer(11), 11);  // in clear: unchanged
     link.SendLinkBlock(block);
     EXPECT_EQ("clear block", connection.InFlightToB());
     std::string clear(11, '\0');
@@ -127,6 +129,8 @@ TEST(StmCommunicator, LinkBlocksFollowWhatWasWrittenAndArriveAsTheSameStream) {
     b.SetKeys(keysB);
     a << "written ";  // stays in the communications stage's send buffer until a flush
     block = "linked";
+    link.EncryptLinkBytes(block.GetBuffer(6), 2);
+    link.EncryptLinkBytes(block.GetBuffer(6) + 2, 4);
     link.SendLinkBlock(block);
     EXPECT_EQ(0, a.GetCommunicator().GetPendingLength());
     EXPECT_EQ(2, connection.deviceA->writeCalls.load());
