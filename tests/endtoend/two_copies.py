@@ -304,7 +304,12 @@ class CopiesPair(unittest.TestCase):
 
     def start_answer_mode(self):
         process = self.answerer.start(["/a"])
-        self.assertTrue(self.answerer.window(DOORMAN))
+        if not self.answerer.window(DOORMAN):
+            ended = process.poll()
+            boxes = self.answerer.probe("close-box", "1000")[1] if ended is None else ""
+            self.fail("answer mode shows no window: %s; boxes closed now: %r%s" % (
+                "its process runs" if ended is None else "its process ended (exit code %s)" % ended, boxes,
+                error_output(process)))
         self.assertTrue(wait_for(lambda: self.port in listening_ports()),
                         "answer mode listens on the port of its answer settings")
         self.assertTrue(self.answerer.listening(), "the listening semaphore is there")

@@ -17,6 +17,7 @@ import re
 import shutil
 import subprocess
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -48,6 +49,7 @@ QUEUE_HEADER_AREA = 50
 QUEUE_SLOT = 300
 QUEUE_WAITING, QUEUE_BEING_SENT = 1, 2
 QUEUE_LIVE = -2
+QUEUE_READ_TRIES = 10
 
 
 def queue_file_bytes(records):
@@ -188,11 +190,20 @@ class DeliveryCopies(pair.CopiesPair):
             f.write(queue_file_bytes([(path, QUEUE_WAITING) for path in paths]))
 
     def queued(self):
+        """The caller's send queue. The program rewrites its file in place while it sends: a
+        read that meets the file half written is made again, a little later."""
         path = self.queue_path()
-        if not os.path.exists(path):
-            return []
-        with open(path, "rb") as f:
-            return parse_queue(f.read())
+        for attempt in range(QUEUE_READ_TRIES):
+            if not os.path.exists(path):
+                return []
+            with open(path, "rb") as f:
+                data = f.read()
+            try:
+                return parse_queue(data)
+            except AssertionError:
+                if attempt == QUEUE_READ_TRIES - 1:
+                    raise
+                time.sleep(0.2)
 
     # ---- The answerer's side --------------------------------------------------------------
 
