@@ -22,7 +22,9 @@ public:
     // is in clear), in the order in which they will be sent: the send thread encrypts each
     // packet as it gathers it, while the channel's writer refills the window it has just
     // emptied, instead of the whole block after gathering. Bytes encrypted here are sent
-    // with SendLinkBlock before anything else is written to the connection.
+    // with SendLinkBlock before anything else is written to the connection. A link that
+    // stops with a block encrypted and unsent leaves the sending key past it: the connection
+    // is closed after its link and not written to again with those keys.
     virtual void EncryptLinkBytes(BYTE* bytes, int length) = 0;
     // Sends a block of bytes already passed through EncryptLinkBytes whole, in one write to
     // the connection when nothing is left over from before. A connection that fails or takes
