@@ -147,12 +147,27 @@ class Prefix:
         assert process.stdout.readline().strip() == "ready"
         return process
 
-    def import_reg(self, text):
+    def import_reg(self, text, tries=2):
+        """Imports the text into the copy's registry with Wine's reg. On two loaded cores its
+        import into a fresh prefix once ended with status 1, not reproduced: a failed import is
+        made once more (importing the same keys again changes nothing), and a second failure
+        fails with what reg and Wine said each time."""
         path = os.path.join(self.work, "import.reg")
         with open(path, "w", encoding="ascii", newline="\r\n") as f:
             f.write("REGEDIT4\n\n" + text)
-        subprocess.run(["wine", "reg", "import", path], env=self.env, check=True, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        said = []
+        for attempt in range(tries):
+            # Output to a file, as for the probe: Wine's helpers would keep a pipe open.
+            output = os.path.join(self.work, "import-output.txt")
+            with open(output, "w") as f:
+                code = subprocess.run(["wine", "reg", "import", path], env=self.env, stdin=subprocess.DEVNULL,
+                                      stdout=f, stderr=subprocess.STDOUT).returncode
+            if code == 0:
+                return
+            with open(output, encoding="utf-8", errors="replace") as f:
+                said.append("exit status %d: %s" % (code, f.read().strip() or "(nothing)"))
+            time.sleep(2)
+        raise AssertionError("wine reg import of %s failed:\n%s" % (path, "\n".join(said)))
 
     def stop(self):
         """Ends every process of the copy and writes its registry files."""
