@@ -1,7 +1,8 @@
 // Link_Stream: what the link needs of the connection it runs on, and nothing more. The
 // receive thread reads packets from its input; the send thread encrypts the packets it
-// gathers and hands it whole blocks; either thread's wait on the connection can be cut short from another thread.
-// The connection stream (Stm_Communicator) is the one the program uses.
+// gathers and hands it whole blocks; either thread's wait on the connection can be cut
+// short from another thread. The connection stream (Stm_Communicator) is the one the
+// program uses.
 #pragma once
 
 #include <windows.h>
