@@ -200,11 +200,6 @@ class Copy(program.Prefix):
                         found.append(f.read().decode("latin-1"))
         return "\n".join(found)
 
-    # A copy's first window comes after its prefix's own server and services have started: with
-    # every test program of a full run starting at once, that took longer than half a minute.
-    def window(self, class_name, seconds=90):
-        return self.probe("wait-window", class_name, str(seconds * 1000))[0] == 0
-
     def gone(self, class_name, seconds=30):
         return self.probe("wait-gone", class_name, str(seconds * 1000))[0] == 0
 

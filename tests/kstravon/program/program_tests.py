@@ -25,10 +25,6 @@ CLASS_ID = "{6F3A1C52-8B4E-4D7A-9C21-5E0B7A43D915}"
 BASE_KEY = r"Software\Morvenhal\Kestravon"
 SETUP_KEY = BASE_KEY + r"\Setup"
 TEMPLATE_NAME = "{c3c35e60-237d-11d1-b9d6-444553540000}"  # the new-entry template's qualifier
-# How long a window of the program may take to appear: a start in a fresh prefix waits for
-# the prefix's own server and services, which took over half a minute on two cores with the
-# other test programs of a whole run starting at the same time.
-WINDOW_WAIT_MS = "90000"
 
 
 def parse_reg(path):
@@ -139,6 +135,12 @@ class Prefix:
                                     stdin=subprocess.DEVNULL, stdout=f, stderr=subprocess.DEVNULL, timeout=timeout)
         with open(output, encoding="latin-1") as f:
             return result.returncode, f.read()
+
+    def window(self, class_name, seconds=90):
+        """True once a window of the class is there. A start in a fresh prefix waits for the
+        prefix's own server and services, which took over half a minute on two cores with the
+        other test programs of a whole run starting at the same time."""
+        return self.probe("wait-window", class_name, str(seconds * 1000))[0] == 0
 
     def hold_window(self, class_name):
         process = subprocess.Popen(["wine", os.path.join(self.work, "probe.exe"), "hold-window", class_name],
@@ -281,7 +283,7 @@ class ProgramTest(unittest.TestCase):
 
     def test_a_start_without_arguments_registers_and_stays_in_the_tray(self):
         process = self.prefix.start([])
-        self.assertEqual(0, self.prefix.probe("wait-window", "Kestravon_Doorman", WINDOW_WAIT_MS)[0])
+        self.assertTrue(self.prefix.window("Kestravon_Doorman"))
         self.assertIsNone(process.poll(), "the program stays while answer mode is in the tray")
         machine, _ = self.prefix.registry()
         self.check_registration(machine)
@@ -349,14 +351,14 @@ class ProgramTest(unittest.TestCase):
     def start_first_copy_with_ann(self):
         self.write_entries_txt("1 Ann 0 notes\n")
         first = self.prefix.start([])
-        self.assertEqual(0, self.prefix.probe("wait-window", "Kestravon_Doorman", WINDOW_WAIT_MS)[0])
+        self.assertTrue(self.prefix.window("Kestravon_Doorman"))
         return first
 
     def test_a_second_start_hands_its_line_to_the_first_copy(self):
         first = self.start_first_copy_with_ann()
         second = self.prefix.start(["/eAnn", "/v"])
         self.assertEqual(0, wait_exit(second, 30))
-        self.assertEqual(0, self.prefix.probe("wait-window", "Kestravon_Ann", WINDOW_WAIT_MS)[0])
+        self.assertTrue(self.prefix.window("Kestravon_Ann"))
         self.assertIsNone(first.poll())
 
     def test_a_600_character_line_arrives_whole_and_is_refused_with_a_message(self):
@@ -375,15 +377,15 @@ class ProgramTest(unittest.TestCase):
             self.prefix.hold_window(foreign)
         self.write_entries_txt("1 Ann 0 notes\n")
         process = self.prefix.start(["/eAnn"])
-        self.assertEqual(0, self.prefix.probe("wait-window", "Kestravon_Ann", WINDOW_WAIT_MS)[0],
-                         "the start was not handed to a foreign window: it opened Ann itself")
+        self.assertTrue(self.prefix.window("Kestravon_Ann"),
+                        "the start was not handed to a foreign window: it opened Ann itself")
         self.assertIsNone(process.poll())
 
     def test_the_program_ends_with_its_last_window(self):
         self.write_entries_txt("1 Ann 0 notes\n")
         process = self.prefix.start(["/eAnn"])
-        self.assertEqual(0, self.prefix.probe("wait-window", "Kestravon_Ann", WINDOW_WAIT_MS)[0])
-        self.assertEqual(0, self.prefix.probe("wait-window", "Kestravon_Doorman", WINDOW_WAIT_MS)[0])
+        self.assertTrue(self.prefix.window("Kestravon_Ann"))
+        self.assertTrue(self.prefix.window("Kestravon_Doorman"))
         self.assertIsNone(process.poll(), "the entry's window keeps the program")
         self.assertEqual(0, self.prefix.probe("close-window", "Kestravon_Ann")[0])
         self.assertEqual(0, wait_exit(process, 30), "answer mode, not in the tray, goes with the last window")
@@ -393,14 +395,14 @@ class ProgramTest(unittest.TestCase):
         self.prefix.import_reg("[HKEY_CURRENT_USER\\" + SETUP_KEY + "]\n" '"UniqueName"="ann.unique"\n'
                                '"AnswerType"="B"\n"AnswerHow"="C"\n')
         process = self.prefix.start(["/a"])
-        self.assertEqual(0, self.prefix.probe("wait-window", "Kestravon_Doorman", WINDOW_WAIT_MS)[0])
+        self.assertTrue(self.prefix.window("Kestravon_Doorman"))
         self.assertIsNone(wait_exit(process, 3), "listening keeps the program")
         self.assertEqual(0, self.prefix.probe("post", "Kestravon_Doorman", str(0x501))[0])
         self.assertEqual(0, wait_exit(process, 30), "told to stop listening, with no window left, it ends")
 
     def test_the_deliveries_log_is_one_window_that_counts_once_among_the_programs_windows(self):
         process = self.prefix.start(["/d"])
-        self.assertEqual(0, self.prefix.probe("wait-window", "EventLogger", WINDOW_WAIT_MS)[0])
+        self.assertTrue(self.prefix.window("EventLogger"))
         self.assertIsNone(process.poll(), "the open log keeps the program")
         second = self.prefix.start(["/d"])
         self.assertEqual(0, wait_exit(second, 30), "a second start brings the open log forward and ends")
@@ -443,7 +445,7 @@ class ProgramTest(unittest.TestCase):
         with open(os.path.join(folder, "Ann.kvl"), "wb") as f:
             f.write(b"((3 ,0 ,Ann) ,2)")
         process = self.prefix.start([r"/eC:\Kv Files\Ann.kvl", "/v"])
-        self.assertEqual(0, self.prefix.probe("wait-window", "Kestravon_Ann", WINDOW_WAIT_MS)[0])
+        self.assertTrue(self.prefix.window("Kestravon_Ann"))
         self.assertIsNone(process.poll())
 
 
