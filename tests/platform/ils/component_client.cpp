@@ -89,6 +89,15 @@ size_t Notification_Recorder::Count(Notification::Kind kind) {
     return count;
 }
 
+bool Notification_Recorder::WaitUntilReleased(DWORD waitMs) {
+    const ULONGLONG end = ::GetTickCount64() + waitMs;
+    while (References() != 0) {
+        if (::GetTickCount64() >= end) return false;
+        ::Sleep(10);
+    }
+    return true;
+}
+
 std::vector<Notification> Notification_Recorder::Taken() {
     std::lock_guard<std::mutex> hold(m_lock);
     return m_notifications;

@@ -87,11 +87,16 @@ public:
     std::vector<Notification> Taken();
     // Advised connections hold references: the count tells whether they were given back.
     LONG References() const { return m_refs; }
+    // Whether every reference was given back within waitMs. A component's thread gives its
+    // reference back after the notification it made, so the test that saw the notification may
+    // be over before that.
+    bool WaitUntilReleased(DWORD waitMs);
 
 private:
     void Record(const Notification& n);
 
-    LONG m_refs = 0;  // the recorder lives on the test's stack; this only counts
+    // The recorder lives in the test's fixture; this only counts.
+    volatile LONG m_refs = 0;
     std::mutex m_lock;
     std::condition_variable m_changed;
     std::vector<Notification> m_notifications;

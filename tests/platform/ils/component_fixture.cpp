@@ -20,6 +20,9 @@ void Ils_Component_Test::TearDown() {
     m_mainAdvice.reset();
     if (m_main) m_main->Uninitialize();
     m_main.Reset();
+    // The recorder goes with the fixture: no thread of the component may still hold it.
+    EXPECT_TRUE(m_recorder.WaitUntilReleased(10000))
+        << m_recorder.References() << " references to the recorder were not given back";
     ::CoUninitialize();
 }
 
