@@ -13,6 +13,7 @@ import re
 import shutil
 import subprocess
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -273,26 +274,54 @@ class TimeLimits(CallingPair):
         for what, limits, reason in cases:
             with self.subTest(limit=what):
                 write_record(self.answerer, ANSWER_SECURITY_KEY, limits)
-                answering = self.start_answer_mode()
-                calling = self.caller.start(["/eAnn"])
-                self.assertTrue(self.caller.window("Kestravon_Ann"))
-                ended = self.answerer.events().count(reason)
-                closed = (self.caller.events().count("Connection Closed"),
-                          self.answerer.events().count("Connection Closed"))
-                answering_window = self.call()
-                if not pair.wait_for(lambda: self.answerer.events().count(reason) > ended, 200):
-                    _, progress = self.answerer.probe("control-text", PROGRESS, str(PROGRESS_LINES))
-                    self.fail("the answerer's log does not give the reason; its log ends: %r; its progress: %r;"
-                              " the caller's log ends: %r; the answerer%s"
-                              % (self.answerer.events()[-1500:], progress, self.caller.events()[-1500:],
-                                 pair.error_output(answering)))
-                self.expect_closed(closed)
-                self.assertTrue(self.caller.post("Kestravon_Ann", pair.WM_CLOSE))
-                self.assertEqual(0, program.wait_exit(calling, 30))
-                self.assertTrue(self.answerer.post(answering_window, pair.WM_CLOSE))
-                self.assertTrue(self.answerer.gone(answering_window))
-                self.answerer.stop_answer_mode(self, answering, 60)
-                self.tearDown()
+                # A call with nothing queued either way stays up when the answerer's pickup
+                # confirmation comes before the caller asks for its files, and the caller hangs
+                # up when it comes after (the pickup held the call until then). Only a call
+                # that stays up can show a limit: one the caller ended is made again.
+                if not any(self.call_under_limits(reason) for _ in range(3)):
+                    self.fail("the caller ended three calls in a row before any limit")
+
+    def call_under_limits(self, reason):
+        """One call to the answerer: True when the answerer ended it for the reason; False when
+        the caller hung up within seconds, before any limit, and with no reason given. Both
+        copies have ended when it returns."""
+        answering = self.start_answer_mode()
+        calling = self.caller.start(["/eAnn"])
+        self.assertTrue(self.caller.window("Kestravon_Ann"))
+        ended = self.answerer.events().count(reason)
+        closed = (self.caller.events().count("Connection Closed"),
+                  self.answerer.events().count("Connection Closed"))
+        answering_window = self.call()
+        opened = time.monotonic()
+
+        def gave_reason():
+            return self.answerer.events().count(reason) > ended
+
+        def call_over():
+            return gave_reason() or self.answerer.events().count("Connection Closed") > closed[1]
+
+        if not pair.wait_for(call_over, 200):
+            _, progress = self.answerer.probe("control-text", PROGRESS, str(PROGRESS_LINES))
+            self.fail("the answerer's log does not give the reason; its log ends: %r; its progress: %r;"
+                      " the caller's log ends: %r; the answerer%s"
+                      % (self.answerer.events()[-1500:], progress, self.caller.events()[-1500:],
+                         pair.error_output(answering)))
+        early = time.monotonic() - opened
+        # The reason is logged before the end of the call, though by another thread.
+        by_limit = pair.wait_for(gave_reason, 10)
+        self.assertTrue(by_limit or early < 40,
+                        "the call ended after %.0f s with no reason in the answerer's log, which ends: %r"
+                        % (early, self.answerer.events()[-1500:]))
+        self.expect_closed(closed)
+        self.assertTrue(self.caller.post("Kestravon_Ann", pair.WM_CLOSE))
+        self.assertEqual(0, program.wait_exit(calling, 30))
+        self.assertTrue(self.answerer.post(answering_window, pair.WM_CLOSE))
+        self.assertTrue(self.answerer.gone(answering_window))
+        self.answerer.stop_answer_mode(self, answering, 60)
+        self.tearDown()
+        if not by_limit:
+            print("the caller ended the call %.0f s after it opened; calling again" % early)
+        return by_limit
 
 
 class CallerPictures(CallingPair):
