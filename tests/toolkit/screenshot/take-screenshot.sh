@@ -42,7 +42,18 @@ winshot="Z:$(echo "$shot" | tr / '\\')"
 # that moment (the shell says "Internal error") is tried once more, any other failure is the test's.
 attempt=1
 while :; do
-  timeout 180 wine explorer /desktop=shot,1024x768 "$exe" "$winshot" >"$work/desktop.log" 2>&1
+  wine explorer /desktop=shot,1024x768 "$exe" "$winshot" >"$work/desktop.log" 2>&1 &
+  desktop=$!
+  tenths=0
+  while kill -0 "$desktop" 2>/dev/null && [ $tenths -lt 1800 ]; do sleep 0.1; tenths=$((tenths + 1)); done
+  if kill -0 "$desktop" 2>/dev/null; then
+    # What the screen showed when the time ran out, for whoever reads the failure.
+    screen="${shot%.*}-when-timed-out.xwd"
+    xwd -root -silent -out "$screen" 2>/dev/null || screen="(xwd could not take it)"
+    kill "$desktop" 2>/dev/null
+    echo "the desktop did not end within 180 s: the time-out ended it; the screen then: $screen"
+  fi
+  wait "$desktop"
   cat "$work/desktop.log"
   [ -s "$shot" ] && break
   if [ $attempt -lt 2 ] && grep -q "ShellExecuteEx failed: Internal error" "$work/desktop.log"; then
