@@ -220,6 +220,10 @@ class ProgramTest(unittest.TestCase):
         with open(os.path.join(self.prefix.install, "entries.txt"), "w", newline="\r\n") as f:
             f.write(text)
 
+    def assert_second_start_ends(self, second, message="a second start hands its line over and ends"):
+        code = wait_exit(second, 30)
+        self.assertEqual(0, code, "%s: exit code %s; its error output ends:\n%s" % (message, code, stderr_tail(second)))
+
     def classes(self, machine, key):
         return machine.get(("software\\classes\\" + key).lower())
 
@@ -357,7 +361,7 @@ class ProgramTest(unittest.TestCase):
     def test_a_second_start_hands_its_line_to_the_first_copy(self):
         first = self.start_first_copy_with_ann()
         second = self.prefix.start(["/eAnn", "/v"])
-        self.assertEqual(0, wait_exit(second, 30))
+        self.assert_second_start_ends(second)
         self.assertTrue(self.prefix.window("Kestravon_Ann"))
         self.assertIsNone(first.poll())
 
@@ -366,7 +370,7 @@ class ProgramTest(unittest.TestCase):
         line = ["/eAnn", "/v"] + ["/t"] * 195
         self.assertGreater(len(" ".join(line)), 590)
         second = self.prefix.start(line)
-        self.assertEqual(0, wait_exit(second, 30))
+        self.assert_second_start_ends(second)
         code, text = self.prefix.probe("close-box", "30000")
         self.assertEqual(0, code, "the running copy got the line whole and refused it: " + text)
         self.assertIn("longer than 511 characters", text)
@@ -405,7 +409,7 @@ class ProgramTest(unittest.TestCase):
         self.assertTrue(self.prefix.window("EventLogger"))
         self.assertIsNone(process.poll(), "the open log keeps the program")
         second = self.prefix.start(["/d"])
-        self.assertEqual(0, wait_exit(second, 30), "a second start brings the open log forward and ends")
+        self.assert_second_start_ends(second, "a second start brings the open log forward and ends")
         self.assertIsNone(process.poll())
         self.assertEqual(0, self.prefix.probe("close-window", "EventLogger")[0])
         self.assertEqual(0, wait_exit(process, 30), "closing the log, the last window, ends the program")
