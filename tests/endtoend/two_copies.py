@@ -275,6 +275,12 @@ class Tray:
     def shows(self, tip, seconds=60):
         return wait_for(lambda: self.tip() == tip, seconds)
 
+    def describe(self):
+        """What the notification area got, for a failure's message."""
+        ended = self.process.poll()
+        return "tip %r, notifications %r; the probe that stands in for the notification area %s" % (
+            self.tip(), self.seen, "runs" if ended is None else "ended with exit code %s" % ended)
+
 
 class CopiesPair(unittest.TestCase):
     """A pair of copies shared by the cases of a class; each case ends with both copies ended."""

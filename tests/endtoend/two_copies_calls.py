@@ -145,17 +145,17 @@ class AnswerersTray(CallingPair):
     def test_the_answerers_tray_shows_the_connection_while_it_lasts(self):
         tray = pair.Tray(self.answerer)  # there before answer mode puts its icon in
         answering = self.start_answer_mode()
-        self.assertTrue(tray.shows(self.WAITING_TIP), "tip %r, notifications %r" % (tray.tip(), tray.seen))
+        self.assertTrue(tray.shows(self.WAITING_TIP), tray.describe())
         calling = self.caller.start(["/eAnn"])
         self.assertTrue(self.caller.window("Kestravon_Ann"))
         answering_window = self.call()
-        self.assertTrue(tray.shows(self.CONNECTED_TIP), "tip %r, notifications %r" % (tray.tip(), tray.seen))
+        self.assertTrue(tray.shows(self.CONNECTED_TIP), tray.describe())
         closed = (self.caller.events().count("Connection Closed"), self.answerer.events().count("Connection Closed"))
         self.assertTrue(self.caller.post("Kestravon_Ann", pair.DISCONNECT_REQUEST))
         self.expect_closed(closed)
         # The one connection gone, the icon is back to waiting (a count left behind would keep
         # it connected).
-        self.assertTrue(tray.shows(self.WAITING_TIP), "tip %r, notifications %r" % (tray.tip(), tray.seen))
+        self.assertTrue(tray.shows(self.WAITING_TIP), tray.describe())
         self.assertTrue(self.caller.post("Kestravon_Ann", pair.WM_CLOSE))
         self.assertEqual(0, program.wait_exit(calling, 30))
         self.assertTrue(self.answerer.post(answering_window, pair.WM_CLOSE))

@@ -212,7 +212,7 @@ class ListeningInEveryAnswerSetting(unittest.TestCase):
 
                 def expect_listening(listens):
                     self.assertTrue(tray.shows(WAITING_TIP if listens else IDLE_TIP),
-                                    "tip %r, notifications %r" % (tray.tip(), tray.seen))
+                                    tray.describe())
                     # The tip seen may be a moment behind: a directory listener that could not
                     # register on a loaded machine gives the semaphore back and tries again after
                     # its retry time (a minute).
