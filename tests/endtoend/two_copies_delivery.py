@@ -271,6 +271,19 @@ class DeliveryCopies(pair.CopiesPair):
                                     "%s's log names %s" % (side, name))
                     self.assertEqual(1, copy.events().count(name), "once")
 
+    def let_the_answerer_know_the_caller(self):
+        """The answerer makes its entry of the caller, with settings of its own, at their first
+        call: settings of that entry written before would be overwritten. So a case that writes
+        them makes that call first, when no case before it has."""
+        if self.answerer.query(program.BASE_KEY + "\\Connect Settings Table\\" + CALLER_ON_ANSWERER):
+            return
+        answering, calling = self.start_both()
+        opened = self.answerer.events().count("Connection Opened")
+        self.assertTrue(self.caller.post(ENTRY_WINDOW, pair.CONNECTION_COMMAND, pair.DIAL))
+        self.assertTrue(pair.wait_for(lambda: self.answerer.events().count("Connection Opened") > opened, 120),
+                        "the first call reached the answerer; its log ends: %r" % self.answerer.events()[-1500:])
+        self.end_both(answering, calling)
+
     def end_both(self, answering, calling):
         self.assertTrue(self.caller.post(ENTRY_WINDOW, pair.DISCONNECT_REQUEST))
         self.caller.probe("close-box", "2000")
@@ -365,6 +378,7 @@ class Deliveries(DeliveryCopies):
 
     def test_a_file_the_answerer_refuses_by_its_rule_leaves_the_queue_reported_refused(self):
         # The answerer keeps a file it has: "kept.txt" is there already.
+        self.let_the_answerer_know_the_caller()
         self.set_existing_file_rule(EXISTING_FILE_REFUSED)
         self.addCleanup(self.set_existing_file_rule, EXISTING_FILE_RENAMED)
         kept = os.path.join(self.answerer.unix(RECEIVE_FOLDER), "kept.txt")
