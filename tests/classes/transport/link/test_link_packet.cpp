@@ -19,7 +19,7 @@ std::string Bytes(std::initializer_list<int> bytes) {
     return text;
 }
 
-std::string Pattern(int length) {
+std::string PayloadPattern(int length) {
     std::string text(length, '\0');
     for (int i = 0; i < length; ++i) text[i] = static_cast<char>((i * 7 + 3) & 0xFF);
     return text;
@@ -49,7 +49,7 @@ TEST(LinkPacket, HeaderIsChannelPlus0x20ThenLengthLowAndHigh) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.channel);
-        const std::string payload = Pattern(c.length);
+        const std::string payload = PayloadPattern(c.length);
         EXPECT_EQ(c.header + payload, Written(c.channel, payload));
         // Gathered after what a buffer already holds: the same bytes.
         LinkPacket packet(c.channel);
@@ -63,7 +63,7 @@ TEST(LinkPacket, HeaderIsChannelPlus0x20ThenLengthLowAndHigh) {
 }
 
 TEST(LinkPacket, ReadTakesExactlyOnePacketAndStartsAtItsFirstByte) {
-    const std::string payload = Pattern(700);
+    const std::string payload = PayloadPattern(700);
     std::istringstream is(Written(7, payload) + Written(3, "xyz"));
     LinkPacket packet;
     packet.Read(is);
@@ -87,7 +87,7 @@ TEST(LinkPacket, DamagedOrShortInputIsACommunicationError) {
         std::string input;
     };
     const Case cases[] = {
-        {"length 2049", Bytes({0x22, 0x01, 0x08}) + Pattern(2049)},
+        {"length 2049", Bytes({0x22, 0x01, 0x08}) + PayloadPattern(2049)},
         {"length 65535", Bytes({0x22, 0xFF, 0xFF})},
         {"two header bytes", Bytes({0x22, 0x01})},
         {"nothing", ""},
@@ -104,7 +104,7 @@ TEST(LinkPacket, DamagedOrShortInputIsACommunicationError) {
 }
 
 TEST(LinkPacket, AppendStopsAtTheLimitAndTakeMovesOnlyWhenConsuming) {
-    const std::string data = Pattern(3000);
+    const std::string data = PayloadPattern(3000);
     LinkPacket packet;
     EXPECT_TRUE(packet.IsEmpty());
     EXPECT_EQ(1000, packet.Append(data.data(), 1000));
@@ -138,7 +138,7 @@ TEST(LinkPacket, WritingToAFailedStreamThrows) {
 // packet that fits the limit, and never reads past what its header announced.
 TEST(LinkPacket, MutatedStreamsNeverYieldAnOversizedPacket) {
     std::mt19937 random(20240117);
-    const std::string valid = Written(4, Pattern(40)) + Written(6, Pattern(2048)) + Written(1, "A 1 77");
+    const std::string valid = Written(4, PayloadPattern(40)) + Written(6, PayloadPattern(2048)) + Written(1, "A 1 77");
     for (int round = 0; round < 2000; ++round) {
         std::string input = valid;
         const int mutations = 1 + static_cast<int>(random() % 8);
