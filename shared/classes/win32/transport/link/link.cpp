@@ -1,21 +1,24 @@
 #include "classes/win32/transport/link/link.h"
 
+#include <istream>
 #include <memory>
 
 #include "classes/base/exc_base.h"
 #include "classes/base/exc_runtime.h"
 #include "classes/base/utl_deadline.h"
+#include "classes/transport/link/link_block_input.h"
 
 // ---- Threads -------------------------------------------------------------------------------
 
-Link_Thread::Link_Thread() : m_link(nullptr), m_stream(nullptr), m_stop(false) {
+Link_Thread::Link_Thread() : m_link(nullptr), m_stream(nullptr), m_pipe(nullptr), m_stop(false) {
     // Members of the link, which waits for them and starts them again.
     m_bAutoDelete = FALSE;
 }
 
-void Link_Thread::Prepare(Link* link, Link_Stream* stream) {
+void Link_Thread::Prepare(Link* link, Link_Stream* stream, LinkBlockPipe* pipe) {
     m_link = link;
     m_stream = stream;
+    m_pipe = pipe;
     m_stop = false;
 }
 
@@ -54,40 +57,79 @@ DWORD GatherWait(int gathered) {
     return gathered >= LinkChannel::SendWindow ? Link::GatherWaitMs : 0;
 }
 
+// What one read of the connection brings into the block: a byte, waited for, then what else
+// that read fetched. 0 when the stream failed or ended (its state says so).
+int ReadAvailable(std::istream& input, Gfc_Buffer& block) {
+    char* bytes = reinterpret_cast<char*>(block.GetBuffer(Link::ReadBufferSize));
+    if (!input.read(bytes, 1)) return 0;
+    const int count = 1 + static_cast<int>(input.readsome(bytes + 1, Link::ReadBufferSize - 1));
+    block.SetLength(count);
+    return count;
+}
+
 }  // namespace
 
 LinkSendThread::LinkSendThread() { SetName("LinkSendThread"); }
 
 void LinkSendThread::AbortTransfer() {
-    if (m_stream) m_stream->AbortLinkWrite();
+    if (m_pipe) m_pipe->Abort();
 }
 
 int LinkSendThread::Run() {
+    Gfc_Buffer* block = nullptr;
     try {
         // Packets ready one after another go out together: they are gathered here, each
         // encrypted where it lies as it comes (while the writer refills the window it has
-        // just emptied), and handed to the stream in one piece, sent in one call, once nothing
-        // else came within the gather wait or a block is full, instead of two small writes a
-        // packet (which the network would also hold back, waiting for acknowledgements). A
-        // busy channel's writer may queue only a window's worth: once a block holds that much,
-        // the wait lets the writer refill the window this thread has just emptied, so that a
-        // stream of data leaves in whole blocks and not in one write (with system calls of
-        // its own) for every window. Less than a window goes at once: a short message that
-        // waits for an answer is not held back.
-        Gfc_Buffer block;
-        block.Reserve(Link::SendBlockSize + LinkPacket::HeaderLength + LinkPacket::MaxPayload);
+        // just emptied), and handed to the write thread in one block, sent in one call, once
+        // nothing else came within the gather wait or a block is full, instead of two small
+        // writes a packet (which the network would also hold back, waiting for
+        // acknowledgements). A busy channel's writer may queue only a window's worth: once a
+        // block holds that much, the wait lets the writer refill the window this thread has
+        // just emptied, so that a stream of data leaves in whole blocks and not in one write
+        // (with system calls of its own) for every window. Less than a window goes at once: a
+        // short message that waits for an answer is not held back. While the write thread
+        // sends a block, the next is gathered; with every block of the pipe on its way, this
+        // thread waits for one to come back before it takes more packets.
         while (!IsStopping()) {
-            std::unique_ptr<LinkPacket> packet(NextPacketWithin(*m_link, GatherWait(block.GetLength())));
+            if (block == nullptr) {
+                block = m_pipe->TakeEmpty(Link::ThreadWaitMs);
+                if (block == nullptr) continue;
+                block->Reserve(Link::SendBlockSize + LinkPacket::HeaderLength + LinkPacket::MaxPayload);
+            }
+            std::unique_ptr<LinkPacket> packet(NextPacketWithin(*m_link, GatherWait(block->GetLength())));
             if (packet) {
-                const int start = block.GetLength();
-                packet->AppendTo(block);
-                m_stream->EncryptLinkBytes(block.GetBuffer(block.GetLength()) + start, block.GetLength() - start);
-                if (block.GetLength() < Link::SendBlockSize) continue;
+                const int start = block->GetLength();
+                packet->AppendTo(*block);
+                m_stream->EncryptLinkBytes(block->GetBuffer(block->GetLength()) + start, block->GetLength() - start);
+                if (block->GetLength() < Link::SendBlockSize) continue;
             }
-            if (block.GetLength() > 0) {
-                m_stream->SendLinkBlock(block);
-                block.Empty();
+            if (block->GetLength() > 0) {
+                m_pipe->HandOn(block);
+                block = nullptr;
             }
+        }
+    } catch (CException* e) {
+        EndAfter(e, __LINE__);
+    }
+    if (block) m_pipe->GiveBack(block);
+    return 0;
+}
+
+LinkWriteThread::LinkWriteThread() { SetName("LinkWriteThread"); }
+
+void LinkWriteThread::AbortTransfer() {
+    if (m_stream) m_stream->AbortLinkWrite();
+    if (m_pipe) m_pipe->Abort();
+}
+
+int LinkWriteThread::Run() {
+    try {
+        while (!IsStopping()) {
+            Gfc_Buffer* block = m_pipe->TakeFilled(Link::ThreadWaitMs);
+            if (block == nullptr) continue;
+            // A failed send leaves the block out of the pipe; the pipe is reset at the next start.
+            m_stream->SendLinkBlock(*block);
+            m_pipe->GiveBack(block);
         }
     } catch (CException* e) {
         EndAfter(e, __LINE__);
@@ -95,17 +137,49 @@ int LinkSendThread::Run() {
     return 0;
 }
 
+LinkReadThread::LinkReadThread() { SetName("LinkReadThread"); }
+
+void LinkReadThread::AbortTransfer() {
+    if (m_stream) m_stream->AbortLinkRead();
+    if (m_pipe) m_pipe->Abort();
+}
+
+int LinkReadThread::Run() {
+    try {
+        // A read that fails (the stream logs why) ends the input: the receive thread parses
+        // what came before, then fails as its own read of the stream would have.
+        std::istream& input = m_stream->GetLinkInput();
+        while (!IsStopping()) {
+            Gfc_Buffer* block = m_pipe->TakeEmpty(Link::ThreadWaitMs);
+            if (block == nullptr) continue;
+            if (ReadAvailable(input, *block) == 0) {
+                m_pipe->GiveBack(block);
+                break;
+            }
+            m_pipe->HandOn(block);
+        }
+    } catch (CException* e) {
+        m_pipe->EndInput();
+        EndAfter(e, __LINE__);
+        return 0;
+    }
+    m_pipe->EndInput();
+    return 0;
+}
+
 LinkReceiveThread::LinkReceiveThread() { SetName("LinkReceiveThread"); }
 
 void LinkReceiveThread::AbortTransfer() {
-    if (m_stream) m_stream->AbortLinkRead();
+    if (m_pipe) m_pipe->Abort();
 }
 
 int LinkReceiveThread::Run() {
+    LinkBlockInput blocks(*m_pipe);
+    std::istream input(&blocks);
     try {
         while (!IsStopping()) {
             std::unique_ptr<LinkPacket> packet(new LinkPacket);
-            packet->Read(m_stream->GetLinkInput());
+            packet->Read(input);
             while (!IsStopping()) {
                 if (m_link->DeliverPacket(packet.get(), Link::ThreadWaitMs)) {
                     packet.release();  // the channel's now, or deleted
@@ -121,7 +195,9 @@ int LinkReceiveThread::Run() {
 
 // ---- Link ----------------------------------------------------------------------------------
 
-Link::Link() : m_started(false), m_stream(nullptr) { SetStartTick(ReadTickCounter()); }
+Link::Link() : m_started(false), m_stream(nullptr), m_outgoing(PipeDepth), m_incoming(PipeDepth) {
+    SetStartTick(ReadTickCounter());
+}
 
 Link::~Link() { Stop(); }
 
@@ -135,23 +211,30 @@ void Link::Start(Link_Stream& stream) {
     stream.PrepareForLink(StreamTimeoutMs, PartialReadWaitMs, ReadBufferSize);
     BeginSession();  // queues the bid before the receive thread runs
     m_started = true;
-    m_receiveThread.Prepare(this, &stream);
-    m_sendThread.Prepare(this, &stream);
-    if (!m_receiveThread.CreateThreadUnderCaller() || !m_sendThread.CreateThreadUnderCaller()) {
-        lock.Unlock();
-        Stop();
-        EXC_THROW(new Exc_Communication_Error(ERROR_NOT_ENOUGH_MEMORY));
+    m_outgoing.Reset();
+    m_incoming.Reset();
+    m_receiveThread.Prepare(this, &stream, &m_incoming);
+    m_readThread.Prepare(this, &stream, &m_incoming);
+    m_sendThread.Prepare(this, &stream, &m_outgoing);
+    m_writeThread.Prepare(this, &stream, &m_outgoing);
+    for (Link_Thread* thread : Threads()) {
+        if (!thread->CreateThreadUnderCaller()) {
+            lock.Unlock();
+            Stop();
+            EXC_THROW(new Exc_Communication_Error(ERROR_NOT_ENOUGH_MEMORY));
+        }
     }
 }
+
+std::array<Link_Thread*, 4> Link::Threads() { return {&m_receiveThread, &m_readThread, &m_sendThread, &m_writeThread}; }
 
 void Link::Stop() {
     Osc_Lock lock(m_runLock);
     if (!m_started) return;
-    m_receiveThread.Stop();
-    m_sendThread.Stop();
-    // The session and the stream go only once both threads have ended: a thread that did not
+    for (Link_Thread* thread : Threads()) thread->Stop();
+    // The session and the stream go only once every thread has ended: a thread that did not
     // end within the wait is asked again (its transfer aborted anew) until it ends.
-    for (Link_Thread* thread : {static_cast<Link_Thread*>(&m_receiveThread), static_cast<Link_Thread*>(&m_sendThread)}) {
+    for (Link_Thread* thread : Threads()) {
         thread->WaitForDeathAskingAgain(INFINITE, StopWaitMs, [thread] { thread->AbortAgain(); });
     }
     EndSession();
@@ -161,7 +244,7 @@ void Link::Stop() {
 
 bool Link::WaitForThreadsToEnd(DWORD timeoutMs) {
     const DWORD start = ::GetTickCount();
-    for (Link_Thread* thread : {static_cast<Link_Thread*>(&m_receiveThread), static_cast<Link_Thread*>(&m_sendThread)}) {
+    for (Link_Thread* thread : Threads()) {
         const DWORD elapsed = ::GetTickCount() - start;
         const DWORD left = elapsed >= timeoutMs ? 0 : timeoutMs - elapsed;
         if (thread->WaitForDeath(left) != Thd_Base::Thd_Wait_Ended) return false;
@@ -171,6 +254,5 @@ bool Link::WaitForThreadsToEnd(DWORD timeoutMs) {
 
 void Link::ConnectionLost() {
     CloseAllChannels();
-    m_receiveThread.Stop();
-    m_sendThread.Stop();
+    for (Link_Thread* thread : Threads()) thread->Stop();
 }

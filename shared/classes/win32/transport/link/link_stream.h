@@ -1,7 +1,7 @@
 // Link_Stream: what the link needs of the connection it runs on, and nothing more. The
-// receive thread reads packets from its input; the send thread encrypts the packets it
-// gathers and hands it whole blocks; either thread's wait on the connection can be cut
-// short from another thread. The connection stream (Stm_Communicator) is the one the
+// link's reader reads from its input; the send thread encrypts the packets it gathers and
+// the writer hands it whole blocks, in the same order; either thread's wait on the
+// connection can be cut short from another thread. The connection stream (Stm_Communicator) is the one the
 // program uses.
 #pragma once
 
@@ -17,7 +17,7 @@ public:
     // timeoutMs, a read that has data waits at most partialReadWaitMs for more (less where
     // the connection knows better), reads fetch up to readPiece bytes at a time.
     virtual void PrepareForLink(DWORD timeoutMs, DWORD partialReadWaitMs, int readPiece) = 0;
-    // Where the receive thread reads packets from. Its failures show in the stream's state.
+    // Where the link's reader reads from. Its failures show in the stream's state.
     virtual std::istream& GetLinkInput() = 0;
     // Encrypts bytes bound for the connection where they lie (no-op while the connection
     // is in clear), in the order in which they will be sent: the send thread encrypts each
@@ -27,7 +27,8 @@ public:
     // stops with a block encrypted and unsent leaves the sending key past it: the connection
     // is closed after its link and not written to again with those keys.
     virtual void EncryptLinkBytes(BYTE* bytes, int length) = 0;
-    // Sends a block of bytes already passed through EncryptLinkBytes whole, in one write to
+    // Sends a block of bytes already passed through EncryptLinkBytes whole (on another thread
+    // than the encryption, in the order encrypted), in one write to
     // the connection when nothing is left over from before. A connection that fails or takes
     // it in part throws (the link is then lost).
     virtual void SendLinkBlock(const Gfc_Buffer& block) = 0;
