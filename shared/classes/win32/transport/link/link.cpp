@@ -159,9 +159,9 @@ int LinkReadThread::Run() {
             m_pipe->HandOn(block);
         }
     } catch (CException* e) {
-        m_pipe->EndInput();
+        // The link is lost (every thread told to stop) before the receive thread can find the
+        // end of the input, so that the failure is reported once, by this thread.
         EndAfter(e, __LINE__);
-        return 0;
     }
     m_pipe->EndInput();
     return 0;
