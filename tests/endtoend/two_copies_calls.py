@@ -85,6 +85,11 @@ class CallingPair(pair.CopiesPair):
     def hang_up_and_end_both(self, answering, calling, answering_window):
         closed = (self.caller.events().count("Connection Closed"), self.answerer.events().count("Connection Closed"))
         self.assertTrue(self.caller.post("Kestravon_Ann", pair.DISCONNECT_REQUEST))
+        self.end_both_once_closed(closed, answering, calling, answering_window)
+
+    def end_both_once_closed(self, closed, answering, calling, answering_window):
+        """Both logs get the end of the call (beyond the counts in closed); then the calling
+        window and the answerer's window of the caller close, and answer mode stops."""
         self.expect_closed(closed)
         self.assertTrue(self.caller.post("Kestravon_Ann", pair.WM_CLOSE))
         self.assertEqual(0, program.wait_exit(calling, 30))
@@ -312,12 +317,7 @@ class TimeLimits(CallingPair):
         self.assertTrue(by_limit or early < 40,
                         "the call ended after %.0f s with no reason in the answerer's log, which ends: %r"
                         % (early, self.answerer.events()[-1500:]))
-        self.expect_closed(closed)
-        self.assertTrue(self.caller.post("Kestravon_Ann", pair.WM_CLOSE))
-        self.assertEqual(0, program.wait_exit(calling, 30))
-        self.assertTrue(self.answerer.post(answering_window, pair.WM_CLOSE))
-        self.assertTrue(self.answerer.gone(answering_window))
-        self.answerer.stop_answer_mode(self, answering, 60)
+        self.end_both_once_closed(closed, answering, calling, answering_window)
         self.tearDown()
         if not by_limit:
             print("the caller ended the call %.0f s after it opened; calling again" % early)

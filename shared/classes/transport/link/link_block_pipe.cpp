@@ -7,18 +7,21 @@ LinkBlockPipe::LinkBlockPipe(int depth) : m_inputEnded(false), m_aborted(false) 
     Reset();
 }
 
-Gfc_Buffer* LinkBlockPipe::TakeEmpty(DWORD timeoutMs) {
+Gfc_Buffer* LinkBlockPipe::TakeEmpty(DWORD timeoutMs) { return Take(false, timeoutMs); }
+
+Gfc_Buffer* LinkBlockPipe::Take(bool filled, DWORD timeoutMs) {
     const Utl_Deadline deadline(timeoutMs);
     Osc_Lock lock(m_lock);
+    std::deque<Gfc_Buffer*>& blocks = filled ? m_filled : m_empty;
     for (;;) {
         if (m_aborted) return nullptr;
-        if (!m_empty.empty()) {
-            Gfc_Buffer* block = m_empty.front();
-            m_empty.pop_front();
+        if (!blocks.empty()) {
+            Gfc_Buffer* block = blocks.front();
+            blocks.pop_front();
             return block;
         }
         const DWORD left = deadline.Remaining();
-        if (left == 0) return nullptr;
+        if ((filled && m_inputEnded) || left == 0) return nullptr;
         m_changed.Wait(m_lock, left);
     }
 }
@@ -40,21 +43,7 @@ void LinkBlockPipe::EndInput() {
     m_changed.WakeAll();
 }
 
-Gfc_Buffer* LinkBlockPipe::TakeFilled(DWORD timeoutMs) {
-    const Utl_Deadline deadline(timeoutMs);
-    Osc_Lock lock(m_lock);
-    for (;;) {
-        if (m_aborted) return nullptr;
-        if (!m_filled.empty()) {
-            Gfc_Buffer* block = m_filled.front();
-            m_filled.pop_front();
-            return block;
-        }
-        const DWORD left = deadline.Remaining();
-        if (m_inputEnded || left == 0) return nullptr;
-        m_changed.Wait(m_lock, left);
-    }
-}
+Gfc_Buffer* LinkBlockPipe::TakeFilled(DWORD timeoutMs) { return Take(true, timeoutMs); }
 
 void LinkBlockPipe::GiveBack(Gfc_Buffer* block) {
     block->Empty();

@@ -52,6 +52,10 @@ public:
     void Reset();
 
 private:
+    // The first filled (or empty) block, waiting for one up to timeoutMs; null after an
+    // abort, and for a filled one at the end of the input.
+    Gfc_Buffer* Take(bool filled, DWORD timeoutMs) OSC_EXCLUDES(m_lock);
+
     std::vector<std::unique_ptr<Gfc_Buffer>> m_blocks;
     Osc_CriticalSection m_lock;
     Osc_Condition m_changed;  // woken when a block comes free or is handed on, or at the end
