@@ -311,9 +311,12 @@ class CopiesPair(unittest.TestCase):
             self.fail("answer mode shows no window: %s; boxes closed now: %r%s" % (
                 "its process runs" if ended is None else "its process ended (exit code %s)" % ended, boxes,
                 error_output(process)))
+        # The semaphore first: answer mode makes it before it listens, and a port still
+        # listening may be the last answer mode's, whose socket Wine closes a moment after its
+        # process has ended.
+        self.assertTrue(wait_for(self.answerer.listening), "the listening semaphore is there")
         self.assertTrue(wait_for(lambda: self.port in listening_ports()),
                         "answer mode listens on the port of its answer settings")
-        self.assertTrue(self.answerer.listening(), "the listening semaphore is there")
         return process
 
 
