@@ -180,6 +180,7 @@ class ClosedAtEachStep(CallingPair):
         for step, reached in steps:
             with self.subTest(closed=step):
                 opened = self.caller.events().count("Connection Opened")
+                answerer_closed = self.answerer.events().count("Connection Closed")
                 calling = self.caller.start(["/eAnn"])
                 self.assertTrue(self.caller.window("Kestravon_Ann"))
                 self.assertTrue(self.caller.post("Kestravon_Ann", pair.CONNECTION_COMMAND, pair.DIAL))
@@ -194,10 +195,19 @@ class ClosedAtEachStep(CallingPair):
                 if code == 0:
                     self.assertIn("presently connected with Ann", text)
                 self.assertEqual(0, program.wait_exit(calling, 60), "the caller ends")
-                # The answerer's side of the call ends with it; its window of the caller goes.
+                # The answerer's side of the call ends with it (a linked call is logged closed:
+                # until then its window would ask before it ends the call); then its window of
+                # the caller goes.
+                if step == "linked":
+                    self.assertTrue(pair.wait_for(
+                        lambda: self.answerer.events().count("Connection Closed") > answerer_closed, 60),
+                        "the answerer's side of the call ends with the caller's; its log ends: %r"
+                        % self.answerer.events()[-1500:])
                 for window in self.answerer.entry_windows():
                     self.assertTrue(self.answerer.post(window, pair.WM_CLOSE))
-                    self.assertTrue(self.answerer.gone(window))
+                    if not self.answerer.gone(window):
+                        boxes = self.answerer.probe("close-box", "1000")[1]
+                        self.fail("the answerer's window %s stays; boxes closed now: %r" % (window, boxes))
                 self.assertIsNone(answering.poll(), "the answerer goes on")
                 self.assertTrue(pair.wait_for(lambda: self.port in pair.listening_ports()), "and listens")
         self.answerer.stop_answer_mode(self, answering, 60)
