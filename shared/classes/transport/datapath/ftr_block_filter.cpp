@@ -14,9 +14,14 @@ int Ftr_Block_Filter::Read(void* buffer, int maximum) {
     if (maximum <= 0) return 0;
     if (m_readAt == m_readEnd) {
         // A request as large as a block needs no copy through it.
-        if (maximum >= m_blockBytes) return GetPullNext()->Read(buffer, maximum);
+        if (maximum >= m_blockBytes) {
+            const int direct = GetPullNext()->Read(buffer, maximum);
+            if (direct > 0) m_pulled += static_cast<unsigned>(direct);
+            return direct;
+        }
         m_block.resize(static_cast<size_t>(m_blockBytes));
         const int read = GetPullNext()->Read(m_block.data(), m_blockBytes);
+        if (read > 0) m_pulled += static_cast<unsigned>(read);
         m_readAt = 0;
         m_readEnd = read > 0 ? read : 0;
         if (read <= 0) return 0;

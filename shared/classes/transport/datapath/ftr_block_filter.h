@@ -32,6 +32,9 @@ public:
     // without a flush keeps the bytes written so far).
     void WritePending();
     int GetPendingBytes() const { return m_pending; }
+    // Pulling: the bytes taken from the pull next so far, read ahead or not (a file read from
+    // a position stands that far beyond it, with no call to ask it).
+    unsigned long long GetPulledBytes() const { return m_pulled; }
 
 private:
     const int m_blockBytes;
@@ -39,4 +42,5 @@ private:
     int m_pending = 0;    // pushing: bytes gathered in m_block
     int m_readAt = 0;     // pulling: where the unread bytes of m_block start
     int m_readEnd = 0;    // and end
+    unsigned long long m_pulled = 0;
 };

@@ -8,7 +8,7 @@
 
 Xfr_Block_Read_Ahead::Xfr_Block_Read_Ahead(Ftr_PullFilter& source, std::function<Gfc_uInt64()> position, int depth)
     : m_source(source), m_position(std::move(position)), m_depth(depth < 1 ? 1 : static_cast<size_t>(depth)),
-      m_thread([this] { Run(); }) {}
+      m_batch(m_depth < 4 ? 1 : m_depth / 4), m_thread([this] { Run(); }) {}
 
 Xfr_Block_Read_Ahead::~Xfr_Block_Read_Ahead() {
     {
@@ -32,7 +32,11 @@ void Xfr_Block_Read_Ahead::Run() {
     for (;;) {
         {
             Osc_Lock hold(m_lock);
-            while (!m_stop && m_made.size() >= m_depth) m_changed.Wait(m_lock);
+            if (m_made.size() >= m_depth) {
+                m_makerWaits = true;
+                while (!m_stop && m_made.size() + m_batch > m_depth) m_changed.Wait(m_lock);
+                m_makerWaits = false;
+            }
             if (m_stop) return;
         }
         Made made{Request_FileExchange_Data(Request_FileExchange_Data::DataBlock), Gfc_uInt64()};
@@ -53,19 +57,23 @@ void Xfr_Block_Read_Ahead::Run() {
         } else {
             m_made.push_back(std::move(made));
         }
-        m_changed.WakeAll();
+        if (m_ended || (m_takerWaits && m_made.size() >= m_batch)) m_changed.WakeAll();
         if (m_ended) return;
     }
 }
 
 bool Xfr_Block_Read_Ahead::Next(Request_FileExchange_Data& block, Gfc_uInt64& position) {
     Osc_Lock hold(m_lock);
-    while (m_made.empty() && !m_ended) m_changed.Wait(m_lock);
+    if (m_made.empty() && !m_ended) {
+        m_takerWaits = true;
+        while (m_made.size() < m_batch && !m_ended) m_changed.Wait(m_lock);
+        m_takerWaits = false;
+    }
     if (!m_made.empty()) {
         block = std::move(m_made.front().block);
         position = m_made.front().position;
         m_made.pop_front();
-        m_changed.WakeAll();
+        if (m_makerWaits && m_made.size() + m_batch <= m_depth) m_changed.WakeAll();
         return true;
     }
     if (m_failure) {

@@ -9,6 +9,11 @@
 // chain threw. The destructor stops the thread at its next block and waits for it; blocks
 // not taken are dropped.
 //
+// Blocks change hands in batches of a quarter of the depth: Next, finding none made, waits
+// until a batch is made (or the data ended), and the thread, stopped at the full depth, waits
+// until a batch was taken. Each side thus wakes the other once a batch, not once a block (a
+// block is made and sent in a few microseconds, about what a wake-up costs).
+//
 // The chain and the position are the thread's while it runs: the caller must not touch them
 // until the object is destroyed.
 #pragma once
@@ -47,12 +52,15 @@ private:
     Ftr_PullFilter& m_source;
     const std::function<Gfc_uInt64()> m_position;
     const size_t m_depth;
+    const size_t m_batch;
 
     Osc_CriticalSection m_lock;
     Osc_Condition m_changed;  // a block made or taken, the end, a failure, a stop
     std::deque<Made> m_made OSC_GUARDED_BY(m_lock);
     bool m_ended OSC_GUARDED_BY(m_lock) = false;
     bool m_stop OSC_GUARDED_BY(m_lock) = false;
+    bool m_takerWaits OSC_GUARDED_BY(m_lock) = false;  // Next waits for a batch
+    bool m_makerWaits OSC_GUARDED_BY(m_lock) = false;  // the thread waits for room
     std::exception_ptr m_failure OSC_GUARDED_BY(m_lock);  // until Next throws it
     std::thread m_thread;
 };

@@ -82,6 +82,22 @@ TEST(FtrBlockFilter, AReadOfAWholeBlockGoesToTheNextDirectly) {
     EXPECT_EQ((std::vector<int>{kBlock, 2 * kBlock}), source.asked);
 }
 
+TEST(FtrBlockFilter, CountsTheBytesTakenFromTheNextReadAheadOrDirectly) {
+    Recording_Stage source(Pattern(3 * kBlock + 5));
+    Ftr_Block_Filter block(static_cast<Ftr_PullFilter*>(&source), kBlock);
+    std::string buffer(2 * kBlock, '\0');
+    EXPECT_EQ(0ull, block.GetPulledBytes());
+    ASSERT_EQ(10, block.Read(&buffer[0], 10));
+    EXPECT_EQ(static_cast<unsigned long long>(kBlock), block.GetPulledBytes()) << "a whole block read ahead";
+    ASSERT_EQ(kBlock - 10, block.Read(&buffer[0], 2 * kBlock));
+    EXPECT_EQ(static_cast<unsigned long long>(kBlock), block.GetPulledBytes()) << "served from the block";
+    ASSERT_EQ(2 * kBlock, block.Read(&buffer[0], 2 * kBlock));
+    EXPECT_EQ(3ull * kBlock, block.GetPulledBytes()) << "read directly";
+    ASSERT_EQ(5, block.Read(&buffer[0], 100));
+    ASSERT_EQ(0, block.Read(&buffer[0], 100));
+    EXPECT_EQ(source.position, block.GetPulledBytes()) << "where the next stands, at its end";
+}
+
 TEST(FtrBlockFilter, ResetDropsWhatWasReadAhead) {
     Recording_Stage source(Pattern(2 * kBlock));
     Ftr_Block_Filter block(static_cast<Ftr_PullFilter*>(&source), kBlock);

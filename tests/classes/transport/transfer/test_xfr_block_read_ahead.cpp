@@ -56,8 +56,9 @@ TEST(XfrBlockReadAhead, HandsOutEveryBlockInOrderWithThePositionAfterIt) {
         size_t size;
         int piece;
         int depth;
-    } cases[] = {{0, kBlock, 4}, {1, kBlock, 4}, {kBlock, kBlock, 1}, {kBlock + 1, 1000, 1}, {100000, 1000, 32},
-                 {100000, 3 * kBlock, 2}};
+    } cases[] = {{0, kBlock, 4},           {1, kBlock, 4},          {kBlock, kBlock, 1},
+                 {kBlock + 1, 1000, 1},    {100000, 1000, 32},      {100000, 3 * kBlock, 2},
+                 {kBlock + 1, kBlock, 32}, {9 * kBlock, kBlock, 8}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.size << " bytes in reads of " << c.piece << ", " << c.depth << " ahead");
         Counting_Source source(Pattern(c.size), c.piece);
@@ -106,6 +107,24 @@ TEST(XfrBlockReadAhead, ReadsNoFurtherAheadThanItsDepthUntilABlockIsTaken) {
     ASSERT_TRUE(WaitUntil([&] { return source.reads.load() >= 4; }));
     // Three blocks ahead again; a read never runs before a place was free for its block.
     EXPECT_LE(source.reads.load(), 4);
+}
+
+// Blocks change hands in batches of a quarter of the depth (two at a depth of 8): the thread
+// at the full depth reads on only once a batch was taken. (A taker that found none waits for a
+// batch or the end: the cases above end with fewer blocks than a batch.)
+TEST(XfrBlockReadAhead, AtTheFullDepthItReadsOnOnlyOnceABatchWasTaken) {
+    Counting_Source source(Pattern(100 * kBlock), kBlock);
+    Xfr_Block_Read_Ahead ahead(source, nullptr, 8);
+    ASSERT_TRUE(WaitUntil([&] { return source.reads.load() >= 8; }));
+    Request_FileExchange_Data block;
+    Gfc_uInt64 position;
+    ASSERT_TRUE(ahead.Next(block, position));
+    ::Sleep(200);
+    EXPECT_EQ(8, source.reads.load()) << "one place free is less than a batch";
+    ASSERT_TRUE(ahead.Next(block, position));
+    ASSERT_TRUE(WaitUntil([&] { return source.reads.load() >= 10; }));
+    ::Sleep(100);
+    EXPECT_EQ(10, source.reads.load()) << "two places free: two more read, then it waits again";
 }
 
 TEST(XfrBlockReadAhead, DestroyedWhileItWaitsOrReadsItStopsWithoutReadingTheRest) {

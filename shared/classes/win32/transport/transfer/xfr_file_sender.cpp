@@ -196,7 +196,7 @@ void Xfr_File_Sender::SendOne(const Xfr_Send_Item& item, Xfr_Send_List& list, Fi
         source = compressor.get();
     }
     OnFileProgress(offset, offset, status.m_size);
-    const int outcome = SendData(*source, list, result, storage.GetFile(), status.m_size);
+    const int outcome = SendData(*source, readAhead, list, result, status.m_size);
     if (outcome == Xfr_Status::LostConnection) {
         result.status = outcome;
         return;
@@ -219,10 +219,12 @@ void Xfr_File_Sender::SendOne(const Xfr_Send_Item& item, Xfr_Send_List& list, Fi
     result.detail = m_confirmation->GetDetail();
 }
 
-int Xfr_File_Sender::SendData(Ftr_PullFilter& source, Xfr_Send_List& list, File_Result& result, Fil_File& file,
-                              const Gfc_uInt64& size) {
-    // The file is read (and compressed) on a thread of its own, ahead of the blocks sent.
-    Xfr_Block_Read_Ahead ahead(source, [&file] { return Gfc_uInt64(file.GetPosition64()); });
+int Xfr_File_Sender::SendData(Ftr_PullFilter& source, const Ftr_Block_Filter& readAhead, Xfr_Send_List& list,
+                              File_Result& result, const Gfc_uInt64& size) {
+    // The file is read (and compressed) on a thread of its own, ahead of the blocks sent. The
+    // position after each block is counted, not asked of the file (a system call a block).
+    const unsigned long long start = result.startOffset.GetValue();
+    Xfr_Block_Read_Ahead ahead(source, [&readAhead, start] { return Gfc_uInt64(start + readAhead.GetPulledBytes()); });
     for (;;) {
         Request_FileExchange_Data block;
         Gfc_uInt64 position;

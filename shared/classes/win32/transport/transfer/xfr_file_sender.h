@@ -29,6 +29,7 @@
 #include "classes/transport/transfer/xfr_general_parameters.h"
 
 class Fil_File;
+class Ftr_Block_Filter;
 class Ftr_PullFilter;
 class LinkChannel;
 class Request_Channel;
@@ -128,8 +129,9 @@ private:
     void SendOneOrSkip(const Xfr_Send_Item& item, Xfr_Send_List& list, File_Result& result);
     void SendOne(const Xfr_Send_Item& item, Xfr_Send_List& list, File_Result& result);
     // The outcome of the file's data: 3 when all were sent, else why they stopped.
-    int SendData(Ftr_PullFilter& source, Xfr_Send_List& list, File_Result& result, Fil_File& file,
-                 const Gfc_uInt64& size);
+    // The file's position after each block is where the read-ahead stage stands.
+    int SendData(Ftr_PullFilter& source, const Ftr_Block_Filter& readAhead, Xfr_Send_List& list,
+                 File_Result& result, const Gfc_uInt64& size);
     void SendFinalStatus(int state);
     void Record(const File_Result& result);
     // Waits until arrived() holds (asked under the lock), the link is lost, the limit passes

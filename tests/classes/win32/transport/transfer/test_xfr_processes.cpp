@@ -89,6 +89,18 @@ std::string Files(const Test_Transfer_Outcome& outcome) {
     return text;
 }
 
+// The progress of each file's data: "start..last of size", marked when a position went back
+// or lay outside the file.
+std::string Progress(const Test_Transfer_Outcome& outcome) {
+    std::string text;
+    for (const Test_File_Progress& file : outcome.progress) {
+        text += (text.empty() ? "" : " | ") + std::to_string(file.start) + ".." + std::to_string(file.last) + " of " +
+                std::to_string(file.size);
+        if (!file.inOrder) text += " out of order";
+    }
+    return text;
+}
+
 }  // namespace
 
 TEST(XfrProcesses, AnAfternoonOfTransfersBetweenTwoProcessesEndsAsTheSettingsAndTheWireSay) {
@@ -193,6 +205,8 @@ TEST(XfrProcesses, AnAfternoonOfTransfersBetweenTwoProcessesEndsAsTheSettingsAnd
 
     // A copy whose first part matches is continued; one that differs further on is replaced.
     EXPECT_EQ("big.txt: 3 reply 4 from 30000 | stale.bin: 3 reply 4", Files(afternoon.Outcome("resume")));
+    // The progress of a continued file goes from where it continued to its end.
+    EXPECT_EQ("30000..200000 of 200000 | 0..50000 of 50000", Progress(afternoon.Outcome("resume")));
     EXPECT_TRUE(HoldsAt(afternoon.In("resume") + "\\big.txt", big, kSent));
     EXPECT_TRUE(HoldsAt(afternoon.In("resume") + "\\stale.bin", stale, kSent));
 
@@ -235,6 +249,7 @@ TEST(XfrProcesses, AnAfternoonOfTransfersBetweenTwoProcessesEndsAsTheSettingsAnd
     EXPECT_TRUE(Tree(afternoon.In("discarded")).empty());
     EXPECT_EQ("plain.bin: 5 reply 2", Files(afternoon.Outcome("kept")));
     EXPECT_EQ("plain.bin: 3 reply 4 from 12288", Files(afternoon.Outcome("resumed")));
+    EXPECT_EQ("12288..100000 of 100000", Progress(afternoon.Outcome("resumed")));
     EXPECT_TRUE(HoldsAt(afternoon.In("kept") + "\\plain.bin", plain, kSent));
 
     EXPECT_EQ("big.txt: 3 reply 2", Files(afternoon.Outcome("totals")));

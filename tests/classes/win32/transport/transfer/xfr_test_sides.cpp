@@ -13,15 +13,27 @@ namespace {
 const bool registered =
     (Request_Link_Channel::RegisterLinkRequest(Test_Start_Receiving::Id, new Test_Start_Receiving), true);
 
-// The sender with what the tests make it do beyond the settings.
+// The sender with what the tests make it do beyond the settings, and the progress it reports.
 class Test_Sender : public Xfr_File_Sender {
 public:
     Test_Sender(const Test_Transfer& transfer, Request_Channel& channel)
         : Xfr_File_Sender(transfer.sending, channel), m_compression(transfer.compression) {}
 
+    std::vector<Test_File_Progress> progress;  // read once Send has returned
+
 protected:
     void BeforeAnnouncing(Request_FileExchange_File& announcement) override {
         if (m_compression >= 0) announcement.SetCompression(m_compression);
+    }
+    // Called on the sending thread only, as the data of each file begin (at their start) and
+    // after each block.
+    void OnFileProgress(const Gfc_uInt64& startOffset, const Gfc_uInt64& position, const Gfc_uInt64& size) override {
+        const unsigned long long start = startOffset.GetValue(), at = position.GetValue(), of = size.GetValue();
+        if (at == start) progress.push_back({start, at, of, true});
+        if (progress.empty()) return;
+        Test_File_Progress& file = progress.back();
+        file.inOrder = file.inOrder && at >= file.last && at <= of && file.start == start && file.size == of;
+        file.last = at;
     }
 
 private:
@@ -159,6 +171,7 @@ Test_Transfer_Outcome Test_Sending_End::Run(const Test_Transfer& transfer) {
     outcome.milliseconds = GetTickCount() - start;
     outcome.receiverState = sender->GetReceiverState();
     outcome.files = sender->GetResults();
+    outcome.progress = sender->progress;
     return outcome;
 }
 

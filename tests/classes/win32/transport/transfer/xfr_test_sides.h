@@ -82,10 +82,21 @@ struct Test_Transfer {
     bool receiverHangsUp = false;
 };
 
+// The progress the sender reported for one file's data: where they started, the last
+// position, the file's size, and whether every position lay between the start and the size,
+// none before the one reported ahead of it.
+struct Test_File_Progress {
+    unsigned long long start = 0;
+    unsigned long long last = 0;
+    unsigned long long size = 0;
+    bool inOrder = true;
+};
+
 struct Test_Transfer_Outcome {
     int state = 0;
     int receiverState = 0;
     std::vector<Xfr_File_Sender::File_Result> files;
+    std::vector<Test_File_Progress> progress;  // one for each file whose data began
     DWORD milliseconds = 0;
 };
 
