@@ -97,34 +97,33 @@ TEST(XfrBlockReadAhead, AFailureOfTheChainComesOutAfterTheBlocksMadeBeforeIt) {
     EXPECT_FALSE(ahead.Next(block, position)) << "after the failure, the end";
 }
 
-TEST(XfrBlockReadAhead, ReadsNoFurtherAheadThanItsDepthUntilABlockIsTaken) {
-    Counting_Source source(Pattern(100 * kBlock), kBlock);
-    Xfr_Block_Read_Ahead ahead(source, nullptr, 3);
-    ASSERT_TRUE(WaitUntil([&] { return source.reads.load() >= 3; }));
-    Request_FileExchange_Data block;
-    Gfc_uInt64 position;
-    ASSERT_TRUE(ahead.Next(block, position));
-    ASSERT_TRUE(WaitUntil([&] { return source.reads.load() >= 4; }));
-    // Three blocks ahead again; a read never runs before a place was free for its block.
-    EXPECT_LE(source.reads.load(), 4);
-}
-
-// Blocks change hands in batches of a quarter of the depth (two at a depth of 8): the thread
-// at the full depth reads on only once a batch was taken. (A taker that found none waits for a
-// batch or the end: the cases above end with fewer blocks than a batch.)
-TEST(XfrBlockReadAhead, AtTheFullDepthItReadsOnOnlyOnceABatchWasTaken) {
-    Counting_Source source(Pattern(100 * kBlock), kBlock);
-    Xfr_Block_Read_Ahead ahead(source, nullptr, 8);
-    ASSERT_TRUE(WaitUntil([&] { return source.reads.load() >= 8; }));
-    Request_FileExchange_Data block;
-    Gfc_uInt64 position;
-    ASSERT_TRUE(ahead.Next(block, position));
-    ::Sleep(200);
-    EXPECT_EQ(8, source.reads.load()) << "one place free is less than a batch";
-    ASSERT_TRUE(ahead.Next(block, position));
-    ASSERT_TRUE(WaitUntil([&] { return source.reads.load() >= 10; }));
-    ::Sleep(100);
-    EXPECT_EQ(10, source.reads.load()) << "two places free: two more read, then it waits again";
+// The thread reads no further ahead than its depth, and once there it reads on only when a
+// batch was taken (a quarter of the depth, at least one block): at a depth of 3 after every
+// block taken, at a depth of 8 after two. (A taker that found none waits for a batch or the
+// end: the cases of the first test end with fewer blocks than a batch.)
+TEST(XfrBlockReadAhead, ReadsNoFurtherAheadThanItsDepthAndOnOnlyOnceABatchWasTaken) {
+    struct Case {
+        int depth;
+        int batch;
+    } cases[] = {{3, 1}, {8, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.depth << " ahead");
+        Counting_Source source(Pattern(100 * kBlock), kBlock);
+        Xfr_Block_Read_Ahead ahead(source, nullptr, c.depth);
+        ASSERT_TRUE(WaitUntil([&] { return source.reads.load() >= c.depth; }));
+        Request_FileExchange_Data block;
+        Gfc_uInt64 position;
+        for (int taken = 1; taken < c.batch; ++taken) {
+            ASSERT_TRUE(ahead.Next(block, position));
+            ::Sleep(200);
+            EXPECT_EQ(c.depth, source.reads.load()) << "fewer places free than a batch";
+        }
+        ASSERT_TRUE(ahead.Next(block, position));
+        ASSERT_TRUE(WaitUntil([&] { return source.reads.load() >= c.depth + c.batch; }));
+        ::Sleep(100);
+        // As far ahead as the depth again; a read never runs before a place was free for it.
+        EXPECT_EQ(c.depth + c.batch, source.reads.load());
+    }
 }
 
 TEST(XfrBlockReadAhead, DestroyedWhileItWaitsOrReadsItStopsWithoutReadingTheRest) {
