@@ -111,12 +111,12 @@ void Deploy_FileExchange::SetLocalName(const CString& path) {
     if (m_display) m_display->SetLocalName(path);
 }
 
-void Deploy_FileExchange::SetProgress(bool sending, const Gfc_uInt64& fileMoved, const Gfc_uInt64& fileSkipped,
+void Deploy_FileExchange::SetProgress(bool atOnce, const Gfc_uInt64& fileMoved, const Gfc_uInt64& fileSkipped,
                                       const Gfc_uInt64& fileSize, const Gfc_uInt64& earlierMoved,
                                       const Gfc_uInt64& earlierSkipped, const Gfc_uInt64& batchSize) {
     Osc_Lock hold(m_displayLock);
     if (m_display)
-        m_display->SetProgress(sending, fileMoved, fileSkipped, fileSize, earlierMoved, earlierSkipped, batchSize);
+        m_display->SetProgress(atOnce, fileMoved, fileSkipped, fileSize, earlierMoved, earlierSkipped, batchSize);
 }
 
 void Deploy_FileExchange::SetCompressed(bool compressed) {

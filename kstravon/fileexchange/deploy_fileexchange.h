@@ -54,7 +54,7 @@ public:
     virtual void SetFileCount(unsigned index, unsigned count);
     virtual void SetFileName(const CString& name);
     virtual void SetLocalName(const CString& path);
-    virtual void SetProgress(bool sending, const Gfc_uInt64& fileMoved, const Gfc_uInt64& fileSkipped,
+    virtual void SetProgress(bool atOnce, const Gfc_uInt64& fileMoved, const Gfc_uInt64& fileSkipped,
                              const Gfc_uInt64& fileSize, const Gfc_uInt64& earlierMoved,
                              const Gfc_uInt64& earlierSkipped, const Gfc_uInt64& batchSize);
     virtual void SetCompressed(bool compressed);

@@ -31,6 +31,8 @@ protected:
         m_task.SetCompressed(announcement.GetCompression() == 1);
     }
     void OnFileProgress(const Gfc_uInt64& startOffset, const Gfc_uInt64& position, const Gfc_uInt64& size) override {
+        // Where this file's figures stood at the last call (when it is not the file's start).
+        const unsigned long long before = m_moved.GetValue() + m_skipped.GetValue();
         if (position == startOffset) {
             // A new file's data begin: the one before counts among the earlier files.
             m_earlierMoved += m_moved;
@@ -41,7 +43,13 @@ protected:
         unsigned count = 0;
         Gfc_uInt64 batch;
         if (m_task.m_source) m_task.m_source->GetBatchTotals(count, batch);
-        m_task.SetProgress(true, m_moved, m_skipped, size, m_earlierMoved, m_earlierSkipped, batch);
+        // The display shows a file's start, and the moment it was read to its end, at once; the
+        // figures between them, and of the blocks that follow the last read, as each second
+        // passes. A window redrawn for every block is one redraw a second on a modem, but tens
+        // of thousands on a fast link.
+        const bool atStart = position == startOffset;
+        const bool endReached = position == size && (atStart || before != size.GetValue());
+        m_task.SetProgress(atStart || endReached, m_moved, m_skipped, size, m_earlierMoved, m_earlierSkipped, batch);
     }
 
 private:

@@ -63,7 +63,7 @@ void FileExchange_Display::SetFileCount(unsigned index, unsigned count) {
     });
 }
 
-void FileExchange_Display::SetProgress(bool flag, const Gfc_uInt64& fileMoved, const Gfc_uInt64& fileSkipped,
+void FileExchange_Display::SetProgress(bool atOnce, const Gfc_uInt64& fileMoved, const Gfc_uInt64& fileSkipped,
                                        const Gfc_uInt64& fileSize, const Gfc_uInt64& earlierMoved,
                                        const Gfc_uInt64& earlierSkipped, const Gfc_uInt64& batchSize) {
     Osc_Lock hold(m_lock);
@@ -74,7 +74,7 @@ void FileExchange_Display::SetProgress(bool flag, const Gfc_uInt64& fileMoved, c
         m_startTick = now;
     }
     const unsigned long long elapsed = (now - m_startTick) / 1000;
-    if (!first && !flag && elapsed == m_lastSecond) return;
+    if (!first && !atOnce && elapsed == m_lastSecond) return;
     m_lastSecond = elapsed;
     const unsigned long long moved = fileMoved.GetValue(), skipped = fileSkipped.GetValue();
     const unsigned long long fileDone = moved + skipped;

@@ -35,7 +35,7 @@ public:
     // closes the window and forgets it.
     void ShowDisplay(bool show) override;
     void SetFileCount(unsigned index, unsigned count) override;
-    void SetProgress(bool sending, const Gfc_uInt64& fileMoved, const Gfc_uInt64& fileSkipped,
+    void SetProgress(bool atOnce, const Gfc_uInt64& fileMoved, const Gfc_uInt64& fileSkipped,
                      const Gfc_uInt64& fileSize, const Gfc_uInt64& earlierMoved, const Gfc_uInt64& earlierSkipped,
                      const Gfc_uInt64& batchSize) override;
     void SetFileName(const CString& name) override;

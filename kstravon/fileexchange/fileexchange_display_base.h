@@ -6,7 +6,8 @@
 // bytes of the current file counted as done without being moved (where a resume began), the
 // current file's size, bytes of the earlier files moved, bytes of the earlier files counted as
 // done without being moved, the size of the whole batch. All 64-bit: files above 4 GB show
-// true figures.
+// true figures. With `atOnce` set they are shown at once; otherwise a display may wait for the
+// next whole second of the exchange.
 #pragma once
 
 #include <afx.h>
@@ -23,7 +24,7 @@ public:
     virtual void ShowDisplay(bool /*show*/) {}
     // The file in hand is the index-th (from 1) of count.
     virtual void SetFileCount(unsigned /*index*/, unsigned /*count*/) {}
-    virtual void SetProgress(bool /*sending*/, const Gfc_uInt64& /*fileMoved*/, const Gfc_uInt64& /*fileSkipped*/,
+    virtual void SetProgress(bool /*atOnce*/, const Gfc_uInt64& /*fileMoved*/, const Gfc_uInt64& /*fileSkipped*/,
                              const Gfc_uInt64& /*fileSize*/, const Gfc_uInt64& /*earlierMoved*/,
                              const Gfc_uInt64& /*earlierSkipped*/, const Gfc_uInt64& /*batchSize*/) {}
     // The file's name as the sender announces it.

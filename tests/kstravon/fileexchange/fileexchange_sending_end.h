@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -50,20 +51,44 @@ inline std::atomic<bool> g_cutRequested{false};
 // window keeps what is in flight far smaller).
 constexpr unsigned long long kCutAfter = 2u << 20;
 
+// How the last sending display was asked to show each file's progress, in order: "S" for the
+// figures of its start shown at once, "E" for its end shown at once, "-" for figures it may
+// hold until the next whole second.
+inline std::mutex g_progressLock;
+inline std::map<std::string, std::string> g_progressMarks;
+
+inline std::map<std::string, std::string> ProgressMarks() {
+    std::lock_guard<std::mutex> hold(g_progressLock);
+    return g_progressMarks;
+}
+
 // A display whose user cancels as soon as the named file begins, or that asks for the line
-// to be cut once part of the named file has moved; it notes where each file's data began.
+// to be cut once part of the named file has moved; it notes where each file's data began,
+// and how it was asked to show them (g_progressMarks).
 class Scripted_Display : public FileExchange_Display_Base {
 public:
     explicit Scripted_Display(const std::string& cancelAt, const std::string& cutAt = std::string())
-        : m_cancelAt(cancelAt), m_cutAt(cutAt) {}
+        : m_cancelAt(cancelAt), m_cutAt(cutAt) {
+        std::lock_guard<std::mutex> hold(g_progressLock);
+        g_progressMarks.clear();
+    }
     bool IsCancelled() override { return m_cancelled; }
     void SetFileName(const CString& name) override {
         m_current = static_cast<const char*>(name);
         if (!m_cancelAt.empty() && m_cancelAt == m_current) m_cancelled = true;
     }
-    void SetProgress(bool, const Gfc_uInt64& fileMoved, const Gfc_uInt64& fileSkipped, const Gfc_uInt64&,
-                     const Gfc_uInt64&, const Gfc_uInt64&, const Gfc_uInt64&) override {
+    void SetProgress(bool atOnce, const Gfc_uInt64& fileMoved, const Gfc_uInt64& fileSkipped,
+                     const Gfc_uInt64& fileSize, const Gfc_uInt64&, const Gfc_uInt64&, const Gfc_uInt64&) override {
         g_lastSkipped = fileSkipped.GetValue();
+        {
+            const bool atStart = fileMoved.GetValue() == 0;
+            const bool atEnd = fileMoved.GetValue() + fileSkipped.GetValue() == fileSize.GetValue();
+            std::lock_guard<std::mutex> hold(g_progressLock);
+            std::string& marks = g_progressMarks[m_current];
+            if (atOnce && atStart) marks += "S";
+            if (atOnce && atEnd && !atStart) marks += "E";
+            if (!atOnce) marks += "-";
+        }
         if (!m_cutAt.empty() && m_cutAt == m_current && fileMoved.GetValue() >= kCutAfter) g_cutRequested = true;
     }
 

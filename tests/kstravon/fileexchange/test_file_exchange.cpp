@@ -65,6 +65,23 @@ TEST(FileExchange, AQueuedBatchArrivesByteForByteWithTheSendersTimeAndIsLoggedOn
     for (const Fx_File& file : files) total += file.bytes.size();
     EXPECT_EQ(total, source->GetNotification().GetDeliveredSize().GetSize().GetValue());
     EXPECT_EQ(total, source->GetNotification().GetScheduledSize().GetSize().GetValue());
+    // Each file's progress: its start, and the moment it was read to its end, shown at once;
+    // the figures between them and of the blocks sent after the last read only as each second
+    // passes (a window redrawn for every 4 KB block slowed a fast delivery). An empty file's
+    // start is its end.
+    const std::map<std::string, std::string> marks = ProgressMarks();
+    for (const Fx_File& file : files) {
+        SCOPED_TRACE(file.name);
+        const auto found = marks.find(file.name);
+        ASSERT_NE(marks.end(), found);
+        const std::string& shown = found->second;
+        const auto count = [&shown](char mark) { return std::count(shown.begin(), shown.end(), mark); };
+        const bool once = file.bytes.empty() ? count('S') == static_cast<long>(shown.size())
+                                             : shown.front() == 'S' && count('S') == 1 && count('E') == 1;
+        EXPECT_TRUE(once) << shown.size() << " marks, the first " << shown.substr(0, 40) << ", the last "
+                          << shown.substr(shown.size() < 40 ? 0 : shown.size() - 40);
+    }
+    EXPECT_GT(marks.at("sixty-four megabytes.bin").size(), 1000u) << "thousands of blocks, each reported";
 
     std::vector<Fx_Logged> sent, received;
     for (const Fx_File& file : files) {
