@@ -52,8 +52,8 @@ inline std::atomic<bool> g_cutRequested{false};
 constexpr unsigned long long kCutAfter = 2u << 20;
 
 // How the last sending display was asked to show each file's progress, in order: "S" for the
-// figures of its start shown at once, "E" for its end shown at once, "-" for figures it may
-// hold until the next whole second.
+// figures of its start shown at once, "E" for its end shown at once, "M" for figures between
+// them shown at once, "-" for figures it may hold until the next whole second.
 inline std::mutex g_progressLock;
 inline std::map<std::string, std::string> g_progressMarks;
 
@@ -85,9 +85,7 @@ public:
             const bool atEnd = fileMoved.GetValue() + fileSkipped.GetValue() == fileSize.GetValue();
             std::lock_guard<std::mutex> hold(g_progressLock);
             std::string& marks = g_progressMarks[m_current];
-            if (atOnce && atStart) marks += "S";
-            if (atOnce && atEnd && !atStart) marks += "E";
-            if (!atOnce) marks += "-";
+            marks += !atOnce ? "-" : atStart ? "S" : atEnd ? "E" : "M";
         }
         if (!m_cutAt.empty() && m_cutAt == m_current && fileMoved.GetValue() >= kCutAfter) g_cutRequested = true;
     }

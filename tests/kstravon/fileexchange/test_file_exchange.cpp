@@ -67,7 +67,7 @@ TEST(FileExchange, AQueuedBatchArrivesByteForByteWithTheSendersTimeAndIsLoggedOn
     EXPECT_EQ(total, source->GetNotification().GetScheduledSize().GetSize().GetValue());
     // Each file's progress: its start, and the moment it was read to its end, shown at once;
     // the figures between them and of the blocks sent after the last read only as each second
-    // passes (a window redrawn for every 4 KB block slowed a fast delivery). An empty file's
+    // passes (a window redrawn for every 4 KB block cost a fast delivery much of a core). An empty file's
     // start is its end.
     const std::map<std::string, std::string> marks = ProgressMarks();
     for (const Fx_File& file : files) {
@@ -77,7 +77,8 @@ TEST(FileExchange, AQueuedBatchArrivesByteForByteWithTheSendersTimeAndIsLoggedOn
         const std::string& shown = found->second;
         const auto count = [&shown](char mark) { return std::count(shown.begin(), shown.end(), mark); };
         const bool once = file.bytes.empty() ? count('S') == static_cast<long>(shown.size())
-                                             : shown.front() == 'S' && count('S') == 1 && count('E') == 1;
+                                             : shown.front() == 'S' && count('S') == 1 && count('E') == 1 &&
+                                                   count('M') == 0;
         EXPECT_TRUE(once) << shown.size() << " marks, the first " << shown.substr(0, 40) << ", the last "
                           << shown.substr(shown.size() < 40 ? 0 : shown.size() - 40);
     }
