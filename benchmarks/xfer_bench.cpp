@@ -4,8 +4,12 @@
 // decompresses it and writes it into its receive folder. Beside it in the same run, a plain
 // socket copy of as many bytes, and the LZW engine alone compressing the same file in memory
 // (compression, the link and decompression overlap, so the engine bounds the delivery).
-// Prints the rates and their ratios, the working sets of both sides as the delivery goes on,
-// and checks that what arrived is the file, byte for byte; nothing else is asserted.
+// A compressed file up to 256 MB goes three times, each delivery set beside the engine alone
+// measured right after it: the engine's own speed drifts by a quarter from one half minute
+// to the next on these machines, so only figures taken side by side make a ratio; the median
+// of the rounds' ratios is the figure. Prints the rates and their ratios, the working sets of
+// both sides as the first delivery goes on, and checks that what arrived is the file, byte for
+// byte; nothing else is asserted.
 //
 //   xfer_bench [megabytes] [text|executable|random|sparse] [plain] [folder]
 //
@@ -171,9 +175,9 @@ bool SameBytes(const CString& a, const CString& b) {
 void Count(void* context, const void*, unsigned count) { *static_cast<size_t*>(context) += count; }
 
 // The LZW engine alone compressing the bytes in memory, in pieces of 64 KB as the sender reads
-// them. The fewest seconds of two runs.
-double EngineSeconds(const std::vector<char>& data) {
-    return FewestSecondsOf(2, [&] {
+// them. The fewest seconds of the runs.
+double EngineSeconds(const std::vector<char>& data, int runs) {
+    return FewestSecondsOf(runs, [&] {
         size_t compressed = 0;
         Utl_Lzw lzw;
         lzw.CompressInit(nullptr, &Count, &compressed, 1);
@@ -186,7 +190,7 @@ double EngineSeconds(const std::vector<char>& data) {
 // What the engine alone compresses of a larger file: it reads it into memory first.
 const size_t kMostLzwBytes = size_t(256) << 20;
 
-// The engine alone on the file's first `size` bytes.
+// The engine alone on the file's first `size` bytes, once.
 double LzwSeconds(const CString& path, size_t size) {
     std::vector<char> data(size);
     const KvScopedHandle file(
@@ -194,7 +198,7 @@ double LzwSeconds(const CString& path, size_t size) {
     DWORD read = 0;
     if (!file || !::ReadFile(file.Get(), data.data(), static_cast<DWORD>(size), &read, nullptr) || read != size)
         return 0;
-    return EngineSeconds(data);
+    return EngineSeconds(data, 1);
 }
 
 // The stages of a delivery, each alone on the first kStageBytes of the file, in memory and on
@@ -293,7 +297,7 @@ void PrintStages(const CString& path, size_t size, bool compress) {
             return;
         }
     }
-    const double engine = EngineSeconds(data);
+    const double engine = EngineSeconds(data, 2);
     std::vector<char> compressed;
     {
         Utl_Lzw lzw;
@@ -426,9 +430,32 @@ private:
     std::thread m_thread;
 };
 
-// The outcome of the transfer, and in seconds the time it took, by the benchmarks' clock.
-Test_Transfer_Outcome Send(Link_End& end, const Test_Transfer& transfer, double& seconds, HANDLE peer) {
+// How often a compressed file up to 256 MB is delivered.
+constexpr int kRounds = 3;
+
+// What the rounds deliver, and where it arrives.
+struct Delivery {
+    Test_Transfer transfer;  // its file is set for each round
+    CString sent;
+    CString receiveFolder;
+    int rounds = 1;
+    size_t engineBytes = 0;  // of the file, compressed by the engine alone after each delivery
+};
+
+// One delivery: its outcome and, by the benchmarks' clock, its seconds and those of the engine
+// alone right after it.
+struct Round {
     Test_Transfer_Outcome outcome;
+    bool arrived = false;
+    double seconds = 0;
+    double engineSeconds = 0;
+};
+
+// Delivers the file once a round on one channel, as "corpus<round>.bin". After each delivery,
+// while the link stands idle, what arrived is compared with the file and removed, and the
+// engine alone compresses the file. Ends at the first round whose file did not arrive whole.
+std::vector<Round> Send(Link_End& end, Delivery& delivery, HANDLE peer) {
+    std::vector<Round> rounds;
     WhilePumping([&] {
         Test_Sending_End sending;
         LinkChannel* channel = end.Open(kFileChannel);
@@ -436,16 +463,37 @@ Test_Transfer_Outcome Send(Link_End& end, const Test_Transfer& transfer, double&
         channel->Release();
         Thd_Request_Reader reader(sending);
         if (!reader.CreateThreadUnderCaller()) return;
-        const Stopwatch watch;
-        Working_Set_Watch workingSets(peer);
-        outcome = sending.Run(transfer);
-        seconds = watch.Seconds();
-        workingSets.Stop();
-        workingSets.Print();
+        for (int number = 1; number <= delivery.rounds; ++number) {
+            const CString name = ("corpus" + std::to_string(number) + ".bin").c_str();
+            delivery.transfer.files = {{delivery.sent, name}};
+            Round round;
+            {
+                const Stopwatch watch;
+                Working_Set_Watch workingSets(peer);
+                round.outcome = sending.Run(delivery.transfer);
+                round.seconds = watch.Seconds();
+                workingSets.Stop();
+                if (number == 1) workingSets.Print();
+            }
+            const CString received = delivery.receiveFolder + "\\" + name;
+            round.arrived = round.outcome.files.size() == 1 && round.outcome.files[0].status == 3 &&
+                            SameBytes(delivery.sent, received);
+            ::DeleteFileA(received);
+            if (round.arrived) round.engineSeconds = LzwSeconds(delivery.sent, delivery.engineBytes);
+            rounds.push_back(round);
+            if (!round.arrived) break;
+        }
         reader.StopAndWait(10000);
         sending.Close();
     });
-    return outcome;
+    return rounds;
+}
+
+// The median of the figures (the mean of the middle two of an even count).
+double Median(std::vector<double> figures) {
+    std::sort(figures.begin(), figures.end());
+    const size_t n = figures.size();
+    return n == 0 ? 0 : n % 2 ? figures[n / 2] : (figures[n / 2 - 1] + figures[n / 2]) / 2;
 }
 
 void Receive(Link_End& end) {
@@ -489,43 +537,55 @@ int main(int argc, char** argv) {
     const CString root = folder + "kvxfer_bench" + std::to_string(::GetCurrentProcessId()).c_str();
     ::CreateDirectoryA(root, nullptr);
     ::CreateDirectoryA(root + "\\out", nullptr);
-    const CString sent = root + "\\out\\corpus.bin", received = root + "\\in\\corpus.bin";
+    const CString sent = root + "\\out\\corpus.bin";
     if (!WriteCorpus(sent, size, corpus)) {
         std::printf("cannot write %s\n", static_cast<const char*>(sent));
         RemoveFolder(root);
         return 1;
     }
-    Test_Transfer transfer;
     PrintStages(sent, size, compress);
-    transfer.sending.m_compress = compress;
-    transfer.receiving.m_receiveFolder = root + "\\in";
-    transfer.files.push_back({sent, "corpus.bin"});
+    Delivery delivery;
+    delivery.transfer.sending.m_compress = compress;
+    delivery.transfer.receiving.m_receiveFolder = root + "\\in";
+    delivery.sent = sent;
+    delivery.receiveFolder = root + "\\in";
+    delivery.engineBytes = std::min(size, kMostLzwBytes);
+    delivery.rounds = compress && corpus != Corpus::kSparse && size <= kMostLzwBytes ? kRounds : 1;
 
-    double rawSeconds = 0, deliverySeconds = 0;
-    Test_Transfer_Outcome outcome;
-    if (!RunLinkSide(size, rawSeconds,
-                     [&](Link_End& end, HANDLE peer) { outcome = Send(end, transfer, deliverySeconds, peer); })) {
+    double rawSeconds = 0;
+    std::vector<Round> rounds;
+    if (!RunLinkSide(size, rawSeconds, [&](Link_End& end, HANDLE peer) { rounds = Send(end, delivery, peer); })) {
         RemoveFolder(root);
         return 1;
     }
-
-    const bool arrived = outcome.files.size() == 1 && outcome.files[0].status == 3 && SameBytes(sent, received);
-    const size_t lzwSize = std::min(size, kMostLzwBytes);
-    const double lzwSeconds = arrived ? LzwSeconds(sent, lzwSize) : 0;
     RemoveFolder(root);
-    if (!arrived) {
-        std::printf("the file did not arrive whole (transfer state %d)\n", outcome.state);
+    if (rounds.empty() || !rounds.back().arrived) {
+        std::printf("the file did not arrive whole (transfer state %d)\n", rounds.empty() ? 0 : rounds.back().outcome.state);
         return 1;
     }
     const char* const names[] = {"text-like", "executable", "random", "sparse"};
     std::printf("one %zu MB file of %s bytes, %.1f MB of data on the wire\n", megabytes,
-                names[static_cast<int>(corpus)], static_cast<double>(outcome.files[0].bytesSent.GetValue()) / (1 << 20));
+                names[static_cast<int>(corpus)],
+                static_cast<double>(rounds[0].outcome.files[0].bytesSent.GetValue()) / (1 << 20));
     const double amount = static_cast<double>(size) / (1 << 20);
-    const Baseline baseline("plain socket copy", rawSeconds, amount, "MB");
+    const double engineAmount = static_cast<double>(delivery.engineBytes) / (1 << 20);
     const char* const delivered = compress ? "delivered (LZW, link, telnet, RC4)" : "delivered (link, telnet, RC4)";
-    baseline.PrintBeside(delivered, deliverySeconds);
-    const Baseline lzw(lzwSize < size ? "LZW engine alone, the first 256 MB" : "LZW engine alone, compressing", lzwSeconds,
-                       static_cast<double>(lzwSize) / (1 << 20), "MB");
-    lzw.PrintBeside(delivered, deliverySeconds, amount);
+    const std::string engineName =
+        delivery.engineBytes < size ? "LZW engine alone, the first 256 MB" : "LZW engine alone, compressing";
+    std::vector<double> seconds, ratios;
+    for (size_t i = 0; i < rounds.size(); ++i) {
+        const std::string prefix = rounds.size() > 1 ? "round " + std::to_string(i + 1) + ": " : "";
+        const Baseline lzw((prefix + engineName).c_str(), rounds[i].engineSeconds, engineAmount, "MB");
+        lzw.PrintBeside((prefix + delivered).c_str(), rounds[i].seconds, amount);
+        seconds.push_back(rounds[i].seconds);
+        ratios.push_back(amount / rounds[i].seconds / lzw.Rate());
+    }
+    if (rounds.size() > 1)
+        std::printf("%s, the median of %zu rounds: %.4f of %s (%.4f to %.4f)\n", delivered, rounds.size(),
+                    Median(ratios), engineName.c_str(), *std::min_element(ratios.begin(), ratios.end()),
+                    *std::max_element(ratios.begin(), ratios.end()));
+    // The plain copy ran once, before the rounds; beside it, the median delivery.
+    const Baseline baseline("plain socket copy", rawSeconds, amount, "MB");
+    baseline.PrintBeside(delivered, Median(seconds));
     return 0;
 }
