@@ -560,7 +560,8 @@ int main(int argc, char** argv) {
     }
     RemoveFolder(root);
     if (rounds.empty() || !rounds.back().arrived) {
-        std::printf("the file did not arrive whole (transfer state %d)\n", rounds.empty() ? 0 : rounds.back().outcome.state);
+        std::printf("the file did not arrive whole (transfer state %d)\n",
+                    rounds.empty() ? 0 : rounds.back().outcome.state);
         return 1;
     }
     const char* const names[] = {"text-like", "executable", "random", "sparse"};

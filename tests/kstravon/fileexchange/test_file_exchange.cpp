@@ -67,8 +67,8 @@ TEST(FileExchange, AQueuedBatchArrivesByteForByteWithTheSendersTimeAndIsLoggedOn
     EXPECT_EQ(total, source->GetNotification().GetScheduledSize().GetSize().GetValue());
     // Each file's progress: its start, and the moment it was read to its end, shown at once;
     // the figures between them and of the blocks sent after the last read only as each second
-    // passes (a window redrawn for every 4 KB block cost a fast delivery much of a core). An empty file's
-    // start is its end.
+    // passes (a window redrawn for every 4 KB block cost a fast delivery much of a core). An
+    // empty file's start is its end.
     const std::map<std::string, std::string> marks = ProgressMarks();
     for (const Fx_File& file : files) {
         SCOPED_TRACE(file.name);
