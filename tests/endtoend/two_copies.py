@@ -379,8 +379,12 @@ class Calls(CopiesPair):
         return windows[0]
 
     def expect_closed(self, closed):
-        self.assertTrue(wait_for(lambda: self.caller.events().count("Connection Closed") > closed[0], 60))
-        self.assertTrue(wait_for(lambda: self.answerer.events().count("Connection Closed") > closed[1], 60))
+        for copy, before, side in ((self.caller, closed[0], "caller"), (self.answerer, closed[1], "answerer")):
+            if not wait_for(lambda: copy.events().count("Connection Closed") > before, 60):
+                # What held the hang-up: a box left open on either side, or how far the log got.
+                boxes = [each.probe("close-box", "1000")[1] for each in (self.caller, self.answerer)]
+                self.fail("the %s's deliveries log has no end of the call; boxes shown: %r; its log ends: %r"
+                          % (side, boxes, copy.events().replace("\x00", "")[-1500:]))
 
     def test_the_caller_dials_the_link_starts_and_either_side_hangs_up(self):
         answering = self.start_answer_mode()
