@@ -1,5 +1,7 @@
 #include "classes/base/osc_sync.h"
 
+#include <thread>
+
 #include "classes/base/osc_platform.h"
 
 BOOL Osc_CriticalSection::Lock(DWORD) { return CCriticalSection::Lock(); }
@@ -9,6 +11,15 @@ BOOL Osc_CriticalSection::Unlock() { return CCriticalSection::Unlock(); }
 bool Osc_CriticalSection::TryLock() { return Osc_TryEnterCriticalSection(m_sect); }
 
 BOOL Osc_Semaphore::Unlock() { return CSemaphore::Unlock(1, nullptr); }
+
+void Osc_Spin_Lock::Lock() {
+    // A holder keeps the lock for a copy or a swap: spin a little, then give the processor up.
+    for (int round = 0; m_held.exchange(true, std::memory_order_acquire); ++round) {
+        if (round >= 64) std::this_thread::yield();
+    }
+}
+
+void Osc_Spin_Lock::Unlock() { m_held.store(false, std::memory_order_release); }
 
 Osc_SingleLock::~Osc_SingleLock() = default;
 

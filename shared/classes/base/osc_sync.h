@@ -143,6 +143,36 @@ public:
     virtual ~Osc_MultiLock();
 };
 
+// A lock made before the program's code runs and never taken down, for the process-wide
+// objects that live from the first start of the program to its end (the replaceable
+// behaviours of osc_hook.h). It is constant-initialised and has no destructor, so no order
+// of construction or destruction between files touches it. It spins: hold it only for a
+// copy or a swap, never across a call that may block.
+class OSC_CAPABILITY("spin lock") Osc_Spin_Lock {
+public:
+    constexpr Osc_Spin_Lock() noexcept = default;
+    Osc_Spin_Lock(const Osc_Spin_Lock&) = delete;
+    Osc_Spin_Lock& operator=(const Osc_Spin_Lock&) = delete;
+
+    void Lock() OSC_ACQUIRE() OSC_NO_THREAD_SAFETY_ANALYSIS;
+    void Unlock() OSC_RELEASE() OSC_NO_THREAD_SAFETY_ANALYSIS;
+
+private:
+    std::atomic<bool> m_held{false};
+};
+
+// Holds a spin lock from its making to the end of its scope.
+class OSC_SCOPED_CAPABILITY Osc_Spin_Hold {
+public:
+    explicit Osc_Spin_Hold(Osc_Spin_Lock& lock) OSC_ACQUIRE(lock) : m_lock(lock) { m_lock.Lock(); }
+    ~Osc_Spin_Hold() OSC_RELEASE() { m_lock.Unlock(); }
+    Osc_Spin_Hold(const Osc_Spin_Hold&) = delete;
+    Osc_Spin_Hold& operator=(const Osc_Spin_Hold&) = delete;
+
+private:
+    Osc_Spin_Lock& m_lock;
+};
+
 // A critical section with one entry count for all threads, for process-wide static locks
 // (the pending-exception stack's). The count is the number of entries not yet matched by
 // an Unlock, so the destructor can leave the section as often as it is still entered.
