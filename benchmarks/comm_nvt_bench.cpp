@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "classes/win32/transport/device/cnt.h"
-#include "classes/win32/transport/device/cntsock.h"
-#include "classes/win32/transport/device/comm.h"
+#include "classes/win32/transport/device/connection/cnt.h"
+#include "classes/win32/transport/device/comm/cntsock.h"
+#include "classes/win32/transport/device/comm/comm.h"
 #include "support/bench_baseline.h"
 #include "support/bench_clock.h"
 #include "support/loopback_peer.h"

@@ -17,8 +17,8 @@
 #include <string>
 
 #include "classes/transport/device/comm_base.h"
-#include "classes/win32/transport/device/comm.h"
-#include "classes/win32/transport/device/commserl.h"
+#include "classes/win32/transport/device/comm/comm.h"
+#include "classes/win32/transport/device/serial/commserl.h"
 #include "support/bench_baseline.h"
 #include "support/bench_clock.h"
 #include "support/comm_fake_line.h"

@@ -17,7 +17,7 @@
 #include <wincrypt.h>
 
 #include "classes/win32/records/frm_system_stores.h"
-#include "classes/win32/transport/device/comm.h"
+#include "classes/win32/transport/device/comm/comm.h"
 #include "classes/win32/transport/link/stm_communicator.h"
 #include "conversations/cnv_authenticate.h"
 #include "conversations/cnv_call_receiver.h"

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "classes/win32/transport/device/comm.h"
+#include "classes/win32/transport/device/comm/comm.h"
 #include "classes/win32/transport/link/stm_communicator.h"
 #include "support/bench_baseline.h"
 #include "support/bench_clock.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "classes/win32/transport/device/comm.h"
+#include "classes/win32/transport/device/comm/comm.h"
 #include "classes/win32/transport/link/link.h"
 #include "classes/win32/transport/link/stm_communicator.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "classes/win32/transport/device/cntsock.h"
+#include "classes/win32/transport/device/comm/cntsock.h"
 
 namespace kv_bench {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "classes/win32/transport/device/cnt.h"
+#include "classes/win32/transport/device/connection/cnt.h"
 #include "kv_scoped_handle.h"
 
 namespace kv_bench {

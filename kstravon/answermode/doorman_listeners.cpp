@@ -1,9 +1,9 @@
 #include "answermode/doorman_listeners.h"
 
 #include "classes/base/exc_base.h"
-#include "classes/win32/transport/device/cnt.h"
-#include "classes/win32/transport/device/cntsockils.h"
-#include "classes/win32/transport/device/cnttapi.h"
+#include "classes/win32/transport/device/connection/cnt.h"
+#include "classes/win32/transport/device/comm/cntsockils.h"
+#include "classes/win32/transport/device/tapi/cnttapi.h"
 #include "connection/cnt_dm.h"
 #include "connection/ras_disconnect_dlg.h"
 #include "settings/aps_connect_settings.h"

@@ -5,7 +5,7 @@
 #include "answermode/thd_doorman.h"
 #include "app/kv_program_windows.h"
 #include "classes/base/exc_application.h"
-#include "classes/win32/gui/gui_message_box.h"
+#include "classes/win32/gui/dialogs/gui_message_box.h"
 #include "classes/win32/services/osc_network.h"
 #include "startup/aps_kestravon_thread_starter.h"
 

@@ -7,8 +7,8 @@
 
 #include <afxext.h>
 
-#include "classes/win32/gui/gui_main_frame.h"
-#include "classes/win32/gui/gui_view.h"
+#include "classes/win32/gui/frames/gui_main_frame.h"
+#include "classes/win32/gui/frames/gui_view.h"
 
 class Thd_Doorman;
 

@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "classes/win32/gui/app_gui.h"
+#include "classes/win32/gui/base/app_gui.h"
 #include "program/aps_system_configuration.h"
 
 class App_Kestravon_Base : public App_GUI {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "classes/win32/gui/app_gui.h"
+#include "classes/win32/gui/base/app_gui.h"
 #include "entries/aps_entry_name.h"
 #include "entries/aps_entry_windows.h"
 

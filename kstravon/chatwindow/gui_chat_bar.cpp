@@ -14,12 +14,12 @@
 #include "classes/base/exc_logic.h"
 #include "classes/base/exc_runtime.h"
 #include "classes/win32/base/osc_resource_string.h"
-#include "classes/win32/gui/gui_command_ids.h"
-#include "classes/win32/gui/gui_font_dialog.h"
-#include "classes/win32/gui/gui_message_box.h"
-#include "classes/win32/gui/gui_toolbar.h"
+#include "classes/win32/gui/base/gui_command_ids.h"
+#include "classes/win32/gui/dialogs/gui_font_dialog.h"
+#include "classes/win32/gui/dialogs/gui_message_box.h"
+#include "classes/win32/gui/bars/gui_toolbar.h"
 #include "classes/win32/tasks/deploy_task.h"
-#include "classes/win32/transport/device/cnt.h"
+#include "classes/win32/transport/device/connection/cnt.h"
 #include "settings/aps_display_settings.h"
 
 IMPLEMENT_DYNAMIC(Gui_Chat_Bar, Gui_Splitter_ControlBar)

@@ -28,8 +28,8 @@
 #include "chat/deploy_chat.h"
 #include "chat/request_task_chat.h"
 #include "chatwindow/gui_chat_settings.h"
-#include "classes/win32/gui/gfc_print_interface.h"
-#include "classes/win32/gui/gui_splitter_control_bar.h"
+#include "classes/win32/gui/printing/gfc_print_interface.h"
+#include "classes/win32/gui/bars/gui_splitter_control_bar.h"
 
 class Cnt;
 class Deploy_Task;

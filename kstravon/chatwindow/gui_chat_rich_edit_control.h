@@ -3,7 +3,7 @@
 // line is never lost to a key that closes or clears.
 #pragma once
 
-#include "classes/win32/gui/gui_rich_edit_control.h"
+#include "classes/win32/gui/frames/gui_rich_edit_control.h"
 
 class Gui_Chat_Bar;
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "chatwindow/gui_chat_rich_edit_control.h"
-#include "classes/win32/gui/gui_rich_edit_view.h"
+#include "classes/win32/gui/frames/gui_rich_edit_view.h"
 
 class Gui_Chat_Bar;
 

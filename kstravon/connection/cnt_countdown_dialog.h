@@ -4,8 +4,8 @@
 
 #include <afx.h>
 
-#include "classes/win32/gui/gui_bitmap_wnd.h"
-#include "classes/win32/gui/gui_dialog.h"
+#include "classes/win32/gui/dialogs/gui_bitmap_wnd.h"
+#include "classes/win32/gui/dialogs/gui_dialog.h"
 
 class Cnt_Countdown_Dialog : public Gui_Dialog {
 public:

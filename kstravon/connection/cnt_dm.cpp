@@ -4,9 +4,9 @@
 
 #include "classes/base/exc_base.h"
 #include "classes/base/exc_logic.h"
-#include "classes/win32/transport/device/cntsock.h"
-#include "classes/win32/transport/device/cntsockils.h"
-#include "classes/win32/transport/device/cnttapi.h"
+#include "classes/win32/transport/device/comm/cntsock.h"
+#include "classes/win32/transport/device/comm/cntsockils.h"
+#include "classes/win32/transport/device/tapi/cnttapi.h"
 #include "connection/cnt_answer_mode.h"
 #include "connection/cnt_strings.h"
 #include "connection/listen_fail_dlg.h"

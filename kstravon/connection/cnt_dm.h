@@ -12,7 +12,7 @@
 
 #include <functional>
 
-#include "classes/win32/transport/device/cnt.h"
+#include "classes/win32/transport/device/connection/cnt.h"
 #include "conversations/utl_hand_off.h"
 
 class Cnt_Answer_Mode;

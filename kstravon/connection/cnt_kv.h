@@ -23,8 +23,8 @@
 
 #include "classes/base/osc_sync.h"
 #include "classes/win32/base/utl_interval.h"
-#include "classes/win32/transport/device/cnt.h"
-#include "classes/win32/transport/device/comm.h"
+#include "classes/win32/transport/device/connection/cnt.h"
+#include "classes/win32/transport/device/comm/comm.h"
 #include "classes/win32/transport/link/stm_communicator.h"
 #include "connection/cnt_progress_dialog.h"
 #include "conversations/authenticate_error_dlg.h"

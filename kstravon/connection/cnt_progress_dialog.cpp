@@ -1,8 +1,8 @@
 #include "connection/cnt_progress_dialog.h"
 
-#include "classes/win32/transport/device/cnt_base.h"
-#include "classes/win32/transport/device/cntsock.h"
-#include "classes/win32/transport/device/cnttapi.h"
+#include "classes/win32/transport/device/connection/cnt_base.h"
+#include "classes/win32/transport/device/comm/cntsock.h"
+#include "classes/win32/transport/device/tapi/cnttapi.h"
 #include "connection/cnt_resource_ids.h"
 #include "connection/cnt_strings.h"
 

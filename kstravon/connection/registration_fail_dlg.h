@@ -3,8 +3,8 @@
 // kSkipAddressServer: wait for calls without registering.
 #pragma once
 
-#include "classes/win32/gui/gui_bitmap_wnd.h"
-#include "classes/win32/gui/gui_dialog.h"
+#include "classes/win32/gui/dialogs/gui_bitmap_wnd.h"
+#include "classes/win32/gui/dialogs/gui_dialog.h"
 
 class Registration_Fail_Dlg : public Gui_Dialog {
 public:

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "classes/win32/gui/gui_bitmap_wnd.h"
-#include "classes/win32/gui/gui_dialog.h"
+#include "classes/win32/gui/dialogs/gui_bitmap_wnd.h"
+#include "classes/win32/gui/dialogs/gui_dialog.h"
 
 class Task_Retry_Dlg : public Gui_Dialog {
 public:

@@ -12,7 +12,7 @@
 
 #include "classes/base/osc_sync.h"
 #include "classes/base/osc_thread_safety.h"
-#include "classes/win32/gui/gui_tray_icon.h"
+#include "classes/win32/gui/shell/gui_tray_icon.h"
 
 class Utl_Tray_Status {
 public:

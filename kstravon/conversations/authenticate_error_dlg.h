@@ -7,7 +7,7 @@
 #include <afx.h>
 
 #include "classes/base/osc_sync.h"
-#include "classes/win32/gui/gui_dialog.h"
+#include "classes/win32/gui/dialogs/gui_dialog.h"
 #include "conversations/security_info_exchange.h"
 
 class Authenticate_Error_Dlg : public Gui_Dialog {

@@ -8,7 +8,7 @@
 #include "classes/base/stm_manip.h"
 #include "classes/win32/transport/crypt/crypt_key_set.h"
 #include "classes/win32/transport/crypt/exc_crypt.h"
-#include "classes/win32/transport/device/comm.h"
+#include "classes/win32/transport/device/comm/comm.h"
 #include "classes/win32/transport/link/stm_communicator.h"
 #include "conversations/cnv_connection_manager.h"
 #include "conversations/cnv_failures.h"

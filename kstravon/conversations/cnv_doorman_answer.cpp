@@ -2,7 +2,7 @@
 
 #include "classes/base/exc_runtime.h"
 #include "classes/base/osc_sync.h"
-#include "classes/win32/transport/device/comm.h"
+#include "classes/win32/transport/device/comm/comm.h"
 #include "classes/win32/transport/link/stm_communicator.h"
 #include "conversations/cnv_call_receiver.h"
 #include "conversations/cnv_failures.h"

@@ -3,7 +3,7 @@
 #include "classes/base/exc_runtime.h"
 #include "classes/base/gfc_span_stream.h"
 #include "classes/base/stm_manip.h"
-#include "classes/win32/transport/device/comm.h"
+#include "classes/win32/transport/device/comm/comm.h"
 #include "classes/win32/transport/link/stm_communicator.h"
 #include "conversations/cnv_connection_manager.h"
 #include "conversations/cnv_failures.h"

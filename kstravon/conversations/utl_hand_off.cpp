@@ -1,8 +1,8 @@
 #include "conversations/utl_hand_off.h"
 
 #include "classes/base/exc_logic.h"
-#include "classes/win32/transport/device/cnttapi.h"
-#include "classes/win32/transport/device/comm.h"
+#include "classes/win32/transport/device/tapi/cnttapi.h"
+#include "classes/win32/transport/device/comm/comm.h"
 
 namespace {
 [[noreturn]] void ThrowUndefined(const char* where) {

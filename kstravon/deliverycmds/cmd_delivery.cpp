@@ -6,7 +6,7 @@
 
 #include "app/kestravon_app.h"
 #include "classes/base/osc_sync.h"
-#include "classes/win32/gui/gui_message_box.h"
+#include "classes/win32/gui/dialogs/gui_message_box.h"
 #include "connection/cnt_kv.h"
 #include "covernotes/request_task_cover_note.h"
 #include "deliverycmds/cover_note_dlg.h"

@@ -3,7 +3,7 @@
 #include <sstream>
 #include <string>
 
-#include "classes/win32/gui/gui_message_box.h"
+#include "classes/win32/gui/dialogs/gui_message_box.h"
 
 CoverNote_Dlg::CoverNote_Dlg(Aps_Cover_Note& note, const CString& entryName, CWnd* parent)
     : Gui_Dialog(IDD_DELIVERY_COVER_NOTE, parent), m_note(note), m_entryName(entryName) {}

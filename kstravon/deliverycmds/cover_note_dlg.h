@@ -5,8 +5,8 @@
 
 #include <afxwin.h>
 
-#include "classes/win32/gui/gui_dialog.h"
-#include "classes/win32/gui/gui_rich_edit_control.h"
+#include "classes/win32/gui/dialogs/gui_dialog.h"
+#include "classes/win32/gui/frames/gui_rich_edit_control.h"
 #include "deliverycmds/delivery_cmds_ids.h"
 #include "settings/aps_cover_note.h"
 

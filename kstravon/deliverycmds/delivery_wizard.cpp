@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "classes/win32/gui/gui_wizard.h"
+#include "classes/win32/gui/dialogs/gui_wizard.h"
 #include "deliverycmds/delivery_choices.h"
 #include "entry_pages/aps_entry_pages.h"
 

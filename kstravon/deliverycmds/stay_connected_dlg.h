@@ -5,7 +5,7 @@
 
 #include <afxwin.h>
 
-#include "classes/win32/gui/gui_dialog.h"
+#include "classes/win32/gui/dialogs/gui_dialog.h"
 #include "deliverycmds/delivery_cmds_ids.h"
 
 class Stay_Connected_Dlg : public Gui_Dialog {

@@ -1,6 +1,6 @@
 #include "entrywindow/entry_progress_window.h"
 
-#include "classes/win32/transport/device/cnt.h"
+#include "classes/win32/transport/device/connection/cnt.h"
 #include "fileexchange/fileexchange_display.h"
 
 namespace {

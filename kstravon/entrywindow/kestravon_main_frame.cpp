@@ -9,7 +9,7 @@
 #include "classes/base/exc_logic.h"
 #include "classes/win32/base/osc_resource_string.h"
 #include "classes/win32/base/thd_mngr.h"
-#include "classes/win32/gui/gui_message_box.h"
+#include "classes/win32/gui/dialogs/gui_message_box.h"
 #include "connection/cnt_kv.h"
 #include "conversations/utl_hand_off.h"
 #include "deliverycmds/delivery_choices.h"

@@ -9,8 +9,8 @@
 
 #include <afxext.h>
 
-#include "classes/win32/gui/gui_main_frame.h"
-#include "classes/win32/gui/gui_toolbar.h"
+#include "classes/win32/gui/frames/gui_main_frame.h"
+#include "classes/win32/gui/bars/gui_toolbar.h"
 #include "dtk_custom_status_bar.h"
 #include "chatwindow/gui_chat_bar.h"
 

@@ -5,7 +5,7 @@
 
 #include <afxext.h>
 
-#include "classes/win32/gui/gui_view.h"
+#include "classes/win32/gui/frames/gui_view.h"
 
 class Thd_Kestravon;
 

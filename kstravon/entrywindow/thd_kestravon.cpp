@@ -6,7 +6,7 @@
 #include "classes/base/exc_application.h"
 #include "classes/base/exc_base.h"
 #include "classes/win32/base/osc_resource_string.h"
-#include "classes/win32/gui/app_gui.h"
+#include "classes/win32/gui/base/app_gui.h"
 #include "connection/cnt_kv.h"
 #include "entries/aps_entry_name.h"
 #include "entries/aps_entry_windows.h"

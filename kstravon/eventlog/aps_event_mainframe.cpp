@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "classes/base/exc_base.h"
-#include "classes/win32/gui/gui_container_item_management_view.h"
-#include "classes/win32/gui/gui_container_list_control.h"
-#include "classes/win32/gui/gui_explorer_bar.h"
+#include "classes/win32/gui/bars/gui_container_item_management_view.h"
+#include "classes/win32/gui/lists/gui_container_list_control.h"
+#include "classes/win32/gui/bars/gui_explorer_bar.h"
 #include "classes/win32/services/bse_shell_object.h"
 #include "events/aps_event_container.h"
 

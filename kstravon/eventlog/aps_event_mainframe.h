@@ -15,9 +15,9 @@
 
 #include <afxext.h>
 
-#include "classes/win32/gui/gui_container_view.h"
-#include "classes/win32/gui/gui_main_frame.h"
-#include "classes/win32/gui/gui_toolbar.h"
+#include "classes/win32/gui/lists/gui_container_view.h"
+#include "classes/win32/gui/frames/gui_main_frame.h"
+#include "classes/win32/gui/bars/gui_toolbar.h"
 #include "dtk_custom_status_bar.h"
 
 class Aps_Event_Container;

@@ -14,7 +14,7 @@
 #include "classes/base/stm_ios_list.h"
 #include "classes/base/stm_manip.h"
 #include "classes/base/osc_sync.h"
-#include "classes/win32/gui/gui_list_control.h"
+#include "classes/win32/gui/lists/gui_list_control.h"
 
 namespace {
 

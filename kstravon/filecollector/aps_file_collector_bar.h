@@ -20,8 +20,8 @@
 #include "classes/base/exc_logic.h"
 #include "classes/win32/base/gfc_time_span.h"
 #include "classes/win32/files/utl_file_size.h"
-#include "classes/win32/gui/gfc_print_interface.h"
-#include "classes/win32/gui/gui_collector_bar.h"
+#include "classes/win32/gui/printing/gfc_print_interface.h"
+#include "classes/win32/gui/bars/gui_collector_bar.h"
 #include "filters/aps_send_image_draw.h"
 #include "queue/aps_send_entry_container.h"
 

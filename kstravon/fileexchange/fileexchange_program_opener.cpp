@@ -1,6 +1,6 @@
 #include "fileexchange/fileexchange_program_opener.h"
 
-#include "classes/win32/transport/device/cnt.h"
+#include "classes/win32/transport/device/connection/cnt.h"
 #include "fileexchange/fileexchange_registration.h"
 #include "settings/aps_table.h"
 #include "tasks/deploy_sync.h"

@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "app/kv_app_kestravon_base.h"
-#include "classes/win32/gui/gui_cdps.h"
+#include "classes/win32/gui/dialogs/gui_cdps.h"
 #include "classes/win32/services/osc_sys.h"
 #include "program/aps_system_configuration.h"
 #include "settings/aps_call_settings.h"

@@ -4,7 +4,7 @@
 
 #include "classes/base/stm_manip.h"
 #include "classes/win32/base/osc_resource_string.h"
-#include "classes/win32/gui/gui_message_box.h"
+#include "classes/win32/gui/dialogs/gui_message_box.h"
 #include "classes/win32/services/osc_mapi.h"
 #include "queue/aps_send_entry_container.h"
 #include "resultnotice/aps_sent_message_ids.h"

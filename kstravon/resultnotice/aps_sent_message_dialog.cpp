@@ -1,6 +1,6 @@
 #include "resultnotice/aps_sent_message_dialog.h"
 
-#include "classes/win32/gui/gui_container_list_control.h"
+#include "classes/win32/gui/lists/gui_container_list_control.h"
 #include "queue/aps_send_entry_container.h"
 #include "resultnotice/aps_sent_message_ids.h"
 #include "settings/aps_instant_delivery_settings.h"

@@ -1,7 +1,7 @@
 #include "tasks/deploy_sync.h"
 
-#include "classes/win32/transport/device/cnt.h"
-#include "classes/win32/transport/device/cnt_base.h"
+#include "classes/win32/transport/device/connection/cnt.h"
+#include "classes/win32/transport/device/connection/cnt_base.h"
 
 Deploy_Sync::Deploy_Sync(Cnt* connection) : Deploy_Link_Channel(kChannelName), m_connection(connection) {}
 

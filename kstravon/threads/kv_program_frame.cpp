@@ -1,8 +1,8 @@
 #include "threads/kv_program_frame.h"
 
 #include "app/kv_program_windows.h"
-#include "classes/win32/gui/app_gui.h"
-#include "classes/win32/gui/app_messages.h"
+#include "classes/win32/gui/base/app_gui.h"
+#include "classes/win32/gui/base/app_messages.h"
 
 BEGIN_MESSAGE_MAP(Kv_Program_Frame, CWnd)
     ON_MESSAGE(WM_KV_FORWARDED_COMMAND_LINE, OnForwardedCommandLine)

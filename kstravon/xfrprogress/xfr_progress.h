@@ -12,7 +12,7 @@
 
 #include "classes/base/osc_sync.h"
 #include "classes/base/osc_thread_safety.h"
-#include "classes/win32/gui/gui_dialog.h"
+#include "classes/win32/gui/dialogs/gui_dialog.h"
 #include "xfrprogress/xfr_progress_ids.h"
 #include "xfrprogress/xfr_progress_texts.h"
 

@@ -1,7 +1,7 @@
 #include "entry_pages/aps_entry_pages.h"
 
-#include "classes/win32/gui/gui_cdpp.h"
-#include "classes/win32/gui/gui_wizard.h"
+#include "classes/win32/gui/dialogs/gui_cdpp.h"
+#include "classes/win32/gui/dialogs/gui_wizard.h"
 #include "entries/aps_entry_name.h"
 #include "entries/aps_kestravon_entry_container.h"
 #include "entry_pages/aps_entry_icon_list.h"

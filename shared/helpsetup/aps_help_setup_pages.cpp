@@ -6,7 +6,7 @@
 
 #include "classes/base/exc_base.h"
 #include "classes/win32/files/osc_file.h"
-#include "classes/win32/gui/gui_wizard.h"
+#include "classes/win32/gui/dialogs/gui_wizard.h"
 #include "helpsetup/aps_help_setup_ids.h"
 #include "helpsetup/help_setup_print.h"
 #include "program/aps_system_configuration.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "classes/base/exc_base.h"
-#include "classes/win32/gui/gui_message_box.h"
+#include "classes/win32/gui/dialogs/gui_message_box.h"
 #include "classes/win32/services/osc_mapi.h"
 #include "helpsetup/aps_help_setup.h"
 

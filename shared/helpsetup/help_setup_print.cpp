@@ -1,9 +1,9 @@
 #include "helpsetup/help_setup_print.h"
 
-#include "classes/win32/gui/gfc_print.h"
-#include "classes/win32/gui/gfc_print_interface.h"
-#include "classes/win32/gui/gfc_print_lines.h"
-#include "classes/win32/gui/gui_message_box.h"
+#include "classes/win32/gui/printing/gfc_print.h"
+#include "classes/win32/gui/printing/gfc_print_interface.h"
+#include "classes/win32/gui/printing/gfc_print_lines.h"
+#include "classes/win32/gui/dialogs/gui_message_box.h"
 
 namespace {
 

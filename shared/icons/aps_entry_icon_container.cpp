@@ -4,7 +4,7 @@
 
 #include "classes/files/fil_obj.h"
 #include "classes/win32/files/fil_list.h"
-#include "classes/win32/gui/utl_ole_data_object.h"
+#include "classes/win32/gui/dragdrop/utl_ole_data_object.h"
 #include "icons/aps_icon_id_counter.h"
 
 namespace {

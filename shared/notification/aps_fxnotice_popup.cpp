@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "classes/base/exc_base.h"
-#include "classes/win32/gui/guicddlg.h"
+#include "classes/win32/gui/dialogs/guicddlg.h"
 #include "notification/aps_notification_ids.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <afxdisp.h>
 
-#include "classes/win32/gui/gui_dialog_interface.h"
+#include "classes/win32/gui/dialogs/gui_dialog_interface.h"
 #include "notification/aps_fileexchange_notification.h"
 
 // The dialog's record side: a copy of the result, the entry's name and when it was shown.

@@ -1,6 +1,6 @@
 #include "queue/aps_send_entry.h"
 
-#include "classes/win32/gui/gui_list_control.h"
+#include "classes/win32/gui/lists/gui_list_control.h"
 
 #include <windows.h>
 #include <shellapi.h>

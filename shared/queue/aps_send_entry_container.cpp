@@ -5,8 +5,8 @@
 
 #include "classes/base/exc_base.h"
 #include "classes/base/exc_logic.h"
-#include "classes/win32/gui/utl_contained_file_drop_worker.h"
-#include "classes/win32/gui/utl_ole_data_object.h"
+#include "classes/win32/gui/dragdrop/utl_contained_file_drop_worker.h"
+#include "classes/win32/gui/dragdrop/utl_ole_data_object.h"
 #include "queue/aps_send_queue_throughput.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <afxdlgs.h>
 
-#include "classes/win32/gui/gui_cdpp.h"
+#include "classes/win32/gui/dialogs/gui_cdpp.h"
 #include "settings/aps_table.h"
 #include "settings_pages/aps_display_pages.h"
 #include "settings_pages/aps_page_messages.h"

@@ -2,10 +2,10 @@
 
 #include <afxdlgs.h>
 
-#include "classes/win32/gui/gui_cdpp.h"
-#include "classes/win32/gui/gui_contained_base.h"
-#include "classes/win32/gui/guicddlg.h"
-#include "classes/win32/gui/gui_wizard.h"
+#include "classes/win32/gui/dialogs/gui_cdpp.h"
+#include "classes/win32/gui/dialogs/gui_contained_base.h"
+#include "classes/win32/gui/dialogs/guicddlg.h"
+#include "classes/win32/gui/dialogs/gui_wizard.h"
 #include "entries/aps_kestravon_entry_container.h"
 #include "settings/aps_table.h"
 #include "settings/aps_user_info.h"

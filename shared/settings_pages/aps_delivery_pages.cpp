@@ -3,11 +3,11 @@
 #include <afxcmn.h>
 #include <afxdlgs.h>
 
-#include "classes/win32/gui/gui_cdpp.h"
-#include "classes/win32/gui/gui_container_list_control.h"
-#include "classes/win32/gui/gui_contained_base.h"
-#include "classes/win32/gui/gui_dialog.h"
-#include "classes/win32/gui/gui_wizard.h"
+#include "classes/win32/gui/dialogs/gui_cdpp.h"
+#include "classes/win32/gui/lists/gui_container_list_control.h"
+#include "classes/win32/gui/dialogs/gui_contained_base.h"
+#include "classes/win32/gui/dialogs/gui_dialog.h"
+#include "classes/win32/gui/dialogs/gui_wizard.h"
 #include "filters/aps_send_entry_skip_object.h"
 #include "queue/aps_send_queue_throughput.h"
 #include "settings/aps_user_info.h"

@@ -3,9 +3,9 @@
 #include <afxdlgs.h>
 
 #include "classes/base/exc_runtime.h"
-#include "classes/win32/gui/gui_cdpp.h"
-#include "classes/win32/gui/gui_dialog.h"
-#include "classes/win32/gui/gui_dialog_interface.h"
+#include "classes/win32/gui/dialogs/gui_cdpp.h"
+#include "classes/win32/gui/dialogs/gui_dialog.h"
+#include "classes/win32/gui/dialogs/gui_dialog_interface.h"
 #include "settings_pages/aps_page_messages.h"
 
 namespace {

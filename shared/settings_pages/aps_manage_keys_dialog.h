@@ -9,7 +9,7 @@
 
 #include <afxwin.h>
 
-#include "classes/win32/gui/gui_dialog.h"
+#include "classes/win32/gui/dialogs/gui_dialog.h"
 #include "settings/aps_security.h"
 
 class Aps_Key_Prompts {

@@ -1,6 +1,6 @@
 #include "settings_pages/aps_modems.h"
 
-#include "classes/win32/transport/device/cnttapi.h"
+#include "classes/win32/transport/device/tapi/cnttapi.h"
 
 std::vector<Aps_Modem> Aps_PresentModems() {
     std::vector<Aps_Modem> modems;

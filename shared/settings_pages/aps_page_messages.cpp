@@ -1,6 +1,6 @@
 #include "settings_pages/aps_page_messages.h"
 
-#include "classes/win32/gui/gui_dialog.h"
+#include "classes/win32/gui/dialogs/gui_dialog.h"
 #include "settings_pages/aps_page_ids.h"
 
 namespace {

@@ -17,7 +17,7 @@
 
 #include "classes/base/gfccast.h"
 #include "classes/records/gfccont.h"
-#include "classes/win32/gui/gui_dialog_interface.h"
+#include "classes/win32/gui/dialogs/gui_dialog_interface.h"
 
 template <class Pages, class Record>
 class Aps_Record_Pages : public Gfc_Contained, public Gui_Wizard_Interface {

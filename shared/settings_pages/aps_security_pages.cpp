@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "classes/base/exc_runtime.h"
-#include "classes/win32/gui/gui_cdpp.h"
+#include "classes/win32/gui/dialogs/gui_cdpp.h"
 #include "settings_pages/aps_manage_keys_dialog.h"
 #include "settings_pages/aps_page_messages.h"
 

@@ -2,7 +2,7 @@
 
 #include <afxdlgs.h>
 
-#include "classes/win32/gui/gui_cdpp.h"
+#include "classes/win32/gui/dialogs/gui_cdpp.h"
 #include "entries/aps_kestravon_entry_container.h"
 #include "settings_pages/aps_page_messages.h"
 #include "settings_pages/aps_table_walk.h"

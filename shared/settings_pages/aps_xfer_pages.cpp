@@ -3,7 +3,7 @@
 #include <afxdlgs.h>
 #include <shlobj.h>
 
-#include "classes/win32/gui/gui_cdpp.h"
+#include "classes/win32/gui/dialogs/gui_cdpp.h"
 #include "settings_pages/aps_page_messages.h"
 
 namespace {

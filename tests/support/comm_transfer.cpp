@@ -6,7 +6,7 @@
 
 #include "classes/base/exc_runtime.h"
 #include "classes/base/exc_base.h"
-#include "classes/win32/transport/device/comm.h"
+#include "classes/win32/transport/device/comm/comm.h"
 
 namespace kv_test {
 

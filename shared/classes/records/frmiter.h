@@ -37,7 +37,7 @@ class Frm_Iterator : public Gfc_Iterator<T>, public Frm_Iterator_Base {
 public:
     // A null table gives an iterator that is done after any positioning and counts 0.
     explicit Frm_Iterator(Frm_Container<T>* table) : m_table(table) {}
-    // Over a table of shell items (classes/win32/gui/frm_shell_container.h).
+    // Over a table of shell items (classes/win32/gui/shell/frm_shell_container.h).
     explicit Frm_Iterator(Frm_Shell_Container<T>* table) : m_table(table) {}
     explicit Frm_Iterator(std::nullptr_t) : m_table(nullptr) {}
     ~Frm_Iterator() override = default;

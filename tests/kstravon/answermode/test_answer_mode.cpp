@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "answermode/doorman_main_frame.h"
-#include "classes/win32/gui/gui_message_box.h"
+#include "classes/win32/gui/dialogs/gui_message_box.h"
 #include "test_doorman.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "answermode/thd_doorman.h"
 #include "classes/base/osc_sync.h"
-#include "classes/win32/transport/device/cnt.h"
+#include "classes/win32/transport/device/connection/cnt.h"
 #include "settings/aps_connect_settings.h"
 #include "support/wait.h"
 

@@ -11,9 +11,9 @@
 
 #include "chatwindow/gui_chat_bar.h"
 #include "chatwindow/gui_chat_rich_edit_control.h"
-#include "classes/win32/gui/gui_main_frame.h"
-#include "classes/win32/gui/gui_message_box.h"
-#include "classes/win32/transport/device/cnt.h"
+#include "classes/win32/gui/frames/gui_main_frame.h"
+#include "classes/win32/gui/dialogs/gui_message_box.h"
+#include "classes/win32/transport/device/connection/cnt.h"
 #include "rtf_runs.h"
 #include "support/frame_test_app.h"
 

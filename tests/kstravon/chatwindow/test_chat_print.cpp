@@ -15,7 +15,7 @@
 #include "chat_bar_fixture.h"
 #include "chatwindow/gui_chat_ids.h"
 #include "chatwindow/gui_chat_print.h"
-#include "classes/win32/gui/gui_command_ids.h"
+#include "classes/win32/gui/base/gui_command_ids.h"
 #include "classes/win32/gui/printing/recording_printer.h"
 #include "support/message_pump.h"
 #include "support/system_error_text.h"

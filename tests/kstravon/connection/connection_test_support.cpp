@@ -1,7 +1,7 @@
 #include "connection_test_support.h"
 
 #include "classes/base/exc_base.h"
-#include "classes/win32/gui/gui_dialog.h"
+#include "classes/win32/gui/dialogs/gui_dialog.h"
 #include "entries/aps_kestravon_entry_container.h"
 #include "connection/cnt_dm.h"
 #include "connection/cnt_progress_dialog.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "classes/win32/tasks/deploy_task.h"
-#include "classes/win32/transport/device/cnt_base.h"
+#include "classes/win32/transport/device/connection/cnt_base.h"
 #include "classes/win32/transport/link/link.h"
 #include "connection/cnt_answer_mode.h"
 #include "connection/cnt_entry_window.h"

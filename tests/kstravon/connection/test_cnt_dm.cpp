@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "classes/base/exc_runtime.h"
-#include "classes/win32/transport/device/cntsock.h"
-#include "classes/win32/transport/device/cntsockils.h"
-#include "classes/win32/transport/device/cnttapi.h"
+#include "classes/win32/transport/device/comm/cntsock.h"
+#include "classes/win32/transport/device/comm/cntsockils.h"
+#include "classes/win32/transport/device/tapi/cnttapi.h"
 #include "connection/cnt_call_receiver.h"
 #include "connection/cnt_dm.h"
 #include "connection/cnt_resource_ids.h"

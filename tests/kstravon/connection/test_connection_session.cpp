@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "classes/win32/tasks/deploy_link_channel.h"
-#include "classes/win32/transport/device/cntsock.h"
+#include "classes/win32/transport/device/comm/cntsock.h"
 #include "connection/cnt_call_receiver.h"
 #include "connection/cnt_dm.h"
 #include "connection_test_support.h"

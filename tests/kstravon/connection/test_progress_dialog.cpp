@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "classes/win32/transport/device/cntsock.h"
+#include "classes/win32/transport/device/comm/cntsock.h"
 #include "connection/cnt_progress_dialog.h"
 #include "connection/cnt_resource_ids.h"
 #include "support/message_pump.h"

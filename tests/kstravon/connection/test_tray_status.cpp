@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "classes/win32/gui/gui_tray_icon.h"
+#include "classes/win32/gui/shell/gui_tray_icon.h"
 #include "connection/utl_tray_status.h"
 
 namespace kv_test {

@@ -5,7 +5,7 @@
 
 #include <afxsock.h>
 
-#include "classes/win32/transport/device/comm.h"
+#include "classes/win32/transport/device/comm/comm.h"
 #include "classes/win32/transport/link/stm_communicator.h"
 #include "conversation_test_support.h"
 

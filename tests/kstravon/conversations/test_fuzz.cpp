@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "auth_wire.h"
-#include "classes/win32/transport/device/comm.h"
+#include "classes/win32/transport/device/comm/comm.h"
 #include "classes/win32/transport/link/stm_communicator.h"
 #include "connection_ends.h"
 #include "conversation_test_support.h"

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "classes/base/exc_logic.h"
-#include "classes/win32/transport/device/comm.h"
+#include "classes/win32/transport/device/comm/comm.h"
 #include "conversation_test_support.h"
 #include "conversations/utl_hand_off.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "auth_wire.h"
-#include "classes/win32/transport/device/comm.h"
+#include "classes/win32/transport/device/comm/comm.h"
 #include "classes/win32/transport/link/stm_communicator.h"
 #include "conversation_test_support.h"
 #include "conversations/cnv_authenticate.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "auth_wire.h"
-#include "classes/win32/transport/device/cnttapi.h"
+#include "classes/win32/transport/device/tapi/cnttapi.h"
 #include "cnttapi_test_support.h"
 #include "connection_ends.h"
 #include "conversation_test_support.h"

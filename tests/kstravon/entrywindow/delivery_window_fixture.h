@@ -15,7 +15,7 @@
 
 #include "classes/gui/gui_command.h"
 #include "classes/win32/base/thd_mngr.h"
-#include "classes/win32/gui/gui_message_box.h"
+#include "classes/win32/gui/dialogs/gui_message_box.h"
 #include "deliverycmds/cmd_delivery.h"
 #include "entries/aps_kestravon_entry.h"
 #include "entries/aps_kestravon_entry_container.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "classes/records/filfixif.h"
-#include "classes/win32/gui/gui_container_list_control.h"
+#include "classes/win32/gui/lists/gui_container_list_control.h"
 #include "classes/win32/tasks/dpy_event.h"
 #include "eventlog/aps_event_mainframe.h"
 #include "events/aps_event.h"

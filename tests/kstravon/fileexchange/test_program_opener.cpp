@@ -2,7 +2,7 @@
 // the sync request, and no receive for a connection that names no entry.
 #include <gtest/gtest.h>
 
-#include "classes/win32/transport/device/cnt.h"
+#include "classes/win32/transport/device/connection/cnt.h"
 #include "fileexchange/fileexchange_display_base.h"
 #include "fileexchange/fileexchange_program_opener.h"
 #include "settings/aps_table.h"

@@ -13,7 +13,7 @@
 
 #include "classes/base/exc_runtime.h"
 #include "classes/records/filfixif.h"
-#include "classes/win32/gui/gui_message_box.h"
+#include "classes/win32/gui/dialogs/gui_message_box.h"
 #include "classes/win32/files/utl_file_size.h"
 #include <afx_help.h>
 #include <commctrl.h>

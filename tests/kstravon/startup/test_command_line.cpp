@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "classes/win32/gui/app_base.h"
+#include "classes/win32/gui/base/app_base.h"
 #include "startup/aps_kestravon_thread_starter.h"
 #include "startup/kv_command_line_info.h"
 

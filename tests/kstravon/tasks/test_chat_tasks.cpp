@@ -14,7 +14,7 @@
 #include "chat/request_task_chat.h"
 #include "classes/base/exc_runtime.h"
 #include "classes/win32/tasks/deploy_task.h"
-#include "classes/win32/transport/device/cnt.h"
+#include "classes/win32/transport/device/connection/cnt.h"
 #include "support/throws_own.h"
 #include "support/wait.h"
 

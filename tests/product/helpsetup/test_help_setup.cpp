@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "classes/win32/files/osc_file.h"
-#include "classes/win32/gui/gui_message_box.h"
+#include "classes/win32/gui/dialogs/gui_message_box.h"
 #include "helpsetup/aps_help_setup.h"
 #include "helpsetup/help_setup_finish.h"
 #include "product_test_support.h"

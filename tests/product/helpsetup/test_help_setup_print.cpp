@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "classes/win32/gui/gui_message_box.h"
+#include "classes/win32/gui/dialogs/gui_message_box.h"
 #include "classes/win32/gui/printing/recording_printer.h"
 #include "helpsetup/aps_help_setup.h"
 #include "helpsetup/help_setup_finish.h"

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "classes/win32/gui/gui_message_box.h"
+#include "classes/win32/gui/dialogs/gui_message_box.h"
 #include "classes/win32/gui/printing/recording_printer.h"
 #include "entries/aps_kestravon_entry_container.h"
 #include "entries/entry_test_support.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "classes/win32/gui/gui_cdps.h"
-#include "classes/win32/gui/gui_property_page.h"
-#include "classes/win32/gui/gui_wizard.h"
+#include "classes/win32/gui/dialogs/gui_cdps.h"
+#include "classes/win32/gui/dialogs/gui_property_page.h"
+#include "classes/win32/gui/dialogs/gui_wizard.h"
 #include "support/message_box_recorder.h"
 #include "support/scripted_modal.h"
 #include <afx_window_handles.h>

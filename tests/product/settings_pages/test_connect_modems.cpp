@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "classes/win32/gui/guicddlg.h"
+#include "classes/win32/gui/dialogs/guicddlg.h"
 #include "entries/entry_test_support.h"
 #include "settings_pages/aps_connect_pages.h"
 #include "settings_pages/page_test_support.h"

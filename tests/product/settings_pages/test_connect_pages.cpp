@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "classes/win32/gui/guicddlg.h"
+#include "classes/win32/gui/dialogs/guicddlg.h"
 #include "entries/aps_kestravon_entry_container.h"
 #include "entries/entry_test_support.h"
 #include "settings/aps_user_info.h"

@@ -8,8 +8,8 @@
 #include "classes/base/stm_filter_streambuf.h"
 #include "classes/base/stm_manip.h"
 #include "classes/win32/services/osc_sys.h"
-#include "classes/win32/transport/device/cnt.h"
-#include "classes/win32/transport/device/cnt_base.h"
+#include "classes/win32/transport/device/connection/cnt.h"
+#include "classes/win32/transport/device/connection/cnt_base.h"
 
 namespace {
 

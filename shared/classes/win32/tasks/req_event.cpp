@@ -8,7 +8,7 @@
 #include "classes/base/stm_manip.h"
 #include "classes/files/fil_name.h"
 #include "classes/transport/transfer/xfr_status.h"
-#include "classes/win32/transport/device/comm.h"
+#include "classes/win32/transport/device/comm/comm.h"
 #include "classes/win32/transport/link/stm_communicator.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "classes/win32/gui/app_base.h"
+#include "classes/win32/gui/base/app_base.h"
 #include "thread_test_util.h"
 
 namespace kv_test {

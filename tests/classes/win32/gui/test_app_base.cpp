@@ -111,7 +111,7 @@ TEST_F(AppBase, TheLogHoldsWhatEscapedTheLoopAndIsEmptiedAtTheNextStart) {
     EXPECT_EQ(Test_App::nextName, LogField(records[0], "Process"));
     EXPECT_EQ("Exc_Null_Ptr", LogField(records[0], "Exception"));
     EXPECT_EQ("372", LogField(records[0], "Catch Line"));
-    EXPECT_TRUE(kv_test::IsSourceFile(LogField(records[0], "Catch File"), "classes/win32/gui/app_base.cpp"));
+    EXPECT_TRUE(kv_test::IsSourceFile(LogField(records[0], "Catch File"), "classes/win32/gui/base/app_base.cpp"));
     EXPECT_FALSE(Exc_Exception::IsLogging());
 
     // The next start empties it.

@@ -10,9 +10,9 @@
 #include "classes/base/exc_application.h"
 #include "classes/base/exc_runtime.h"
 #include "classes/base/exc_base.h"
-#include "classes/win32/gui/app_gui.h"
-#include "classes/win32/gui/app_messages.h"
-#include "classes/win32/gui/gui_worker_dialog.h"
+#include "classes/win32/gui/base/app_gui.h"
+#include "classes/win32/gui/base/app_messages.h"
+#include "classes/win32/gui/base/gui_worker_dialog.h"
 #include "osc_sys_test_support.h"
 #include "support/message_pump.h"
 #include "support/peer_process.h"
@@ -121,7 +121,7 @@ TEST_F(AppGui, FailuresOfCommandHandlersAreShownOnceAndLogged) {
     EXPECT_EQ("Exc_Application", LogField(records[1], "Exception"));
     EXPECT_EQ("155", LogField(records[1], "Catch Line"));
     for (const std::string& record : records)
-        EXPECT_TRUE(kv_test::IsSourceFile(LogField(record, "Catch File"), "classes/win32/gui/app_gui.cpp"));
+        EXPECT_TRUE(kv_test::IsSourceFile(LogField(record, "Catch File"), "classes/win32/gui/base/app_gui.cpp"));
 }
 
 namespace {

@@ -11,7 +11,7 @@
 #include "classes/base/exc_runtime.h"
 #include "classes/gfc_test_support.h"
 #include "classes/gui/gui_command.h"
-#include "classes/win32/gui/gfc_command_processor.h"
+#include "classes/win32/gui/base/gfc_command_processor.h"
 #include "classes/win32/base/thd_command.h"
 #include "classes/win32/base/thd_gui.h"
 #include "thread_test_util.h"

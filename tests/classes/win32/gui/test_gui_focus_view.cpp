@@ -3,7 +3,7 @@
 // edit box, not the list) has it again; a control that went meanwhile leaves it to the list.
 #include <gtest/gtest.h>
 
-#include "classes/win32/gui/gui_focus_view.h"
+#include "classes/win32/gui/frames/gui_focus_view.h"
 #include "support/frame_test_app.h"
 
 using namespace kv_test;

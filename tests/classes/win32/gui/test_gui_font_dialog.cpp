@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "classes/win32/gui/gui_font_dialog.h"
+#include "classes/win32/gui/dialogs/gui_font_dialog.h"
 #include "test_gui_message_box.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // let go, never destroyed.
 #include <gtest/gtest.h>
 
-#include "classes/win32/gui/gui_image_list.h"
+#include "classes/win32/gui/lists/gui_image_list.h"
 
 #include <shellapi.h>
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "classes/base/exc_runtime.h"
-#include "classes/win32/gui/gui_message_box.h"
+#include "classes/win32/gui/dialogs/gui_message_box.h"
 #include "support/throws_own.h"
 #include "test_gui_message_box.h"
 

@@ -10,8 +10,8 @@
 
 #include "classes/base/exc_logic.h"
 #include "classes/base/exc_runtime.h"
-#include "classes/win32/gui/gui_progress_dialog.h"
-#include "classes/win32/gui/gui_progress_dialog_ids.h"
+#include "classes/win32/gui/base/gui_progress_dialog.h"
+#include "classes/win32/gui/base/gui_progress_dialog_ids.h"
 #include "support/message_pump.h"
 #include "support/throws_own.h"
 #include "test_gui_progress_dialog.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "classes/win32/gui/gui_tray_icon.h"
+#include "classes/win32/gui/shell/gui_tray_icon.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "classes/win32/tasks/deploy_task.h"
-#include "classes/win32/transport/device/cnt.h"
+#include "classes/win32/transport/device/connection/cnt.h"
 #include "registry_scratch.h"
 #include "support/wait.h"
 #include "task_test_requests.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "classes/records/filfixif.h"
-#include "classes/win32/gui/gui_main_frame.h"
+#include "classes/win32/gui/frames/gui_main_frame.h"
 #include "classes/win32/records/frm_system_stores.h"
 #include "entries/aps_kestravon_entry.h"
 #include "entries/aps_kestravon_entry_container.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "classes/records/filfixif.h"
-#include "classes/win32/gui/gui_container_list_control.h"
+#include "classes/win32/gui/lists/gui_container_list_control.h"
 #include "eventlog/aps_event_mainframe.h"
 #include "events/aps_event.h"
 #include "events/aps_event_container.h"

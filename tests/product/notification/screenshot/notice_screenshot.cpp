@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "classes/win32/gui/guicddlg.h"
+#include "classes/win32/gui/dialogs/guicddlg.h"
 #include "notification/aps_fxnotice_popup.h"
 #include "support/message_pump.h"
 #include "support/scripted_modal.h"

@@ -17,9 +17,9 @@
 #include <cstring>
 #include <string>
 
-#include "classes/win32/gui/gui_cdps.h"
-#include "classes/win32/gui/gui_property_page.h"
-#include "classes/win32/gui/gui_wizard.h"
+#include "classes/win32/gui/dialogs/gui_cdps.h"
+#include "classes/win32/gui/dialogs/gui_property_page.h"
+#include "classes/win32/gui/dialogs/gui_wizard.h"
 #include "classes/records/filfixif.h"
 #include "classes/win32/records/frm_system_stores.h"
 #include "entry_pages/aps_entry_pages.h"

@@ -1,7 +1,7 @@
 #include "classes/win32/transport/link/ftr_communicator.h"
 
 #include "classes/base/exc_runtime.h"
-#include "classes/win32/transport/device/comm.h"
+#include "classes/win32/transport/device/comm/comm.h"
 
 Ftr_Communicator::Ftr_Communicator()
     : m_comm(nullptr),

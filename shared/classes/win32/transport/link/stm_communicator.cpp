@@ -1,7 +1,7 @@
 #include "classes/win32/transport/link/stm_communicator.h"
 
 #include "classes/base/stm_ios_list.h"
-#include "classes/win32/transport/device/comm.h"
+#include "classes/win32/transport/device/comm/comm.h"
 
 Stm_Communicator::Stm_Communicator(int openMode) : Stm_IOFilter(openMode), m_crypt(&m_communicator) {
     SetFilter(&m_crypt);

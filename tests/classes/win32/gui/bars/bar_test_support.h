@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "classes/win32/gui/gui_main_frame.h"
+#include "classes/win32/gui/frames/gui_main_frame.h"
 #include "dtk_control_bar.h"
-#include "classes/win32/gui/utl_ole_data_source.h"
+#include "classes/win32/gui/dragdrop/utl_ole_data_source.h"
 #include "support/frame_test_app.h"
 #include "support/message_pump.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bar_test_support.h"
-#include "classes/win32/gui/gui_collector_bar.h"
+#include "classes/win32/gui/bars/gui_collector_bar.h"
 #include "list_test_rows.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <windows.h>
 
-#include "classes/win32/gui/gui_bar_ids.h"
-#include "classes/win32/gui/gui_desktop_bitmap.h"
+#include "classes/win32/gui/bars/gui_bar_ids.h"
+#include "classes/win32/gui/frames/gui_desktop_bitmap.h"
 
 TEST(DesktopBitmap, ItShowsItsPictureInTheMiddleOfTheDesktop) {
     const struct Case {

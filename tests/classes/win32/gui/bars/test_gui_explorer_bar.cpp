@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bar_test_support.h"
-#include "classes/win32/gui/gui_explorer_bar.h"
+#include "classes/win32/gui/bars/gui_explorer_bar.h"
 #include "list_test_support.h"
 
 using kv_test::ColumnTexts;

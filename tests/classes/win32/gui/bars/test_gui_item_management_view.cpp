@@ -10,7 +10,7 @@
 
 #include "bar_test_support.h"
 #include "classes/base/exc_runtime.h"
-#include "classes/win32/gui/gui_container_item_management_view.h"
+#include "classes/win32/gui/bars/gui_container_item_management_view.h"
 #include "list_test_rows.h"
 #include "list_test_support.h"
 #include "support/throws_own.h"

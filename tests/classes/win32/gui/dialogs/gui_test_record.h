@@ -21,9 +21,9 @@
 
 #include "classes/base/gfccast.h"
 #include "classes/records/gfccont.h"
-#include "classes/win32/gui/gui_cdpp.h"
-#include "classes/win32/gui/gui_rich_edit_control.h"
-#include "classes/win32/gui/gui_wizard.h"
+#include "classes/win32/gui/dialogs/gui_cdpp.h"
+#include "classes/win32/gui/frames/gui_rich_edit_control.h"
+#include "classes/win32/gui/dialogs/gui_wizard.h"
 #include "test_gui_ids.h"
 
 namespace kv_test {

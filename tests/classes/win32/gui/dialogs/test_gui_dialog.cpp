@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "classes/base/exc_logic.h"
-#include "classes/win32/gui/guicddlg.h"
+#include "classes/win32/gui/dialogs/guicddlg.h"
 #include "gui_test_record.h"
 #include "support/help_recorder.h"
 #include "support/message_box_recorder.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "classes/base/exc_logic.h"
-#include "classes/win32/gui/gui_listbox.h"
-#include "classes/win32/gui/guicddlg.h"
+#include "classes/win32/gui/lists/gui_listbox.h"
+#include "classes/win32/gui/dialogs/guicddlg.h"
 #include "gui_test_record.h"
 #include "support/message_box_recorder.h"
 #include "support/throws_own.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "classes/win32/files/fil_list.h"
-#include "classes/win32/gui/gui_file_dialog.h"
+#include "classes/win32/gui/dialogs/gui_file_dialog.h"
 #include "support/wait.h"
 #include "test_gui_ids.h"
 #include <afx_window_handles.h>

@@ -4,8 +4,8 @@
 
 #include "classes/base/exc_logic.h"
 #include "classes/base/exc_runtime.h"
-#include "classes/win32/gui/gui_cdps.h"
-#include "classes/win32/gui/guicddlg.h"
+#include "classes/win32/gui/dialogs/gui_cdps.h"
+#include "classes/win32/gui/dialogs/guicddlg.h"
 #include "gui_test_record.h"
 #include "support/message_pump.h"
 #include "support/throws_own.h"

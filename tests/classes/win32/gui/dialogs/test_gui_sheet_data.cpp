@@ -1,7 +1,7 @@
 // The data the pages of one sheet share, reached by a record through the page that hosts it.
 #include <gtest/gtest.h>
 
-#include "classes/win32/gui/gui_cdps.h"
+#include "classes/win32/gui/dialogs/gui_cdps.h"
 #include "gui_test_record.h"
 
 using kv_test::Test_Entry;

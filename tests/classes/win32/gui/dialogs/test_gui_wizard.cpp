@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "classes/win32/gui/gui_wizard.h"
+#include "classes/win32/gui/dialogs/gui_wizard.h"
 #include "gui_test_record.h"
 #include "support/message_box_recorder.h"
 #include "support/scripted_modal.h"

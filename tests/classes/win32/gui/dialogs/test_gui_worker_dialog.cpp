@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "classes/win32/gui/gui_progress_dialog.h"
-#include "classes/win32/gui/gui_worker_dialog.h"
+#include "classes/win32/gui/base/gui_progress_dialog.h"
+#include "classes/win32/gui/base/gui_worker_dialog.h"
 #include "support/message_pump.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "classes/base/gfccast.h"
 #include "classes/gui/gui_edit_interface.h"
 #include "classes/win32/gui/shell/drop_test_support.h"
-#include "classes/win32/gui/utl_contained_file_drop_worker.h"
+#include "classes/win32/gui/dragdrop/utl_contained_file_drop_worker.h"
 
 namespace {
 

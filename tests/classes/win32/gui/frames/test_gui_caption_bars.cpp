@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "classes/win32/gui/gui_captioned_control_bar.h"
-#include "classes/win32/gui/gui_main_frame.h"
-#include "classes/win32/gui/gui_toolbar_control_bar.h"
+#include "classes/win32/gui/bars/gui_captioned_control_bar.h"
+#include "classes/win32/gui/frames/gui_main_frame.h"
+#include "classes/win32/gui/bars/gui_toolbar_control_bar.h"
 #include "support/frame_test_app.h"
 #include "support/geometry_print.h"
 #include "support/message_pump.h"

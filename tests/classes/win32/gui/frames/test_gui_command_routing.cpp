@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "classes/gui/gui_command.h"
-#include "classes/win32/gui/gui_control_bar.h"
-#include "classes/win32/gui/gui_main_frame.h"
-#include "classes/win32/gui/gui_view.h"
+#include "classes/win32/gui/bars/gui_control_bar.h"
+#include "classes/win32/gui/frames/gui_main_frame.h"
+#include "classes/win32/gui/frames/gui_view.h"
 #include "support/frame_test_app.h"
 #include "support/message_pump.h"
 

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "classes/win32/gui/gui_frame_cascade.h"
-#include "classes/win32/gui/gui_main_frame.h"
+#include "classes/win32/gui/frames/gui_frame_cascade.h"
+#include "classes/win32/gui/frames/gui_main_frame.h"
 #include "support/geometry_print.h"
 #include "support/wait.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "classes/win32/gui/app_gui.h"
-#include "classes/win32/gui/app_messages.h"
-#include "classes/win32/gui/gui_main_frame.h"
+#include "classes/win32/gui/base/app_gui.h"
+#include "classes/win32/gui/base/app_messages.h"
+#include "classes/win32/gui/frames/gui_main_frame.h"
 #include "support/message_pump.h"
 #include "support/peer_process.h"
 

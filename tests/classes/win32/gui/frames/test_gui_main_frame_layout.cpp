@@ -4,8 +4,8 @@
 
 #include <afxext.h>
 
-#include "classes/win32/gui/gui_captioned_control_bar.h"
-#include "classes/win32/gui/gui_main_frame.h"
+#include "classes/win32/gui/bars/gui_captioned_control_bar.h"
+#include "classes/win32/gui/frames/gui_main_frame.h"
 #include "dtk_status_bar.h"
 #include "support/frame_test_app.h"
 #include "support/geometry_print.h"

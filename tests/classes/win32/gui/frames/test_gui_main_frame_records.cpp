@@ -14,7 +14,7 @@
 
 #include "classes/base/exc_logic.h"
 #include "classes/records/gfcregif.h"
-#include "classes/win32/gui/gui_main_frame.h"
+#include "classes/win32/gui/frames/gui_main_frame.h"
 #include "dtk_control_bar.h"
 #include "dtk_dock_bar.h"
 #include "registry_scratch.h"

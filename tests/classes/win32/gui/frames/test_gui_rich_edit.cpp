@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "classes/base/exc_runtime.h"
-#include "classes/win32/gui/gui_main_frame.h"
-#include "classes/win32/gui/gui_rich_edit_control.h"
-#include "classes/win32/gui/gui_rich_edit_view.h"
+#include "classes/win32/gui/frames/gui_main_frame.h"
+#include "classes/win32/gui/frames/gui_rich_edit_control.h"
+#include "classes/win32/gui/frames/gui_rich_edit_view.h"
 #include "support/frame_test_app.h"
 #include "support/geometry_print.h"
 #include "support/message_pump.h"

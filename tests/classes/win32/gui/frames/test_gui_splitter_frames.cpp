@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "classes/base/exc_runtime.h"
-#include "classes/win32/gui/gui_main_frame.h"
-#include "classes/win32/gui/gui_rich_edit_view.h"
-#include "classes/win32/gui/gui_splitter_control_bar.h"
-#include "classes/win32/gui/gui_splitter_frame.h"
+#include "classes/win32/gui/frames/gui_main_frame.h"
+#include "classes/win32/gui/frames/gui_rich_edit_view.h"
+#include "classes/win32/gui/bars/gui_splitter_control_bar.h"
+#include "classes/win32/gui/frames/gui_splitter_frame.h"
 #include "support/frame_test_app.h"
 #include "support/geometry_print.h"
 

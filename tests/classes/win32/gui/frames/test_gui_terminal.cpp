@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "classes/win32/gui/gui_terminal.h"
-#include "classes/win32/transport/device/comm.h"
+#include "classes/win32/gui/frames/gui_terminal.h"
+#include "classes/win32/transport/device/comm/comm.h"
 #include "comm_test_support.h"
 #include "support/message_pump.h"
 

@@ -16,8 +16,8 @@
 #include "classes/records/frmcont.h"
 #include "classes/records/frmstore.h"
 #include "classes/records/gfccont.h"
-#include "classes/win32/gui/gui_list_control.h"
-#include "classes/win32/gui/utl_ole_data_source.h"
+#include "classes/win32/gui/lists/gui_list_control.h"
+#include "classes/win32/gui/dragdrop/utl_ole_data_source.h"
 
 namespace kv_test {
 

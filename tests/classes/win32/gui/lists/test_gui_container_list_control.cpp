@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "classes/win32/gui/gui_container_list_control.h"
+#include "classes/win32/gui/lists/gui_container_list_control.h"
 #include "list_test_rows.h"
 #include "list_test_support.h"
 #include "registry_scratch.h"

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "classes/win32/gui/gui_container_listbox.h"
+#include "classes/win32/gui/lists/gui_container_listbox.h"
 #include "list_test_rows.h"
 #include "list_test_support.h"
 

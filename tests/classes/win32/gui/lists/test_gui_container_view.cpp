@@ -12,7 +12,7 @@
 
 #include "classes/base/exc_runtime.h"
 #include "classes/records/gfcextup.h"
-#include "classes/win32/gui/gui_container_view.h"
+#include "classes/win32/gui/lists/gui_container_view.h"
 #include "list_test_rows.h"
 #include "list_test_support.h"
 #include "support/throws_own.h"

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "classes/win32/gui/gui_drop_button.h"
-#include "classes/win32/gui/utl_ole_data_source.h"
+#include "classes/win32/gui/lists/gui_drop_button.h"
+#include "classes/win32/gui/dragdrop/utl_ole_data_source.h"
 #include "list_test_rows.h"
 #include "list_test_support.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "classes/win32/gui/frm_shell_container.h"
-#include "classes/win32/gui/gui_container_list_control.h"
-#include "classes/win32/gui/gui_explorer_file.h"
+#include "classes/win32/gui/shell/frm_shell_container.h"
+#include "classes/win32/gui/lists/gui_container_list_control.h"
+#include "classes/win32/gui/shell/gui_explorer_file.h"
 #include "list_test_support.h"
 
 using kv_test::ColumnTexts;

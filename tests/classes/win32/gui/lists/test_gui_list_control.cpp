@@ -13,7 +13,7 @@
 #include "classes/base/exc_runtime.h"
 #include "classes/base/stm_flags.h"
 #include "classes/gui/gui_list_control_settings.h"
-#include "classes/win32/gui/gui_list_control.h"
+#include "classes/win32/gui/lists/gui_list_control.h"
 #include "list_test_support.h"
 #include "registry_scratch.h"
 #include "classes/scoped_stream_mode.h"

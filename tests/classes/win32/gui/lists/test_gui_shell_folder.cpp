@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "classes/win32/gui/gui_image_list.h"
-#include "classes/win32/gui/gui_shell_folder.h"
+#include "classes/win32/gui/lists/gui_image_list.h"
+#include "classes/win32/gui/shell/gui_shell_folder.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "classes/win32/gui/gfc_print_device.h"
+#include "classes/win32/gui/printing/gfc_print_device.h"
 
 namespace kv_test {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "classes/base/exc_runtime.h"
-#include "classes/win32/gui/gfc_print.h"
+#include "classes/win32/gui/printing/gfc_print.h"
 #include "recording_printer.h"
 #include "support/frame_test_app.h"
 #include "support/throws_own.h"

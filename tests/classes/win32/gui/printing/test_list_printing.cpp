@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "classes/win32/gui/gui_command_ids.h"
-#include "classes/win32/gui/gui_container_item_management_view.h"
+#include "classes/win32/gui/base/gui_command_ids.h"
+#include "classes/win32/gui/bars/gui_container_item_management_view.h"
 #include "list_test_rows.h"
 #include "recording_printer.h"
 #include "support/frame_test_app.h"

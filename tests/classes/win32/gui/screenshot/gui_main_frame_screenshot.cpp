@@ -13,10 +13,10 @@
 #include <string>
 #include <thread>
 
-#include "classes/win32/gui/gui_main_frame.h"
-#include "classes/win32/gui/gui_rich_edit_view.h"
-#include "classes/win32/gui/gui_splitter_control_bar.h"
-#include "classes/win32/gui/gui_toolbar.h"
+#include "classes/win32/gui/frames/gui_main_frame.h"
+#include "classes/win32/gui/frames/gui_rich_edit_view.h"
+#include "classes/win32/gui/bars/gui_splitter_control_bar.h"
+#include "classes/win32/gui/bars/gui_toolbar.h"
 #include "dtk_status_bar.h"
 #include "gui_screenshot_ids.h"
 #include "screen_capture.h"

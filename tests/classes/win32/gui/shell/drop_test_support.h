@@ -7,8 +7,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "classes/win32/gui/utl_ole_data_object.h"
-#include "classes/win32/gui/utl_ole_data_source.h"
+#include "classes/win32/gui/dragdrop/utl_ole_data_object.h"
+#include "classes/win32/gui/dragdrop/utl_ole_data_source.h"
 
 namespace kv_test {
 

@@ -8,10 +8,10 @@
 
 #include "classes/fil_test_folder.h"
 #include "classes/base/exc_base.h"
-#include "classes/win32/gui/bse_drop_target.h"
-#include "classes/win32/gui/bse_ole_drop_source.h"
-#include "classes/win32/gui/utl_file_drop.h"
-#include "classes/win32/gui/utl_file_drop_ids.h"
+#include "classes/win32/gui/dragdrop/bse_drop_target.h"
+#include "classes/win32/gui/dragdrop/bse_ole_drop_source.h"
+#include "classes/win32/gui/dragdrop/utl_file_drop.h"
+#include "classes/win32/gui/dragdrop/utl_file_drop_ids.h"
 #include "drop_test_support.h"
 #include "support/message_box_recorder.h"
 

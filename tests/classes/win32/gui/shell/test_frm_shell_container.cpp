@@ -13,7 +13,7 @@
 #include "classes/base/exc_runtime.h"
 #include "classes/fil_test_folder.h"
 #include "classes/gfc_test_support.h"
-#include "classes/win32/gui/frm_shell_container.h"
+#include "classes/win32/gui/shell/frm_shell_container.h"
 #include "drop_test_support.h"
 #include "shell_test_rows.h"
 #include "shell_test_support.h"

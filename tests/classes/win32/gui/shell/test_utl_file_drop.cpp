@@ -4,8 +4,8 @@
 
 #include "classes/fil_test_folder.h"
 #include "classes/win32/services/bse_shell_link.h"
-#include "classes/win32/gui/utl_file_drop.h"
-#include "classes/win32/gui/utl_file_drop_ids.h"
+#include "classes/win32/gui/dragdrop/utl_file_drop.h"
+#include "classes/win32/gui/dragdrop/utl_file_drop_ids.h"
 #include "drop_test_support.h"
 
 using kv_test::DroppedData;

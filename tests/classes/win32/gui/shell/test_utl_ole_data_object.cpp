@@ -8,7 +8,7 @@
 #include "classes/files/fil_name.h"
 #include "classes/fil_test_folder.h"
 #include "classes/win32/files/fil_list.h"
-#include "classes/win32/gui/utl_ole_data_object.h"
+#include "classes/win32/gui/dragdrop/utl_ole_data_object.h"
 #include "drop_test_support.h"
 
 #include <shlobj.h>

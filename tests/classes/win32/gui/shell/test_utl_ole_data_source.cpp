@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "classes/win32/gui/utl_ole_data_source.h"
+#include "classes/win32/gui/dragdrop/utl_ole_data_source.h"
 
 #include <shellapi.h>
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "classes/fil_test_folder.h"
-#include "classes/win32/gui/gui_progress_dialog_ids.h"
-#include "classes/win32/gui/thd_vsigload.h"
+#include "classes/win32/gui/base/gui_progress_dialog_ids.h"
+#include "classes/win32/gui/virus/thd_vsigload.h"
 #include "support/message_box_recorder.h"
 #include "support/message_pump.h"
 #include "virus_test_support.h"

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <thread>
 
-#include "classes/win32/transport/device/cntsock.h"
+#include "classes/win32/transport/device/comm/cntsock.h"
 #include "datapath/crypt_test_support.h"
 #include "support/message_pump.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "classes/win32/transport/device/comm.h"
+#include "classes/win32/transport/device/comm/comm.h"
 #include "classes/win32/transport/link/link.h"
 #include "classes/win32/transport/link/stm_communicator.h"
 #include "comm_test_support.h"

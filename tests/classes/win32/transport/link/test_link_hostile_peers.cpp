@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "classes/win32/transport/device/commnvt.h"
+#include "classes/win32/transport/device/comm/commnvt.h"
 #include "link_session.h"
 #include "support/message_pump.h"
 

@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <string>
 
-#include "classes/win32/gui/frm_shell_container.h"
-#include "classes/win32/gui/gui_collector_bar.h"
-#include "classes/win32/gui/gui_explorer_bar.h"
-#include "classes/win32/gui/gui_explorer_drive.h"
-#include "classes/win32/gui/gui_file_management_bar.h"
-#include "classes/win32/gui/gui_main_frame.h"
+#include "classes/win32/gui/shell/frm_shell_container.h"
+#include "classes/win32/gui/bars/gui_collector_bar.h"
+#include "classes/win32/gui/bars/gui_explorer_bar.h"
+#include "classes/win32/gui/shell/gui_explorer_drive.h"
+#include "classes/win32/gui/bars/gui_file_management_bar.h"
+#include "classes/win32/gui/frames/gui_main_frame.h"
 #include "classes/win32/records/frm_system_stores.h"
 #include "list_test_rows.h"
 #include "support/message_pump.h"

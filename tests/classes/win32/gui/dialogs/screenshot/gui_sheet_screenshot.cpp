@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "classes/win32/gui/gui_cdps.h"
-#include "classes/win32/gui/gui_rich_edit_control.h"
+#include "classes/win32/gui/dialogs/gui_cdps.h"
+#include "classes/win32/gui/frames/gui_rich_edit_control.h"
 #include "gui_test_record.h"
 #include "support/message_pump.h"
 #include "support/scripted_modal.h"

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "classes/win32/gui/gui_wizard.h"
-#include "classes/win32/gui/gui_wizard_static.h"
+#include "classes/win32/gui/dialogs/gui_wizard.h"
+#include "classes/win32/gui/dialogs/gui_wizard_static.h"
 #include "gui_test_record.h"
 #include "support/message_pump.h"
 #include "support/scripted_modal.h"

@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <string>
 
-#include "classes/win32/gui/frm_shell_container.h"
-#include "classes/win32/gui/gui_container_list_control.h"
-#include "classes/win32/gui/gui_drop_button.h"
-#include "classes/win32/gui/gui_explorer_drive.h"
+#include "classes/win32/gui/shell/frm_shell_container.h"
+#include "classes/win32/gui/lists/gui_container_list_control.h"
+#include "classes/win32/gui/lists/gui_drop_button.h"
+#include "classes/win32/gui/shell/gui_explorer_drive.h"
 #include "classes/win32/records/frm_system_stores.h"
 #include "support/message_pump.h"
 #include "toolkit/screenshot/screen_capture.h"

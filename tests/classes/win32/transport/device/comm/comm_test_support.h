@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "classes/win32/transport/device/cnt.h"
+#include "classes/win32/transport/device/connection/cnt.h"
 #include "support/message_pump.h"
 
 namespace kv_test {

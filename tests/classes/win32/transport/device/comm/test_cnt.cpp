@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "classes/win32/transport/device/cnt_messages.h"
+#include "classes/win32/transport/device/connection/cnt_messages.h"
 #include "comm_test_support.h"
 
 using namespace kv_test;

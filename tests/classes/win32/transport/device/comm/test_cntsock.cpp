@@ -6,8 +6,8 @@
 
 #include "classes/base/exc_logic.h"
 #include "classes/gfc_test_support.h"
-#include "classes/win32/transport/device/comm.h"
-#include "classes/win32/transport/device/cntsock.h"
+#include "classes/win32/transport/device/comm/comm.h"
+#include "classes/win32/transport/device/comm/cntsock.h"
 #include "comm_test_support.h"
 
 using namespace kv_test;

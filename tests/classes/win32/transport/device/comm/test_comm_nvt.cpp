@@ -12,7 +12,7 @@
 #include "classes/base/exc_logic.h"
 #include "classes/gfc_test_support.h"
 #include "classes/transport/device/commsock_error.h"
-#include "classes/win32/transport/device/commnvt.h"
+#include "classes/win32/transport/device/comm/commnvt.h"
 #include "comm_test_support.h"
 #include "support/wait.h"
 #include "telnet_codes.h"

@@ -6,10 +6,10 @@
 
 #include "classes/base/exc_logic.h"
 #include "classes/gfc_test_support.h"
-#include "classes/win32/transport/device/cmmmbxcl.h"
-#include "classes/win32/transport/device/cmmmbxsv.h"
-#include "classes/win32/transport/device/comm.h"
-#include "classes/win32/transport/device/commserl.h"
+#include "classes/win32/transport/device/comm/cmmmbxcl.h"
+#include "classes/win32/transport/device/comm/cmmmbxsv.h"
+#include "classes/win32/transport/device/comm/comm.h"
+#include "classes/win32/transport/device/serial/commserl.h"
 #include "comm_test_support.h"
 
 using namespace kv_test;

@@ -7,8 +7,8 @@
 #include <random>
 #include <thread>
 
-#include "classes/win32/transport/device/cntsock.h"
-#include "classes/win32/transport/device/comm.h"
+#include "classes/win32/transport/device/comm/cntsock.h"
+#include "classes/win32/transport/device/comm/comm.h"
 #include "comm_test_support.h"
 #include "support/peer_process.h"
 

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "classes/gfc_test_support.h"
-#include "classes/win32/transport/device/commsock.h"
+#include "classes/win32/transport/device/comm/commsock.h"
 #include "comm_test_support.h"
 #include "support/wait.h"
 

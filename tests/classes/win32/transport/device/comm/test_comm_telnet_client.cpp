@@ -9,8 +9,8 @@
 #include <iterator>
 #include <thread>
 
-#include "classes/win32/transport/device/cntsock.h"
-#include "classes/win32/transport/device/comm.h"
+#include "classes/win32/transport/device/comm/cntsock.h"
+#include "classes/win32/transport/device/comm/comm.h"
 #include "comm_test_support.h"
 #include "telnet_codes.h"
 

@@ -8,7 +8,7 @@
 
 #include "classes/base/gfcbuffr.h"
 #include "classes/base/stm_manip.h"
-#include "classes/win32/transport/device/comm.h"
+#include "classes/win32/transport/device/comm/comm.h"
 #include "classes/win32/transport/link/stm_communicator.h"
 #include "comm_test_support.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "classes/win32/transport/device/comm.h"
+#include "classes/win32/transport/device/comm/comm.h"
 #include "support/comm_fake_line.h"
 #include "support/comm_transfer.h"
 

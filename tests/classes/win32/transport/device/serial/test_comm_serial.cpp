@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "classes/gfc_test_support.h"
-#include "classes/win32/transport/device/commserl.h"
+#include "classes/win32/transport/device/serial/commserl.h"
 #include "support/serial_pair.h"
 #include "support/wait.h"
 

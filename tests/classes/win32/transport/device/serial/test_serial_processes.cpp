@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "classes/win32/transport/device/comm.h"
+#include "classes/win32/transport/device/comm/comm.h"
 #include "support/comm_transfer.h"
 #include "support/peer_process.h"
 #include "support/serial_pair.h"

@@ -1,6 +1,6 @@
 #include "cnttapi_test_support.h"
 
-#include "classes/win32/transport/device/cnttapi_api.h"
+#include "classes/win32/transport/device/tapi/cnttapi_api.h"
 
 namespace kv_test {
 

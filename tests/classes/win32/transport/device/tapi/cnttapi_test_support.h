@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "classes/win32/transport/device/cnttapi.h"
+#include "classes/win32/transport/device/tapi/cnttapi.h"
 #include "comm_test_support.h"
 
 namespace kv_test {

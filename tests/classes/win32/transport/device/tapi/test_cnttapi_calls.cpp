@@ -9,8 +9,8 @@
 #include <functional>
 #include <stdexcept>
 
-#include "classes/win32/transport/device/cnttapi.h"
-#include "classes/win32/transport/device/cnttapi_api.h"
+#include "classes/win32/transport/device/tapi/cnttapi.h"
+#include "classes/win32/transport/device/tapi/cnttapi_api.h"
 #include "cnttapi_test_support.h"
 #include "support/message_box_recorder.h"
 #include "support/modem_simulator.h"

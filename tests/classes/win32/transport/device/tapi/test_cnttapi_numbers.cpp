@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "classes/transport/device/commserl_error.h"
-#include "classes/win32/transport/device/cnttapi.h"
-#include "classes/win32/transport/device/cnttapi_api.h"
-#include "classes/win32/transport/device/comm.h"
+#include "classes/win32/transport/device/tapi/cnttapi.h"
+#include "classes/win32/transport/device/tapi/cnttapi_api.h"
+#include "classes/win32/transport/device/comm/comm.h"
 #include "cnttapi_test_support.h"
 #include "support/tapi_lines.h"
 

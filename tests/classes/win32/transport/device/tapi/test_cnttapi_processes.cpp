@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "classes/win32/transport/device/cnttapi.h"
-#include "classes/win32/transport/device/comm.h"
+#include "classes/win32/transport/device/tapi/cnttapi.h"
+#include "classes/win32/transport/device/comm/comm.h"
 #include "cnttapi_test_support.h"
 #include "support/comm_transfer.h"
 #include "support/modem_simulator.h"

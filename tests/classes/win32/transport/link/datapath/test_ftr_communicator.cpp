@@ -3,7 +3,7 @@
 #include <string>
 
 #include "classes/base/exc_runtime.h"
-#include "classes/win32/transport/device/comm.h"
+#include "classes/win32/transport/device/comm/comm.h"
 #include "classes/win32/transport/link/ftr_communicator.h"
 #include "gfc_test_support.h"
 #include "pipe_device.h"

@@ -7,7 +7,7 @@
 #include "classes/base/gfcbuffr.h"
 #include "classes/base/stm_ios_list.h"
 #include "classes/base/stm_manip.h"
-#include "classes/win32/transport/device/comm.h"
+#include "classes/win32/transport/device/comm/comm.h"
 #include "classes/win32/transport/link/stm_communicator.h"
 #include "classes/win32/files/stm_file.h"
 #include "crypt_test_support.h"

@@ -6,8 +6,8 @@
 
 #include <afxsock.h>
 
-#include "classes/win32/transport/device/cntsockils.h"
-#include "classes/win32/transport/device/comm.h"
+#include "classes/win32/transport/device/comm/cntsockils.h"
+#include "classes/win32/transport/device/comm/comm.h"
 #include "comm_test_support.h"
 #include "directory_environment.h"
 #include "standin_libraries.h"

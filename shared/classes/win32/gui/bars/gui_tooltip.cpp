@@ -1,0 +1,3 @@
+#include "classes/win32/gui/bars/gui_tooltip.h"
+
+IMPLEMENT_DYNAMIC(Gui_ToolTip, CToolTipCtrl)

@@ -1,0 +1,130 @@
+#include "classes/win32/gui/base/app_gui.h"
+
+#include "classes/base/exc_base.h"
+#include "classes/base/exc_window_failure.h"
+#include "classes/files/fil_name.h"
+#include "classes/win32/gui/base/gui_worker_dialog.h"
+#include "classes/win32/services/osc_sys.h"
+
+namespace {
+
+// The log's reader finds the window procedures' catches by these lines.
+const int kApplicationFailureCatchLine = 155;
+const int kUnhandledFailureCatchLine = 171;
+
+// The page-setup dialog's failures that mean the printer settings it was given no longer fit.
+bool IsStalePrinterError(DWORD error) {
+    return error == PDERR_DNDMMISMATCH || error == PDERR_PRINTERNOTFOUND || error == PDERR_DEFAULTDIFFERENT;
+}
+
+// Makes `handle` the application's, freeing the one it replaces (unless it is the same).
+void Adopt(HGLOBAL& application, HGLOBAL handle) {
+    if (application == handle) return;
+    if (application) ::GlobalFree(application);
+    application = handle;
+}
+
+}  // namespace
+
+App_GUI::App_GUI(LPCTSTR lpszAppName) : App_Base(lpszAppName) {}
+
+App_GUI::~App_GUI() = default;
+
+App_GUI* App_GUI::Current() { return dynamic_cast<App_GUI*>(AfxGetApp()); }
+
+BOOL App_GUI::InitInstance() {
+    // Long work of the program shows the progress dialog.
+    Gui_Worker_Dialog::Register();
+    CString program;
+    Osc_GetModuleFileName(program);
+    try {
+        Osc_RegisterAppPath(Fil_FileSystem_Name(program));
+    } catch (CException* e) {
+        // An account that may not write the machine's settings runs all the same.
+        e->Delete();
+    }
+    return App_Base::InitInstance();
+}
+
+LRESULT App_GUI::ProcessWndProcException(CException* e, const MSG* pMsg) {
+    if (Exc_EndWindowProcFailure(e, __FILE__, kApplicationFailureCatchLine, kUnhandledFailureCatchLine)) return 0;
+    return App_Base::ProcessWndProcException(e, pMsg);
+}
+
+bool App_GUI::RegisterWindowClass(const char* className, HICON icon) {
+    {
+        Osc_Lock lock(m_classLock);
+        m_classNames[::GetCurrentThreadId()] = className;
+    }
+    WNDCLASSA wc = {};
+    wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+    // The creation hook puts the class library's procedure in front of this one.
+    wc.lpfnWndProc = ::DefWindowProcA;
+    wc.hInstance = AfxGetInstanceHandle();
+    wc.hIcon = icon;
+    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = className;
+    return AfxRegisterClass(&wc) != FALSE;
+}
+
+bool App_GUI::RegisterWindowClass(const char* className, UINT iconResourceId) {
+    return RegisterWindowClass(className, LoadIcon(iconResourceId));
+}
+
+CString App_GUI::GetWindowClassName() const {
+    Osc_Lock lock(m_classLock);
+    const auto found = m_classNames.find(::GetCurrentThreadId());
+    return found == m_classNames.end() ? CString() : found->second;
+}
+
+LRESULT App_GUI::ActivateWindow(const char*, CWnd* frame) {
+    if (!frame || !frame->GetSafeHwnd()) return 0;
+    if (frame->IsIconic()) frame->ShowWindow(SW_RESTORE);
+    frame->SetForegroundWindow();
+    return 0;
+}
+
+void App_GUI::SetPrinterDevice(PAGESETUPDLGA& data) {
+    if (data.hDevNames) {
+        Adopt(m_hDevNames, data.hDevNames);
+        data.hDevNames = nullptr;
+    }
+    if (data.hDevMode) {
+        Adopt(m_hDevMode, data.hDevMode);
+        data.hDevMode = nullptr;
+    }
+}
+
+int App_GUI::DoPageSetup(App_Page_Setup_Dialog& dialog) {
+    UpdatePrinterSelection(FALSE);
+    PAGESETUPDLGA& data = dialog.pageSetupData();
+    if (!data.hDevMode) data.hDevMode = m_hDevMode;
+    if (!data.hDevNames) data.hDevNames = m_hDevNames;
+
+    for (;;) {
+        const INT_PTR result = dialog.runModal();
+        if (result != IDOK && result != IDCANCEL) {
+            // Settings the printer no longer accepts are dropped and the dialog runs on the
+            // default printer. Without any settings left to drop, the failure is final (so
+            // a dialog that fails so every time cannot keep the program here).
+            const bool hadSettings = data.hDevMode || data.hDevNames || m_hDevMode || m_hDevNames;
+            if (!IsStalePrinterError(dialog.extendedError()) || !hadSettings) return static_cast<int>(result);
+            for (HGLOBAL* handle : {&data.hDevMode, &data.hDevNames}) {
+                if (*handle && *handle != m_hDevMode && *handle != m_hDevNames) ::GlobalFree(*handle);
+                *handle = nullptr;
+            }
+            for (HGLOBAL* handle : {&m_hDevMode, &m_hDevNames}) {
+                if (*handle) ::GlobalFree(*handle);
+                *handle = nullptr;
+            }
+            continue;
+        }
+        // The dialog's printer becomes the application's; the dialog keeps no copy to free.
+        Adopt(m_hDevMode, data.hDevMode);
+        Adopt(m_hDevNames, data.hDevNames);
+        data.hDevMode = nullptr;
+        data.hDevNames = nullptr;
+        return static_cast<int>(result);
+    }
+}

@@ -1,0 +1,111 @@
+#include "classes/win32/gui/dialogs/gui_bitmap_wnd.h"
+
+#include <atomic>
+#include <vector>
+
+namespace {
+
+std::atomic<HMODULE> g_resourceModule{nullptr};
+
+// Load flags: a DIB section, and for a transparent picture its greys mapped to the system's
+// three-dimensional colours and its first pixel's colour to the window's.
+constexpr UINT kLoadOpaque = LR_CREATEDIBSECTION;
+constexpr UINT kLoadTransparent = LR_CREATEDIBSECTION | LR_LOADMAP3DCOLORS | LR_LOADTRANSPARENT;
+
+// One owner for each GDI object the painting makes.
+struct Owned_Bitmap {
+    HBITMAP handle = nullptr;
+    ~Owned_Bitmap() {
+        if (handle) ::DeleteObject(handle);
+    }
+};
+struct Owned_Palette {
+    HPALETTE handle = nullptr;
+    ~Owned_Palette() {
+        if (handle) ::DeleteObject(handle);
+    }
+};
+struct Owned_Memory_DC {
+    HDC handle = nullptr;
+    ~Owned_Memory_DC() {
+        if (handle) ::DeleteDC(handle);
+    }
+};
+
+// The bitmap's own colours (up to 256) as a logical palette, a halftone one for more.
+HPALETTE PaletteFor(HDC paint, HBITMAP bitmap) {
+    DIBSECTION section{};
+    if (::GetObjectA(bitmap, sizeof(section), &section) != sizeof(section)) return ::CreateHalftonePalette(paint);
+    const BITMAPINFOHEADER& header = section.dsBmih;
+    const DWORD colours = header.biClrUsed ? header.biClrUsed
+                                           : (header.biBitCount <= 16 ? (1u << header.biBitCount) : 0x1000000u);
+    if (colours > 256) return ::CreateHalftonePalette(paint);
+    Owned_Memory_DC memory;
+    memory.handle = ::CreateCompatibleDC(paint);
+    if (!memory.handle) return ::CreateHalftonePalette(paint);
+    HGDIOBJ old = ::SelectObject(memory.handle, bitmap);
+    RGBQUAD table[256] = {};
+    const UINT read = ::GetDIBColorTable(memory.handle, 0, colours, table);
+    ::SelectObject(memory.handle, old);
+    std::vector<BYTE> storage(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * 256);
+    auto* palette = reinterpret_cast<LOGPALETTE*>(storage.data());
+    palette->palVersion = 0x300;
+    palette->palNumEntries = static_cast<WORD>(read ? read : 1);
+    for (UINT i = 0; i < read; ++i) {
+        palette->palPalEntry[i].peRed = table[i].rgbRed;
+        palette->palPalEntry[i].peGreen = table[i].rgbGreen;
+        palette->palPalEntry[i].peBlue = table[i].rgbBlue;
+        palette->palPalEntry[i].peFlags = 0;
+    }
+    return ::CreatePalette(palette);
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(Gui_Bitmap_Wnd, CStatic)
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+Gui_Bitmap_Wnd::Gui_Bitmap_Wnd(UINT bitmapId, bool transparent)
+    : m_bitmapId(static_cast<WORD>(bitmapId)), m_transparent(transparent) {}
+
+void Gui_Bitmap_Wnd::SetResourceModule(HMODULE module) { g_resourceModule.store(module); }
+
+CPoint Gui_Bitmap_Wnd::CentredOrigin(const CSize& client, const CSize& picture) {
+    return CPoint((client.cx - picture.cx) / 2, (client.cy - picture.cy) / 2);
+}
+
+void Gui_Bitmap_Wnd::OnPaint() {
+    CPaintDC dc(this);
+    HMODULE module = g_resourceModule.load();
+    if (!module) module = ::GetModuleHandleA(nullptr);
+    Owned_Bitmap bitmap;
+    bitmap.handle = static_cast<HBITMAP>(::LoadImageA(module, MAKEINTRESOURCEA(m_bitmapId), IMAGE_BITMAP, 0, 0,
+                                                      m_transparent ? kLoadTransparent : kLoadOpaque));
+    if (!bitmap.handle) return;
+
+    HDC paint = dc.GetSafeHdc();
+    Owned_Palette palette;
+    HPALETTE oldPalette = nullptr;
+    if (::GetDeviceCaps(paint, RASTERCAPS) & RC_PALETTE) {
+        palette.handle = PaletteFor(paint, bitmap.handle);
+        if (palette.handle) {
+            oldPalette = ::SelectPalette(paint, palette.handle, FALSE);
+            ::RealizePalette(paint);
+        }
+    }
+
+    BITMAP info{};
+    ::GetObjectA(bitmap.handle, sizeof(info), &info);
+    CRect client;
+    GetClientRect(&client);
+    const CPoint origin = CentredOrigin(CSize(client.Width(), client.Height()), CSize(info.bmWidth, info.bmHeight));
+    Owned_Memory_DC memory;
+    memory.handle = ::CreateCompatibleDC(paint);
+    if (memory.handle) {
+        HGDIOBJ old = ::SelectObject(memory.handle, bitmap.handle);
+        ::BitBlt(paint, origin.x, origin.y, info.bmWidth, info.bmHeight, memory.handle, 0, 0, SRCCOPY);
+        ::SelectObject(memory.handle, old);
+    }
+    if (oldPalette) ::SelectPalette(paint, oldPalette, FALSE);
+}

@@ -1,3 +1,0 @@
-#include "classes/win32/gui/gui_splitter_window.h"
-
-IMPLEMENT_DYNCREATE(Gui_Splitter_Window, CSplitterWnd)
