@@ -99,9 +99,9 @@ CString Aps_Entry_Pages::getTitle() {
     }
 }
 
-CWnd* Aps_Entry_Pages::setContained(CWnd* host) {
-    m_connect.setContained(host);
-    return Aps_Record_Pages::setContained(host);
+void Aps_Entry_Pages::setHosting(const Hosting& hosting) {
+    m_connect.setHosting(hosting);
+    Aps_Record_Pages::setHosting(hosting);
 }
 
 BOOL Aps_Entry_Pages::initDialog(CWnd* host) {

@@ -55,7 +55,8 @@ public:
     // ---- Gui_Wizard_Interface -----------------------------------------------------------------
     void addPages(CPropertySheet* sheet) override;
     CString getTitle() override;
-    CWnd* setContained(CWnd* host) override;
+    // The connection pages show on the same pages: they are given the same host.
+    void setHosting(const Hosting& hosting) override;
     BOOL initDialog(CWnd* host) override;
     void doDataExchange(CWnd* host, CDataExchange* dx) override;
     BOOL onMessage(CWnd* host, UINT controlId) override;

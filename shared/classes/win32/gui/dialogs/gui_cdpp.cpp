@@ -1,6 +1,7 @@
 #include "classes/win32/gui/dialogs/gui_cdpp.h"
 
 #include "classes/base/exc_logic.h"
+#include "classes/win32/gui/dialogs/gui_wizard.h"
 
 IMPLEMENT_DYNAMIC(Gui_Contained_Property_Page, Gui_Property_Page)
 
@@ -56,7 +57,7 @@ bool Gui_Contained_Property_Page::MarksModified(UINT controlId, UINT notifyCode)
 }
 
 BOOL Gui_Contained_Property_Page::OnInitDialog() {
-    for (Gui_Property_Interface* record : m_records) record->setContained(this);
+    for (Gui_Property_Interface* record : m_records) record->setHost(this);
     Gui_Property_Page::OnInitDialog();
     for (Gui_Property_Interface* record : m_records) record->initDialog(this);
     return TRUE;
@@ -64,7 +65,7 @@ BOOL Gui_Contained_Property_Page::OnInitDialog() {
 
 BOOL Gui_Contained_Property_Page::OnSetActive() {
     const BOOL first = m_bFirstSetActive;
-    for (Gui_Property_Interface* record : m_records) record->setContained(this);
+    for (Gui_Property_Interface* record : m_records) record->setHost(this);
     if (!Gui_Property_Page::OnSetActive()) return FALSE;
     for (Gui_Property_Interface* record : m_records) record->onSetActive(getTemplateId(), first);
     return TRUE;
@@ -75,7 +76,7 @@ BOOL Gui_Contained_Property_Page::OnKillActive() {
     if (!Gui_Property_Page::OnKillActive()) return FALSE;
     for (Gui_Property_Interface* record : m_records) {
         record->onKillActive(getTemplateId());
-        record->setContained(nullptr);
+        record->setHost(nullptr);
     }
     return TRUE;
 }
@@ -83,14 +84,23 @@ BOOL Gui_Contained_Property_Page::OnKillActive() {
 void Gui_Contained_Property_Page::DoDataExchange(CDataExchange* dx) {
     if (!dx)
         EXC_THROW(new Exc_Bad_Parameter("Gui_Contained_Property_Page", "DoDataExchange", "pDX", "cannot be null."));
-    for (Gui_Property_Interface* record : m_records) record->doDataExchange(this, dx);
+    for (Gui_Property_Interface* record : m_records) {
+        record->setHost(this);
+        record->doDataExchange(this, dx);
+    }
 }
+
+Gui_Contained_Property_Sheet* Gui_Contained_Property_Page::hostSheet() {
+    return DYNAMIC_DOWNCAST(Gui_Contained_Property_Sheet, GetSheet());
+}
+
+Gui_Wizard* Gui_Contained_Property_Page::hostWizard() { return DYNAMIC_DOWNCAST(Gui_Wizard, GetSheet()); }
 
 void Gui_Contained_Property_Page::OnOK() {
     for (Gui_Property_Interface* record : m_records) {
-        record->setContained(this);
+        record->setHost(this);
         record->onOK();
-        record->setContained(nullptr);
+        record->setHost(nullptr);
     }
     Gui_Property_Page::OnOK();
 }

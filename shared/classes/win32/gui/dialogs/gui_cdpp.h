@@ -15,7 +15,7 @@
 #include "classes/win32/gui/dialogs/gui_dialog_interface.h"
 #include "classes/win32/gui/dialogs/gui_property_page.h"
 
-class Gui_Contained_Property_Page : public Gui_Property_Page, public Gui_Contained_Base {
+class Gui_Contained_Property_Page : public Gui_Property_Page, public Gui_Contained_Base, public Gui_Dialog_Host {
     DECLARE_DYNAMIC(Gui_Contained_Property_Page)
 public:
     Gui_Contained_Property_Page(Gui_Property_Interface* record, UINT templateId, UINT captionId);
@@ -40,6 +40,15 @@ public:
     bool verify(UINT controlId) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+    // ---- Gui_Dialog_Host: the page is the host of its records while it is current -------------------
+    CWnd& hostWindow() override { return *this; }
+    UINT hostTemplateId() const override { return getTemplateId(); }
+    Gui_Dialog_Validation& hostValidation() override { return *this; }
+    Gui_Contained_Property_Page* hostPage() override { return this; }
+    // The sheet the page is on, when it is a sheet (or wizard) of records.
+    Gui_Contained_Property_Sheet* hostSheet() override;
+    Gui_Wizard* hostWizard() override;
 
 protected:
     BOOL OnInitDialog() override;

@@ -34,12 +34,12 @@ void Gui_Contained_Property_Sheet::addRecord(Gui_Property_Interface* record) {
     const Gfc_Contained& contents = Gfc_Reference_Cast<Gfc_Contained>(*record);
     m_copies.emplace_back(contents.Clone(true));
     m_records.push_back(record);
-    m_savedHosts.push_back(record->getContained());
+    m_savedHosts.push_back(record->getHosting());
     record->addPages(this);
 }
 
 BOOL Gui_Contained_Property_Sheet::OnInitDialog() {
-    for (size_t i = 0; i < m_records.size(); ++i) m_savedHosts[i] = m_records[i]->getContained();
+    for (size_t i = 0; i < m_records.size(); ++i) m_savedHosts[i] = m_records[i]->getHosting();
     const BOOL result = Gui_Property_Sheet::OnInitDialog();
     if (m_psh.dwFlags & PSH_HASHELP) {
         if (HWND help = ::GetDlgItem(m_hWnd, IDHELP)) ::SetWindowTextA(help, "&Help");
@@ -73,7 +73,7 @@ bool Gui_Contained_Property_Sheet::takeActivePage() {
 }
 
 void Gui_Contained_Property_Sheet::restoreHosts() {
-    for (size_t i = 0; i < m_records.size(); ++i) m_records[i]->setContained(m_savedHosts[i]);
+    for (size_t i = 0; i < m_records.size(); ++i) m_records[i]->setHosting(m_savedHosts[i]);
 }
 
 void Gui_Contained_Property_Sheet::finish() {

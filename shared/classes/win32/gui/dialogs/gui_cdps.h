@@ -56,5 +56,5 @@ private:
 
     std::vector<Gui_Property_Interface*> m_records;       // not owned
     std::vector<std::unique_ptr<Gfc_Contained>> m_copies;  // each record as it was added
-    std::vector<CWnd*> m_savedHosts;                      // each record's host before the sheet opened
+    std::vector<Gui_Dialog_Interface::Hosting> m_savedHosts;  // what showed each record before the sheet opened
 };

@@ -3,11 +3,9 @@
 #include <cstdarg>
 
 #include "classes/base/exc_logic.h"
-#include "classes/win32/gui/dialogs/gui_cdpp.h"
 #include "classes/win32/gui/dialogs/gui_cdps.h"
+#include "classes/win32/gui/dialogs/gui_dlgv.h"
 #include "classes/win32/gui/dialogs/gui_wizard.h"
-#include "classes/win32/gui/dialogs/guicddlg.h"
-#include <afx_window_handles.h>
 
 namespace {
 
@@ -50,6 +48,30 @@ BOOL Gui_Dialog_Interface::onWindowMessage(UINT, WPARAM, LPARAM, LRESULT*) { ret
 
 BOOL Gui_Dialog_Interface::onMessage(CWnd*, UINT) { return TRUE; }
 
+// ---- The host ------------------------------------------------------------------------------------
+
+void Gui_Dialog_Interface::setHosting(const Hosting& hosting) {
+    m_dialogHost = hosting.host;
+    Gui_Contained::setContained(hosting.host ? &hosting.host->hostWindow() : hosting.window);
+}
+
+Gui_Dialog_Interface::Hosting Gui_Dialog_Interface::setHost(Gui_Dialog_Host* host) {
+    const Hosting previous = getHosting();
+    setHosting({host, nullptr});
+    return previous;
+}
+
+CWnd* Gui_Dialog_Interface::setContained(CWnd* host) {
+    CWnd* previous = m_host;
+    const bool hostsWindow = m_dialogHost && &m_dialogHost->hostWindow() == host;
+    setHosting({hostsWindow ? m_dialogHost : nullptr, host});
+    return previous;
+}
+
+Gui_Dialog_Host* Gui_Dialog_Interface::liveHost() const {
+    return m_dialogHost && IsLiveWindow(&m_dialogHost->hostWindow()) ? m_dialogHost : nullptr;
+}
+
 // ---- The host's controls -------------------------------------------------------------------------
 
 HWND Gui_Dialog_Interface::controlOf(UINT controlId) const {
@@ -58,8 +80,8 @@ HWND Gui_Dialog_Interface::controlOf(UINT controlId) const {
 }
 
 Gui_Contained_Dialog* Gui_Dialog_Interface::getDialog() const {
-    Gui_Contained_Dialog* dialog = dynamic_cast<Gui_Contained_Dialog*>(m_host);
-    return IsLiveWindow(dialog) ? dialog : nullptr;
+    Gui_Dialog_Host* host = liveHost();
+    return host ? host->hostDialog() : nullptr;
 }
 
 void Gui_Dialog_Interface::enableControl(UINT controlId, bool enable) {
@@ -125,12 +147,11 @@ bool Gui_Dialog_Interface::exchangeCBString(UINT controlId, CString& value, bool
 }
 
 void Gui_Dialog_Interface::enableValidation(bool enable) {
-    if (Gui_Dialog_Validation* validation = dynamic_cast<Gui_Dialog_Validation*>(m_host))
-        validation->enableValidation(enable);
+    if (m_dialogHost) m_dialogHost->hostValidation().enableValidation(enable);
 }
 
 void Gui_Dialog_Interface::addValidatedControl(int controlId, ...) {
-    Gui_Dialog_Validation* validation = dynamic_cast<Gui_Dialog_Validation*>(m_host);
+    Gui_Dialog_Validation* validation = m_dialogHost ? &m_dialogHost->hostValidation() : nullptr;
     va_list args;
     va_start(args, controlId);
     // At most as many ids as one call of the validation takes are read.
@@ -221,14 +242,13 @@ void Gui_Property_Interface::onSetActive(UINT, BOOL) {}
 void Gui_Property_Interface::onKillActive(UINT) {}
 
 Gui_Contained_Property_Page* Gui_Property_Interface::getPropertyPage() const {
-    Gui_Contained_Property_Page* page = dynamic_cast<Gui_Contained_Property_Page*>(m_host);
-    return IsLiveWindow(page) ? page : nullptr;
+    Gui_Dialog_Host* host = liveHost();
+    return host ? host->hostPage() : nullptr;
 }
 
 Gui_Contained_Property_Sheet* Gui_Property_Interface::getPropertySheet() const {
-    if (!IsLiveWindow(m_host)) return nullptr;
-    Gui_Contained_Property_Sheet* sheet =
-        dynamic_cast<Gui_Contained_Property_Sheet*>(CWnd::FromHandlePermanent(KvGetParent(m_host->m_hWnd)));
+    Gui_Dialog_Host* host = liveHost();
+    Gui_Contained_Property_Sheet* sheet = host ? host->hostSheet() : nullptr;
     return IsLiveWindow(sheet) ? sheet : nullptr;
 }
 
@@ -251,8 +271,7 @@ DWORD Gui_Property_Interface::getSheetValue() const {
 }
 
 UINT Gui_Property_Interface::getDialogTemplateId() const {
-    if (Gui_Contained_Property_Page* page = getPropertyPage()) return page->getTemplateId();
-    if (Gui_Contained_Dialog* dialog = getDialog()) return dialog->getTemplateId();
+    if (Gui_Dialog_Host* host = liveHost()) return host->hostTemplateId();
     EXC_THROW(new Exc_Invalid_State("Gui_Property_Interface::getDialogTemplateId", "m_hWnd=0"));
 }
 
@@ -267,8 +286,8 @@ LRESULT Gui_Wizard_Interface::onWizardBack(UINT) { return 0; }
 void Gui_Wizard_Interface::onShownByWizard(Gui_Wizard*) {}
 
 Gui_Wizard* Gui_Wizard_Interface::getWizard() const {
-    if (!IsLiveWindow(m_host)) return nullptr;
-    Gui_Wizard* wizard = dynamic_cast<Gui_Wizard*>(CWnd::FromHandlePermanent(KvGetParent(m_host->m_hWnd)));
+    Gui_Dialog_Host* host = liveHost();
+    Gui_Wizard* wizard = host ? host->hostWizard() : nullptr;
     return IsLiveWindow(wizard) ? wizard : nullptr;
 }
 

@@ -5,17 +5,20 @@
 // below, each of which does nothing (or reads false or 0) while the record has no host or the
 // host lacks the control, so one record can serve several templates that hold different
 // subsets of its controls.
+//
+// The host is the window that shows the record (Gui_Dialog_Host: a dialog, a property page, a
+// wizard page), which hands itself to the record with setHost; everything the record learns of
+// it comes through that interface. A plain window given as the host window (setContained) has
+// its controls driven all the same, but is no dialog, page, sheet or wizard. A host that takes
+// a record over keeps what showed it before (getHosting) and gives it back (setHosting).
 #pragma once
 
 #include <afxdlgs.h>
 
 #include "classes/gui/gui_contained.h"
+#include "classes/win32/gui/dialogs/gui_dialog_host.h"
 
-class Gui_Contained_Dialog;
-class Gui_Contained_Property_Page;
-class Gui_Contained_Property_Sheet;
 class Gui_Sheet_Data;
-class Gui_Wizard;
 
 class Gui_Dialog_Interface : public Gui_Contained {
 public:
@@ -35,6 +38,24 @@ public:
     virtual BOOL onWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     // Whether the control's value is acceptable (the host's validation); TRUE here.
     virtual BOOL onMessage(CWnd* host, UINT controlId);
+
+    // ---- The host ------------------------------------------------------------------------------
+    // What shows the record: a host and its window, a plain window alone, or nothing.
+    struct Hosting {
+        Gui_Dialog_Host* host = nullptr;
+        CWnd* window = nullptr;
+    };
+    // Every change of what shows the record comes here (a host's window is the host's own,
+    // whatever window is given with it). A record that shows records of its own gives them
+    // the same.
+    virtual void setHosting(const Hosting& hosting);
+    Hosting getHosting() const { return {m_dialogHost, m_host}; }
+    // Makes the host (null: none) show the record; returns what showed it before.
+    Hosting setHost(Gui_Dialog_Host* host);
+    Gui_Dialog_Host* getHost() const { return m_dialogHost; }
+    // Makes the window the host window (null: not shown): the host stays only when the window
+    // is its own. Returns the previous host window.
+    CWnd* setContained(CWnd* host) override;
 
     // ---- The host's controls ------------------------------------------------------------------------
     // The host as a contained dialog, when it is one and still a window; else null.
@@ -89,6 +110,11 @@ public:
 protected:
     // The host's control, or null.
     HWND controlOf(UINT controlId) const;
+    // The host while it is a window; else null.
+    Gui_Dialog_Host* liveHost() const;
+
+private:
+    Gui_Dialog_Host* m_dialogHost = nullptr;  // not owned; its window is m_host
 };
 
 class Gui_Property_Interface : public Gui_Dialog_Interface {

@@ -18,7 +18,7 @@ Gui_Contained_Dialog::~Gui_Contained_Dialog() { ReleaseRecord(); }
 
 void Gui_Contained_Dialog::ReleaseRecord() {
     if (!m_record) return;
-    if (m_hosting) m_record->setContained(m_previousHost);
+    if (m_hosting) m_record->setHosting(m_previousHosting);
     m_hosting = false;
     if (m_ownsRecord) delete m_record;
     m_record = nullptr;
@@ -26,7 +26,7 @@ void Gui_Contained_Dialog::ReleaseRecord() {
 
 INT_PTR Gui_Contained_Dialog::DoModal() {
     const INT_PTR result = Gui_Dialog::DoModal();
-    if (m_record && m_hosting) m_record->setContained(m_previousHost);
+    if (m_record && m_hosting) m_record->setHosting(m_previousHosting);
     m_hosting = false;
     return result;
 }
@@ -56,9 +56,9 @@ BOOL Gui_Contained_Dialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, 
 
 BOOL Gui_Contained_Dialog::OnInitDialog() {
     if (m_record) {
-        CWnd* previous = m_record->setContained(this);
+        const Gui_Dialog_Interface::Hosting previous = m_record->setHost(this);
         // A record shown again by the same dialog keeps the host it had before the first time.
-        if (!m_hosting) m_previousHost = previous;
+        if (!m_hosting) m_previousHosting = previous;
         m_hosting = true;
         m_record->initDialog(this);
     }
@@ -67,7 +67,9 @@ BOOL Gui_Contained_Dialog::OnInitDialog() {
 
 void Gui_Contained_Dialog::DoDataExchange(CDataExchange* dx) {
     if (!dx) EXC_THROW(new Exc_Bad_Parameter("Gui_Contained_Dialog", "DoDataExchange", "pDX", "cannot be null."));
-    if (m_record) m_record->doDataExchange(this, dx);
+    if (!m_record) return;
+    m_record->setHost(this);
+    m_record->doDataExchange(this, dx);
 }
 
 void Gui_Contained_Dialog::OnOK() {

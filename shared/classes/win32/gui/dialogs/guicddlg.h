@@ -8,7 +8,7 @@
 #include "classes/win32/gui/dialogs/gui_dialog.h"
 #include "classes/win32/gui/dialogs/gui_dialog_interface.h"
 
-class Gui_Contained_Dialog : public Gui_Dialog, public Gui_Contained_Base {
+class Gui_Contained_Dialog : public Gui_Dialog, public Gui_Contained_Base, public Gui_Dialog_Host {
     DECLARE_DYNAMIC(Gui_Contained_Dialog)
 public:
     // The template the record names (its getTemplateId), or the one given. With owns the
@@ -34,6 +34,12 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
+    // ---- Gui_Dialog_Host: the dialog is its record's host while it is open -------------------------
+    CWnd& hostWindow() override { return *this; }
+    UINT hostTemplateId() const override { return m_templateId; }
+    Gui_Dialog_Validation& hostValidation() override { return *this; }
+    Gui_Contained_Dialog* hostDialog() override { return this; }
+
 protected:
     BOOL OnInitDialog() override;
     // A null exchange throws Exc_Bad_Parameter.
@@ -48,6 +54,6 @@ private:
 
     Gui_Dialog_Interface* m_record;
     bool m_ownsRecord;
-    CWnd* m_previousHost = nullptr;
+    Gui_Dialog_Interface::Hosting m_previousHosting;
     bool m_hosting = false;  // the record's host is this dialog
 };

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "classes/base/exc_logic.h"
-#include "classes/win32/gui/lists/gui_listbox.h"
+#include "classes/win32/gui/dialogs/gui_cdps.h"
 #include "classes/win32/gui/dialogs/guicddlg.h"
+#include "classes/win32/gui/lists/gui_listbox.h"
 #include "gui_test_record.h"
 #include "support/message_box_recorder.h"
 #include "support/throws_own.h"
@@ -124,6 +125,56 @@ TEST_F(DialogInterface, WithoutAHostNothingHappens) {
         Exc_Invalid_State::Fields(e, [&](const char*, const CString& value) { fields.push_back(std::string(value)); });
         EXPECT_EQ((std::vector<std::string>{"Gui_Property_Interface::getDialogTemplateId", "m_hWnd=0"}), fields);
     }));
+}
+
+TEST_F(DialogInterface, AHostIsKeptOnlyWhileItsOwnWindowShowsTheRecord) {
+    Show(IDD_GT_DIALOG);
+    ASSERT_EQ(dialog, record.getDialog());
+    // Its own window again (as an exchange of the record's base does): still the host.
+    record.setContained(dialog);
+    EXPECT_EQ(dialog, record.getDialog());
+    EXPECT_EQ(IDD_GT_DIALOG, static_cast<int>(record.getDialogTemplateId()));
+    // Another window: the record drives its controls, but it is no host.
+    record.setContained(&owner);
+    EXPECT_EQ(nullptr, record.getHost());
+    EXPECT_EQ(nullptr, record.getDialog());
+    EXPECT_EQ(&owner, record.getContained());
+    EXPECT_TRUE(kv_test::ThrowsOwn<Exc_Invalid_State>([&] { record.getDialogTemplateId(); }));
+    // The dialog's window as a plain window is no host either.
+    record.setContained(dialog);
+    EXPECT_EQ(nullptr, record.getDialog());
+    record.enableControl(IDC_GT_NOTE, false);
+    EXPECT_FALSE(::IsWindowEnabled(Item(IDC_GT_NOTE)));
+}
+
+TEST_F(DialogInterface, ADialogOverThePageGivesTheRecordItsPageAndSheetBack) {
+    record.pages = {IDD_GT_PAGE_NAME};
+    Gui_Contained_Property_Sheet sheet(&record, IDS_GT_TITLE, nullptr, 0);
+    ASSERT_TRUE(sheet.Create());
+    Gui_Contained_Property_Page* page = record.getPropertyPage();
+    ASSERT_NE(nullptr, page);
+    record.enableValidation(false);
+    ASSERT_FALSE(page->isValidationEnabled());
+
+    // The record shows itself in a dialog of its own while its page is current.
+    Show(IDD_GT_DIALOG);
+    EXPECT_EQ(dialog, record.getDialog());
+    EXPECT_EQ(nullptr, record.getPropertyPage());
+    EXPECT_EQ(nullptr, record.getPropertySheet());
+    EXPECT_EQ(IDD_GT_DIALOG, static_cast<int>(record.getDialogTemplateId()));
+    record.enableValidation(false);
+    EXPECT_FALSE(dialog->isValidationEnabled());
+    dialog->DestroyWindow();
+    dialog = nullptr;
+
+    // The page is the host again, with its sheet, validation and template.
+    EXPECT_EQ(page, record.getPropertyPage());
+    EXPECT_EQ(&sheet, record.getPropertySheet());
+    EXPECT_EQ(nullptr, record.getDialog());
+    EXPECT_EQ(static_cast<UINT>(IDD_GT_PAGE_NAME), record.getDialogTemplateId());
+    record.enableValidation(true);
+    EXPECT_TRUE(page->isValidationEnabled());
+    sheet.DestroyWindow();
 }
 
 TEST_F(DialogInterface, TheItemDataOfTheSelectedComboItem) {
