@@ -1,7 +1,7 @@
 #include "classes/win32/gui/dialogs/gui_cdpp.h"
 
 #include "classes/base/exc_logic.h"
-#include "classes/win32/gui/dialogs/gui_wizard.h"
+#include "classes/win32/gui/dialogs/gui_property_sheet.h"
 
 IMPLEMENT_DYNAMIC(Gui_Contained_Property_Page, Gui_Property_Page)
 
@@ -90,11 +90,10 @@ void Gui_Contained_Property_Page::DoDataExchange(CDataExchange* dx) {
     }
 }
 
-Gui_Contained_Property_Sheet* Gui_Contained_Property_Page::hostSheet() {
-    return DYNAMIC_DOWNCAST(Gui_Contained_Property_Sheet, GetSheet());
+Gui_Property_Sheet* Gui_Contained_Property_Page::hostSheet() {
+    Gui_Property_Sheet* sheet = DYNAMIC_DOWNCAST(Gui_Property_Sheet, GetSheet());
+    return sheet && ::IsWindow(sheet->m_hWnd) ? sheet : nullptr;
 }
-
-Gui_Wizard* Gui_Contained_Property_Page::hostWizard() { return DYNAMIC_DOWNCAST(Gui_Wizard, GetSheet()); }
 
 void Gui_Contained_Property_Page::OnOK() {
     for (Gui_Property_Interface* record : m_records) {

@@ -46,9 +46,8 @@ public:
     UINT hostTemplateId() const override { return getTemplateId(); }
     Gui_Dialog_Validation& hostValidation() override { return *this; }
     Gui_Contained_Property_Page* hostPage() override { return this; }
-    // The sheet the page is on, when it is a sheet (or wizard) of records.
-    Gui_Contained_Property_Sheet* hostSheet() override;
-    Gui_Wizard* hostWizard() override;
+    // The sheet the page is on, when it is one of the program's.
+    Gui_Property_Sheet* hostSheet() override;
 
 protected:
     BOOL OnInitDialog() override;

@@ -9,9 +9,8 @@
 
 class Gui_Contained_Dialog;
 class Gui_Contained_Property_Page;
-class Gui_Contained_Property_Sheet;
 class Gui_Dialog_Validation;
-class Gui_Wizard;
+class Gui_Property_Sheet;
 
 class Gui_Dialog_Host {
 public:
@@ -27,10 +26,8 @@ public:
     virtual Gui_Contained_Dialog* hostDialog() { return nullptr; }
     // The host as a property page that shows records, when it is one; else null.
     virtual Gui_Contained_Property_Page* hostPage() { return nullptr; }
-    // The sheet of records that shows the host page, while there is one; else null.
-    virtual Gui_Contained_Property_Sheet* hostSheet() { return nullptr; }
-    // The wizard that shows the host page, while there is one; else null.
-    virtual Gui_Wizard* hostWizard() { return nullptr; }
+    // The sheet (or wizard) that shows the host page, while it is a window; else null.
+    virtual Gui_Property_Sheet* hostSheet() { return nullptr; }
 
 protected:
     // A host is never deleted through this interface.

@@ -3,9 +3,8 @@
 #include <cstdarg>
 
 #include "classes/base/exc_logic.h"
-#include "classes/win32/gui/dialogs/gui_cdps.h"
 #include "classes/win32/gui/dialogs/gui_dlgv.h"
-#include "classes/win32/gui/dialogs/gui_wizard.h"
+#include "classes/win32/gui/dialogs/gui_property_sheet.h"
 
 namespace {
 
@@ -246,27 +245,26 @@ Gui_Contained_Property_Page* Gui_Property_Interface::getPropertyPage() const {
     return host ? host->hostPage() : nullptr;
 }
 
-Gui_Contained_Property_Sheet* Gui_Property_Interface::getPropertySheet() const {
+Gui_Property_Sheet* Gui_Property_Interface::getPropertySheet() const {
     Gui_Dialog_Host* host = liveHost();
-    Gui_Contained_Property_Sheet* sheet = host ? host->hostSheet() : nullptr;
-    return IsLiveWindow(sheet) ? sheet : nullptr;
+    return host ? host->hostSheet() : nullptr;
 }
 
 void Gui_Property_Interface::setSheetData(Gui_Sheet_Data* data, bool owns) {
-    if (Gui_Contained_Property_Sheet* sheet = getPropertySheet()) sheet->setSheetData(data, owns);
+    if (Gui_Property_Sheet* sheet = getPropertySheet()) sheet->setSheetData(data, owns);
 }
 
 Gui_Sheet_Data* Gui_Property_Interface::getSheetData() const {
-    Gui_Contained_Property_Sheet* sheet = getPropertySheet();
+    Gui_Property_Sheet* sheet = getPropertySheet();
     return sheet ? sheet->getSheetData() : nullptr;
 }
 
 void Gui_Property_Interface::setSheetValue(DWORD value) {
-    if (Gui_Contained_Property_Sheet* sheet = getPropertySheet()) sheet->setSheetValue(value);
+    if (Gui_Property_Sheet* sheet = getPropertySheet()) sheet->setSheetValue(value);
 }
 
 DWORD Gui_Property_Interface::getSheetValue() const {
-    Gui_Contained_Property_Sheet* sheet = getPropertySheet();
+    Gui_Property_Sheet* sheet = getPropertySheet();
     return sheet ? sheet->getSheetValue() : 0;
 }
 
@@ -286,16 +284,16 @@ LRESULT Gui_Wizard_Interface::onWizardBack(UINT) { return 0; }
 void Gui_Wizard_Interface::onShownByWizard(Gui_Wizard*) {}
 
 Gui_Wizard* Gui_Wizard_Interface::getWizard() const {
-    Gui_Dialog_Host* host = liveHost();
-    Gui_Wizard* wizard = host ? host->hostWizard() : nullptr;
-    return IsLiveWindow(wizard) ? wizard : nullptr;
+    Gui_Property_Sheet* sheet = getPropertySheet();
+    return sheet ? sheet->wizard() : nullptr;
 }
 
 void Gui_Wizard_Interface::setWizardButtons(DWORD flags) {
-    if (Gui_Wizard* wizard = getWizard()) wizard->SendMessage(PSM_SETWIZBUTTONS, 0, static_cast<LPARAM>(flags));
+    Gui_Property_Sheet* sheet = getPropertySheet();
+    if (sheet && sheet->wizard()) sheet->SendMessage(PSM_SETWIZBUTTONS, 0, static_cast<LPARAM>(flags));
 }
 
 void Gui_Wizard_Interface::onSetActive(UINT templateId, BOOL first) {
     Gui_Property_Interface::onSetActive(templateId, first);
-    if (Gui_Wizard* wizard = getWizard()) wizard->updateWizardButtons();
+    if (Gui_Property_Sheet* sheet = getPropertySheet()) sheet->updateWizardButtons();
 }

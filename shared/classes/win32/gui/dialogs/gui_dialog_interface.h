@@ -18,7 +18,9 @@
 #include "classes/gui/gui_contained.h"
 #include "classes/win32/gui/dialogs/gui_dialog_host.h"
 
+class Gui_Property_Sheet;
 class Gui_Sheet_Data;
+class Gui_Wizard;
 
 class Gui_Dialog_Interface : public Gui_Contained {
 public:
@@ -134,7 +136,8 @@ public:
 
     // ---- The host page and its sheet ---------------------------------------------------------------
     Gui_Contained_Property_Page* getPropertyPage() const;
-    Gui_Contained_Property_Sheet* getPropertySheet() const;
+    // The sheet (or wizard) that shows the host page.
+    Gui_Property_Sheet* getPropertySheet() const;
     // Data the pages of one sheet share, kept by the sheet (which deletes what it owns when
     // it is replaced or the sheet goes). Without a sheet: nothing, null, 0.
     void setSheetData(Gui_Sheet_Data* data, bool owns);

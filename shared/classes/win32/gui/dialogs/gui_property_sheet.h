@@ -11,6 +11,8 @@ public:
     virtual ~Gui_Sheet_Data();
 };
 
+class Gui_Wizard;
+
 class Gui_Property_Sheet : public CPropertySheet {
     DECLARE_DYNAMIC(Gui_Property_Sheet)
 public:
@@ -28,6 +30,12 @@ public:
     // A second value, kept for whoever sets it.
     void setSecondValue(DWORD value) { m_secondValue = value; }
     DWORD getSecondValue() const { return m_secondValue; }
+
+    // ---- Overridables: a sheet in wizard mode (Gui_Wizard) -------------------------------------
+    // The wizard this sheet is, when it is one; null here.
+    virtual Gui_Wizard* wizard() { return nullptr; }
+    // Sets Back, Next and Finish for the current page; nothing here.
+    virtual void updateWizardButtons() {}
 
 protected:
     afx_msg void OnOK();

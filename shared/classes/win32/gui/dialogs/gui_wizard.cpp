@@ -1,5 +1,4 @@
 #include "classes/win32/gui/dialogs/gui_wizard.h"
-#include <afx_window_handles.h>
 
 IMPLEMENT_DYNAMIC(Gui_Wizard, Gui_Contained_Property_Sheet)
 IMPLEMENT_DYNAMIC(Gui_Wizard_Page, Gui_Contained_Property_Page)
@@ -54,7 +53,8 @@ bool Gui_Wizard_Page::isEnabled() { return !m_wizardRecord || m_wizardRecord->is
 BOOL Gui_Wizard_Page::OnSetActive() {
     if (!Gui_Contained_Property_Page::OnSetActive()) return FALSE;
     if (!isEnabled()) return FALSE;
-    Gui_Wizard* wizard = dynamic_cast<Gui_Wizard*>(CWnd::FromHandlePermanent(KvGetParent(m_hWnd)));
+    Gui_Property_Sheet* sheet = hostSheet();
+    Gui_Wizard* wizard = sheet ? sheet->wizard() : nullptr;
     if (wizard && m_wizardRecord) m_wizardRecord->onShownByWizard(wizard);
     return TRUE;
 }

@@ -17,9 +17,11 @@ public:
 
     INT_PTR DoModal() override;
 
-    // ---- Overridables -----------------------------------------------------------------------
+    Gui_Wizard* wizard() override { return this; }
     // Sets Back, Next and Finish for the current page.
-    virtual void updateWizardButtons();
+    void updateWizardButtons() override;
+
+    // ---- Overridables -----------------------------------------------------------------------
     // Whether a page that takes part lies before the current one (backward: the nearest
     // first), or from the current one (includeCurrent) or the one after it to the last.
     virtual bool findEnabledPage(bool backward, bool includeCurrent);
