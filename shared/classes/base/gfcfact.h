@@ -72,12 +72,16 @@ public:
     B* GetPrototype() const { return prototype; }
 
     // The process-wide table of base class B, as Gfc_Factory_Table's operations of the same
-    // names. A prototype Find answers stays the table's, and valid for the life of the process.
+    // names. A prototype Find answers stays the table's, and valid for the life of the process,
+    // so a new object is cloned from it outside the table's lock: what its constructor takes
+    // is never taken under that lock.
     static void Register(const K& id, B* prototype) {
         OnTable([&](Gfc_Factory_Table<B, K>& table) { table.Register(id, prototype); });
     }
     static B* Find(const K& id, bool create) {
-        return OnTable([&](Gfc_Factory_Table<B, K>& table) { return table.Find(id, create); });
+        B* prototype = OnTable([&](Gfc_Factory_Table<B, K>& table) { return table.Find(id, false); });
+        if (!prototype || !create) return prototype;
+        return Gfc_Factory_Clone<B>::Make(*prototype, true);
     }
     // How many registrations the table holds.
     static int GetCount() {
