@@ -23,7 +23,14 @@ protected:
 BEGIN_MESSAGE_MAP(CSetupApp, CWinApp)
 END_MESSAGE_MAP()
 
+// The framework finds the extension's application through this object, which it requires
+// made when the DLL is loaded and taken down when it is freed: the one object of the DLL with
+// a global constructor.
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wglobal-constructors"
+#pragma clang diagnostic ignored "-Wexit-time-destructors"
 CSetupApp theApp;
+#pragma clang diagnostic pop
 
 const char* const kProgramClassPrefixes[] = {"Kestravon_", "KestravonPhonebookFrameClass", "EventLogger"};
 

@@ -1,15 +1,21 @@
 // The toolkit's system data: one set for the process, guarded by one lock.
 #include "dtk_aux_data.h"
 
-#include <mutex>
+#include "classes/base/osc_hook.h"
+#include "classes/base/osc_sync.h"
 
 std::atomic<int> dtkNoRedraw{0};
 
 namespace {
 
-std::mutex g_lock;  // guards g_data and g_bReady
-DTKAuxData g_data;
-bool g_bReady = false;
+// Never destroyed: bars of any thread may still draw while the process ends.
+struct Aux_Data_Store {
+    Osc_CriticalSection lock;
+    DTKAuxData data OSC_GUARDED_BY(lock);
+    bool ready OSC_GUARDED_BY(lock) = false;
+};
+
+Aux_Data_Store& AuxDataStore() { return Osc_Process_Wide<Aux_Data_Store>(); }
 
 void Read(DTKAuxData& data) {
     // The low byte of the version is the system's major version.
@@ -32,26 +38,30 @@ void Read(DTKAuxData& data) {
 }  // namespace
 
 DTKAuxData DTKGetAuxData() {
-    std::lock_guard<std::mutex> guard(g_lock);
-    if (!g_bReady) {
-        Read(g_data);
-        g_bReady = true;
+    Aux_Data_Store& store = AuxDataStore();
+    Osc_Lock hold(store.lock);
+    if (!store.ready) {
+        Read(store.data);
+        store.ready = true;
     }
-    return g_data;
+    return store.data;
 }
 
 void DTKRefreshAuxData() {
-    std::lock_guard<std::mutex> guard(g_lock);
-    Read(g_data);
-    g_bReady = true;
+    Aux_Data_Store& store = AuxDataStore();
+    Osc_Lock hold(store.lock);
+    Read(store.data);
+    store.ready = true;
 }
 
 void DTKLoadSplitterCursors() {
-    std::lock_guard<std::mutex> guard(g_lock);
-    if (g_data.hcurSplitVert && g_data.hcurSplitHorz) return;
+    Aux_Data_Store& store = AuxDataStore();
+    Osc_Lock hold(store.lock);
+    DTKAuxData& data = store.data;
+    if (data.hcurSplitVert && data.hcurSplitHorz) return;
     HINSTANCE hInst = AfxGetResourceHandle();
-    g_data.hcurSplitVert = ::LoadCursorA(hInst, MAKEINTRESOURCEA(DTK_IDC_SPLIT_VERT));
-    if (!g_data.hcurSplitVert) g_data.hcurSplitVert = ::LoadCursor(nullptr, IDC_SIZEWE);
-    g_data.hcurSplitHorz = ::LoadCursorA(hInst, MAKEINTRESOURCEA(DTK_IDC_SPLIT_HORZ));
-    if (!g_data.hcurSplitHorz) g_data.hcurSplitHorz = ::LoadCursor(nullptr, IDC_SIZENS);
+    data.hcurSplitVert = ::LoadCursorA(hInst, MAKEINTRESOURCEA(DTK_IDC_SPLIT_VERT));
+    if (!data.hcurSplitVert) data.hcurSplitVert = ::LoadCursor(nullptr, IDC_SIZEWE);
+    data.hcurSplitHorz = ::LoadCursorA(hInst, MAKEINTRESOURCEA(DTK_IDC_SPLIT_HORZ));
+    if (!data.hcurSplitHorz) data.hcurSplitHorz = ::LoadCursor(nullptr, IDC_SIZENS);
 }

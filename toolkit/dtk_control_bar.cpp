@@ -23,8 +23,6 @@ BEGIN_MESSAGE_MAP(DTKControlBar, CControlBar)
     ON_COMMAND(ID_DTK_FLOAT_IN_MAIN, OnFloatInMainWindow)
 END_MESSAGE_MAP()
 
-const CSize DTKControlBar::kDefaultBarSize(300, 180);
-
 int DTKGripperInfo::GetWidth() const { return m_nHorzLead + m_nHorzLine1 + m_nHorzGap + m_nHorzLine2 + m_nHorzTail; }
 
 int DTKGripperInfo::GetHeight() const {

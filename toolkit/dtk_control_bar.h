@@ -67,7 +67,7 @@ class DTKControlBar : public CControlBar {
     DECLARE_DYNAMIC(DTKControlBar)
 public:
     // The size a new bar remembers for each way it can sit.
-    static const CSize kDefaultBarSize;
+    static constexpr SIZE kDefaultBarSize = {300, 180};
 
     DTKControlBar();
     ~DTKControlBar() override;

@@ -1,13 +1,11 @@
 #include "entries/aps_entry_folders.h"
 
-#include <atomic>
-
 #include "classes/base/exc_base.h"
 #include "classes/win32/services/bse_shell_object.h"
 
 namespace {
 
-std::atomic<Aps_Entry_Folders::Special_Folder_Source> g_source{nullptr};
+Osc_Hook<Aps_Entry_Folders::Special_Folder_Source> g_specialFolderSource;
 
 CString FromShell(int folder) {
     try {
@@ -26,10 +24,16 @@ CString Below(int folder, const char* names) {
 
 }  // namespace
 
-void Aps_Entry_Folders::SetSpecialFolderSource(Special_Folder_Source source) { g_source = source; }
+Aps_Entry_Folders::Special_Folder_Source Aps_Entry_Folders::SetSpecialFolderSource(Special_Folder_Source source) {
+    return g_specialFolderSource.Set(source);
+}
+
+Osc_Hook<Aps_Entry_Folders::Special_Folder_Source>& Aps_Entry_Folders::SpecialFolderSourceHook() {
+    return g_specialFolderSource;
+}
 
 CString Aps_Entry_Folders::SpecialFolder(int folder) {
-    Special_Folder_Source source = g_source;
+    const Special_Folder_Source source = g_specialFolderSource.Get();
     CString path = source ? source(folder) : FromShell(folder);
     if (path.GetLength() > 3) path.TrimRight('\\');  // "C:\" keeps its backslash
     return path;

@@ -13,6 +13,8 @@
 
 #include <afx.h>
 
+#include "classes/base/osc_hook.h"
+
 class Aps_Entry_Folders {
 public:
     // The shell folder ids used here.
@@ -20,8 +22,9 @@ public:
     // A special folder's path, or empty when there is none.
     using Special_Folder_Source = CString (*)(int folder);
 
-    // Null restores the shell as the source.
-    static void SetSpecialFolderSource(Special_Folder_Source source);
+    // Null restores the shell as the source; returns the source it replaces.
+    static Special_Folder_Source SetSpecialFolderSource(Special_Folder_Source source);
+    static Osc_Hook<Special_Folder_Source>& SpecialFolderSourceHook();
     // The special folder's path (no trailing backslash); empty when the shell has none.
     static CString SpecialFolder(int folder);
 

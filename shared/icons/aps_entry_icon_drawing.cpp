@@ -52,8 +52,8 @@ HICON LoadIconResource(UINT resourceId, int size) {
 class Marks {
 public:
     static Marks& Get() {
-        static Marks marks;
-        return marks;
+        static Marks* const marks = new Marks;  // never destroyed: threads may draw until the end
+        return *marks;
     }
     Osc_CriticalSection& Lock() { return m_lock; }
     // Mark n (1-4) in the large or small size; null when it could not be loaded. Taken under
@@ -67,7 +67,6 @@ public:
 
 private:
     Marks() = default;
-    // Lives as long as the process.
     ~Marks() = default;
 
     Osc_CriticalSection m_lock;

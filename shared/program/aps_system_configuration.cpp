@@ -1,7 +1,5 @@
 #include "program/aps_system_configuration.h"
 
-#include <atomic>
-
 #include "classes/base/gfc_date_stream.h"
 #include "classes/base/gfc_string_stream.h"
 #include "classes/base/gfccast.h"
@@ -11,7 +9,7 @@
 
 namespace {
 
-std::atomic<Aps_Splash_Presenter> g_presenter{nullptr};
+Osc_Hook<Aps_Splash_Presenter> g_splashPresenter;
 
 void EndWithBackslash(CString& folder) {
     if (!folder.IsEmpty() && folder.Right(1) != "\\") folder += "\\";
@@ -63,7 +61,7 @@ bool Aps_System_Configuration::showSplash(UINT bitmapId, bool force) {
 bool Aps_System_Configuration::showSplash(UINT bitmapId, bool force, const Aps_System_Clock& clock) {
     const COleDateTime now = clock.Now();
     if (!force && !SplashDue(m_splashTime, now, clock.MillisecondsSinceStart())) return false;
-    const Aps_Splash_Presenter presenter = g_presenter.load();
+    const Aps_Splash_Presenter presenter = g_splashPresenter.Get();
     if (!presenter) return false;
     presenter(bitmapId, kSplashDisplayMs);
     m_splashTime = now;
@@ -79,8 +77,10 @@ bool Aps_System_Configuration::SplashDue(const COleDateTime& splashTime, const C
 }
 
 Aps_Splash_Presenter Aps_System_Configuration::SetSplashPresenter(Aps_Splash_Presenter presenter) {
-    return g_presenter.exchange(presenter);
+    return g_splashPresenter.Set(presenter);
 }
+
+Osc_Hook<Aps_Splash_Presenter>& Aps_System_Configuration::SplashPresenterHook() { return g_splashPresenter; }
 
 Gfc_Contained* Aps_KV_System_Configuration::Clone(bool copyContents) const {
     return copyContents ? new Aps_KV_System_Configuration(*this) : new Aps_KV_System_Configuration;

@@ -20,6 +20,7 @@
 #include <istream>
 #include <ostream>
 
+#include "classes/base/osc_hook.h"
 #include "settings/aps_record.h"
 #include "settings/aps_table.h"
 
@@ -66,8 +67,10 @@ public:
     // Whether a splash last shown at splashTime is due again, now and after the system has run
     // uptimeMs: it is, unless it was shown after the system started.
     static bool SplashDue(const COleDateTime& splashTime, const COleDateTime& now, ULONGLONG uptimeMs);
-    // Null removes the presenter; returns the previous one.
+    // Installs the presenter (the program, while it starts; null removes it); returns the
+    // previous one.
     static Aps_Splash_Presenter SetSplashPresenter(Aps_Splash_Presenter presenter);
+    static Osc_Hook<Aps_Splash_Presenter>& SplashPresenterHook();
 
 protected:
     CString m_programDir;

@@ -1,21 +1,22 @@
 #include "queue/aps_send_queue_throughput.h"
 
 #include "classes/base/gfc_uint64.h"
+#include "classes/base/osc_hook.h"
 #include "settings/aps_xfer_settings.h"
 
 namespace {
 
+// One value for the process: the threads of several entries' windows show and send queues.
 struct Shared_Throughput {
-    Utl_Throughput value{Gfc_uInt64(Aps_Xfer_Settings::kInitialRate), Aps_Xfer_Settings::kRateWindow};
-    CString entry;
-    bool stale = true;
-    Aps_SendQueue_Throughput_Source source;
+    Osc_CriticalSection lock;
+    Utl_Throughput value OSC_GUARDED_BY(lock){Gfc_uInt64(Aps_Xfer_Settings::kInitialRate), Aps_Xfer_Settings::kRateWindow};
+    CString entry OSC_GUARDED_BY(lock);
+    bool stale OSC_GUARDED_BY(lock) = true;
 };
 
-Shared_Throughput& Shared() {
-    static Shared_Throughput shared;
-    return shared;
-}
+Shared_Throughput& Shared() { return Osc_Process_Wide<Shared_Throughput>(); }
+
+Osc_Hook<Aps_SendQueue_Throughput_Source> g_throughputSource;
 
 Utl_Throughput ReadFromSettings(const CString& entryName) {
     Aps_Xfer_Settings_Container table;
@@ -28,20 +29,26 @@ Utl_Throughput ReadFromSettings(const CString& entryName) {
 
 void Aps_SendQueue_SetEntry(const CString& entryName) {
     Shared_Throughput& shared = Shared();
+    Osc_Lock hold(shared.lock);
     if (shared.entry != entryName) shared.stale = true;
     shared.entry = entryName;
 }
 
-const Utl_Throughput& Aps_SendQueue_Throughput() {
+Utl_Throughput Aps_SendQueue_Throughput() {
     Shared_Throughput& shared = Shared();
+    Osc_Lock hold(shared.lock);
     if (shared.stale && !shared.entry.IsEmpty()) {
-        shared.value = shared.source ? shared.source(shared.entry) : ReadFromSettings(shared.entry);
+        const Aps_SendQueue_Throughput_Source source = g_throughputSource.Get();
+        shared.value = source ? source(shared.entry) : ReadFromSettings(shared.entry);
         shared.stale = false;
     }
     return shared.value;
 }
 
-void Aps_SendQueue_SetThroughputSource(Aps_SendQueue_Throughput_Source source) {
-    Shared().source = std::move(source);
-    Shared().stale = true;
+Aps_SendQueue_Throughput_Source Aps_SendQueue_SetThroughputSource(Aps_SendQueue_Throughput_Source source) {
+    Aps_SendQueue_Throughput_Source previous = g_throughputSource.Set(std::move(source));
+    Shared_Throughput& shared = Shared();
+    Osc_Lock hold(shared.lock);
+    shared.stale = true;
+    return previous;
 }

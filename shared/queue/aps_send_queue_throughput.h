@@ -3,7 +3,7 @@
 // the entry's transfer settings when another entry's queue is used (SetQueueEntry); before
 // any entry was read it is the default rate with a window of 10 samples.
 //
-// Touched only by the thread that shows or sends a queue, like the queues themselves.
+// Any thread that shows or sends a queue may use it: it is kept under a lock.
 #pragma once
 
 #include <afx.h>
@@ -16,8 +16,8 @@
 // when it differs from the last one.
 void Aps_SendQueue_SetEntry(const CString& entryName);
 // The throughput of the current entry (read from its transfer settings when stale).
-const Utl_Throughput& Aps_SendQueue_Throughput();
+Utl_Throughput Aps_SendQueue_Throughput();
 // Where the entry's throughput comes from (the entry's transfer settings when null); for
-// tests. Marks the value stale.
+// tests. Marks the value stale; returns the source it replaces.
 using Aps_SendQueue_Throughput_Source = std::function<Utl_Throughput(const CString& entryName)>;
-void Aps_SendQueue_SetThroughputSource(Aps_SendQueue_Throughput_Source source);
+Aps_SendQueue_Throughput_Source Aps_SendQueue_SetThroughputSource(Aps_SendQueue_Throughput_Source source);

@@ -4,20 +4,18 @@
 
 #include <map>
 
+#include "classes/base/osc_hook.h"
 #include "classes/base/osc_sync.h"
 
 namespace {
 // The few pictures of the pages are shared by every page that shows them: the controls do not
-// destroy what they are given, and each is loaded once.
+// destroy what they are given, and each is loaded once, for the life of the process.
 struct Loaded_Pictures {
     Osc_CriticalSection lock;
     std::map<UINT, HBITMAP> bitmaps OSC_GUARDED_BY(lock);
 };
 
-Loaded_Pictures& Pictures() {
-    static Loaded_Pictures pictures;
-    return pictures;
-}
+Loaded_Pictures& Pictures() { return Osc_Process_Wide<Loaded_Pictures>(); }
 }  // namespace
 
 HBITMAP Aps_Picture(UINT bitmapId) {

@@ -2,7 +2,6 @@
 
 #include <afxwin.h>
 
-#include <atomic>
 #include <string>
 
 #include "classes/base/stm_manip.h"
@@ -27,7 +26,7 @@ ExceptionGlobals& Globals() {
 }
 
 // Null until a thread framework installs its source.
-std::atomic<Exc_ThreadNameSource> g_threadNameSource{nullptr};
+Osc_Hook<Exc_ThreadNameSource> g_threadNameSource;
 
 }  // namespace
 
@@ -37,11 +36,13 @@ const CString& Exc_MainThreadName() {
 }
 
 const CString& Exc_CurrentThreadName() {
-    const Exc_ThreadNameSource source = g_threadNameSource.load();
+    const Exc_ThreadNameSource source = g_threadNameSource.Get();
     return source ? source() : Exc_MainThreadName();
 }
 
-Exc_ThreadNameSource Exc_SetThreadNameSource(Exc_ThreadNameSource source) { return g_threadNameSource.exchange(source); }
+Exc_ThreadNameSource Exc_SetThreadNameSource(Exc_ThreadNameSource source) { return g_threadNameSource.Set(source); }
+
+Osc_Hook<Exc_ThreadNameSource>& Exc_ThreadNameSourceHook() { return g_threadNameSource; }
 
 Exc_Exception::Exc_Exception()
     : CException(TRUE),

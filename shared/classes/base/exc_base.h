@@ -7,6 +7,7 @@
 #include <istream>
 #include <ostream>
 
+#include "classes/base/osc_hook.h"
 #include "classes/base/osc_sync.h"
 
 class Exc_Exception : public CException {
@@ -104,6 +105,7 @@ using Exc_ThreadNameSource = const CString& (*)();
 // Installs the source of thread names (null: every thread is the main thread again) and
 // returns the previous one. Any thread may install it, at any time.
 Exc_ThreadNameSource Exc_SetThreadNameSource(Exc_ThreadNameSource source);
+Osc_Hook<Exc_ThreadNameSource>& Exc_ThreadNameSourceHook();
 
 // Throws a freshly allocated exception by pointer, typed as its own class, after recording
 // the source file, line and the raising thread's name:  EXC_THROW(new Exc_Null_Ptr);

@@ -35,12 +35,14 @@ CException* Exc_Exception_Stack::Pop() {
 }
 
 Exc_Exception_Stack& Exc_Exception_Stack::GetPending() {
-    static Exc_Exception_Stack pending;
-    return pending;
+    // Never destroyed: threads may still push while the process ends, and what is pending
+    // then goes with the process.
+    static Exc_Exception_Stack* const pending = new Exc_Exception_Stack;
+    return *pending;
 }
 
 Osc_Counted_CriticalSection& Exc_Exception_Stack::GetPendingLock() {
-    // Never deleted: it outlives the process-wide stack, whose destructor takes it.
-    static Osc_Counted_CriticalSection* lock = new Osc_Counted_CriticalSection;
+    // Never deleted: stacks of threads that end late take it in their destructors.
+    static Osc_Counted_CriticalSection* const lock = new Osc_Counted_CriticalSection;
     return *lock;
 }

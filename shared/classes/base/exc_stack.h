@@ -1,6 +1,6 @@
 // Exc_Exception_Stack: exceptions that are pending (caught but not yet ended), owned by the
-// stack. One process-wide instance; its destructor ends what is still pending under the
-// process-wide counted lock.
+// stack. A stack's destructor ends what is still pending under the process-wide counted lock;
+// the process-wide stack (GetPending) is never destroyed.
 #pragma once
 
 #include <afx.h>

@@ -3,7 +3,8 @@
 // of its own (a default object of the prototype's class). Each base class B has one
 // process-wide table through which requests, commands and conversation states are made from
 // their identifier; it is built on its first use, so registrations may come in any order
-// (explicit calls while the program starts, never static initialisers of a library).
+// (explicit calls while the program starts, never static initialisers of a library), and it
+// is never destroyed, as threads may still make objects from it while the process ends.
 //
 // B's clone operation (clone or Clone, one boolean argument: copy the contents) makes a new
 // object of the prototype's class owned by the caller; specialise Gfc_Factory_Clone for a
@@ -14,6 +15,7 @@
 #include <utility>
 
 #include "classes/base/gfcdynar.h"
+#include "classes/base/osc_hook.h"
 
 template <class B, class = void>
 struct Gfc_Has_Lower_Clone : std::false_type {};
@@ -33,6 +35,8 @@ struct Gfc_Factory_Clone {
 
 template <class B, class K>
 class Gfc_Factory_Table;
+template <class B, class K>
+struct Gfc_Factory_Registry;
 
 template <class B, class K>
 class Gfc_Factory {
@@ -67,15 +71,32 @@ public:
     const K& GetId() const { return id; }
     B* GetPrototype() const { return prototype; }
 
-    // The process-wide table of base class B.
-    static Gfc_Factory_Table<B, K>& GetTable() {
-        static Gfc_Factory_Table<B, K> table;  // made on first use, whoever comes first
-        return table;
+    // The process-wide table of base class B, as Gfc_Factory_Table's operations of the same
+    // names. A prototype Find answers stays the table's, and valid for the life of the process,
+    // so a new object is cloned from it outside the table's lock: what its constructor takes
+    // is never taken under that lock.
+    static void Register(const K& id, B* prototype) {
+        OnTable([&](Gfc_Factory_Table<B, K>& table) { table.Register(id, prototype); });
     }
-    static void Register(const K& id, B* prototype) { GetTable().Register(id, prototype); }
-    static B* Find(const K& id, bool create) { return GetTable().Find(id, create); }
+    static B* Find(const K& id, bool create) {
+        B* prototype = OnTable([&](Gfc_Factory_Table<B, K>& table) { return table.Find(id, false); });
+        if (!prototype || !create) return prototype;
+        return Gfc_Factory_Clone<B>::Make(*prototype, true);
+    }
+    // How many registrations the table holds.
+    static int GetCount() {
+        return OnTable([](Gfc_Factory_Table<B, K>& table) { return table.GetCount(); });
+    }
 
 private:
+    // Uses the process-wide table under its lock.
+    template <class Use>
+    static auto OnTable(Use use) {
+        Gfc_Factory_Registry<B, K>& registry = Osc_Process_Wide<Gfc_Factory_Registry<B, K>>();
+        Osc_Lock hold(registry.lock);
+        return use(registry.table);
+    }
+
     static B* CloneOf(const Gfc_Factory& other) {
         return other.prototype ? Gfc_Factory_Clone<B>::Make(*other.prototype, false) : nullptr;
     }
@@ -84,8 +105,8 @@ private:
     B* prototype;  // owned; may be null
 };
 
-// A factory table: written while the program starts, only read afterwards, so look-ups take
-// no lock.
+// A factory table. It takes no lock of its own: the process-wide table of a base is used
+// under the lock beside it (Gfc_Factory_Registry).
 template <class B, class K>
 class Gfc_Factory_Table : public Gfc_DynArray<Gfc_Factory<B, K>> {
 public:
@@ -115,4 +136,13 @@ public:
         }
         return nullptr;
     }
+};
+
+// The process-wide table of base class B and its lock: registrations come from whichever
+// thread first starts a part of the program that registers, while other threads may already
+// make objects from the table.
+template <class B, class K>
+struct Gfc_Factory_Registry {
+    Osc_CriticalSection lock;
+    Gfc_Factory_Table<B, K> table OSC_GUARDED_BY(lock);
 };

@@ -1,7 +1,5 @@
 #include "classes/files/filvquery.h"
 
-#include <atomic>
-
 #include "classes/base/osc_platform.h"
 
 namespace {
@@ -19,14 +17,13 @@ public:
     }
 };
 
-System_Volume_Query systemQuery;
-std::atomic<Fil_Volume_Query*> installed{nullptr};
+Osc_Hook<Fil_Volume_Query*> g_volumeQuery;
 
 }  // namespace
 
 Fil_Volume_Query& Fil_Volume_Query::Current() {
-    Fil_Volume_Query* query = installed.load();
-    return query ? *query : systemQuery;
+    Fil_Volume_Query* query = g_volumeQuery.Get();
+    return query ? *query : Osc_Process_Wide<System_Volume_Query>();
 }
 
-Fil_Volume_Query* Fil_Volume_Query::Install(Fil_Volume_Query* query) { return installed.exchange(query); }
+Osc_Hook<Fil_Volume_Query*>& Fil_Volume_Query::InstalledHook() { return g_volumeQuery; }

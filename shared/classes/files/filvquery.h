@@ -5,6 +5,8 @@
 
 #include <afx.h>
 
+#include "classes/base/osc_hook.h"
+
 struct Fil_Volume_Facts {
     CString label;
     CString fileSystemName;  // "NTFS", "FAT", "FAT32", "CDFS", ...
@@ -20,22 +22,10 @@ public:
     // Exc_Bad_System_Call when the root cannot be queried.
     virtual void Query(const CString& root, Fil_Volume_Facts& facts) = 0;
 
-    // The query in use: the system's own unless one was installed.
+    // The query in use: the system's own unless one is installed.
     static Fil_Volume_Query& Current();
-    // Installs a query (null: the system's own again) and returns the one it replaces.
-    // Install it before other threads make volume objects, and keep it alive while it is in
-    // use.
-    static Fil_Volume_Query* Install(Fil_Volume_Query* query);
-};
-
-// Installs a query for a scope and puts the previous one back at its end.
-class Fil_Scoped_Volume_Query {
-public:
-    explicit Fil_Scoped_Volume_Query(Fil_Volume_Query& query) : m_previous(Fil_Volume_Query::Install(&query)) {}
-    ~Fil_Scoped_Volume_Query() { Fil_Volume_Query::Install(m_previous); }
-    Fil_Scoped_Volume_Query(const Fil_Scoped_Volume_Query&) = delete;
-    Fil_Scoped_Volume_Query& operator=(const Fil_Scoped_Volume_Query&) = delete;
-
-private:
-    Fil_Volume_Query* m_previous;
+    // The installed query (none: the system's own). Install it before other threads make
+    // volume objects, and keep it alive while it is installed; a test installs its own for a
+    // scope (Osc_Hook_Scope).
+    static Osc_Hook<Fil_Volume_Query*>& InstalledHook();
 };

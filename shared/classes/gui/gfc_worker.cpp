@@ -1,10 +1,8 @@
 #include "classes/gui/gfc_worker.h"
 
-#include <atomic>
-
 namespace {
 
-std::atomic<Gfc_Worker::Progress_Maker> g_progressMaker{nullptr};
+Osc_Hook<Gfc_Worker::Progress_Maker> g_progressMaker;
 
 }  // namespace
 
@@ -14,11 +12,13 @@ Gfc_Worker::Gfc_Worker(unsigned itemCount) : m_itemCount(itemCount) {}
 
 Gfc_Worker::~Gfc_Worker() = default;
 
-Gfc_Worker::Progress_Maker Gfc_Worker::SetProgressMaker(Progress_Maker maker) { return g_progressMaker.exchange(maker); }
+Gfc_Worker::Progress_Maker Gfc_Worker::SetProgressMaker(Progress_Maker maker) { return g_progressMaker.Set(maker); }
+
+Osc_Hook<Gfc_Worker::Progress_Maker>& Gfc_Worker::ProgressMakerHook() { return g_progressMaker; }
 
 Gfc_Worker_Progress* Gfc_Worker::CreateProgress(int kind) {
     if (kind != kProgressDialog) return nullptr;
-    Progress_Maker maker = g_progressMaker.load();
+    const Progress_Maker maker = g_progressMaker.Get();
     return maker ? maker() : nullptr;
 }
 

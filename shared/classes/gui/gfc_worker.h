@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "classes/base/gfcoptr.h"
+#include "classes/base/osc_hook.h"
 
 class Gfc_Worker_Progress {
 public:
@@ -49,8 +50,10 @@ public:
 
     // Progress displays: kind 1 is the program's progress dialog, made by the registered
     // maker; any other kind, or kind 1 without a maker, gives none. The caller owns it.
+    // Registering a maker returns the one it replaces.
     using Progress_Maker = Gfc_Worker_Progress* (*)();
     static Progress_Maker SetProgressMaker(Progress_Maker maker);
+    static Osc_Hook<Progress_Maker>& ProgressMakerHook();
     static Gfc_Worker_Progress* CreateProgress(int kind);
     static constexpr int kProgressDialog = 1;
 

@@ -1,13 +1,11 @@
 #include "classes/records/filfixif.h"
 
-#include <atomic>
-
 #include "classes/base/stm_manip.h"
 #include "classes/base/stm_number.h"
 
 namespace {
 
-std::atomic<Fil_Fixed_Len_Interface::Directory_Source> g_directorySource{nullptr};
+Osc_Hook<Fil_Fixed_Len_Interface::Directory_Source> g_directorySource;
 
 CString ProgramFolder() {
     char path[MAX_PATH + 1] = {};
@@ -40,9 +38,15 @@ const CString& Fil_Fixed_Len_Interface::GetDirectory() {
     return m_directory;
 }
 
-void Fil_Fixed_Len_Interface::SetDefaultDirectorySource(Directory_Source source) { g_directorySource = source; }
+Fil_Fixed_Len_Interface::Directory_Source Fil_Fixed_Len_Interface::SetDefaultDirectorySource(Directory_Source source) {
+    return g_directorySource.Set(source);
+}
+
+Osc_Hook<Fil_Fixed_Len_Interface::Directory_Source>& Fil_Fixed_Len_Interface::DefaultDirectorySourceHook() {
+    return g_directorySource;
+}
 
 CString Fil_Fixed_Len_Interface::GetDefaultDirectory() {
-    const Directory_Source source = g_directorySource;
+    const Directory_Source source = g_directorySource.Get();
     return source ? source() : ProgramFolder();
 }

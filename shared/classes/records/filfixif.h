@@ -12,6 +12,8 @@
 #include <istream>
 #include <ostream>
 
+#include "classes/base/osc_hook.h"
+
 class Fil_Fixed_Len_Interface {
 public:
     Fil_Fixed_Len_Interface() = default;
@@ -44,9 +46,11 @@ public:
 
     // Where the directory of record types that name none comes from: the program's
     // configuration sets its program directory here at start-up. Without a source (null), it
-    // is the folder of the running program. The text should end in "\".
+    // is the folder of the running program. The text should end in "\". The setter returns
+    // the source it replaces.
     using Directory_Source = CString (*)();
-    static void SetDefaultDirectorySource(Directory_Source source);
+    static Directory_Source SetDefaultDirectorySource(Directory_Source source);
+    static Osc_Hook<Directory_Source>& DefaultDirectorySourceHook();
     static CString GetDefaultDirectory();
 
 private:

@@ -1,8 +1,7 @@
 #include "classes/records/frmstore.h"
 
-#include <atomic>
-
 #include "classes/base/exc_logic.h"
+#include "classes/base/osc_hook.h"
 #include "classes/records/gfcmemco.h"
 
 namespace {
@@ -13,12 +12,9 @@ constexpr int kStorageKinds = 3;
 
 bool IsKnownKind(int storageKind) { return storageKind >= 0 && storageKind < kStorageKinds; }
 
-// The maker of each kind, indexed by the kind; atomic, so a table that opens its store on
-// another thread reads a whole pointer.
-std::atomic<Frm_Store_Maker>& MakerOf(int storageKind) {
-    static std::atomic<Frm_Store_Maker> makers[kStorageKinds] = {{nullptr}, {&MakeMemoryStore}, {nullptr}};
-    return makers[storageKind];
-}
+// The registered maker of each kind, indexed by the kind; a table may open its store on any
+// thread.
+Osc_Hook<Frm_Store_Maker> g_storeMakers[kStorageKinds];
 
 }  // namespace
 
@@ -28,12 +24,13 @@ bool Frm_StoreHasQualifier(int storageKind) {
 
 void Frm_RegisterStore(int storageKind, Frm_Store_Maker maker) {
     if (!IsKnownKind(storageKind)) EXC_THROW(new Exc_Bad_Parameter);
-    MakerOf(storageKind).store(maker);
+    g_storeMakers[storageKind].Set(maker);
 }
 
 Gfc_Container* Frm_CreateStore(int storageKind, Gfc_Contained* prototype) {
     if (!IsKnownKind(storageKind)) EXC_THROW(new Exc_Bad_Parameter);
-    const Frm_Store_Maker maker = MakerOf(storageKind).load();
+    Frm_Store_Maker maker = g_storeMakers[storageKind].Get();
+    if (!maker && storageKind == Frm_Storage_Memory) maker = &MakeMemoryStore;
     if (!maker) EXC_THROW(new Exc_Not_Implemented);
     return maker(prototype);
 }

@@ -19,9 +19,10 @@ bool Frm_StoreHasQualifier(int storageKind);
 
 // Makes a new store of one kind, bound to the table's prototype record; the caller owns it.
 using Frm_Store_Maker = Gfc_Container* (*)(Gfc_Contained* prototype);
-// Makes the stores of the kind with maker from now on (null: the kind has no store again),
-// replacing the maker registered before. Registered while the program starts, before the
-// first table opens its store. An unknown kind: Exc_Bad_Parameter.
+// Makes the stores of the kind with maker from now on (null: the kind's own again, none for a
+// medium, the built-in store for memory), replacing the maker registered before. Registered
+// while the program starts, before the first table opens its store. An unknown kind:
+// Exc_Bad_Parameter.
 void Frm_RegisterStore(int storageKind, Frm_Store_Maker maker);
 
 // A new store of the kind, bound to the table's prototype record; the caller owns it.

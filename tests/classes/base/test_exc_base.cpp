@@ -225,13 +225,12 @@ TEST_F(ExceptionRecord, ThrowsRecordTheNameTheInstalledSourceGives) {
         }).join();
         return name;
     };
-    const Exc_ThreadNameSource previous = Exc_SetThreadNameSource(&TestThreadName);
+    Osc_Hook_Scope source(Exc_ThreadNameSourceHook(), &TestThreadName);
     EXPECT_EQ(CString("Sender"), nameRecordedOnThread(1));
     EXPECT_EQ(CString("Receiver"), nameRecordedOnThread(2));
     // Without a source every thread is the main thread again.
     EXPECT_EQ(&TestThreadName, Exc_SetThreadNameSource(nullptr));
     EXPECT_EQ(CString("Main Thread"), nameRecordedOnThread(1));
-    Exc_SetThreadNameSource(previous);
 }
 
 TEST_F(ExceptionRecord, CatchIdiomShowsLogsAndEnds) {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+#include <set>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 #include "classes/base/gfcfact.h"
 #include "gfc_test_support.h"
@@ -169,5 +174,45 @@ TEST(ProcessWideTable, FilledByAStaticInitialiser) {
     EXPECT_NE(prototype, made);
     delete made;
     EXPECT_EQ(nullptr, StartupFactory::Find(43, true));
-    EXPECT_EQ(&StartupFactory::GetTable(), &StartupFactory::GetTable());
+    EXPECT_EQ(1, StartupFactory::GetCount());
+}
+
+// Parts of the program register on the threads that first start them, while other threads
+// already make objects from the table: every registration is kept, and a look-up meanwhile
+// finds a whole entry or none.
+class Concurrent {
+public:
+    virtual ~Concurrent() = default;
+    virtual Concurrent* clone(bool) { return new Concurrent; }
+};
+
+TEST(ProcessWideTable, RegistrationsFromManyThreadsWhileOthersLookUpAreAllKept) {
+    using ConcurrentFactory = Gfc_Factory<Concurrent, unsigned>;
+    constexpr unsigned kWriters = 4;
+    constexpr unsigned kEach = 2000;
+    std::atomic<bool> writing{true};
+    std::vector<std::thread> threads;
+    for (unsigned writer = 0; writer < kWriters; ++writer)
+        threads.emplace_back([writer] {
+            for (unsigned i = 0; i < kEach; ++i) {
+                const unsigned id = writer * kEach + i + 1;
+                ConcurrentFactory::Register(id, new Concurrent);
+            }
+        });
+    for (int reader = 0; reader < 4; ++reader)
+        threads.emplace_back([&] {
+            for (unsigned id = 1; writing.load(); id = id % (kWriters * kEach) + 1)
+                std::unique_ptr<Concurrent>(ConcurrentFactory::Find(id, true));
+        });
+    for (unsigned writer = 0; writer < kWriters; ++writer) threads[writer].join();
+    writing = false;
+    for (std::size_t i = kWriters; i < threads.size(); ++i) threads[i].join();
+
+    ASSERT_EQ(static_cast<int>(kWriters * kEach), ConcurrentFactory::GetCount());
+    std::set<Concurrent*> prototypes;
+    for (unsigned id = 1; id <= kWriters * kEach; ++id) {
+        Concurrent* prototype = ConcurrentFactory::Find(id, false);
+        ASSERT_NE(nullptr, prototype) << id;
+        EXPECT_TRUE(prototypes.insert(prototype).second) << id;
+    }
 }

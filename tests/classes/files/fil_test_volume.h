@@ -15,7 +15,7 @@ namespace kv_test {
 class StandInVolumes : public Fil_Volume_Query {
 public:
     explicit StandInVolumes(const char* fileSystem, int maxComponentLength = 255)
-        : m_fileSystem(fileSystem), m_maxComponentLength(maxComponentLength), m_scope(*this) {}
+        : m_fileSystem(fileSystem), m_maxComponentLength(maxComponentLength), m_scope(Fil_Volume_Query::InstalledHook(), this) {}
 
     void Query(const CString& root, Fil_Volume_Facts& facts) override {
         roots.push_back(static_cast<const char*>(root));
@@ -33,7 +33,7 @@ public:
 private:
     CString m_fileSystem;
     int m_maxComponentLength;
-    Fil_Scoped_Volume_Query m_scope;
+    Osc_Hook_Scope<Fil_Volume_Query*> m_scope;
 };
 
 }  // namespace kv_test

@@ -76,15 +76,11 @@ protected:
         g_events = &events;
         RecordingProgress::cancelAt = -1;
         RecordingProgress::openFails = false;
-        previous = Gfc_Worker::SetProgressMaker(&MakeRecordingProgress);
     }
-    void TearDown() override {
-        Gfc_Worker::SetProgressMaker(previous);
-        g_events = nullptr;
-    }
+    void TearDown() override { g_events = nullptr; }
 
     std::vector<std::string> events;
-    Gfc_Worker::Progress_Maker previous = nullptr;
+    Osc_Hook_Scope<Gfc_Worker::Progress_Maker> progress{Gfc_Worker::ProgressMakerHook(), &MakeRecordingProgress};
 };
 
 }  // namespace
@@ -139,12 +135,13 @@ TEST_F(Worker, AnExceptionFromAnItemEndsTheWorkAndReachesTheCaller) {
 }
 
 TEST_F(Worker, WithoutAProgressMakerTheWorkRunsWithoutADisplay) {
-    Gfc_Worker::SetProgressMaker(nullptr);
-    EXPECT_EQ(nullptr, Gfc_Worker::CreateProgress(Gfc_Worker::kProgressDialog));
-    TestWorker worker(2);
-    EXPECT_TRUE(worker.Execute());
-    EXPECT_EQ("do 0, do 1, end completed", Joined(events));
-    Gfc_Worker::SetProgressMaker(&MakeRecordingProgress);
+    {
+        Osc_Hook_Scope none(Gfc_Worker::ProgressMakerHook(), nullptr);
+        EXPECT_EQ(nullptr, Gfc_Worker::CreateProgress(Gfc_Worker::kProgressDialog));
+        TestWorker worker(2);
+        EXPECT_TRUE(worker.Execute());
+        EXPECT_EQ("do 0, do 1, end completed", Joined(events));
+    }
     std::unique_ptr<Gfc_Worker_Progress> other(Gfc_Worker::CreateProgress(2));
     EXPECT_EQ(nullptr, other.get());
 }

@@ -142,6 +142,20 @@ TEST(RecordTableKinds, AMediumKindWithoutARegisteredStoreFailsOnEveryUseUntilOne
     for (int kind : {3, -1}) EXPECT_TRUE(ThrowsOwn<Exc_Bad_Parameter>([&] { Frm_RegisterStore(kind, &Test_Medium_Store::Make); }));
 }
 
+TEST(RecordTableKinds, MemoryTablesTakeARegisteredStoreAndTheirBuiltInOneAgainWhenItGoes) {
+    Frm_RegisterStore(Frm_Storage_Memory, &Test_Medium_Store::Make);
+    Test_Medium_Store::made = 0;
+    Table replaced(Frm_Storage_Memory);
+    Fill(replaced, {Test_Record("A", 1)});
+    EXPECT_EQ(1, Test_Medium_Store::made);
+
+    Frm_RegisterStore(Frm_Storage_Memory, nullptr);
+    Table builtIn(Frm_Storage_Memory);
+    Fill(builtIn, {Test_Record("B", 2)});
+    EXPECT_EQ((Strings{"B=2"}), Held(builtIn));
+    EXPECT_EQ(1, Test_Medium_Store::made) << "the built-in store, not the one registered before";
+}
+
 TEST(RecordTableKinds, NewRecordAndCreateIteratorMakeNoStore) {
     // On a table of an unknown kind any store would fail: these two must not need one.
     Table table(3);

@@ -202,7 +202,6 @@ TEST(HelpSetup, StoredFormByteForByte) {
 class HelpSetupFinish : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_before = Gui_Message_Box::setSystemCall(&RecordFinishBox);
         g_finishBoxes.clear();
         m_owner.CreateEx(0, "STATIC", "owner", WS_POPUP, CRect(0, 0, 700, 500), nullptr, 0);
         m_edit.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, CRect(0, 0, 680, 480), &m_owner, 15253);
@@ -224,10 +223,9 @@ protected:
     void TearDown() override {
         m_edit.DestroyWindow();
         m_owner.DestroyWindow();
-        Gui_Message_Box::setSystemCall(m_before);
     }
 
-    Gui_Message_Box::System_Call m_before = nullptr;
+    Osc_Hook_Scope<Gui_Message_Box::System_Call> m_boxes{Gui_Message_Box::systemCallHook(), &RecordFinishBox};
     CWnd m_owner;
     CEdit m_edit;
     Aps_Help_Setup m_setup;

@@ -73,7 +73,6 @@ public:
 class HelpSetupPrinting : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_before = Gui_Message_Box::setSystemCall(&RecordPrintBox);
         g_printBoxes.clear();
         // The printer the user chose before.
         app.m_hDevNames = kv_test::PrinterNames("Test Printer");
@@ -117,14 +116,13 @@ protected:
         owner.DestroyWindow();
         ::DeleteFileA(setup.savePath);
         ::RemoveDirectoryA(folder);
-        Gui_Message_Box::setSystemCall(m_before);
     }
 
     void Finish() { Help_FinishInstructions(edit, setup, &owner, output); }
 
     kv_test::FrameTestApp app{"HelpSetupPrinting"};
     Dialog_Watching_Printer printer;
-    Gui_Message_Box::System_Call m_before = nullptr;
+    Osc_Hook_Scope<Gui_Message_Box::System_Call> m_boxes{Gui_Message_Box::systemCallHook(), &RecordPrintBox};
     CString folder;
     Aps_Help_Setup setup;
     CString text;

@@ -278,7 +278,7 @@ TEST_F(HelpSetupWizard, ACheckedPrintBoxPrintsTheInstructionsOnTheApplicationsPr
     kv_test::FrameTestApp app{"HelpSetupWizardPrint"};
     app.m_hDevNames = kv_test::PrinterNames("Test Printer");
     Recording_Printer printer;
-    Gui_Message_Box::System_Call before = Gui_Message_Box::setSystemCall(&RecordBox);
+    Osc_Hook_Scope boxes(Gui_Message_Box::systemCallHook(), &RecordBox);
     g_boxes.clear();
 
     Aps_Kestravon_Entry entry;
@@ -303,7 +303,6 @@ TEST_F(HelpSetupWizard, ACheckedPrintBoxPrintsTheInstructionsOnTheApplicationsPr
         },
     };
     ASSERT_EQ(IDOK, wizard.DoModal());
-    Gui_Message_Box::setSystemCall(before);
 
     EXPECT_TRUE(g_boxes.empty());
     ASSERT_FALSE(printer.events.empty());

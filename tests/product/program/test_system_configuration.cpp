@@ -58,12 +58,8 @@ void RecordSplash(UINT bitmapId, UINT displayMs) {
 
 class SplashTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        g_shown.clear();
-        m_previous = Aps_System_Configuration::SetSplashPresenter(&RecordSplash);
-    }
-    void TearDown() override { Aps_System_Configuration::SetSplashPresenter(m_previous); }
-    Aps_Splash_Presenter m_previous = nullptr;
+    void SetUp() override { g_shown.clear(); }
+    Osc_Hook_Scope<Aps_Splash_Presenter> m_presenter{Aps_System_Configuration::SplashPresenterHook(), &RecordSplash};
 };
 
 constexpr ULONGLONG kDay = 24ULL * 3600 * 1000;
@@ -130,7 +126,7 @@ TEST_F(SplashTest, ShownOnTheFirstCallAfterAStartAndNotOnTheSecond) {
 }
 
 TEST_F(SplashTest, NothingIsShownOrRecordedWithoutAPresenter) {
-    Aps_System_Configuration::SetSplashPresenter(nullptr);
+    Osc_Hook_Scope none(Aps_System_Configuration::SplashPresenterHook(), nullptr);
     Aps_System_Configuration configuration;
     EXPECT_FALSE(configuration.showSplash(101, true, Fixed_Clock(kNow, 1000)));
     EXPECT_EQ(COleDateTime(0.0), configuration.getSplashTime());

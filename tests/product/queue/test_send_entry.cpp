@@ -38,11 +38,9 @@ protected:
         s_folder.Format("%skv_sndq_%lu_%s\\", temp, ::GetCurrentProcessId(),
                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         ::CreateDirectoryA(s_folder, nullptr);
-        Fil_Fixed_Len_Interface::SetDefaultDirectorySource(&Folder);
         SetRate(0);
     }
     void TearDown() override {
-        Fil_Fixed_Len_Interface::SetDefaultDirectorySource(nullptr);
         Aps_SendQueue_SetThroughputSource(nullptr);
         for (const CString& file : m_files) ::DeleteFileA(file);
         ::DeleteFileA(QueuePath());
@@ -73,6 +71,8 @@ protected:
 
     inline static CString s_folder;
     std::vector<CString> m_files;
+    Osc_Hook_Scope<Fil_Fixed_Len_Interface::Directory_Source> m_recordFolder{
+        Fil_Fixed_Len_Interface::DefaultDirectorySourceHook(), &Folder};
 };
 
 }  // namespace

@@ -26,10 +26,8 @@ protected:
         s_folder.Format("%skv_note_%lu_%s\\", temp, ::GetCurrentProcessId(),
                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         ::CreateDirectoryA(s_folder, nullptr);
-        Fil_Fixed_Len_Interface::SetDefaultDirectorySource(&Folder);
     }
     void TearDown() override {
-        Fil_Fixed_Len_Interface::SetDefaultDirectorySource(nullptr);
         ::DeleteFileA(NotePath());
         ::RemoveDirectoryA(s_folder);
     }
@@ -44,6 +42,8 @@ protected:
     }
 
     inline static CString s_folder;
+    Osc_Hook_Scope<Fil_Fixed_Len_Interface::Directory_Source> m_recordFolder{
+        Fil_Fixed_Len_Interface::DefaultDirectorySourceHook(), &Folder};
 };
 
 }  // namespace

@@ -4,14 +4,16 @@
 #include <vector>
 
 #include "classes/base/exc_runtime.h"
+#include "classes/base/osc_hook.h"
 
 namespace {
 
-// Filled by the registrations while the program starts, only read afterwards.
-std::vector<Request_Base::factoryId>& TravellingIds() {
-    static std::vector<Request_Base::factoryId> ids;
-    return ids;
-}
+// The ids a peer may send, filled by the registrations of whichever thread starts a link
+// first while links of other threads may already ask.
+struct Travelling_Ids {
+    Osc_CriticalSection lock;
+    std::vector<Request_Base::factoryId> ids OSC_GUARDED_BY(lock);
+};
 
 }  // namespace
 
@@ -23,12 +25,15 @@ Deploy_Link_Channel_Interface* Request_Link_Channel::GetLinkDeployer() const {
 
 void Request_Link_Channel::RegisterLinkRequest(factoryId id, Request_Link_Channel* prototype) {
     Register(id, prototype);
-    if (!IsAcceptedFromPeer(id)) TravellingIds().push_back(id);
+    Travelling_Ids& travelling = Osc_Process_Wide<Travelling_Ids>();
+    Osc_Lock hold(travelling.lock);
+    if (std::find(travelling.ids.begin(), travelling.ids.end(), id) == travelling.ids.end()) travelling.ids.push_back(id);
 }
 
 bool Request_Link_Channel::IsAcceptedFromPeer(factoryId id) {
-    const auto& ids = TravellingIds();
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
+    Travelling_Ids& travelling = Osc_Process_Wide<Travelling_Ids>();
+    Osc_Lock hold(travelling.lock);
+    return std::find(travelling.ids.begin(), travelling.ids.end(), id) != travelling.ids.end();
 }
 
 Request_Base* Request_Link_Channel::CreateFromPeer(factoryId id) {

@@ -34,8 +34,9 @@ constexpr int kLargestRecordLength = 1 << 24;
 // One lock for all fixed-length stores of the process. It is re-entrant, and operations call
 // operations (Remove calls Contains and RemoveCurrent).
 Osc_CriticalSection& StoresLock() {
-    static Osc_CriticalSection lock;
-    return lock;
+    // Never destroyed: threads still writing records while the process ends take it.
+    static Osc_CriticalSection* const lock = new Osc_CriticalSection;
+    return *lock;
 }
 
 // A string stream that writes with the flags of another stream, so that a record or header

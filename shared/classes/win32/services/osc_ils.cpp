@@ -13,10 +13,9 @@ const char* const Osc_Ils_Services::kApplicationId = "applications/morvenhal";
 
 namespace {
 
-// Shared by all instances, guarded by the directory lock (the count is interlocked).
-IIlsMain* s_pIlsMain = nullptr;
+// Shared by all instances (the count is interlocked).
+IIlsMain* s_pIlsMain OSC_GUARDED_BY(Osc_Ils_DirectoryLock()) = nullptr;
 LONG s_cInstances = 0;
-Osc_CriticalSection s_lockDirectory;
 
 // A BSTR made from an ANSI text, freed with the object.
 class Osc_Bstr {
@@ -51,7 +50,11 @@ CString CurrentApplicationName() {
 
 }  // namespace
 
-Osc_CriticalSection& Osc_Ils_DirectoryLock() { return s_lockDirectory; }
+Osc_CriticalSection& Osc_Ils_DirectoryLock() {
+    // Never destroyed: directory objects of threads that end late still take it.
+    static Osc_CriticalSection* const lock = new Osc_CriticalSection;
+    return *lock;
+}
 
 Osc_Ils_Services::Osc_Ils_Services() { ::InterlockedIncrement(&s_cInstances); }
 

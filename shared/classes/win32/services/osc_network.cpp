@@ -4,8 +4,6 @@
 
 #include "classes/win32/services/osc_network.h"
 
-#include "classes/base/osc_sync.h"
-
 bool Osc_HasActiveNetwork(const _IP_ADAPTER_ADDRESSES_LH* adapters) {
     for (const IP_ADAPTER_ADDRESSES_LH* adapter = adapters; adapter; adapter = adapter->Next) {
         if (adapter->OperStatus != IfOperStatusUp) continue;
@@ -43,9 +41,4 @@ const _IP_ADAPTER_ADDRESSES_LH* Osc_Adapter_List::First() const {
 
 bool Osc_HasActiveNetwork() { return Osc_HasActiveNetwork(Osc_Adapter_List().First()); }
 
-CString Osc_GetLocalAddressText() {
-    static Osc_CriticalSection lock;
-    static const CString text;
-    Osc_Lock hold(lock);
-    return text;
-}
+CString Osc_GetLocalAddressText() { return CString(); }

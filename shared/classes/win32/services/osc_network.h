@@ -28,6 +28,5 @@ bool Osc_HasActiveNetwork(const _IP_ADAPTER_ADDRESSES_LH* adapters);
 bool Osc_HasActiveNetwork();
 
 // The text that answer mode's tray menu shows as this PC's own address. The program does not
-// show the user's own address: the text is empty. It is copied under a process-wide lock, as
-// any thread of the program may ask for it.
+// show the user's own address: the text is empty.
 CString Osc_GetLocalAddressText();

@@ -9,8 +9,10 @@ Dpy_Event::Dpy_Event() { SetName(kThreadName); }
 Dpy_Event::~Dpy_Event() { StopAndFlush(); }
 
 Dpy_Event& Dpy_Event::Instance() {
-    static Dpy_Event events;
-    return events;
+    // Never destroyed: threads of the program post events until the process ends. Answer mode
+    // stops the thread when it ends; what is still queued then was logged when it was posted.
+    static Dpy_Event* const events = new Dpy_Event;
+    return *events;
 }
 
 bool Dpy_Event::StartEvents() {

@@ -15,7 +15,7 @@ public:
     Dpy_Event();
     ~Dpy_Event() override;
 
-    // The process's event thread (made on first use, started by the program).
+    // The process's event thread (made on first use, started by the program, never destroyed).
     static Dpy_Event& Instance();
 
     // Names the thread, starts it and lowers its priority below normal; false when either

@@ -5,6 +5,7 @@
 #include "classes/base/exc_base.h"
 #include "classes/base/exc_runtime.h"
 #include "classes/base/gfc_string_stream.h"
+#include "classes/base/osc_hook.h"
 #include "classes/base/stm_manip.h"
 #include "classes/files/fil_name.h"
 #include "classes/transport/transfer/xfr_status.h"
@@ -13,19 +14,16 @@
 
 namespace {
 
-Req_Event::Record_Maker& Maker() {
-    static Req_Event::Record_Maker maker;
-    return maker;
-}
+Osc_Hook<Req_Event::Record_Maker> g_eventRecordMaker;
 
 }  // namespace
 
-void Req_Event::SetRecordMaker(Record_Maker maker) { Maker() = std::move(maker); }
+Req_Event::Record_Maker Req_Event::SetRecordMaker(Record_Maker maker) { return g_eventRecordMaker.Set(std::move(maker)); }
 
 Req_Event::Req_Event() : Req_Event(0, CString(), CString()) {}
 
 Req_Event::Req_Event(int type, const CString& text1, const CString& text2) {
-    if (Maker()) m_record.reset(Maker()(type, text1, text2));
+    if (const Record_Maker maker = g_eventRecordMaker.Get()) m_record.reset(maker(type, text1, text2));
 }
 
 Req_Event::Req_Event(const Req_Event& other)

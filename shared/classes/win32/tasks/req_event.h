@@ -39,9 +39,10 @@ public:
 
 class Req_Event : public Request_Base {
 public:
-    // Makes the program's record of an event: type, source and application texts.
+    // Makes the program's record of an event: type, source and application texts. Installing
+    // a maker returns the one it replaces.
     using Record_Maker = std::function<Req_Event_Record*(int type, const CString& text1, const CString& text2)>;
-    static void SetRecordMaker(Record_Maker maker);
+    static Record_Maker SetRecordMaker(Record_Maker maker);
     // The window class of the deliveries-log window.
     static constexpr const char* kLoggerWindowClass = "EventLogger";
 

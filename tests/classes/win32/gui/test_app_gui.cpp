@@ -94,11 +94,10 @@ TEST_F(AppGui, TheStartRegistersTheProgramUnderAppPaths) {
 }
 
 TEST_F(AppGui, TheStartMakesTheProgressDialogTheDisplayOfLongWork) {
-    const Gfc_Worker::Progress_Maker before = Gfc_Worker::SetProgressMaker(nullptr);
+    Osc_Hook_Scope none(Gfc_Worker::ProgressMakerHook(), nullptr);
     EXPECT_EQ(0, kv_test::ProgramRun<Gui_App>::Run([](Gui_App&) {}));
     std::unique_ptr<Gfc_Worker_Progress> progress(Gfc_Worker::CreateProgress(Gfc_Worker::kProgressDialog));
     EXPECT_NE(nullptr, dynamic_cast<Gui_Worker_Dialog*>(progress.get()));
-    Gfc_Worker::SetProgressMaker(before);
 }
 
 TEST_F(AppGui, FailuresOfCommandHandlersAreShownOnceAndLogged) {

@@ -43,12 +43,10 @@ protected:
         g_shown.clear();
         g_answer = IDOK;
         g_failure = 0;
-        m_previous = Gui_Message_Box::setSystemCall(&RecordingCall);
     }
-    void TearDown() override { Gui_Message_Box::setSystemCall(m_previous); }
 
 private:
-    Gui_Message_Box::System_Call m_previous = nullptr;
+    Osc_Hook_Scope<Gui_Message_Box::System_Call> m_recording{Gui_Message_Box::systemCallHook(), &RecordingCall};
 };
 
 }  // namespace

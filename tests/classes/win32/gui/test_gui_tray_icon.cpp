@@ -60,17 +60,11 @@ struct Fake_Tray {
 
 class TrayIcon : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Fake_Tray::current = &tray;
-        previous = Gui_Tray_Icon::SetNotifyFunction(&Fake_Tray::Notify);
-    }
-    void TearDown() override {
-        Gui_Tray_Icon::SetNotifyFunction(previous == &::Shell_NotifyIconA ? nullptr : previous);
-        Fake_Tray::current = nullptr;
-    }
+    void SetUp() override { Fake_Tray::current = &tray; }
+    void TearDown() override { Fake_Tray::current = nullptr; }
 
     Fake_Tray tray;
-    Gui_Tray_Icon::NotifyFunction previous = nullptr;
+    Osc_Hook_Scope<Gui_Tray_Icon::NotifyFunction> shell{Gui_Tray_Icon::NotifyFunctionHook(), &Fake_Tray::Notify};
     Gui_Tray_Icon icon;
     const HWND window = reinterpret_cast<HWND>(0x1234);
     const HICON picture = ::LoadIconA(nullptr, IDI_APPLICATION);

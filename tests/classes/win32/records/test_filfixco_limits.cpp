@@ -242,11 +242,12 @@ TEST(FilFixcoInterface, DefaultsAndTheProgramDirectory) {
     folder = folder.Left(folder.ReverseFind('\\') + 1);
     EXPECT_STREQ(folder, plain.GetDirectory());
 
-    Fil_Fixed_Len_Interface::SetDefaultDirectorySource(&ConfiguredFolder);
     Plain_Fixed configured;
-    EXPECT_STREQ("D:\\Configured\\", configured.GetDirectory());
-    EXPECT_STREQ(folder, plain.GetDirectory());  // kept once taken
-    Fil_Fixed_Len_Interface::SetDefaultDirectorySource(nullptr);
+    {
+        Osc_Hook_Scope source(Fil_Fixed_Len_Interface::DefaultDirectorySourceHook(), &ConfiguredFolder);
+        EXPECT_STREQ("D:\\Configured\\", configured.GetDirectory());
+        EXPECT_STREQ(folder, plain.GetDirectory());  // kept once taken
+    }
 
     Plain_Fixed copy(configured);
     EXPECT_STREQ("D:\\Configured\\", copy.GetDirectory());

@@ -1,6 +1,5 @@
 #include "classes/win32/gui/base/gui_worker_dialog.h"
 
-#include <atomic>
 #include <climits>
 
 #include "classes/win32/gui/base/gui_progress_dialog.h"
@@ -18,7 +17,7 @@ void PumpWhilePausing(Gui_Progress_Dialog& dialog, UINT milliseconds) {
     }
 }
 
-std::atomic<Gui_Worker_Dialog::Pause_Function> g_pause{&PumpWhilePausing};
+Osc_Hook<Gui_Worker_Dialog::Pause_Function> g_pause;
 
 Gfc_Worker_Progress* MakeWorkerDialog() { return new Gui_Worker_Dialog; }
 
@@ -30,9 +29,7 @@ Gui_Worker_Dialog::~Gui_Worker_Dialog() = default;
 
 void Gui_Worker_Dialog::Register() { Gfc_Worker::SetProgressMaker(&MakeWorkerDialog); }
 
-Gui_Worker_Dialog::Pause_Function Gui_Worker_Dialog::SetPauseFunction(Pause_Function pause) {
-    return g_pause.exchange(pause ? pause : &PumpWhilePausing);
-}
+Osc_Hook<Gui_Worker_Dialog::Pause_Function>& Gui_Worker_Dialog::PauseFunctionHook() { return g_pause; }
 
 bool Gui_Worker_Dialog::Open(unsigned itemCount, const CString& title, const CString& text, CWnd* parent) {
     if (itemCount == 0 || itemCount > static_cast<unsigned>(INT_MAX)) return false;
@@ -58,6 +55,9 @@ bool Gui_Worker_Dialog::Update(unsigned itemIndex, const CString& text) {
     m_position = static_cast<int>(itemIndex);
     m_dialog->setPosition(m_position, text);
     if (m_dialog->pumpMessages()) return false;
-    if (itemIndex == m_total) g_pause.load()(*m_dialog, kFullBarPauseMs);
+    if (itemIndex == m_total) {
+        const Pause_Function pause = g_pause.Get();
+        (pause ? pause : &PumpWhilePausing)(*m_dialog, kFullBarPauseMs);
+    }
     return !m_dialog->isCancelled();
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "classes/base/osc_hook.h"
 #include "classes/gui/gfc_worker.h"
 
 class Gui_Progress_Dialog;
@@ -35,10 +36,10 @@ public:
     // Makes Gfc_Worker's progress displays worker dialogs (at the start of the program).
     static void Register();
 
-    // How the pause at the full bar passes: by default the thread keeps handling its messages
-    // meanwhile. Tests replace it; returns the previous one.
+    // How the pause at the full bar passes: by default (none installed) the thread keeps
+    // handling its messages meanwhile. Tests install their own.
     using Pause_Function = void (*)(Gui_Progress_Dialog& dialog, UINT milliseconds);
-    static Pause_Function SetPauseFunction(Pause_Function pause);
+    static Osc_Hook<Pause_Function>& PauseFunctionHook();
 
 private:
     std::unique_ptr<Gui_Progress_Dialog> m_dialog;

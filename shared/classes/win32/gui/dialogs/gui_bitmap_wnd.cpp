@@ -1,11 +1,10 @@
 #include "classes/win32/gui/dialogs/gui_bitmap_wnd.h"
 
-#include <atomic>
 #include <vector>
 
 namespace {
 
-std::atomic<HMODULE> g_resourceModule{nullptr};
+Osc_Hook<HMODULE> g_bitmapResourceModule;
 
 // Load flags: a DIB section, and for a transparent picture its greys mapped to the system's
 // three-dimensional colours and its first pixel's colour to the window's.
@@ -69,7 +68,7 @@ END_MESSAGE_MAP()
 Gui_Bitmap_Wnd::Gui_Bitmap_Wnd(UINT bitmapId, bool transparent)
     : m_bitmapId(static_cast<WORD>(bitmapId)), m_transparent(transparent) {}
 
-void Gui_Bitmap_Wnd::SetResourceModule(HMODULE module) { g_resourceModule.store(module); }
+Osc_Hook<HMODULE>& Gui_Bitmap_Wnd::ResourceModuleHook() { return g_bitmapResourceModule; }
 
 CPoint Gui_Bitmap_Wnd::CentredOrigin(const CSize& client, const CSize& picture) {
     return CPoint((client.cx - picture.cx) / 2, (client.cy - picture.cy) / 2);
@@ -77,7 +76,7 @@ CPoint Gui_Bitmap_Wnd::CentredOrigin(const CSize& client, const CSize& picture) 
 
 void Gui_Bitmap_Wnd::OnPaint() {
     CPaintDC dc(this);
-    HMODULE module = g_resourceModule.load();
+    HMODULE module = g_bitmapResourceModule.Get();
     if (!module) module = ::GetModuleHandleA(nullptr);
     Owned_Bitmap bitmap;
     bitmap.handle = static_cast<HBITMAP>(::LoadImageA(module, MAKEINTRESOURCEA(m_bitmapId), IMAGE_BITMAP, 0, 0,

@@ -5,6 +5,8 @@
 
 #include <afxwin.h>
 
+#include "classes/base/osc_hook.h"
+
 class Gui_Bitmap_Wnd : public CStatic {
 public:
     // transparent: the bitmap's background takes the dialog's colours (its three-dimensional
@@ -12,8 +14,9 @@ public:
     Gui_Bitmap_Wnd(UINT bitmapId, bool transparent);
 
     UINT getBitmapId() const { return m_bitmapId; }
-    // Where the bitmap is loaded from (the program's resources by default; tests give theirs).
-    static void SetResourceModule(HMODULE module);
+    // Where the bitmap is loaded from (none installed: the program's resources; tests install
+    // theirs).
+    static Osc_Hook<HMODULE>& ResourceModuleHook();
 
     // The top-left corner of a picture of that size centred in a client area of that size
     // (rounded towards zero, so a picture larger than the area starts left of or above it).

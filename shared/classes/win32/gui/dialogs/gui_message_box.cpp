@@ -1,13 +1,11 @@
 #include "classes/win32/gui/dialogs/gui_message_box.h"
 
-#include <atomic>
-
 #include "classes/base/exc_runtime.h"
 
 namespace {
 
 // Null while the system's own call is in force; any thread may show a box or swap the call.
-std::atomic<Gui_Message_Box::System_Call> g_systemCall{nullptr};
+Osc_Hook<Gui_Message_Box::System_Call> g_messageBoxCall;
 
 int WINAPI SystemMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style, WORD language) {
     return ::MessageBoxExA(owner, text, caption, style, language);
@@ -37,7 +35,7 @@ Gui_Message_Box::Gui_Message_Box(UINT textId, UINT captionId, UINT style, DWORD 
 }
 
 int Gui_Message_Box::show(HWND owner) const {
-    System_Call call = g_systemCall.load();
+    System_Call call = g_messageBoxCall.Get();
     if (!call) call = &SystemMessageBox;
     const int result = call(owner, m_text, m_caption, m_style, static_cast<WORD>(m_language));
     if (result == 0) EXC_THROW(new Exc_Bad_System_Call(static_cast<long>(::GetLastError()), 0));
@@ -45,6 +43,8 @@ int Gui_Message_Box::show(HWND owner) const {
 }
 
 Gui_Message_Box::System_Call Gui_Message_Box::setSystemCall(System_Call call) {
-    System_Call previous = g_systemCall.exchange(call);
+    System_Call previous = g_messageBoxCall.Set(call);
     return previous ? previous : &SystemMessageBox;
 }
+
+Osc_Hook<Gui_Message_Box::System_Call>& Gui_Message_Box::systemCallHook() { return g_messageBoxCall; }

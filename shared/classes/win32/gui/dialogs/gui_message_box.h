@@ -5,6 +5,8 @@
 
 #include <afxwin.h>
 
+#include "classes/base/osc_hook.h"
+
 class Gui_Message_Box {
 public:
     Gui_Message_Box(const CString& text, const CString& caption, UINT style, DWORD language = 0);
@@ -23,6 +25,8 @@ public:
     // Returns the call it replaces; null puts the system's back.
     typedef int(WINAPI* System_Call)(HWND owner, LPCSTR text, LPCSTR caption, UINT style, WORD language);
     static System_Call setSystemCall(System_Call call);
+    // The installed call (none: the system's).
+    static Osc_Hook<System_Call>& systemCallHook();
 
 private:
     CString m_text;

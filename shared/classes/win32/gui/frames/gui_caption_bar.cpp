@@ -1,5 +1,6 @@
 #include "classes/win32/gui/frames/gui_caption_bar.h"
 
+#include "classes/base/osc_hook.h"
 #include "classes/win32/gui/frames/gui_messages.h"
 
 IMPLEMENT_DYNAMIC(Gui_Caption_Bar, CWnd)
@@ -23,10 +24,7 @@ struct Active_Caption {
     HWND window OSC_GUARDED_BY(lock) = nullptr;
 };
 
-Active_Caption& TheActiveCaption() {
-    static Active_Caption active;
-    return active;
-}
+Active_Caption& TheActiveCaption() { return Osc_Process_Wide<Active_Caption>(); }
 
 }  // namespace
 

@@ -2,29 +2,22 @@
 
 namespace {
 
-bool g_workAreaOverridden = false;
-RECT g_workAreaOverride = {0, 0, 0, 0};
+Osc_Hook<std::optional<RECT>> g_workAreaInPlace;
 
 }  // namespace
 
 const SIZE Gui_Frame_Cascade::kFrameSizes[3] = {{960, 710}, {760, 560}, {610, 450}};
 
-Gui_Frame_Cascade& Gui_Frame_Cascade::process() {
-    static Gui_Frame_Cascade cascade;
-    return cascade;
-}
+Gui_Frame_Cascade& Gui_Frame_Cascade::process() { return Osc_Process_Wide<Gui_Frame_Cascade>(); }
 
 RECT Gui_Frame_Cascade::workArea() {
-    if (g_workAreaOverridden) return g_workAreaOverride;
+    if (const std::optional<RECT> inPlace = g_workAreaInPlace.Get()) return *inPlace;
     RECT rect = {0, 0, 0, 0};
     if (::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rect, 0) && !::IsRectEmpty(&rect)) return rect;
     return RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
 }
 
-void Gui_Frame_Cascade::overrideWorkArea(const RECT* rect) {
-    g_workAreaOverridden = rect != nullptr;
-    if (rect) g_workAreaOverride = *rect;
-}
+Osc_Hook<std::optional<RECT>>& Gui_Frame_Cascade::workAreaHook() { return g_workAreaInPlace; }
 
 SIZE Gui_Frame_Cascade::sizeFor(const RECT& workArea) {
     const LONG width = workArea.right - workArea.left;

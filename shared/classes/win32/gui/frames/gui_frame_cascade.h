@@ -12,7 +12,9 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 
+#include "classes/base/osc_hook.h"
 #include "classes/base/osc_sync.h"
 
 class Gui_Frame_Cascade {
@@ -36,9 +38,8 @@ public:
     // The work area frames open in (the primary monitor's, without the taskbar), or the
     // rectangle a test put in its place.
     static RECT workArea();
-    // Puts a rectangle in place of the work area (null: the system's again). Call it before
-    // frames are made on other threads.
-    static void overrideWorkArea(const RECT* rect);
+    // The rectangle in place of the work area (none: the system's).
+    static Osc_Hook<std::optional<RECT>>& workAreaHook();
 
     // Where nextRect stands, for tests that make two threads meet there: before it takes the
     // lock, and once it holds the lock and has read the offset.

@@ -5,6 +5,7 @@
 
 #include "classes/base/exc_logic.h"
 #include "classes/base/exc_runtime.h"
+#include "classes/base/osc_hook.h"
 #include "classes/base/osc_sync.h"
 
 IMPLEMENT_DYNAMIC(Gui_List_Control, CListCtrl)
@@ -52,15 +53,20 @@ struct Sort_Texts {
     std::vector<CString> texts;
 };
 
-Osc_CriticalSection& SortLock() {
-    static Osc_CriticalSection lock;
-    return lock;
-}
-Sort_Texts* g_sortTexts = nullptr;  // set only under SortLock()
+// The texts of the list being sorted, under the lock that lets one list of the process sort
+// at a time.
+struct Sort_Session {
+    Osc_CriticalSection lock;
+    const Sort_Texts* texts OSC_GUARDED_BY(lock) = nullptr;
+};
 
-int CALLBACK CompareTexts(LPARAM item1, LPARAM item2, LPARAM sortParameter) {
-    if (!g_sortTexts) return 0;
-    const std::vector<CString>& texts = g_sortTexts->texts;
+Sort_Session& TheSortSession() { return Osc_Process_Wide<Sort_Session>(); }
+
+// Called by the list inside SortItems, on the thread that sorts and holds the lock.
+int CALLBACK CompareTexts(LPARAM item1, LPARAM item2, LPARAM sortParameter) OSC_REQUIRES(TheSortSession().lock) {
+    const Sort_Texts* sorted = TheSortSession().texts;
+    if (!sorted) return 0;
+    const std::vector<CString>& texts = sorted->texts;
     const size_t count = texts.size();
     if (item1 < 0 || item2 < 0 || static_cast<size_t>(item1) >= count || static_cast<size_t>(item2) >= count) return 0;
     const int order = texts[static_cast<size_t>(item1)].CompareNoCase(texts[static_cast<size_t>(item2)]);
@@ -282,7 +288,7 @@ bool Gui_List_Control::findAndSelect(const CString& text) {
 void Gui_List_Control::sort(int column, bool ascending) {
     const LPARAM sortParameter = MAKELPARAM(ascending ? 1 : 0, column);
     if (m_comparison) {
-        Osc_Lock lock(SortLock());
+        Osc_Lock lock(TheSortSession().lock);
         SortItems(m_comparison, static_cast<DWORD_PTR>(sortParameter));
     } else {
         sortByText(sortParameter);
@@ -304,10 +310,11 @@ void Gui_List_Control::sortByText(LPARAM sortParameter) {
         SetItemData(row, static_cast<DWORD_PTR>(row));
     }
     {
-        Osc_Lock lock(SortLock());
-        g_sortTexts = &texts;
+        Sort_Session& session = TheSortSession();
+        Osc_Lock lock(session.lock);
+        session.texts = &texts;
         SortItems(&CompareTexts, static_cast<DWORD_PTR>(sortParameter));
-        g_sortTexts = nullptr;
+        session.texts = nullptr;
     }
     // Every row gets its own item data back.
     for (int row = 0; row < count; ++row) {

@@ -2,12 +2,9 @@
 
 #include <afxdlgs.h>
 
-#include <atomic>
-
 namespace {
 
-Gfc_Print_Device g_systemDevice;
-std::atomic<Gfc_Print_Device*> g_device{&g_systemDevice};
+Osc_Hook<Gfc_Print_Device*> g_printDevice;
 
 }  // namespace
 
@@ -41,8 +38,9 @@ bool Gfc_Print_Device::rule(HDC dc, int x1, int y, int x2) {
     return ::MoveToEx(dc, x1, y, nullptr) && ::LineTo(dc, x2, y);
 }
 
-Gfc_Print_Device& Gfc_Print_Device::current() { return *g_device.load(); }
-
-Gfc_Print_Device* Gfc_Print_Device::install(Gfc_Print_Device* device) {
-    return g_device.exchange(device ? device : &g_systemDevice);
+Gfc_Print_Device& Gfc_Print_Device::current() {
+    Gfc_Print_Device* installed = g_printDevice.Get();
+    return installed ? *installed : Osc_Process_Wide<Gfc_Print_Device>();
 }
+
+Osc_Hook<Gfc_Print_Device*>& Gfc_Print_Device::installedHook() { return g_printDevice; }

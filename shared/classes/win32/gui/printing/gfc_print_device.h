@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include "classes/base/osc_hook.h"
+
 class CPrintDialog;
 
 class Gfc_Print_Device {
@@ -36,9 +38,9 @@ public:
     // A horizontal line from x1 to x2 at y.
     virtual bool rule(HDC dc, int x1, int y, int x2);
 
-    // The device the print jobs of this process use.
+    // The device the print jobs of this process use: the installed one, else the system's.
     static Gfc_Print_Device& current();
-    // Installs a device (null: the system's again); returns the one it replaces. The caller
-    // keeps the device alive while it is installed.
-    static Gfc_Print_Device* install(Gfc_Print_Device* device);
+    // The installed device (none: the system's). Whoever installs one keeps it alive while it
+    // is installed.
+    static Osc_Hook<Gfc_Print_Device*>& installedHook();
 };

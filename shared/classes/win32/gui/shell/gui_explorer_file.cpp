@@ -12,15 +12,11 @@
 
 namespace {
 
-Gui_Explorer_File::Delete_Call g_delete = &Osc_ShellDeleteFile;
+Osc_Hook<Gui_Explorer_File::Delete_Call> g_deleteCall;
 
 }  // namespace
 
-Gui_Explorer_File::Delete_Call Gui_Explorer_File::SetDeleteCall(Delete_Call call) {
-    Delete_Call previous = g_delete;
-    g_delete = call ? call : &Osc_ShellDeleteFile;
-    return previous;
-}
+Osc_Hook<Gui_Explorer_File::Delete_Call>& Gui_Explorer_File::DeleteCallHook() { return g_deleteCall; }
 
 // ---- The shell's description ------------------------------------------------------------------
 
@@ -135,7 +131,8 @@ DROPEFFECT Gui_Explorer_File::drop(COleDataObject* data, DROPEFFECT effect) {
 
 bool Gui_Explorer_File::deleteItem() {
     // A failure of the shell throws and ends the deleting.
-    g_delete(getPath(), true);
+    const Delete_Call installed = g_deleteCall.Get();
+    (installed ? installed : &Osc_ShellDeleteFile)(getPath(), true);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <afxdisp.h>
 #include <afxole.h>
 
+#include "classes/base/osc_hook.h"
 #include "classes/gui/gui_context_menu_interface.h"
 #include "classes/gui/gui_drag_drop_interfaces.h"
 #include "classes/gui/gui_edit_interface.h"
@@ -46,9 +47,9 @@ public:
     static constexpr UINT kSelectAllText = 15504;  // "Select &All"
     static constexpr UINT kDeleteAnimation = 688;
 
-    // How a row's item is deleted (Osc_ShellDeleteFile); tests put another in its place.
+    // How a row's item is deleted (none installed: Osc_ShellDeleteFile); tests install another.
     using Delete_Call = int (*)(const char* path, bool toRecycleBin);
-    static Delete_Call SetDeleteCall(Delete_Call call);
+    static Osc_Hook<Delete_Call>& DeleteCallHook();
 
     Gui_Explorer_File() = default;
     Gui_Explorer_File(const Gui_Explorer_File& other) = default;

@@ -5,24 +5,24 @@
 
 namespace {
 
-DWORD_PTR AskTheShell(const Bse_Shell_Object& item, SHFILEINFOA* info, UINT flags) { return item.GetFileInfo(info, flags); }
+Osc_Hook<Gui_Shell_Folder::File_Info_Call> g_fileInfoCall;
 
-Gui_Shell_Folder::File_Info_Call g_fileInfo = &AskTheShell;
+// What the installed call answers, else the shell through the item.
+DWORD_PTR FileInfo(const Bse_Shell_Object& item, SHFILEINFOA* info, UINT flags) {
+    const Gui_Shell_Folder::File_Info_Call call = g_fileInfoCall.Get();
+    return call ? call(item, info, flags) : item.GetFileInfo(info, flags);
+}
 
 }  // namespace
 
-Gui_Shell_Folder::File_Info_Call Gui_Shell_Folder::SetFileInfoCall(File_Info_Call call) {
-    File_Info_Call previous = g_fileInfo;
-    g_fileInfo = call ? call : &AskTheShell;
-    return previous;
-}
+Osc_Hook<Gui_Shell_Folder::File_Info_Call>& Gui_Shell_Folder::FileInfoCallHook() { return g_fileInfoCall; }
 
 Gui_Shell_Folder::Gui_Shell_Folder(LPCITEMIDLIST itemIds) : Bse_Shell_Object(itemIds) { refresh(); }
 
 bool Gui_Shell_Folder::refresh() {
     SHFILEINFOA info = {};
     const UINT flags = SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_DISPLAYNAME | (m_open ? SHGFI_OPENICON : 0);
-    if (!g_fileInfo(*this, &info, flags)) return false;
+    if (!FileInfo(*this, &info, flags)) return false;
     // Only the index was asked for; should a handle come anyway, it is not kept.
     if (info.hIcon) ::DestroyIcon(info.hIcon);
     m_iconIndex = info.iIcon;
@@ -33,7 +33,7 @@ bool Gui_Shell_Folder::refresh() {
 void Gui_Shell_Folder::setOpen() {
     m_open = true;
     SHFILEINFOA info = {};
-    if (!g_fileInfo(*this, &info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_OPENICON)) return;
+    if (!FileInfo(*this, &info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_OPENICON)) return;
     if (info.hIcon) ::DestroyIcon(info.hIcon);
     m_iconIndex = info.iIcon;
 }

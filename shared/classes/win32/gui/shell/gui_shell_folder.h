@@ -10,16 +10,17 @@
 #include <afxwin.h>
 #include <shellapi.h>
 
+#include "classes/base/osc_hook.h"
 #include "classes/gui/gui_combobox_interface.h"
 #include "classes/records/gfccont.h"
 #include "classes/win32/services/bse_shell_object.h"
 
 class Gui_Shell_Folder : public Bse_Shell_Object, public Gfc_Contained, public Gui_ComboBox_Interface {
 public:
-    // How the record asks the shell about its item (SHGetFileInfo through the item); tests
-    // put another in its place.
+    // How the record asks the shell about its item (none installed: SHGetFileInfo through the
+    // item); tests install another.
     using File_Info_Call = DWORD_PTR (*)(const Bse_Shell_Object& item, SHFILEINFOA* info, UINT flags);
-    static File_Info_Call SetFileInfoCall(File_Info_Call call);
+    static Osc_Hook<File_Info_Call>& FileInfoCallHook();
 
     Gui_Shell_Folder() = default;
     // Takes the item, then asks the shell about it.

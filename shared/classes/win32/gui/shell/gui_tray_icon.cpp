@@ -1,10 +1,8 @@
 #include "classes/win32/gui/shell/gui_tray_icon.h"
 
-#include <atomic>
-
 namespace {
 
-std::atomic<Gui_Tray_Icon::NotifyFunction> g_notify{nullptr};
+Osc_Hook<Gui_Tray_Icon::NotifyFunction> g_trayNotify;
 
 CString LoadTip(UINT tipStringId) {
     CString tip;
@@ -15,9 +13,11 @@ CString LoadTip(UINT tipStringId) {
 }  // namespace
 
 Gui_Tray_Icon::NotifyFunction Gui_Tray_Icon::SetNotifyFunction(NotifyFunction function) {
-    const NotifyFunction previous = g_notify.exchange(function);
+    const NotifyFunction previous = g_trayNotify.Set(function);
     return previous ? previous : &::Shell_NotifyIconA;
 }
+
+Osc_Hook<Gui_Tray_Icon::NotifyFunction>& Gui_Tray_Icon::NotifyFunctionHook() { return g_trayNotify; }
 
 NOTIFYICONDATAA Gui_Tray_Icon::NewRecord(UINT id, HWND window) {
     NOTIFYICONDATAA data = {};
@@ -28,7 +28,7 @@ NOTIFYICONDATAA Gui_Tray_Icon::NewRecord(UINT id, HWND window) {
 }
 
 BOOL Gui_Tray_Icon::Notify(DWORD message, NOTIFYICONDATAA& data) {
-    const NotifyFunction function = g_notify.load();
+    const NotifyFunction function = g_trayNotify.Get();
     return (function ? function : &::Shell_NotifyIconA)(message, &data);
 }
 

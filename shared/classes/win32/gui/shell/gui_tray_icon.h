@@ -8,6 +8,8 @@
 
 #include <afx.h>
 
+#include "classes/base/osc_hook.h"
+
 class Gui_Tray_Icon {
 public:
     // The longest tip the icon shows; a longer one is cut.
@@ -28,6 +30,8 @@ public:
     // Replaces the shell's function (tests answer for a shell that shows no tray); null puts
     // the shell's back. Returns the one replaced.
     static NotifyFunction SetNotifyFunction(NotifyFunction function);
+    // The installed function (none: the shell's).
+    static Osc_Hook<NotifyFunction>& NotifyFunctionHook();
 
 private:
     // A zeroed record of the size every shell version takes, for the window and id.

@@ -2,6 +2,8 @@
 
 #include <afx.h>
 
+#include "classes/base/osc_hook.h"
+
 namespace {
 
 const char kDefaultLibrary[] = "ADVAPI32";
@@ -9,7 +11,8 @@ const char kDefaultLibrary[] = "ADVAPI32";
 HMODULE g_library = nullptr;
 bool g_loaded = false;
 long g_users = 0;
-CString g_libraryName = kDefaultLibrary;
+// Empty: the system's library.
+Osc_Hook<CString> g_cryptLibraryName;
 Crypt_Api::Table g_table = {};
 
 template <class Fn>
@@ -22,7 +25,10 @@ bool Bind(Fn& slot, const char* name) {
 
 bool Crypt_Api::Load() {
     if (g_loaded) return true;
-    if (g_library == nullptr) g_library = ::LoadLibraryA(g_libraryName);
+    if (g_library == nullptr) {
+        const CString name = g_cryptLibraryName.Get();
+        g_library = ::LoadLibraryA(name.IsEmpty() ? kDefaultLibrary : static_cast<const char*>(name));
+    }
     if (g_library == nullptr) return false;
     Table& t = g_table;
     const bool bound = Bind(t.AcquireContext, "CryptAcquireContextA") && Bind(t.DeriveKey, "CryptDeriveKey") &&
@@ -62,5 +68,5 @@ long Crypt_Api::GetUserCount() { return g_users; }
 
 void Crypt_Api::SetLibraryName(const char* name) {
     Unload();
-    g_libraryName = name ? name : kDefaultLibrary;
+    g_cryptLibraryName.Set(name ? name : "");
 }

@@ -14,8 +14,8 @@ BYTE* Bytes(Gfc_Buffer& data, int capacity) { return data.GetBuffer(capacity > 0
 // ---- Crypt_Key ----------------------------------------------------------------------------
 
 const Crypt_Key& Crypt_Key::Empty() {
-    static const Crypt_Key empty;
-    return empty;
+    static const Crypt_Key* const empty = new Crypt_Key;  // never destroyed: any thread may still use it
+    return *empty;
 }
 
 void Crypt_Key::CheckHandle() const {
@@ -94,8 +94,8 @@ Crypt_Hash::~Crypt_Hash() {
 }
 
 const Crypt_Hash& Crypt_Hash::Empty() {
-    static const Crypt_Hash empty;
-    return empty;
+    static const Crypt_Hash* const empty = new Crypt_Hash;  // never destroyed: any thread may still use it
+    return *empty;
 }
 
 void Crypt_Hash::CheckHandle() const {

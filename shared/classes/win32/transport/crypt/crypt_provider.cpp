@@ -13,8 +13,8 @@ const char kProbePhrase[] = "KVPT";
 }  // namespace
 
 const Crypt_Provider& Crypt_Provider::Empty() {
-    static const Crypt_Provider empty;
-    return empty;
+    static const Crypt_Provider* const empty = new Crypt_Provider;  // never destroyed: any thread may still use it
+    return *empty;
 }
 
 void Crypt_Provider::CheckHandle() const {

@@ -33,7 +33,7 @@ bool InIdTable(int id) { return std::find(std::begin(Request_Id::kAll), std::end
 
 TEST(RequestRegistration, TheFactoryHoldsEveryLibraryRequestOnceAfterTheCallAndNoneBefore) {
     // Nothing registered itself when the program started.
-    EXPECT_EQ(0, Request_Base::Factory::GetTable().GetCount());
+    EXPECT_EQ(0, Request_Base::Factory::GetCount());
     for (int id : Request_Id::kAll) EXPECT_EQ(nullptr, Request_Base::FindRequest(id, false)) << id;
 
     Request_RegisterClassLibraryRequests();
@@ -51,9 +51,9 @@ TEST(RequestRegistration, TheFactoryHoldsEveryLibraryRequestOnceAfterTheCallAndN
                                           [id](const auto& request) { return request.id == id; });
         if (!hasClass) EXPECT_EQ(nullptr, Request_Base::FindRequest(id, false)) << id;
     }
-    EXPECT_EQ(static_cast<int>(std::size(kLibraryRequests)), Request_Base::Factory::GetTable().GetCount());
+    EXPECT_EQ(static_cast<int>(std::size(kLibraryRequests)), Request_Base::Factory::GetCount());
 
     // A second call (another part of the program that starts a link) adds nothing.
     Request_RegisterClassLibraryRequests();
-    EXPECT_EQ(static_cast<int>(std::size(kLibraryRequests)), Request_Base::Factory::GetTable().GetCount());
+    EXPECT_EQ(static_cast<int>(std::size(kLibraryRequests)), Request_Base::Factory::GetCount());
 }

@@ -319,11 +319,12 @@ TEST_F(ExplorerBar, DeleteSendsTheSelectedFileToTheRecycleBin) {
     kv_test::Bar_Frame f;
     ASSERT_TRUE(Open(f, bar, name));
     Deleted::paths.clear();
-    Gui_Explorer_File::Delete_Call previous = Gui_Explorer_File::SetDeleteCall(&Deleted::Call);
-    Gui_Container_List_Control& list = *bar.getListControl();
-    list.SetItemState(RowOf(bar, "beta.txt"), LVIS_SELECTED, LVIS_SELECTED);
-    bar.SendMessage(WM_COMMAND, ID_GUI_LIST_DELETE);
-    Gui_Explorer_File::SetDeleteCall(previous);
+    {
+        Osc_Hook_Scope deleting(Gui_Explorer_File::DeleteCallHook(), &Deleted::Call);
+        Gui_Container_List_Control& list = *bar.getListControl();
+        list.SetItemState(RowOf(bar, "beta.txt"), LVIS_SELECTED, LVIS_SELECTED);
+        bar.SendMessage(WM_COMMAND, ID_GUI_LIST_DELETE);
+    }
     ASSERT_EQ(1u, Deleted::paths.size());
     EXPECT_EQ(0, CString(Deleted::paths[0].c_str()).CompareNoCase(tree.Root() + "\\beta.txt"));
     EXPECT_TRUE(Deleted::toRecycleBin);

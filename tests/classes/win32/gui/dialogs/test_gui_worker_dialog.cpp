@@ -17,13 +17,9 @@ void RecordPause(Gui_Progress_Dialog&, UINT milliseconds) { g_pauses.push_back(m
 
 class WorkerDialog : public ::testing::Test {
 protected:
-    void SetUp() override {
-        g_pauses.clear();
-        previous = Gui_Worker_Dialog::SetPauseFunction(&RecordPause);
-    }
-    void TearDown() override { Gui_Worker_Dialog::SetPauseFunction(previous); }
+    void SetUp() override { g_pauses.clear(); }
 
-    Gui_Worker_Dialog::Pause_Function previous = nullptr;
+    Osc_Hook_Scope<Gui_Worker_Dialog::Pause_Function> pause{Gui_Worker_Dialog::PauseFunctionHook(), &RecordPause};
 };
 
 bool Visible(Gui_Progress_Dialog* dialog) { return dialog && ::IsWindowVisible(dialog->m_hWnd); }
@@ -73,9 +69,8 @@ TEST_F(WorkerDialog, NoItemsMakeNoDialog) {
 }
 
 TEST_F(WorkerDialog, RegisteredItIsTheProgressDisplayOfWork) {
-    const Gfc_Worker::Progress_Maker before = Gfc_Worker::SetProgressMaker(nullptr);
+    Osc_Hook_Scope none(Gfc_Worker::ProgressMakerHook(), nullptr);
     Gui_Worker_Dialog::Register();
     std::unique_ptr<Gfc_Worker_Progress> progress(Gfc_Worker::CreateProgress(Gfc_Worker::kProgressDialog));
     EXPECT_NE(nullptr, dynamic_cast<Gui_Worker_Dialog*>(progress.get()));
-    Gfc_Worker::SetProgressMaker(before);
 }

@@ -128,17 +128,11 @@ private:
 
 class FileDropWorker : public ::testing::Test {
 protected:
-    void SetUp() override {
-        g_events = &events;
-        previous = Gfc_Worker::SetProgressMaker(&MakeRecordingProgress);
-    }
-    void TearDown() override {
-        Gfc_Worker::SetProgressMaker(previous);
-        g_events = nullptr;
-    }
+    void SetUp() override { g_events = &events; }
+    void TearDown() override { g_events = nullptr; }
 
     std::vector<std::string> events;
-    Gfc_Worker::Progress_Maker previous = nullptr;
+    Osc_Hook_Scope<Gfc_Worker::Progress_Maker> progress{Gfc_Worker::ProgressMakerHook(), &MakeRecordingProgress};
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <afxext.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -39,14 +40,11 @@ protected:
     void SetUp() override { Gui_Frame_Cascade::process().restart(); }
     void TearDown() override {
         Gui_Frame_Cascade::process().setProbe(nullptr);
-        Gui_Frame_Cascade::overrideWorkArea(nullptr);
+        m_workArea.reset();
         Gui_Frame_Cascade::process().restart();
     }
-    void UseWorkArea(const CRect& rect) {
-        m_workArea = rect;
-        Gui_Frame_Cascade::overrideWorkArea(&m_workArea);
-    }
-    CRect m_workArea;
+    void UseWorkArea(const CRect& rect) { m_workArea.emplace(Gui_Frame_Cascade::workAreaHook(), RECT(rect)); }
+    std::optional<Osc_Hook_Scope<std::optional<RECT>>> m_workArea;
 };
 
 }  // namespace

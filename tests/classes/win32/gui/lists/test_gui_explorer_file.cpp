@@ -110,11 +110,12 @@ TEST_F(ExplorerFiles, FoldersComeFirstInEveryColumnAndModifiedShowsTheNewestFirs
 
 TEST_F(ExplorerFiles, DeleteSendsTheSelectedItemToTheRecycleBin) {
     Deleted::paths.clear();
-    Gui_Explorer_File::Delete_Call previous = Gui_Explorer_File::SetDeleteCall(&Deleted::Call);
-    list.sort(0, true);
-    list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);  // beta.txt
-    list.deleteCommand();
-    Gui_Explorer_File::SetDeleteCall(previous);
+    {
+        Osc_Hook_Scope deleting(Gui_Explorer_File::DeleteCallHook(), &Deleted::Call);
+        list.sort(0, true);
+        list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);  // beta.txt
+        list.deleteCommand();
+    }
     ASSERT_EQ(1u, Deleted::paths.size());
     EXPECT_EQ(std::string(tree.Root() + "\\beta.txt"), Deleted::paths[0]);
     EXPECT_TRUE(Deleted::toRecycleBin);

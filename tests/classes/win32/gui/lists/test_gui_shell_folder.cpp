@@ -39,14 +39,10 @@ protected:
         Fake_Shell::icons.clear();
         Fake_Shell::flags.clear();
         Fake_Shell::answers = true;
-        previous = Gui_Shell_Folder::SetFileInfoCall(&Fake_Shell::Call);
         ::SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computer);
     }
-    void TearDown() override {
-        Gui_Shell_Folder::SetFileInfoCall(previous);
-        Bse_Shell_Object::FreeIDList(computer);
-    }
-    Gui_Shell_Folder::File_Info_Call previous = nullptr;
+    void TearDown() override { Bse_Shell_Object::FreeIDList(computer); }
+    Osc_Hook_Scope<Gui_Shell_Folder::File_Info_Call> shell{Gui_Shell_Folder::FileInfoCallHook(), &Fake_Shell::Call};
     LPITEMIDLIST computer = nullptr;
 };
 

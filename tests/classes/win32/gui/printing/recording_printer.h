@@ -38,8 +38,7 @@ public:
     static constexpr int kCharWidth = 10;
     static constexpr int kLineHeight = 20;
 
-    Recording_Printer() : m_old(Gfc_Print_Device::install(this)) {}
-    ~Recording_Printer() override { Gfc_Print_Device::install(m_old); }
+    Recording_Printer() : m_installed(Gfc_Print_Device::installedHook(), this) {}
     Recording_Printer(const Recording_Printer&) = delete;
     Recording_Printer& operator=(const Recording_Printer&) = delete;
 
@@ -145,8 +144,8 @@ private:
         return true;
     }
 
-    Gfc_Print_Device* m_old;
     bool m_inPage = false;
+    Osc_Hook_Scope<Gfc_Print_Device*> m_installed;
 };
 
 // A printer selection (DEVNAMES) naming a printer of the recording printer, as the

@@ -259,11 +259,10 @@ TEST_F(PrintJob, WithoutAPrinterNothingIsPrintedAndStepsThatNeedOneSaySo) {
 
 TEST_F(PrintJob, TheSystemOpensNoPrinterThatDoesNotExist) {
     // The system's own printers: this machine has none, by name or by default.
-    Gfc_Print_Device::install(nullptr);
+    Osc_Hook_Scope systemDevice(Gfc_Print_Device::installedHook(), nullptr);
     Gfc_Print real;
     EXPECT_FALSE(real.openPrinter("No Such Printer"));
     EXPECT_FALSE(real.openPrinter(""));
-    Gfc_Print_Device::install(&printer);
 }
 
 TEST_F(PrintJob, ThePrintDialogsAnswerDecides) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 
+#include "classes/base/osc_hook.h"
 #include "classes/win32/transport/device/tapi/cnttapi_query.h"
 
 using namespace Cnt_Tapi_Api;
@@ -20,10 +21,7 @@ struct Live_Objects {
     std::set<CntTapi*> objects OSC_GUARDED_BY(lock);
 };
 
-Live_Objects& Live() {
-    static Live_Objects live;
-    return live;
-}
+Live_Objects& Live() { return Osc_Process_Wide<Live_Objects>(); }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <afx.h>
 
+#include "classes/base/osc_hook.h"
 #include "classes/base/osc_sync.h"
 
 namespace {
@@ -30,18 +31,11 @@ struct Binding {
     CString libraryName OSC_GUARDED_BY(lock) = kDefaultLibrary;
     FARPROC functions[kSlotCount] OSC_GUARDED_BY(lock) = {};
     long applications OSC_GUARDED_BY(lock) = 0;  // initialised and not shut down: the library must stay
-
-    // Frees the library at exit, unless an application still runs on it (its threads would
-    // run in freed code).
-    ~Binding() {
-        if (library && applications == 0) ::FreeLibrary(library);
-    }
 };
 
-Binding& TheBinding() {
-    static Binding binding;
-    return binding;
-}
+// Never destroyed, and the library it bound stays loaded to the end of the process: the
+// telephony's threads may still run in it then.
+Binding& TheBinding() { return Osc_Process_Wide<Binding>(); }
 
 // The function of the slot, bound with all the others on first use; null when missing.
 template <class Fn>
