@@ -70,13 +70,7 @@ std::ostream& Request_Link_Cover_Note::Write(std::ostream& os) const {
 }
 
 std::istream& Request_Link_Cover_Note::Read(std::istream& is) {
-    int version = 0;
-    is >> Stm_InVersion(version);
-    if (!is) return is;
-    if (version != kVersion) {
-        is.setstate(std::ios_base::failbit);
-        return is;
-    }
+    if (!(is >> Stm_InKnownVersion(kVersion))) return is;
     Request_Link_Cover_Note read(*this);
     if (!CoverNote_ReadNote(is, read.m_note)) return is;
     is >> Stm_InSeparator >> read.m_taskId >> Stm_InSeparator;
@@ -149,13 +143,7 @@ std::ostream& Request_Link_Cover_Note_Confirm::Write(std::ostream& os) const {
 }
 
 std::istream& Request_Link_Cover_Note_Confirm::Read(std::istream& is) {
-    int version = 0;
-    is >> Stm_InVersion(version);
-    if (!is) return is;
-    if (version != kVersion) {
-        is.setstate(std::ios_base::failbit);
-        return is;
-    }
+    if (!(is >> Stm_InKnownVersion(kVersion))) return is;
     Request_Link_Cover_Note_Confirm read(*this);
     is >> read.m_taskId >> Stm_InSeparator;
     if (!is) return is;

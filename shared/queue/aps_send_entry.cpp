@@ -33,13 +33,7 @@ std::ostream& Aps_Send_Entry::Write(std::ostream& os) const {
 }
 
 std::istream& Aps_Send_Entry::Read(std::istream& is) {
-    int version = 0;
-    is >> Stm_InVersion(version);
-    if (!is) return is;
-    if (version != kVersion) {
-        is.setstate(std::ios_base::failbit);
-        return is;
-    }
+    if (!(is >> Stm_InKnownVersion(kVersion))) return is;
     Fil_FileSystem_Name file;
     int state = 0;
     is >> Stm_InOpen;
