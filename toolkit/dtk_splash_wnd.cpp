@@ -37,10 +37,7 @@ BOOL MakePalette(const KvDibView& dib, CPalette& palette) {
 DTKSplashWnd::DTKSplashWnd(UINT nIDBitmap, UINT nDisplayTime)
     : m_nIDBitmap(static_cast<WORD>(nIDBitmap)), m_nDisplayTime(nDisplayTime) {}
 
-DTKSplashWnd::~DTKSplashWnd() {
-    m_palette.DeleteObject();
-    m_bitmap.DeleteObject();
-}
+DTKSplashWnd::~DTKSplashWnd() = default;
 
 const void* DTKSplashWnd::FindBitmapBytes(DWORD* pcbData) const {
     HINSTANCE hInst = AfxGetResourceHandle();

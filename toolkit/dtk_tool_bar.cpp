@@ -53,7 +53,6 @@ DTKToolBar::DTKToolBar() : m_sizeButton(23, 22), m_sizeImage(16, 15) {
 DTKToolBar::~DTKToolBar() {
     // The window goes first: the control may still use the images while it is destroyed.
     if (m_hWnd) DestroyWindow();
-    if (m_hbmImageWell) ::DeleteObject(m_hbmImageWell);
     delete m_pAuxObject;
 }
 
@@ -142,12 +141,9 @@ BOOL DTKToolBar::LoadBitmap(LPCTSTR lpszResourceName) {
     HINSTANCE hInst = AfxGetResourceHandle();
     HRSRC hRsrc = ::FindResourceA(hInst, lpszResourceName, RT_BITMAP);
     if (!hRsrc) return FALSE;
-    HBITMAP hbm = AfxLoadSysColorBitmap(hInst, hRsrc);
-    if (!hbm) return FALSE;
-    if (!SetBitmap(hbm)) {
-        ::DeleteObject(hbm);
-        return FALSE;
-    }
+    KvScopedGdiObject<HBITMAP> bitmap(AfxLoadSysColorBitmap(hInst, hRsrc));
+    if (!bitmap || !SetBitmap(bitmap.Get())) return FALSE;
+    bitmap.Release();  // the bar's now
     m_hInstImageWell = hInst;
     m_hRsrcImageWell = hRsrc;
     return TRUE;
@@ -164,15 +160,14 @@ BOOL DTKToolBar::SetBitmap(HBITMAP hbmImageWell) {
     } else {
         TBREPLACEBITMAP replace = {};
         replace.hInstOld = nullptr;
-        replace.nIDOld = reinterpret_cast<UINT_PTR>(m_hbmImageWell);
+        replace.nIDOld = reinterpret_cast<UINT_PTR>(m_hbmImageWell.Get());
         replace.hInstNew = nullptr;
         replace.nIDNew = reinterpret_cast<UINT_PTR>(hbmImageWell);
         replace.nButtons = nImages;
         bResult = DefWindowProc(TB_REPLACEBITMAP, 0, reinterpret_cast<LPARAM>(&replace)) != 0;
     }
     if (!bResult) return FALSE;
-    if (m_hbmImageWell) ::DeleteObject(m_hbmImageWell);
-    m_hbmImageWell = hbmImageWell;
+    m_hbmImageWell.Reset(hbmImageWell);
     return TRUE;
 }
 
@@ -410,6 +405,6 @@ void DTKToolBar::OnSysColorChange() {
     Default();
     // The images are drawn again in the new button colours.
     if (!m_hInstImageWell || !m_hRsrcImageWell) return;
-    HBITMAP hbm = AfxLoadSysColorBitmap(m_hInstImageWell, m_hRsrcImageWell);
-    if (hbm && !SetBitmap(hbm)) ::DeleteObject(hbm);
+    KvScopedGdiObject<HBITMAP> bitmap(AfxLoadSysColorBitmap(m_hInstImageWell, m_hRsrcImageWell));
+    if (bitmap && SetBitmap(bitmap.Get())) bitmap.Release();  // the bar's now
 }

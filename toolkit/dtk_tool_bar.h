@@ -11,6 +11,7 @@
 #pragma once
 
 #include "dtk_control_bar.h"
+#include "kv_scoped_handle.h"
 
 // Style words of a button.
 #define TBBS_BUTTON        MAKELONG(TBSTYLE_BUTTON, 0)
@@ -84,7 +85,7 @@ public:
                 CCreateContext* pContext = nullptr) override;
 
     // ---- Implementation (public as the framework's bars keep theirs) ------------------------------
-    HBITMAP m_hbmImageWell = nullptr;      // owned
+    KvScopedGdiObject<HBITMAP> m_hbmImageWell;  // the images of every button
     HINSTANCE m_hInstImageWell = nullptr;  // where the images came from, for WM_SYSCOLORCHANGE
     HRSRC m_hRsrcImageWell = nullptr;
     BOOL m_bDelayedButtonLayout = FALSE;   // buttons changed since the bar was last painted

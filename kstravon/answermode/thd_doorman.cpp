@@ -46,7 +46,6 @@ Thd_Doorman::~Thd_Doorman() {
     // A thread that never ran (or ended without its exit) leaves nothing listening.
     for (Cnt* manager : m_listeners) delete manager;
     m_listeners.clear();
-    if (m_semaphore) ::CloseHandle(m_semaphore);
 }
 
 Thd_Doorman* Thd_Doorman::Instance() { return g_doorman.load(); }
@@ -169,9 +168,9 @@ bool Thd_Doorman::AddListener(Cnt* manager) {
     if (!manager) return false;
     if (m_listeners.empty()) {
         if (!m_semaphore)
-            m_semaphore = ::CreateSemaphoreA(nullptr, kSemaphoreInitialCount, kSemaphoreMostCount,
-                                             "Kestravon_Doorman_Listening");
-        m_holdsSemaphore = m_semaphore != nullptr;
+            m_semaphore.Reset(::CreateSemaphoreA(nullptr, kSemaphoreInitialCount, kSemaphoreMostCount,
+                                                 "Kestravon_Doorman_Listening"));
+        m_holdsSemaphore = m_semaphore.IsValid();
         m_tray.waitingUp();
         AddRef();
         m_holdsListeningReference = true;
@@ -194,10 +193,7 @@ void Thd_Doorman::RemoveAllListeners() {
         manager->HangUp();
         delete manager;
     }
-    if (m_semaphore) {
-        ::CloseHandle(m_semaphore);
-        m_semaphore = nullptr;
-    }
+    m_semaphore.Reset();
     m_holdsSemaphore = false;
     m_tray.waitingDown();
     if (m_holdsListeningReference) {

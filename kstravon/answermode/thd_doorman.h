@@ -25,6 +25,7 @@
 #include "connection/cnt_answer_mode.h"
 #include "connection/cnt_call_receiver.h"
 #include "connection/utl_tray_status.h"
+#include "kv_scoped_handle.h"
 
 class Aps_Connect_Settings;
 class Cnt;
@@ -149,7 +150,7 @@ private:
     bool m_busy = false;
     bool m_holdsListeningReference = false;
     std::atomic<long> m_references{0};
-    HANDLE m_semaphore = nullptr;
+    KvScopedHandle m_semaphore;
     std::atomic<bool> m_holdsSemaphore{false};
     std::unique_ptr<Osc_Ras_Services> m_ras;
     bool m_eventsStarted = false;

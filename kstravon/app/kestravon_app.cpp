@@ -16,6 +16,7 @@
 #include "entries/aps_kestravon_entry_container.h"
 #include "entrywindow/entry_delivery_hooks.h"
 #include "fileexchange/fileexchange_program_opener.h"
+#include "kv_scoped_handle.h"
 #include "registration/kv_registration.h"
 #include "startup/aps_kestravon_thread_starter.h"
 #include "startup/kv_command_line_info.h"
@@ -31,21 +32,18 @@ namespace {
 class Startup_Semaphore {
 public:
     Startup_Semaphore() : m_handle(::CreateSemaphoreA(nullptr, 1, 1, KestravonApp::kStartupSemaphore)) {
-        if (m_handle) m_held = ::WaitForSingleObject(m_handle, INFINITE) == WAIT_OBJECT_0;
+        if (m_handle) m_held = ::WaitForSingleObject(m_handle.Get(), INFINITE) == WAIT_OBJECT_0;
     }
-    ~Startup_Semaphore() {
-        Release();
-        if (m_handle) ::CloseHandle(m_handle);
-    }
+    ~Startup_Semaphore() { Release(); }
     void Release() {
-        if (m_held) ::ReleaseSemaphore(m_handle, 1, nullptr);
+        if (m_held) ::ReleaseSemaphore(m_handle.Get(), 1, nullptr);
         m_held = false;
     }
     Startup_Semaphore(const Startup_Semaphore&) = delete;
     Startup_Semaphore& operator=(const Startup_Semaphore&) = delete;
 
 private:
-    HANDLE m_handle;
+    KvScopedHandle m_handle;
     bool m_held = false;
 };
 

@@ -4,6 +4,7 @@
 #include "classes/win32/services/osc_sys.h"
 #include "entries/aps_entry_windows.h"
 #include "dtk_splash_wnd.h"
+#include "kv_scoped_handle.h"
 
 namespace {
 
@@ -52,10 +53,7 @@ HWND App_Kestravon_Base::FindEntryWindow(const CString& entryName) { return Aps_
 int App_Kestravon_Base::CountProgramWindows() { return Kv_CountProgramWindows(); }
 
 bool App_Kestravon_Base::IsAnswerModeListening() {
-    HANDLE semaphore = ::OpenSemaphoreA(SEMAPHORE_MODIFY_STATE, FALSE, kListeningSemaphore);
-    if (!semaphore) return false;
-    ::CloseHandle(semaphore);
-    return true;
+    return KvScopedHandle(::OpenSemaphoreA(SEMAPHORE_MODIFY_STATE, FALSE, kListeningSemaphore)).IsValid();
 }
 
 HANDLE App_Kestravon_Base::CreateListeningSemaphore() {

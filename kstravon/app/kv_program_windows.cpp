@@ -5,6 +5,7 @@
 #include "classes/win32/gui/base/app_gui.h"
 #include "entries/aps_entry_name.h"
 #include "entries/aps_entry_windows.h"
+#include "kv_scoped_handle.h"
 
 namespace {
 
@@ -15,13 +16,12 @@ CString FileNameOf(const CString& path) {
 }
 
 CString ProgramFileNameOfProcess(DWORD processId) {
-    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    const KvScopedHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
     if (!process) return CString();
     char path[MAX_PATH * 2] = "";
     DWORD length = sizeof path;
-    const BOOL read = ::QueryFullProcessImageNameA(process, 0, path, &length);
-    ::CloseHandle(process);
-    return read ? FileNameOf(CString(path, static_cast<int>(length))) : CString();
+    if (!::QueryFullProcessImageNameA(process.Get(), 0, path, &length)) return CString();
+    return FileNameOf(CString(path, static_cast<int>(length)));
 }
 
 CString OwnProgramFileName() {

@@ -17,13 +17,7 @@ std::ostream& Request_Chat::Write(std::ostream& os) const {
 }
 
 std::istream& Request_Chat::Read(std::istream& is) {
-    int version = 0;
-    is >> Stm_InVersion(version);
-    if (!is) return is;
-    if (version != kVersion) {
-        is.setstate(std::ios_base::failbit);
-        return is;
-    }
+    if (!(is >> Stm_InKnownVersion(kVersion))) return is;
     int kind = 0;
     CString text;
     is >> kind >> Stm_InSeparator;

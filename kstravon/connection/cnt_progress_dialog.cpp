@@ -1,5 +1,7 @@
 #include "connection/cnt_progress_dialog.h"
 
+#include <utility>
+
 #include "classes/win32/transport/device/connection/cnt_base.h"
 #include "classes/win32/transport/device/comm/cntsock.h"
 #include "classes/win32/transport/device/tapi/cnttapi.h"
@@ -49,7 +51,6 @@ Cnt_Progress_Dialog::Cnt_Progress_Dialog(Cnt_Progress_Dialog_Owner* owner, CWnd*
 
 Cnt_Progress_Dialog::~Cnt_Progress_Dialog() {
     if (GetSafeHwnd()) DestroyWindow();
-    if (m_entryIcon) ::DestroyIcon(m_entryIcon);
 }
 
 bool Cnt_Progress_Dialog::createWindow(HWND parent) {
@@ -102,16 +103,15 @@ LRESULT Cnt_Progress_Dialog::OnAddLine(WPARAM atom, LPARAM) {
 }
 
 void Cnt_Progress_Dialog::setMode(bool calling, HICON entryIcon) {
-    if (!GetSafeHwnd()) {
-        if (entryIcon) ::DestroyIcon(entryIcon);
-        return;
-    }
+    KvScopedIcon icon(entryIcon);
+    if (!GetSafeHwnd()) return;
     ::ShowWindow(::GetDlgItem(m_hWnd, IDC_CNT_PROGRESS_RETRY_NOW), calling ? SW_SHOW : SW_HIDE);
     ::SetDlgItemTextA(m_hWnd, IDC_CNT_PROGRESS_LINES, "");
-    if (entryIcon) {
-        ::SendDlgItemMessageA(m_hWnd, IDC_CNT_PROGRESS_ENTRY_ICON, STM_SETICON, reinterpret_cast<WPARAM>(entryIcon), 0);
-        if (m_entryIcon) ::DestroyIcon(m_entryIcon);
-        m_entryIcon = entryIcon;
+    if (icon) {
+        // A picture control shows the icon but never destroys it: it stays ours until the next
+        // replaces it.
+        ::SendDlgItemMessageA(m_hWnd, IDC_CNT_PROGRESS_ENTRY_ICON, STM_SETICON, reinterpret_cast<WPARAM>(icon.Get()), 0);
+        m_entryIcon = std::move(icon);
     }
 }
 

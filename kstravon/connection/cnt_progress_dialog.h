@@ -11,6 +11,7 @@
 
 #include "classes/win32/gui/dialogs/gui_bitmap_wnd.h"
 #include "classes/win32/gui/dialogs/gui_dialog.h"
+#include "kv_scoped_handle.h"
 
 class CntBase;
 
@@ -65,5 +66,5 @@ protected:
 private:
     Cnt_Progress_Dialog_Owner* m_owner;  // not owned
     Gui_Bitmap_Wnd m_picture;
-    HICON m_entryIcon = nullptr;  // owned
+    KvScopedIcon m_entryIcon;  // the entry's icon the dialog shows
 };

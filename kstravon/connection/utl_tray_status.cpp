@@ -1,6 +1,7 @@
 #include "connection/utl_tray_status.h"
 
 #include <atomic>
+#include <utility>
 
 namespace {
 std::atomic<HMODULE> g_iconModule{nullptr};
@@ -16,8 +17,7 @@ HICON LoadTrayIcon(UINT id) {
 Utl_Tray_Status::~Utl_Tray_Status() {
     Osc_Lock lock(m_lock);
     removeLocked();
-    if (m_currentIcon) ::DestroyIcon(m_currentIcon);
-    m_currentIcon = nullptr;
+    m_currentIcon.Reset();
 }
 
 void Utl_Tray_Status::SetIconModule(HMODULE module) { g_iconModule.store(module); }
@@ -109,20 +109,16 @@ void Utl_Tray_Status::updateLocked() {
         if (m_shown) removeLocked();
         return;
     }
-    HICON icon = LoadTrayIcon(iconId);
+    KvScopedIcon icon(LoadTrayIcon(iconId));
     if (!m_added) {
-        if (!m_icon.add(kIconId, icon, kAddTip, m_callbackMessage, m_window)) {
-            // The shell did not take it (no window yet, or no tray): the next change tries again.
-            if (icon) ::DestroyIcon(icon);
-            return;
-        }
+        // The shell did not take it (no window yet, or no tray): the next change tries again.
+        if (!m_icon.add(kIconId, icon.Get(), kAddTip, m_callbackMessage, m_window)) return;
         m_added = true;
         m_shown = true;
     }
-    m_icon.modify(kIconId, icon, tipId, m_callbackMessage, m_window);
+    m_icon.modify(kIconId, icon.Get(), tipId, m_callbackMessage, m_window);
     // The shell keeps its own copy of the icon; ours lives until the next one replaces it.
-    if (m_currentIcon) ::DestroyIcon(m_currentIcon);
-    m_currentIcon = icon;
+    m_currentIcon = std::move(icon);
     m_shownIconId = iconId;
     m_shownTipId = tipId;
 }

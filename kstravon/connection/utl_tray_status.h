@@ -13,6 +13,7 @@
 #include "classes/base/osc_sync.h"
 #include "classes/base/osc_thread_safety.h"
 #include "classes/win32/gui/shell/gui_tray_icon.h"
+#include "kv_scoped_handle.h"
 
 class Utl_Tray_Status {
 public:
@@ -68,7 +69,7 @@ private:
     Gui_Tray_Icon m_icon OSC_GUARDED_BY(m_lock);
     int m_connected OSC_GUARDED_BY(m_lock) = 0;
     int m_waiting OSC_GUARDED_BY(m_lock) = 0;
-    HICON m_currentIcon OSC_GUARDED_BY(m_lock) = nullptr;
+    KvScopedIcon m_currentIcon OSC_GUARDED_BY(m_lock);
     HWND m_window OSC_GUARDED_BY(m_lock) = nullptr;
     UINT m_callbackMessage OSC_GUARDED_BY(m_lock) = kDefaultCallbackMessage;
     bool m_added OSC_GUARDED_BY(m_lock) = false;

@@ -63,12 +63,7 @@ std::ostream& Security_Info_Exchange::Write(std::ostream& os) const {
 }
 
 std::istream& Security_Info_Exchange::Read(std::istream& is) {
-    int version = kVersion;
-    if (!(is >> Stm_InVersion(version))) return is;
-    if (version != kVersion) {
-        is.setstate(std::ios::badbit);
-        return is;
-    }
+    if (!(is >> Stm_InKnownVersion(kVersion))) return is;
     Security_Info_Exchange read;
     Cnv_Items::ReadInt(is, read.method);
     Cnv_Items::ReadString(is, read.providerName);

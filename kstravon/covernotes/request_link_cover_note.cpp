@@ -10,29 +10,10 @@
 #include "covernotes/req_note_events.h"
 #include "covernotes/request_task_cover_note.h"
 #include "deliveryentry/delivery_entry.h"
+#include "kv_scoped_handle.h"
 #include "settings/aps_xfer_settings.h"
 
 namespace {
-
-// The file handle of a note being written.
-class Note_File {
-public:
-    explicit Note_File(HANDLE handle) : m_handle(handle) {}
-    ~Note_File() {
-        if (m_handle != INVALID_HANDLE_VALUE) ::CloseHandle(m_handle);
-    }
-    Note_File(const Note_File&) = delete;
-    Note_File& operator=(const Note_File&) = delete;
-    HANDLE Get() const { return m_handle; }
-    bool Close() {
-        const bool closed = ::CloseHandle(m_handle) != FALSE;
-        m_handle = INVALID_HANDLE_VALUE;
-        return closed;
-    }
-
-private:
-    HANDLE m_handle;
-};
 
 CString ReceiveFolderOf(const CString& entryName) {
     Aps_Xfer_Settings settings(entryName);
@@ -70,13 +51,7 @@ std::ostream& Request_Link_Cover_Note::Write(std::ostream& os) const {
 }
 
 std::istream& Request_Link_Cover_Note::Read(std::istream& is) {
-    int version = 0;
-    is >> Stm_InVersion(version);
-    if (!is) return is;
-    if (version != kVersion) {
-        is.setstate(std::ios_base::failbit);
-        return is;
-    }
+    if (!(is >> Stm_InKnownVersion(kVersion))) return is;
     Request_Link_Cover_Note read(*this);
     if (!CoverNote_ReadNote(is, read.m_note)) return is;
     is >> Stm_InSeparator >> read.m_taskId >> Stm_InSeparator;
@@ -97,24 +72,25 @@ CString Request_Link_Cover_Note::StoreNote(const CString& folder, const CString&
     for (int attempt = 0;; ++attempt) {
         const CString path = Osc_MakeUniqueFileName(base);
         // CREATE_NEW: a file that appeared since the name was chosen is never written over.
-        HANDLE handle = ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) {
+        KvScopedHandle file(
+            ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) {
             const DWORD error = ::GetLastError();
             if ((error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) && attempt < 100) continue;
             EXC_THROW(new Exc_Bad_System_Call(static_cast<long>(error), 0));
         }
-        Note_File file(handle);
         const Gfc_Buffer& content = note.getContent();
         DWORD written = 0;
         const DWORD length = static_cast<DWORD>(content.GetLength());
         bool whole = length == 0 || (::WriteFile(file.Get(), content.GetData(), length, &written, nullptr) && written == length);
         DWORD error = whole ? 0 : ::GetLastError();
-        if (whole && !file.Close()) {
+        // The close is checked: a note whose last bytes the system could not write is no note.
+        if (whole && !::CloseHandle(file.Release())) {
             whole = false;
             error = ::GetLastError();
         }
         if (!whole) {
-            file.Close();
+            file.Reset();
             ::DeleteFileA(path);
             EXC_THROW(new Exc_Bad_System_Call(static_cast<long>(error ? error : ERROR_WRITE_FAULT), 0));
         }
@@ -149,13 +125,7 @@ std::ostream& Request_Link_Cover_Note_Confirm::Write(std::ostream& os) const {
 }
 
 std::istream& Request_Link_Cover_Note_Confirm::Read(std::istream& is) {
-    int version = 0;
-    is >> Stm_InVersion(version);
-    if (!is) return is;
-    if (version != kVersion) {
-        is.setstate(std::ios_base::failbit);
-        return is;
-    }
+    if (!(is >> Stm_InKnownVersion(kVersion))) return is;
     Request_Link_Cover_Note_Confirm read(*this);
     is >> read.m_taskId >> Stm_InSeparator;
     if (!is) return is;

@@ -73,13 +73,8 @@ std::ostream& Request_Task_Cover_Note::Write(std::ostream& os) const {
 }
 
 std::istream& Request_Task_Cover_Note::Read(std::istream& is) {
-    int version = 0;
-    is >> Stm_InVersion(version);
-    if (!is) return is;
-    if (version != kVersion && version != kVersionWithNote) {
-        is.setstate(std::ios_base::failbit);
-        return is;
-    }
+    int version = kVersion;
+    if (!(is >> Stm_InKnownVersions(version, kVersion, kVersionWithNote))) return is;
     int given = 0;
     is >> given >> Stm_InSeparator;
     if (!is || given < 0 || given > 1 || (version == kVersionWithNote && given != 1)) {

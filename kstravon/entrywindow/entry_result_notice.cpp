@@ -5,23 +5,9 @@
 #include "entrywindow/kestravon_main_frame.h"
 #include "entrywindow/kestravon_view.h"
 #include "entrywindow/thd_kestravon.h"
+#include "kv_scoped_handle.h"
 #include "queue/aps_send_entry_container.h"
 #include "resultnotice/aps_sent_message_dialog.h"
-
-namespace {
-
-// An icon the notice shows, destroyed with the scope.
-struct Owned_Icon {
-    HICON icon;
-    explicit Owned_Icon(HICON handle) : icon(handle) {}
-    ~Owned_Icon() {
-        if (icon) ::DestroyIcon(icon);
-    }
-    Owned_Icon(const Owned_Icon&) = delete;
-    Owned_Icon& operator=(const Owned_Icon&) = delete;
-};
-
-}  // namespace
 
 void Entry_Result_Notice_Window::RefreshCollector() {
     if (m_collector) ::PostMessageA(m_collector, WM_COMMAND, kCmdRefreshCollector, 0);
@@ -51,7 +37,8 @@ int Entry_ShowResultNotice(KestravonMainFrame& frame, Aps_Kestravon_Sent_Message
     if (auto* view = dynamic_cast<KestravonView*>(frame.GetActiveView()))
         collector = view->GetCollector() ? view->GetCollector()->GetSafeHwnd() : nullptr;
     Entry_Result_Notice_Window window(thread, frame.GetSafeHwnd(), collector);
-    Owned_Icon icon(entry.getName().IsEmpty() ? nullptr : entry.getIcon());
+    // The icon the notice shows, for as long as it shows.
+    const KvScopedIcon icon(entry.getName().IsEmpty() ? nullptr : entry.getIcon());
     return Aps_ShowSentMessage(message, entry.getDeliverySettings(), figures, queue,
-                               &Aps_Kestravon_Sent_Message::SendThroughMapi, &frame, &window, icon.icon);
+                               &Aps_Kestravon_Sent_Message::SendThroughMapi, &frame, &window, icon.Get());
 }

@@ -40,12 +40,7 @@ bool MakeToolBar(Gui_ToolBar& bar, CFrameWnd* frame, UINT id, UINT resource, con
     return true;
 }
 
-int DisplayHeight() {
-    HDC screen = ::GetDC(nullptr);
-    const int height = ::GetDeviceCaps(screen, VERTRES);
-    ::ReleaseDC(nullptr, screen);
-    return height;
-}
+int DisplayHeight() { return CClientDC(nullptr).GetDeviceCaps(VERTRES); }
 
 std::atomic<KestravonMainFrame::Screen_Height> g_screenHeight{DisplayHeight};
 

@@ -68,13 +68,7 @@ std::ostream& Aps_Event::Write(std::ostream& os) const {
 
 std::istream& Aps_Event::Read(std::istream& is) {
     if (!is.good()) return is;
-    int version = 0;
-    is >> Stm_InVersion(version);
-    if (!is) return is;
-    if (version != kVersion) {
-        is.setstate(std::ios_base::badbit);
-        return is;
-    }
+    if (!(is >> Stm_InKnownVersion(kVersion))) return is;
     int type = 0;
     CString application, source, event, fileName, folder;
     COleDateTime timeStamp;

@@ -1,6 +1,7 @@
 #include "filecollector/aps_file_collector_bar.h"
 
 #include <memory>
+#include <utility>
 
 #include "app/kestravon_app.h"
 #include "classes/base/osc_sync.h"
@@ -39,7 +40,6 @@ Aps_File_Collector_Bar::~Aps_File_Collector_Bar() {
     getDeliverButton().setTable(nullptr);
     getQueueButton().setTable(nullptr);
     if (getIconButton().m_hWnd) getIconButton().DestroyWindow();
-    if (m_icon) ::DestroyIcon(m_icon);
 }
 
 int Aps_File_Collector_Bar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
@@ -126,19 +126,16 @@ void Aps_File_Collector_Bar::setQueuedForPickup(bool queued) {
 // ---- The entry's icon ----------------------------------------------------------------------------
 
 void Aps_File_Collector_Bar::showEntryIcon() {
-    HICON icon = nullptr;
+    KvScopedIcon icon;
     {
         Osc_Lock lock(KestravonApp::GetEntryLock());
         Aps_Kestravon_Entry_Container table;
-        if (table.containsName(m_entryKey)) icon = table.findByName(m_entryKey)->getIcon();
+        if (table.containsName(m_entryKey)) icon.Reset(table.findByName(m_entryKey)->getIcon());
     }
-    if (!icon || !getIconButton().m_hWnd) {
-        if (icon) ::DestroyIcon(icon);
-        return;
-    }
-    getIconButton().SendMessage(BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
-    if (m_icon) ::DestroyIcon(m_icon);
-    m_icon = icon;
+    if (!icon || !getIconButton().m_hWnd) return;
+    // A button shows the icon but never destroys it: it stays ours until the next replaces it.
+    getIconButton().SendMessage(BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon.Get()));
+    m_icon = std::move(icon);
     getIconButton().Invalidate();
 }
 

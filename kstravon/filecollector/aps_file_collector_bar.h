@@ -23,6 +23,7 @@
 #include "classes/win32/gui/printing/gfc_print_interface.h"
 #include "classes/win32/gui/bars/gui_collector_bar.h"
 #include "filters/aps_send_image_draw.h"
+#include "kv_scoped_handle.h"
 #include "queue/aps_send_entry_container.h"
 
 class Aps_File_Collector_Bar : public Gui_Collector_Bar, public Gfc_Print_Parent_Interface {
@@ -105,7 +106,7 @@ private:
     CString m_fileCountText;
     Utl_File_Size m_totalSize{Utl_File_Size::modeKilobytes, false};
     Gfc_Time_Span m_estimate;
-    HICON m_icon = nullptr;  // the entry's icon on the icon button (ours)
+    KvScopedIcon m_icon;  // the entry's icon on the icon button
 };
 
 // The collector of an entry's view: made as the view's child with the id, for the entry of

@@ -1,5 +1,7 @@
 #include "fileexchange/utl_path_text.h"
 
+#include <afxwin.h>
+
 #include <cstdlib>
 
 DWORD Utl_Path_Text::Validate() {
@@ -108,18 +110,16 @@ void Utl_Path_Text::Shorten(CString& out, int maxChars, bool keepLast, bool vali
     out = fitting;
 }
 
-int Utl_Path_Text::CharsThatFit(HWND window) {
-    if (!window || !::IsWindow(window)) return 0;
-    RECT client = {};
-    ::GetClientRect(window, &client);
-    HDC dc = ::GetDC(window);
-    if (!dc) return 0;
-    HFONT font = reinterpret_cast<HFONT>(::SendMessageA(window, WM_GETFONT, 0, 0));
-    HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
+int Utl_Path_Text::CharsThatFit(CWnd* window) {
+    if (!window || !::IsWindow(window->GetSafeHwnd())) return 0;
+    CRect client;
+    window->GetClientRect(&client);
+    CClientDC dc(window);
+    CFont* font = window->GetFont();
+    CFont* old = font ? dc.SelectObject(font) : nullptr;
     TEXTMETRICA metrics = {};
-    const BOOL measured = ::GetTextMetricsA(dc, &metrics);
-    if (old) ::SelectObject(dc, old);
-    ::ReleaseDC(window, dc);
+    const BOOL measured = dc.GetTextMetrics(&metrics);
+    if (old) dc.SelectObject(old);
     if (!measured || metrics.tmAveCharWidth <= 0) return 0;
-    return (client.right - client.left) / metrics.tmAveCharWidth;
+    return client.Width() / metrics.tmAveCharWidth;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class CWnd;
+
 class Utl_Path_Text {
 public:
     // Longest full path Validate accepts, in characters (with its terminating zero).
@@ -43,7 +45,7 @@ public:
     // was. An empty text, or a failed validation when asked for, gives an empty result.
     void Shorten(CString& out, int maxChars, bool keepLast, bool validate);
     // How many characters of the window's font fit into its client width (0 without one).
-    static int CharsThatFit(HWND window);
+    static int CharsThatFit(CWnd* window);
 
 private:
     CString m_text;

@@ -101,13 +101,7 @@ std::ostream& Req_Pickup_Files_Confirmation::Write(std::ostream& os) const {
 }
 
 std::istream& Req_Pickup_Files_Confirmation::Read(std::istream& is) {
-    int version = 0;
-    is >> Stm_InVersion(version);
-    if (!is) return is;
-    if (version != kVersion) {
-        is.setstate(std::ios_base::failbit);
-        return is;
-    }
+    if (!(is >> Stm_InKnownVersion(kVersion))) return is;
     int filesSent = 0;
     is >> filesSent >> Stm_InSeparator;
     if (!is) return is;

@@ -88,13 +88,7 @@ std::ostream& Req_File_Pickup_Notify::Write(std::ostream& os) const {
 }
 
 std::istream& Req_File_Pickup_Notify::Read(std::istream& is) {
-    int version = 0;
-    is >> Stm_InVersion(version);
-    if (!is) return is;
-    if (version != kVersion) {
-        is.setstate(std::ios_base::failbit);
-        return is;
-    }
+    if (!(is >> Stm_InKnownVersion(kVersion))) return is;
     CString name;
     Gfc_ReadString(is, name, kMaxNameLength) >> Stm_InSeparator;
     if (!is) return is;

@@ -36,7 +36,7 @@ std::ostream& Aps_Kestravon_Sent_Message::Write(std::ostream& os) const {
 }
 
 std::istream& Aps_Kestravon_Sent_Message::Read(std::istream& is) {
-    if (!Aps_ReadVersionOrFail(is, kVersion)) return is;
+    if (!(is >> Stm_InKnownVersion(kVersion))) return is;
     int code = 0, choice = 0;
     is >> Stm_InOpen;
     Aps_ReadInt(is, code) >> Stm_InSeparator;

@@ -26,13 +26,7 @@ std::ostream& Request_Sync_Xfr::Write(std::ostream& os) const {
 }
 
 std::istream& Request_Sync_Xfr::Read(std::istream& is) {
-    int version = 0;
-    is >> Stm_InVersion(version);
-    if (!is) return is;
-    if (version != kVersion) {
-        is.setstate(std::ios_base::failbit);
-        return is;
-    }
+    if (!(is >> Stm_InKnownVersion(kVersion))) return is;
     int kind = 0;
     CString channelName;
     is >> kind >> Stm_InSeparator;

@@ -29,7 +29,7 @@ BOOL Xfr_Progress::OnInitDialog() {
         SendDlgItemMessage(bar, PBM_SETPOS, 0, 0);
         SendDlgItemMessage(bar, PBM_SETSTEP, 1, 0);
     }
-    if (CWnd* name = GetDlgItem(IDC_XFR_FILE_NAME)) m_pathChars = Utl_Path_Text::CharsThatFit(name->GetSafeHwnd());
+    if (CWnd* name = GetDlgItem(IDC_XFR_FILE_NAME)) m_pathChars = Utl_Path_Text::CharsThatFit(name);
     CString caption;
     GetWindowText(caption);
     CString filled;

@@ -15,6 +15,7 @@
 #include "classes/win32/services/osc_sys.h"
 #include "entries/aps_entry_folders.h"
 #include "entries/aps_entry_name.h"
+#include "kv_scoped_handle.h"
 #include "settings/aps_cover_note.h"
 
 namespace {
@@ -72,39 +73,31 @@ void DeleteFileIfPresent(const CString& path) {
     if (IsFile(path)) Osc_ShellDeleteFile(path, false);
 }
 
-bool KeyExists(const CString& path) {
-    HKEY key = nullptr;
-    if (::RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    ::RegCloseKey(key);
-    return true;
-}
-
 // Copies the key with everything below it to the new path, then deletes it.
 void MoveKey(const CString& from, const CString& to) {
-    if (!KeyExists(from)) return;
-    HKEY source = nullptr, target = nullptr;
-    if (::RegOpenKeyExA(HKEY_CURRENT_USER, from, 0, KEY_READ, &source) != ERROR_SUCCESS) return;
+    KvScopedRegKey source;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, from, 0, KEY_READ, source.Receive()) != ERROR_SUCCESS) return;
     ::RegDeleteTreeA(HKEY_CURRENT_USER, to);
-    bool copied = false;
-    if (::RegCreateKeyExA(HKEY_CURRENT_USER, to, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &target,
-                          nullptr) == ERROR_SUCCESS) {
-        copied = ::RegCopyTreeA(source, nullptr, target) == ERROR_SUCCESS;
-        ::RegCloseKey(target);
-    }
-    ::RegCloseKey(source);
+    KvScopedRegKey target;
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, to, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                          target.Receive(), nullptr) != ERROR_SUCCESS)
+        return;
+    const bool copied = ::RegCopyTreeA(source.Get(), nullptr, target.Get()) == ERROR_SUCCESS;
+    // The old key goes only once nothing holds it open.
+    source.Reset();
+    target.Reset();
     if (copied) ::RegDeleteTreeA(HKEY_CURRENT_USER, from);
 }
 
 void MoveRunOnceValue(const CString& from, const CString& to) {
-    HKEY key = nullptr;
-    if (::RegOpenKeyExA(HKEY_CURRENT_USER, kRunOnceKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+    KvScopedRegKey key;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, kRunOnceKey, 0, KEY_ALL_ACCESS, key.Receive()) != ERROR_SUCCESS) return;
     char command[2048];
     DWORD size = sizeof command;
     DWORD type = 0;
-    if (::RegQueryValueExA(key, from, nullptr, &type, reinterpret_cast<BYTE*>(command), &size) == ERROR_SUCCESS &&
-        ::RegSetValueExA(key, to, 0, type, reinterpret_cast<BYTE*>(command), size) == ERROR_SUCCESS)
-        ::RegDeleteValueA(key, from);
-    ::RegCloseKey(key);
+    if (::RegQueryValueExA(key.Get(), from, nullptr, &type, reinterpret_cast<BYTE*>(command), &size) == ERROR_SUCCESS &&
+        ::RegSetValueExA(key.Get(), to, 0, type, reinterpret_cast<BYTE*>(command), size) == ERROR_SUCCESS)
+        ::RegDeleteValueA(key.Get(), from);
 }
 
 void DeleteRecentShortcut(const CString& name) {

@@ -1,5 +1,7 @@
 #include "entries/aps_entry_windows.h"
 
+#include "kv_scoped_handle.h"
+
 namespace {
 
 void PostEntryChanged(HWND window) {
@@ -15,17 +17,16 @@ HWND Aps_FindEntryWindow(const CString& entryName) {
 }
 
 bool Aps_NotifyEntryWindow(const CString& entryName, HICON bigIcon) {
+    KvScopedIcon icon(bigIcon);
     HWND window = Aps_FindEntryWindow(entryName);
-    if (!window) {
-        if (bigIcon) ::DestroyIcon(bigIcon);
-        return false;
-    }
+    if (!window) return false;
     PostEntryChanged(window);
-    if (bigIcon) {
+    if (icon) {
         DWORD_PTR previous = 0;
-        if (!::SendMessageTimeoutA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon),
-                                   SMTO_ABORTIFHUNG | SMTO_BLOCK, Aps_Icon_Send_Timeout_Ms, &previous))
-            ::DestroyIcon(bigIcon);
+        // The window keeps the icon it took.
+        if (::SendMessageTimeoutA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon.Get()),
+                                  SMTO_ABORTIFHUNG | SMTO_BLOCK, Aps_Icon_Send_Timeout_Ms, &previous))
+            icon.Release();
     }
     return true;
 }

@@ -11,6 +11,7 @@
 #include "entries/aps_entry_name.h"
 #include "entries/aps_entry_windows.h"
 #include "entries/aps_kestravon_entry_container.h"
+#include "kv_scoped_handle.h"
 #include "settings/aps_record_io.h"
 #include "settings/aps_stored_limits.h"
 #include "settings/aps_table.h"
@@ -189,7 +190,7 @@ HICON Aps_Kestravon_Entry::getIcon() const {
     const Aps_Entry_Icon icon(*icons.GetCurrent());
     HICON large = nullptr, small = nullptr;
     icon.drawIcon(large, small, getStateMask());
-    if (small) ::DestroyIcon(small);
+    const KvScopedIcon unused(small);
     return large;
 }
 
@@ -200,10 +201,10 @@ int Aps_Kestravon_Entry::addToImageLists(HIMAGELIST large, HIMAGELIST small) {
     const Aps_Entry_Icon icon(*icons.GetCurrent());
     HICON largeIcon = nullptr, smallIcon = nullptr;
     icon.drawIcon(largeIcon, smallIcon, getStateMask());
+    // The lists keep copies of the icons.
+    const KvScopedIcon ownLarge(largeIcon), ownSmall(smallIcon);
     const int index = ::ImageList_ReplaceIcon(large, m_data.imageIndex, largeIcon);
     if (small) ::ImageList_ReplaceIcon(small, m_data.imageIndex, smallIcon);
-    ::DestroyIcon(largeIcon);
-    ::DestroyIcon(smallIcon);
     if (index >= 0) m_data.imageIndex = index;
     return index;
 }

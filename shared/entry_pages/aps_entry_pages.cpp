@@ -6,6 +6,7 @@
 #include "entries/aps_kestravon_entry_container.h"
 #include "entry_pages/aps_entry_icon_list.h"
 #include "icons/aps_entry_icon_container.h"
+#include "kv_scoped_handle.h"
 #include "settings_pages/aps_page_messages.h"
 #include "settings_pages/aps_pictures.h"
 #include "settings_pages/aps_page_ids.h"
@@ -158,22 +159,22 @@ void Aps_Entry_Pages::showOnlineStatus(CWnd* host) {
 void Aps_Entry_Pages::showEntryIcon(HWND control) const {
     if (!control) return;
     const int iconId = record().getIconId();
-    HICON drawn = nullptr;
+    KvScopedIcon drawn;
     Aps_Entry_Icon_Container table;
     Aps_WalkTable(table, [&](Aps_Entry_Icon& stored) {
         if (stored.getId() != iconId) return true;
         // An icon that cannot be drawn leaves the place empty; the page still works.
         try {
-            drawn = stored.drawIcon();
+            drawn.Reset(stored.drawIcon());
         } catch (Exc_Exception* e) {
             EXC_END(e);
         }
         return false;
     });
     if (!drawn) return;
-    // An icon the control showed before is replaced and destroyed.
-    if (HICON old = reinterpret_cast<HICON>(::SendMessageA(control, STM_SETICON, reinterpret_cast<WPARAM>(drawn), 0)))
-        ::DestroyIcon(old);
+    // The control keeps the icon it shows; the one it showed before is replaced and destroyed.
+    const KvScopedIcon old(reinterpret_cast<HICON>(
+        ::SendMessageA(control, STM_SETICON, reinterpret_cast<WPARAM>(drawn.Release()), 0)));
 }
 
 void Aps_Entry_Pages::addIcons() {

@@ -61,7 +61,7 @@ std::ostream& Aps_Help_Setup::Write(std::ostream& os) const {
 }
 
 std::istream& Aps_Help_Setup::Read(std::istream& is) {
-    if (!Aps_ReadVersionOrFail(is, kVersion)) return is;
+    if (!(is >> Stm_InKnownVersion(kVersion))) return is;
     Aps_Help_Setup read(*this);
     is >> Stm_InOpen;
     Aps_ReadIntIn(is, read.software, HasTheSoftware, IsGivenACopy) >> Stm_InSeparator;

@@ -98,9 +98,8 @@ BOOL Aps_Help_Setup_Pages::initDialog(CWnd* host) {
         if (m_edit) {
             if (!m_font.GetSafeHandle()) {
                 LOGFONTA font = {};
-                HDC screen = ::GetDC(nullptr);
-                font.lfHeight = -::MulDiv(8, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
-                ::ReleaseDC(nullptr, screen);
+                // 8 points on the screen.
+                font.lfHeight = -::MulDiv(8, CClientDC(nullptr).GetDeviceCaps(LOGPIXELSY), 72);
                 font.lfWeight = FW_NORMAL;
                 font.lfCharSet = DEFAULT_CHARSET;
                 lstrcpyA(font.lfFaceName, "Courier");

@@ -7,6 +7,7 @@
 #include "classes/win32/gui/dialogs/gui_message_box.h"
 #include "classes/win32/services/osc_mapi.h"
 #include "helpsetup/aps_help_setup.h"
+#include "kv_scoped_handle.h"
 
 namespace {
 
@@ -22,21 +23,6 @@ CString SystemReason(DWORD error) {
     if (reason.IsEmpty()) reason.Format("Error %lu.", error);
     return reason;
 }
-
-// An owner of one file handle.
-class File_Handle {
-public:
-    explicit File_Handle(HANDLE handle) : m_handle(handle) {}
-    ~File_Handle() {
-        if (m_handle != INVALID_HANDLE_VALUE) ::CloseHandle(m_handle);
-    }
-    File_Handle(const File_Handle&) = delete;
-    File_Handle& operator=(const File_Handle&) = delete;
-    HANDLE get() const { return m_handle; }
-
-private:
-    HANDLE m_handle;
-};
 
 // The edit wraps at about kHelpSetupLineWidth average characters of its font.
 void NarrowToLineWidth(CEdit& edit) {
@@ -78,13 +64,14 @@ CString Help_TextAsLines(CEdit& edit) {
 }
 
 bool Help_SaveInstructions(const CString& path, const CString& text, CString& reason) {
-    File_Handle file(::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE) {
+    const KvScopedHandle file(
+        ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         reason = SystemReason(::GetLastError());
         return false;
     }
     DWORD written = 0;
-    if (!::WriteFile(file.get(), static_cast<const char*>(text), static_cast<DWORD>(text.GetLength()), &written,
+    if (!::WriteFile(file.Get(), static_cast<const char*>(text), static_cast<DWORD>(text.GetLength()), &written,
                      nullptr) ||
         written != static_cast<DWORD>(text.GetLength())) {
         reason = SystemReason(::GetLastError());

@@ -14,30 +14,9 @@
 #include "classes/base/exc_logic.h"
 #include "classes/base/osc_sync.h"
 #include "icons/aps_entry_icon_container.h"
+#include "kv_scoped_handle.h"
 
 namespace {
-
-// Owns an icon handle.
-class Icon_Handle {
-public:
-    explicit Icon_Handle(HICON icon = nullptr) : m_icon(icon) {}
-    ~Icon_Handle() { Reset(); }
-    Icon_Handle(const Icon_Handle&) = delete;
-    Icon_Handle& operator=(const Icon_Handle&) = delete;
-    HICON Get() const { return m_icon; }
-    HICON Release() {
-        HICON icon = m_icon;
-        m_icon = nullptr;
-        return icon;
-    }
-    void Reset(HICON icon = nullptr) {
-        if (m_icon) ::DestroyIcon(m_icon);
-        m_icon = icon;
-    }
-
-private:
-    HICON m_icon;
-};
 
 int LargeSize() { return ::GetSystemMetrics(SM_CXICON); }
 int SmallSize() { return ::GetSystemMetrics(SM_CXSMICON); }
@@ -74,38 +53,30 @@ private:
     HICON m_small[4] = {};
 };
 
-// A bitmap selected into a memory device context for the life of the object.
+// A bitmap selected into a memory device context for the life of the object (the bitmap's
+// owner outlives it).
 class Drawing_Surface {
 public:
-    Drawing_Surface(HBITMAP bitmap) : m_dc(::CreateCompatibleDC(nullptr)), m_bitmap(bitmap) {
-        m_old = ::SelectObject(m_dc, m_bitmap);
+    explicit Drawing_Surface(HBITMAP bitmap) : m_dc(::CreateCompatibleDC(nullptr)) {
+        m_old = ::SelectObject(m_dc.Get(), bitmap);
     }
-    ~Drawing_Surface() {
-        ::SelectObject(m_dc, m_old);
-        ::DeleteDC(m_dc);
-    }
+    ~Drawing_Surface() { ::SelectObject(m_dc.Get(), m_old); }
     Drawing_Surface(const Drawing_Surface&) = delete;
     Drawing_Surface& operator=(const Drawing_Surface&) = delete;
-    HDC Dc() const { return m_dc; }
+    HDC Dc() const { return m_dc.Get(); }
 
 private:
-    HDC m_dc;
-    HBITMAP m_bitmap;
+    KvScopedMemoryDC m_dc;
     HGDIOBJ m_old;
 };
 
 // Makes the mask opaque wherever the image's own mask is (mask bits: 1 transparent, 0 opaque).
 bool AddOpaquePart(HDC mask, HICON image, int size) {
-    HBITMAP own = ::CreateBitmap(size, size, 1, 1, nullptr);
+    const KvScopedGdiObject<HBITMAP> own(::CreateBitmap(size, size, 1, 1, nullptr));
     if (!own) return false;
-    bool drawn;
-    {
-        Drawing_Surface ownSurface(own);
-        drawn = ::DrawIconEx(ownSurface.Dc(), 0, 0, image, size, size, 0, nullptr, DI_MASK) &&
-                ::BitBlt(mask, 0, 0, size, size, ownSurface.Dc(), 0, 0, SRCAND);
-    }
-    ::DeleteObject(own);
-    return drawn;
+    const Drawing_Surface ownSurface(own.Get());
+    return ::DrawIconEx(ownSurface.Dc(), 0, 0, image, size, size, 0, nullptr, DI_MASK) &&
+           ::BitBlt(mask, 0, 0, size, size, ownSurface.Dc(), 0, 0, SRCAND);
 }
 
 // Draws the image's colours over the surface and its opaque part into the mask.
@@ -118,15 +89,16 @@ bool DrawOver(HDC colours, HDC mask, HICON image, int size) {
 HICON Marked(HICON icon, int stateMask, bool small) {
     const int size = small ? SmallSize() : LargeSize();
     Marks& marks = Marks::Get();
-    HDC screen = ::GetDC(nullptr);
-    HBITMAP colours = ::CreateCompatibleBitmap(screen, size, size);
-    ::ReleaseDC(nullptr, screen);
-    HBITMAP mask = ::CreateBitmap(size, size, 1, 1, nullptr);
-    HICON result = nullptr;
+    KvScopedGdiObject<HBITMAP> colours;
+    {
+        const KvScopedWindowDC screen;
+        colours.Reset(::CreateCompatibleBitmap(screen.Get(), size, size));
+    }
+    const KvScopedGdiObject<HBITMAP> mask(::CreateBitmap(size, size, 1, 1, nullptr));
     bool drawn = colours && mask;
     if (drawn) {
-        Drawing_Surface colourSurface(colours);
-        Drawing_Surface maskSurface(mask);
+        Drawing_Surface colourSurface(colours.Get());
+        Drawing_Surface maskSurface(mask.Get());
         // Colours on black, where transparent pixels leave black; the mask all transparent until
         // each image makes its own pixels opaque.
         ::PatBlt(colourSurface.Dc(), 0, 0, size, size, BLACKNESS);
@@ -135,16 +107,13 @@ HICON Marked(HICON icon, int stateMask, bool small) {
         for (int mark = 1; mark <= 4 && drawn; ++mark)
             if (stateMask & (1 << (mark - 1))) drawn = DrawOver(colourSurface.Dc(), maskSurface.Dc(), marks.Mark(mark, small), size);
     }
-    if (drawn) {
-        ICONINFO info = {};
-        info.fIcon = TRUE;
-        info.hbmMask = mask;
-        info.hbmColor = colours;
-        result = ::CreateIconIndirect(&info);
-    }
-    if (colours) ::DeleteObject(colours);
-    if (mask) ::DeleteObject(mask);
-    return result;
+    if (!drawn) return nullptr;
+    // The icon gets copies of both bitmaps.
+    ICONINFO info = {};
+    info.fIcon = TRUE;
+    info.hbmMask = mask.Get();
+    info.hbmColor = colours.Get();
+    return ::CreateIconIndirect(&info);
 }
 
 [[noreturn]] void ThrowIconLoading(const CString& description) {
@@ -159,7 +128,8 @@ void Aps_Entry_Icon::prepareImageLists(HIMAGELIST large, HIMAGELIST small) {
             if (!list) continue;
             int width = 0, height = 0;
             ::ImageList_GetIconSize(list, &width, &height);
-            Icon_Handle icon(LoadIconResource(kMarkResources[mark - 1], width));
+            // The list keeps a copy of the icon.
+            const KvScopedIcon icon(LoadIconResource(kMarkResources[mark - 1], width));
             const int index = icon.Get() ? ::ImageList_AddIcon(list, icon.Get()) : -1;
             if (index >= 0) ::ImageList_SetOverlayImage(list, index, mark);
         }
@@ -168,7 +138,7 @@ void Aps_Entry_Icon::prepareImageLists(HIMAGELIST large, HIMAGELIST small) {
 
 void Aps_Entry_Icon::drawIcon(HICON& large, HICON& small, int stateMask) const {
     large = small = nullptr;
-    Icon_Handle plainLarge, plainSmall;
+    KvScopedIcon plainLarge, plainSmall;
     if (m_id == kNoId) {
         plainLarge.Reset(LoadIconResource(kDefaultIconResource, LargeSize()));
         plainSmall.Reset(LoadIconResource(kDefaultIconResource, SmallSize()));
@@ -201,8 +171,8 @@ void Aps_Entry_Icon::drawIcon(HICON& large, HICON& small, int stateMask) const {
         return;
     }
     Osc_Lock lock(Marks::Get().Lock());
-    Icon_Handle markedLarge(Marked(plainLarge.Get(), stateMask, false));
-    Icon_Handle markedSmall(Marked(plainSmall.Get(), stateMask, true));
+    KvScopedIcon markedLarge(Marked(plainLarge.Get(), stateMask, false));
+    KvScopedIcon markedSmall(Marked(plainSmall.Get(), stateMask, true));
     if (!markedLarge.Get() || !markedSmall.Get()) ThrowIconLoading("Cannot draw the state marks");
     large = markedLarge.Release();
     small = markedSmall.Release();
@@ -211,14 +181,15 @@ void Aps_Entry_Icon::drawIcon(HICON& large, HICON& small, int stateMask) const {
 HICON Aps_Entry_Icon::drawIcon() const {
     HICON large = nullptr, small = nullptr;
     drawIcon(large, small, 0);
-    if (small) ::DestroyIcon(small);
+    const KvScopedIcon unused(small);
     return large;
 }
 
 int Aps_Entry_Icon::addToImageLists(HIMAGELIST large, HIMAGELIST small) {
     HICON largeIcon = nullptr, smallIcon = nullptr;
     drawIcon(largeIcon, smallIcon, 0);
-    Icon_Handle ownLarge(largeIcon), ownSmall(smallIcon);
+    // The lists keep copies of the icons.
+    const KvScopedIcon ownLarge(largeIcon), ownSmall(smallIcon);
     const int index = ::ImageList_ReplaceIcon(large, m_listIndex, largeIcon);
     if (small) ::ImageList_ReplaceIcon(small, m_listIndex < 0 ? -1 : m_listIndex, smallIcon);
     m_listIndex = index;

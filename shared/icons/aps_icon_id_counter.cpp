@@ -10,30 +10,22 @@
 #include "classes/base/exc_database.h"
 #include "classes/base/exc_logic.h"
 #include "classes/base/osc_sync.h"
+#include "kv_scoped_handle.h"
 
 namespace {
 
 constexpr long long kLargestId = INT_MAX;
 
-// Owns an open registry key.
-class Open_Key {
-public:
-    Open_Key(const CString& path, REGSAM access, bool create) {
-        const LONG result = create ? ::RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                                       access, nullptr, &m_key, nullptr)
-                                   : ::RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, access, &m_key);
-        if (result != ERROR_SUCCESS) m_key = nullptr;
-    }
-    ~Open_Key() {
-        if (m_key) ::RegCloseKey(m_key);
-    }
-    Open_Key(const Open_Key&) = delete;
-    Open_Key& operator=(const Open_Key&) = delete;
-    HKEY Get() const { return m_key; }
-
-private:
-    HKEY m_key = nullptr;
-};
+// The key at the path under HKEY_CURRENT_USER, opened or (with create) made; none when it cannot
+// be had.
+KvScopedRegKey OpenTableKey(const CString& path, REGSAM access, bool create) {
+    KvScopedRegKey key;
+    const LONG result = create ? ::RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access,
+                                                   nullptr, key.Receive(), nullptr)
+                               : ::RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, access, key.Receive());
+    if (result != ERROR_SUCCESS) key.Release();
+    return key;
+}
 
 // A decimal number of the whole text, or -1.
 long long ParseDecimal(const char* text) {
@@ -72,7 +64,7 @@ private:
 Aps_Icon_Id_Counter::Aps_Icon_Id_Counter(const CString& tableKey) : m_tableKey(tableKey) {}
 
 long long Aps_Icon_Id_Counter::readStored() const {
-    Open_Key key(m_tableKey + kCounterKeyName, KEY_READ, false);
+    const KvScopedRegKey key = OpenTableKey(m_tableKey + kCounterKeyName, KEY_READ, false);
     if (!key.Get()) return 0;
     char text[32] = {};
     DWORD size = sizeof text - 1;
@@ -86,7 +78,7 @@ long long Aps_Icon_Id_Counter::readStored() const {
 }
 
 bool Aps_Icon_Id_Counter::writeStored(long long value) const {
-    Open_Key key(m_tableKey + kCounterKeyName, KEY_ALL_ACCESS, true);
+    const KvScopedRegKey key = OpenTableKey(m_tableKey + kCounterKeyName, KEY_ALL_ACCESS, true);
     if (!key.Get()) return false;
     const CString text(std::to_string(value).c_str());
     return ::RegSetValueExA(key.Get(), "", 0, REG_SZ, reinterpret_cast<const BYTE*>(static_cast<const char*>(text)),
@@ -95,7 +87,7 @@ bool Aps_Icon_Id_Counter::writeStored(long long value) const {
 
 std::set<int> Aps_Icon_Id_Counter::liveIds() const {
     std::set<int> ids;
-    Open_Key key(m_tableKey, KEY_READ, false);
+    const KvScopedRegKey key = OpenTableKey(m_tableKey, KEY_READ, false);
     if (!key.Get()) return ids;
     char name[64];
     for (DWORD index = 0;; ++index) {

@@ -72,9 +72,8 @@ Aps_Key_File_Result Aps_ReadKeyBackup(const CString& path, Aps_Key_Backup& backu
     Stm_File file;
     if (!file.Open(path, kReadFlags)) return Aps_Key_File_Result::CannotOpen;
     UseBackupFraming(file);
-    int version = 0;
-    file >> Stm_InVersion(version);
-    if (file.fail() || version != Aps_Key_Backup::kVersion) return Aps_Key_File_Result::NotKeyFile;
+    file >> Stm_InKnownVersion(Aps_Key_Backup::kVersion);
+    if (file.fail()) return Aps_Key_File_Result::NotKeyFile;
     Aps_Key_Backup read;
     Gfc_ReadString(file, read.provider, Aps_Max_Stored_Name_Length) >> Stm_InSeparator;
     Gfc_ReadString(file, read.keyName, Aps_Max_Stored_Name_Length) >> Stm_InSeparator;

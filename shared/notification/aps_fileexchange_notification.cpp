@@ -11,7 +11,6 @@
 #include "classes/win32/services/osc_mapi.h"
 #include "notification/aps_fxnotice_popup.h"
 #include "notification/aps_notification_ids.h"
-#include "settings/aps_record_io.h"
 
 Aps_FileExchange_Notification::Aps_FileExchange_Notification()
     : m_scheduledSize(Utl_File_Size::modeReadable, false), m_deliveredSize(Utl_File_Size::modeReadable, false),
@@ -30,7 +29,7 @@ std::ostream& Aps_FileExchange_Notification::Write(std::ostream& os) const {
 }
 
 std::istream& Aps_FileExchange_Notification::Read(std::istream& is) {
-    if (!Aps_ReadVersionOrFail(is, kVersion)) return is;
+    if (!(is >> Stm_InKnownVersion(kVersion))) return is;
     Aps_FileExchange_Notification read(*this);
     long delivered = 0, refused = 0, errors = 0, unsent = 0;
     is >> delivered >> Stm_InSeparator >> refused >> Stm_InSeparator >> errors >> Stm_InSeparator >> unsent >>

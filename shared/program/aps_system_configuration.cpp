@@ -4,7 +4,6 @@
 #include "classes/base/gfc_string_stream.h"
 #include "classes/base/gfccast.h"
 #include "classes/base/stm_manip.h"
-#include "settings/aps_record_io.h"
 #include "classes/win32/services/osc_sys.h"
 
 namespace {
@@ -29,7 +28,7 @@ std::ostream& Aps_System_Configuration::Write(std::ostream& os) const {
 }
 
 std::istream& Aps_System_Configuration::Read(std::istream& is) {
-    if (!Aps_ReadVersionOrFail(is, kVersion)) return is;
+    if (!(is >> Stm_InKnownVersion(kVersion))) return is;
     CString folder;
     COleDateTime splashTime = m_splashTime;
     is >> Stm_InOpen >> folder >> Stm_InSeparator >> splashTime >> Stm_InClose;

@@ -13,6 +13,7 @@
 #include "classes/base/stm_flags.h"
 #include "classes/base/stm_ios_list.h"
 #include "classes/base/stm_manip.h"
+#include "kv_scoped_handle.h"
 #include "queue/aps_send_queue_throughput.h"
 
 const Aps_Send_Entry::Column_Info Aps_Send_Entry::kColumns[Aps_Send_Entry::ColumnCount] = {
@@ -33,13 +34,7 @@ std::ostream& Aps_Send_Entry::Write(std::ostream& os) const {
 }
 
 std::istream& Aps_Send_Entry::Read(std::istream& is) {
-    int version = 0;
-    is >> Stm_InVersion(version);
-    if (!is) return is;
-    if (version != kVersion) {
-        is.setstate(std::ios_base::failbit);
-        return is;
-    }
+    if (!(is >> Stm_InKnownVersion(kVersion))) return is;
     Fil_FileSystem_Name file;
     int state = 0;
     is >> Stm_InOpen;
@@ -138,9 +133,8 @@ int Aps_Send_Entry::getIconIndex() {
 void Aps_Send_Entry::RefreshSize() {
     m_refreshSize = 0;
     WIN32_FIND_DATAA found;
-    HANDLE search = ::FindFirstFileA(m_file.GetFullPath(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    ::FindClose(search);
+    // Only the file's own entry is wanted: the search ends at once.
+    if (!KvScopedFind(::FindFirstFileA(m_file.GetFullPath(), &found))) return;
     m_modified = COleDateTime(found.ftLastWriteTime);
     m_attributes = found.dwFileAttributes;
     m_size = found;

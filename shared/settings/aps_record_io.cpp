@@ -15,13 +15,6 @@ bool Aps_ReadKnownVersion(std::istream& is, int known, const char* recordClass) 
     return true;
 }
 
-bool Aps_ReadVersionOrFail(std::istream& is, int known) {
-    int version = known;
-    is >> Stm_InVersion(version);
-    if (is && version != known) is.setstate(std::ios_base::failbit);
-    return static_cast<bool>(is);
-}
-
 void Aps_ThrowUnknownVersion(const char* recordClass, int version) {
     CString native;
     native.Format("%s version %d", recordClass, version);

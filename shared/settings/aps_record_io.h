@@ -17,10 +17,6 @@ bool Aps_ReadKnownVersion(std::istream& is, int known, const char* recordClass);
 // native text is "<record class> version <n>".
 [[noreturn]] void Aps_ThrowUnknownVersion(const char* recordClass, int version);
 
-// Reads the version mark as above, for the records whose readers fail the stream on another
-// version instead of throwing. True when the stream is good and the version is the known one.
-bool Aps_ReadVersionOrFail(std::istream& is, int known);
-
 // Reads a truth value written as 0 or 1; anything else fails the stream. The value changes
 // only on success.
 std::istream& Aps_ReadFlag(std::istream& is, bool& value);

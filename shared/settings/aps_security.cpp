@@ -37,15 +37,10 @@ std::ostream& Aps_Security::Write(std::ostream& os) const {
 }
 
 std::istream& Aps_Security::Read(std::istream& is) {
-    int version = kVersion;
-    is >> Stm_InVersion(version);
-    if (!is) return is;
     // Another version fails the stream and reads nothing, as the conversation and the tables
     // that read this record expect of it.
-    if (version != kVersion && version != kInvertedPasswordVersion) {
-        is.setstate(std::ios::failbit);
-        return is;
-    }
+    int version = kVersion;
+    if (!(is >> Stm_InKnownVersions(version, kInvertedPasswordVersion, kVersion))) return is;
     Aps_Security read(*this);
     CString stored;
     Gfc_ReadString(is, stored, kMaxStoredPasswordLength) >> Stm_InSeparator;

@@ -3,7 +3,6 @@
 #include "classes/base/gfc_string_stream.h"
 #include "classes/base/gfccast.h"
 #include "classes/base/stm_manip.h"
-#include "settings/aps_record_io.h"
 #include "settings/aps_startup_shortcut.h"
 
 namespace {
@@ -18,7 +17,7 @@ std::ostream& Aps_User_Info::Write(std::ostream& os) const {
 }
 
 std::istream& Aps_User_Info::Read(std::istream& is) {
-    if (!Aps_ReadVersionOrFail(is, kVersion)) return is;
+    if (!(is >> Stm_InKnownVersion(kVersion))) return is;
     Fields_Data read;
     is >> Stm_InOpen;
     Fields_Data::Fields(read, [&is](CString& field) { Gfc_ReadString(is, field, kMaxFieldLength) >> Stm_InSeparator; });

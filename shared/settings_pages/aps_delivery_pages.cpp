@@ -209,7 +209,8 @@ BOOL Aps_Delivery_Pages::initDialog(CWnd* host) {
         }
         ::SetWindowTextA(controlOf(IDC_APS_DELIVERY_ENTRY_NAME), record().getName());
         if (HICON icon = m_iconSource ? m_iconSource() : nullptr) {
-            m_icon.reset(icon, [](HICON made) { ::DestroyIcon(made); });
+            // A picture control shows the icon but never destroys it: it stays ours.
+            m_icon.Reset(icon);
             ::SendMessageA(controlOf(IDC_APS_DELIVERY_ENTRY_ICON), STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
         }
     }

@@ -17,12 +17,11 @@
 #include <afxwin.h>
 
 #include <functional>
-#include <memory>
-#include <type_traits>
 #include <utility>
 
 #include "classes/win32/base/gfc_time_span.h"
 #include "delivery/aps_delivery_rules.h"
+#include "kv_scoped_handle.h"
 #include "queue/aps_send_entry_container.h"
 #include "settings/aps_instant_delivery_settings.h"
 #include "settings_pages/aps_page_ids.h"
@@ -83,7 +82,7 @@ private:
     Aps_Delivery_Context m_context;
     CString m_otherUniqueName;
     std::function<HICON()> m_iconSource;
-    std::shared_ptr<std::remove_pointer<HICON>::type> m_icon;
+    KvScopedIcon m_icon;  // the entry's picture the files page shows
     Aps_Send_Entry_Container m_queue;
 };
 

@@ -7,6 +7,7 @@
 
 #include "classes/base/exc_runtime.h"
 #include "classes/win32/gui/dialogs/gui_cdpp.h"
+#include "kv_scoped_handle.h"
 #include "settings_pages/aps_manage_keys_dialog.h"
 #include "settings_pages/aps_page_messages.h"
 
@@ -18,19 +19,19 @@ constexpr const char* kProvidersKey = "Software\\Microsoft\\Cryptography\\Defaul
 // The providers named in the registry that open as RSA full providers.
 std::vector<CString> UsableProviders() {
     std::vector<CString> providers;
-    HKEY key = nullptr;
-    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kProvidersKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return providers;
+    KvScopedRegKey key;
+    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kProvidersKey, 0, KEY_READ, key.Receive()) != ERROR_SUCCESS)
+        return providers;
     char name[256];
     for (DWORD index = 0;; ++index) {
         DWORD length = sizeof name;
-        if (::RegEnumKeyExA(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        if (::RegEnumKeyExA(key.Get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
         HCRYPTPROV provider = 0;
         if (::CryptAcquireContextA(&provider, nullptr, name, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT)) {
             ::CryptReleaseContext(provider, 0);
             providers.push_back(name);
         }
     }
-    ::RegCloseKey(key);
     return providers;
 }
 

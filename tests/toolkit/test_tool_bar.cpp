@@ -125,7 +125,7 @@ TEST(ToolkitToolBar, LoadToolBarMakesTheResourcesButtonsAndSeparators) {
     // Sizes from the resource's image size, the button 7 pixels larger each way.
     EXPECT_EQ(CSize(16, 15), f.bar.m_sizeImage);
     EXPECT_EQ(CSize(23, 22), f.bar.m_sizeButton);
-    EXPECT_NE(nullptr, f.bar.m_hbmImageWell);
+    EXPECT_NE(nullptr, f.bar.m_hbmImageWell.Get());
 }
 
 TEST(ToolkitToolBar, TheControlIsToldTheSizeOfTheButtonRecordsThisBuildPasses) {

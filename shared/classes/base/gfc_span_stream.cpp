@@ -45,14 +45,7 @@ std::ostream& operator<<(std::ostream& os, const COleDateTimeSpan& span) {
 }
 
 std::istream& operator>>(std::istream& is, COleDateTimeSpan& span) {
-    // Without version marks nothing is read for the version and it keeps this value.
-    int version = Gfc_SpanStreamVersion;
-    is >> Stm_InVersion(version);
-    if (!is) return is;
-    if (version != Gfc_SpanStreamVersion) {
-        is.setstate(std::ios::failbit);
-        return is;
-    }
+    if (!(is >> Stm_InKnownVersion(Gfc_SpanStreamVersion))) return is;
     long days = 0, hours = 0, minutes = 0, seconds = 0;
     int status = 0;
     const Stm_Flags flags = Stm_Ios_List::GetFlags(is);

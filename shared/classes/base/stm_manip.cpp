@@ -111,6 +111,23 @@ std::istream& Stm_Detail::InVersion(std::istream& is, int& version) {
     return is;
 }
 
+std::istream& Stm_Detail::InKnownVersion(std::istream& is, int known) {
+    int version = known;
+    return InKnownVersions(is, version, known, known);
+}
+
+std::istream& Stm_Detail::InKnownVersions(std::istream& is, int& version, int oldest, int newest) {
+    int read = newest;
+    InVersion(is, read);
+    if (is.fail()) return is;
+    if (read < oldest || read > newest) {
+        is.setstate(std::ios_base::failbit);
+        return is;
+    }
+    version = read;
+    return is;
+}
+
 std::ostream& Stm_Detail::OutColumn(std::ostream& os, const char* text, int width) {
     if (!Acts(os, Stm_Flag_Columns)) return os;
     const std::ios_base::fmtflags saved = os.flags();

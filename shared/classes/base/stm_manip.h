@@ -48,6 +48,8 @@ inline constexpr unsigned char Stm_Resync_Marker[13] = {0x01, 0x02, 0x03, 'R',  
 namespace Stm_Detail {
 std::ostream& OutVersion(std::ostream& os, int version);
 std::istream& InVersion(std::istream& is, int& version);
+std::istream& InKnownVersion(std::istream& is, int known);
+std::istream& InKnownVersions(std::istream& is, int& version, int oldest, int newest);
 std::ostream& OutColumn(std::ostream& os, const char* text, int width);
 std::istream& InSkipLine(std::istream& is, std::streamsize count);
 std::ios_base& SetStreamMode(std::ios_base& stream, Stm_Flags flags);
@@ -58,6 +60,15 @@ inline constexpr Stm_Manip<std::ostream, int> Stm_OutVersion{&Stm_Detail::OutVer
 // Stm_InVersion(n): requires "< ", reads a decimal integer into n, requires " >". The caller
 // compares the number with the versions it accepts. With the flag clear n keeps its value.
 inline constexpr Stm_Manip<std::istream, int&> Stm_InVersion{&Stm_Detail::InVersion};
+// Stm_InKnownVersion(known): the opening of a reader that knows one version: Stm_InVersion,
+// and a number other than known fails the stream, so that nothing after the mark is read (the
+// fields of another version may not even parse). With the flag clear nothing is read and the
+// reader goes on as for the known version. A failed stream stays failed and reads nothing.
+inline constexpr Stm_Manip<std::istream, int> Stm_InKnownVersion{&Stm_Detail::InKnownVersion};
+// Stm_InKnownVersions(version, oldest, newest): the same for a reader that knows the versions
+// oldest to newest; the number read goes into version (newest with the flag clear), which
+// keeps its value when the stream fails.
+inline constexpr Stm_Manip<std::istream, int&, int, int> Stm_InKnownVersions{&Stm_Detail::InKnownVersions};
 // Stm_OutColumn(text, width): the text left-justified in a field of the given width (a
 // longer text is written whole); the stream's format flags are put back afterwards
 // (Stm_Flag_Columns).

@@ -71,11 +71,8 @@ std::ostream& App_DockState::Write(std::ostream& os) const {
 }
 
 std::istream& App_DockState::Read(std::istream& is) {
-    int version = kVersion;
-    is >> Stm_InVersion(version);
-    if (is && version != kVersion) is.setstate(std::ios::failbit);
     Gfc_Buffer bytes;
-    if (is) is >> Stm_InOpen >> bytes;
+    is >> Stm_InKnownVersion(kVersion) >> Stm_InOpen >> bytes;
     if (!is) return is;
     // Damaged archive bytes, or records no frame writes, fail the stream and leave the layout
     // as it was.

@@ -40,13 +40,7 @@ std::ostream& Aps_Window_Data::Write(std::ostream& os) const {
 }
 
 std::istream& Aps_Window_Data::Read(std::istream& is) {
-    int version = kVersion;
-    is >> Stm_InVersion(version);
-    if (!is) return is;
-    if (version != kVersion) {
-        is.setstate(std::ios_base::failbit);
-        return is;
-    }
+    if (!(is >> Stm_InKnownVersion(kVersion))) return is;
     WINDOWPLACEMENT read = m_placement;
     is >> Stm_InOpen;
     bool first = true;

@@ -16,15 +16,7 @@ namespace {
 // read.
 struct VersionOneRecord {
     int value = -1;
-    void ReadFrom(std::istream& is) {
-        int version = 0;
-        is >> Stm_InVersion(version);
-        if (version != 1 && (Stm_Ios_List::GetFlags(is) & Stm_Flag_Versioned)) {
-            is.setstate(std::ios_base::failbit);
-            return;
-        }
-        is >> Stm_InOpen >> value >> Stm_InClose;
-    }
+    void ReadFrom(std::istream& is) { is >> Stm_InKnownVersion(1) >> Stm_InOpen >> value >> Stm_InClose; }
 };
 
 }  // namespace
@@ -118,4 +110,67 @@ TEST(StmVersion, WrittenVersionReadsBack) {
     EXPECT_EQ(3, version);
     EXPECT_EQ(8, a);
     EXPECT_EQ(9, b);
+}
+
+// The opening every record reader shares: the known version reads on, another fails the
+// stream before any field (what follows the mark stays unread), and a stream that failed
+// before stays failed without reading anything.
+TEST(StmVersion, AReaderOfOneVersionReadsOnOnlyAfterItsOwnMark) {
+    const Stm_Flags kChannel = Stm_Flag_Versioned | Stm_Flag_Delimiters;
+    const struct {
+        const char* what;
+        const char* input;
+        Stm_Flags flags;
+        bool failedBefore;
+        bool fails;
+        int value;  // the record's field after the read; -1 when none was read
+        const char* rest;
+    } cases[] = {
+        {"the known version", "< 1 >(5)x", kChannel, false, false, 5, "x"},
+        {"a later version", "< 2 >(5)x", kChannel, false, true, -1, "(5)x"},
+        {"an earlier version", "< 0 >(5)x", kChannel, false, true, -1, "(5)x"},
+        {"no mark", "(5)x", kChannel, false, true, -1, "(5)x"},
+        {"a damaged mark", "< 1>(5)x", kChannel, false, true, -1, ">(5)x"},
+        {"nothing", "", kChannel, false, true, -1, ""},
+        {"a stream that failed before", "< 1 >(5)x", kChannel, true, true, -1, "< 1 >(5)x"},
+        {"without version marks", "(5)x", Stm_Flag_Delimiters, false, false, 5, "x"},
+        {"failed before, without marks", "(5)x", Stm_Flag_Delimiters, true, true, -1, "(5)x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::istringstream is(c.input);
+        ScopedStreamMode mode(is, c.flags);
+        if (c.failedBefore) is.setstate(std::ios_base::failbit);
+        VersionOneRecord record;
+        record.ReadFrom(is);
+        EXPECT_EQ(c.fails, is.fail());
+        EXPECT_EQ(c.value, record.value);
+        EXPECT_EQ(c.rest, kv_test::RestOf(is));
+    }
+}
+
+TEST(StmVersion, AReaderOfSeveralVersionsLearnsWhichOneCame) {
+    const struct {
+        const char* input;
+        Stm_Flags flags;
+        bool fails;
+        int version;  // 99 before the read, and still after a failure
+        const char* rest;
+    } cases[] = {
+        {"< 1 >x", Stm_Flag_Versioned, false, 1, "x"},
+        {"< 2 >x", Stm_Flag_Versioned, false, 2, "x"},
+        {"< 3 >x", Stm_Flag_Versioned, true, 99, "x"},
+        {"< 0 >x", Stm_Flag_Versioned, true, 99, "x"},
+        {"x", 0, false, 2, "x"},  // without marks: the newest
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        std::istringstream is(c.input);
+        ScopedStreamMode mode(is, c.flags);
+        int version = 99;
+        is >> Stm_InKnownVersions(version, 1, 2);
+        EXPECT_EQ(c.fails, is.fail());
+        EXPECT_EQ(c.version, version);
+        EXPECT_EQ(c.rest, kv_test::RestOf(is));
+    }
 }

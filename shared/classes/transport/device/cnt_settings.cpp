@@ -5,18 +5,6 @@
 
 const char* const Cnt_Socket_Ils_Settings::kDefaultDirectoryServer = "ils.morvenhal.com";
 
-namespace {
-
-// Reads the version mark; true when it is the known one (else the stream has failed).
-bool ReadKnownVersion(std::istream& is, int known) {
-    int version = known;
-    is >> Stm_InVersion(version);
-    if (is && version != known) is.setstate(std::ios::failbit);
-    return static_cast<bool>(is);
-}
-
-}  // namespace
-
 std::istream& Cnt_Base_Settings::Read(std::istream& is) { return is; }
 
 std::ostream& Cnt_Base_Settings::Write(std::ostream& os) const { return os; }
@@ -30,7 +18,7 @@ std::ostream& Cnt_Socket_Settings::Write(std::ostream& os) const {
 
 std::istream& Cnt_Socket_Settings::Read(std::istream& is) {
     Cnt_Base_Settings::Read(is);
-    if (!ReadKnownVersion(is, kVersion)) return is;
+    if (!(is >> Stm_InKnownVersion(kVersion))) return is;
     unsigned long port = 0;
     CString host;
     is >> port >> Stm_InSeparator >> host;
@@ -53,7 +41,7 @@ std::ostream& Cnt_Socket_Ils_Settings::Write(std::ostream& os) const {
 
 std::istream& Cnt_Socket_Ils_Settings::Read(std::istream& is) {
     Cnt_Socket_Settings::Read(is);
-    if (!is || !ReadKnownVersion(is, kVersion)) return is;
+    if (!(is >> Stm_InKnownVersion(kVersion))) return is;
     CString userId, server;
     is >> userId >> Stm_InSeparator >> server;
     if (!is) return is;
@@ -74,7 +62,7 @@ std::ostream& Cnt_Tapi_Settings::Write(std::ostream& os) const {
 
 std::istream& Cnt_Tapi_Settings::Read(std::istream& is) {
     Cnt_Base_Settings::Read(is);
-    if (!ReadKnownVersion(is, kVersion)) return is;
+    if (!(is >> Stm_InKnownVersion(kVersion))) return is;
     unsigned long countryId = 0, countryCode = 0, lineId = 0;
     int rules = 0;
     CString countryText, areaCode, phoneNumber, deviceName;

@@ -3,7 +3,7 @@
 #include "classes/base/exc_runtime.h"
 #include "classes/transport/link/link_channel.h"
 
-Ftr_Link_Channel::Ftr_Link_Channel() : m_channel(nullptr) {}
+Ftr_Link_Channel::Ftr_Link_Channel() : Ftr_Send_Buffer(SendBlock, 0), m_channel(nullptr) {}
 
 Ftr_Link_Channel::~Ftr_Link_Channel() { Detach(); }
 
@@ -14,35 +14,18 @@ void Ftr_Link_Channel::Attach(LinkChannel* channel) {
     if (previous) previous->Release();
 }
 
-LinkChannel* Ftr_Link_Channel::RequireChannel(int line) const {
-    if (m_channel == nullptr) Exc_Throw(new Exc_Null_Ptr, __FILE__, line);
-    return m_channel;
+void Ftr_Link_Channel::RequireSink() const {
+    if (m_channel == nullptr) EXC_THROW(new Exc_Null_Ptr);
 }
 
-int Ftr_Link_Channel::Write(const void* data, int length) {
-    if (GetBypass()) return PassToPushNext(data, length);
-    RequireChannel(__LINE__);
-    if (length <= 0) return 0;
-    m_sendBuffer.Append(data, length);
-    if (m_sendBuffer.GetLength() >= SendBlock) Flush(1, 1);
-    return length;
+int Ftr_Link_Channel::SendToSink(const unsigned char* data, int length) {
+    return m_channel->Write(data, length, ChannelTimeoutMs);
 }
 
 int Ftr_Link_Channel::Read(void* buffer, int maximum) {
     if (GetBypass()) return PassFromPullNext(buffer, maximum);
-    return RequireChannel(__LINE__)->Read(buffer, maximum, ChannelTimeoutMs, PartialReadWaitMs);
-}
-
-void Ftr_Link_Channel::Flush(const int& commit, const int& propagate) {
-    if (!GetBypass()) {
-        LinkChannel* channel = RequireChannel(__LINE__);
-        if (m_sendBuffer.GetLength() > 0) {
-            const int sent = channel->Write(m_sendBuffer, ChannelTimeoutMs);
-            if (sent > 0) m_sendBuffer.Remove(0, sent);
-            if (m_sendBuffer.GetLength() > 0) EXC_THROW(new Exc_Communication_Error);
-        }
-    }
-    Ftr_Filter::Flush(commit, propagate);
+    RequireSink();
+    return m_channel->Read(buffer, maximum, ChannelTimeoutMs, PartialReadWaitMs);
 }
 
 bool Ftr_Link_Channel::AbortRead() {

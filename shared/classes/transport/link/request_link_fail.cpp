@@ -16,12 +16,7 @@ std::ostream& Request_Link_Fail::Write(std::ostream& os) const {
 }
 
 std::istream& Request_Link_Fail::Read(std::istream& is) {
-    int version = Version;
-    is >> Stm_InVersion(version);
-    if (version != Version) {
-        is.setstate(std::ios_base::failbit);
-        return is;
-    }
+    if (!(is >> Stm_InKnownVersion(Version))) return is;
     int featureId = 0;
     if (is >> featureId) m_featureId = featureId;
     is >> Stm_InSeparator;

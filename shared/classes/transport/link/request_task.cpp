@@ -20,12 +20,7 @@ std::ostream& Request_Task::Write(std::ostream& os) const {
 }
 
 std::istream& Request_Task::Read(std::istream& is) {
-    int version = Version;
-    is >> Stm_InVersion(version);
-    if (version != Version) {
-        is.setstate(std::ios_base::failbit);
-        return is;
-    }
+    if (!(is >> Stm_InKnownVersion(Version))) return is;
     bool connect = false, dial = false, needsConnection = false, suspended = false;
     is >> Stm_InOpen >> connect >> Stm_InSeparator >> dial >> Stm_InSeparator >> needsConnection >>
         Stm_InSeparator >> suspended >> Stm_InClose >> Stm_InLineEnd;

@@ -2,18 +2,10 @@
 
 #include "classes/base/exc_base.h"
 #include "classes/base/exc_runtime.h"
-#include "classes/base/stm_manip.h"
 
 Deploy_FileExchange_Interface* Request_FileExchange::GetFileExchangeDeployer() const {
     auto* deployer = dynamic_cast<Deploy_FileExchange_Interface*>(GetTarget());
     if (!deployer)
         EXC_THROW(new Exc_Bad_Cast("dynamic_cast", "Request_Target *", "Deploy_FileExchange_Interface *"));
     return deployer;
-}
-
-bool Request_FileExchange::ReadVersion(std::istream& is) {
-    int version = Version;
-    is >> Stm_InVersion(version);
-    if (is && version != Version) is.setstate(std::ios_base::failbit);
-    return static_cast<bool>(is);
 }

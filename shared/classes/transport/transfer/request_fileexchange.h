@@ -36,8 +36,4 @@ public:
 
     // The target as a side of a transfer; Exc_Bad_Cast when it is of another kind.
     Deploy_FileExchange_Interface* GetFileExchangeDeployer() const;
-
-protected:
-    // Reads the version marker; false (and the stream failed) when it is not 1.
-    static bool ReadVersion(std::istream& is);
 };

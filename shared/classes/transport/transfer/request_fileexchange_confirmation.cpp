@@ -18,7 +18,7 @@ std::ostream& Request_FileExchange_Confirmation::Write(std::ostream& os) const {
 }
 
 std::istream& Request_FileExchange_Confirmation::Read(std::istream& is) {
-    if (!ReadVersion(is)) return is;
+    if (!(is >> Stm_InKnownVersion(Version))) return is;
     Request_FileExchange_Confirmation read(*this);
     is >> read.m_status >> Stm_InSeparator;
     Gfc_ReadString(is, read.m_detail, MaxNameLength) >> Stm_InSeparator;

@@ -18,7 +18,7 @@ std::ostream& Request_FileExchange_Data::Write(std::ostream& os) const {
 }
 
 std::istream& Request_FileExchange_Data::Read(std::istream& is) {
-    if (!ReadVersion(is)) return is;
+    if (!(is >> Stm_InKnownVersion(Version))) return is;
     Request_FileExchange_Data read(*this);
     is >> read.m_tag >> Stm_InSeparator;
     Gfc_ReadBuffer(is, read.m_data, MaxBlockBytes) >> Stm_InSeparator;

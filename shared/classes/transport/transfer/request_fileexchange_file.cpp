@@ -24,7 +24,7 @@ std::ostream& Request_FileExchange_File::Write(std::ostream& os) const {
 }
 
 std::istream& Request_FileExchange_File::Read(std::istream& is) {
-    if (!ReadVersion(is)) return is;
+    if (!(is >> Stm_InKnownVersion(Version))) return is;
     Request_FileExchange_File read(*this);
     unsigned long check = 0;
     is >> read.m_kind >> Stm_InSeparator >> read.m_replyWanted >> Stm_InSeparator >> read.m_withFolders >>

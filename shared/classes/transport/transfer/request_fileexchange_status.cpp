@@ -16,7 +16,7 @@ std::ostream& Request_FileExchange_Status::Write(std::ostream& os) const {
 }
 
 std::istream& Request_FileExchange_Status::Read(std::istream& is) {
-    if (!ReadVersion(is)) return is;
+    if (!(is >> Stm_InKnownVersion(Version))) return is;
     Request_FileExchange_Status read(*this);
     is >> read.m_phase >> Stm_InSeparator >> read.m_status >> Stm_InSeparator >> read.m_fileCount >>
         Stm_InSeparator >> read.m_totalBytes >> Stm_InSeparator;

@@ -6,6 +6,8 @@
 
 #include <afx.h>
 
+#include "kv_scoped_handle.h"
+
 // The one mailslot of the system: deliveries-log records travel through it from whoever
 // raises a delivery event to the deliveries-log reader.
 #define OSC_EVENTLOG_MAILSLOT "\\\\.\\mailslot\\eventlog"
@@ -25,13 +27,13 @@ public:
     // Exc_Communication_Error with the system's code and leaves the handle open.
     virtual void Close();
 
-    bool IsOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
+    bool IsOpen() const { return m_handle.IsValid(); }
     // The name last given to Open (empty until then).
     const CString& GetName() const { return m_name; }
     DWORD GetMaxMessageSize() const { return m_maxMessageSize; }
 
 protected:
-    HANDLE m_handle;  // INVALID_HANDLE_VALUE while nothing is open
+    KvScopedHandle m_handle;  // none while nothing is open
     DWORD m_maxMessageSize;
     CString m_name;
 };

@@ -12,14 +12,14 @@ void Osc_Mail_Box_Client::Open(const CString& name) {
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         EXC_THROW(new Exc_Communication_Error(static_cast<long>(::GetLastError())));
-    m_handle = handle;
+    m_handle.Reset(handle);
 }
 
 DWORD Osc_Mail_Box_Client::Write(const void* data, DWORD size) {
     if (!data) EXC_THROW(new Exc_Null_Ptr);
     if (!IsOpen()) EXC_THROW(new Exc_Communication_Error(ERROR_INVALID_HANDLE));
     DWORD written = 0;
-    if (!::WriteFile(m_handle, data, size, &written, nullptr))
+    if (!::WriteFile(m_handle.Get(), data, size, &written, nullptr))
         EXC_THROW(new Exc_Communication_Error(static_cast<long>(::GetLastError())));
     return written;
 }

@@ -27,7 +27,7 @@ void Osc_Mail_Box_Server::Open(const CString& name, DWORD readTimeout) {
     HANDLE handle = ::CreateMailslotA(name, m_maxMessageSize, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         EXC_THROW(new Exc_Communication_Error(static_cast<long>(::GetLastError())));
-    m_handle = handle;
+    m_handle.Reset(handle);
 }
 
 bool Osc_Mail_Box_Server::SetReadTimeout(DWORD readTimeout) {
@@ -69,7 +69,7 @@ DWORD Osc_Mail_Box_Server::Read(void* buffer, DWORD size) {
 
 bool Osc_Mail_Box_Server::DiscardWaitingMessage() {
     DWORD nextSize = MAILSLOT_NO_MESSAGE;
-    if (!::GetMailslotInfo(m_handle, nullptr, &nextSize, nullptr, nullptr))
+    if (!::GetMailslotInfo(m_handle.Get(), nullptr, &nextSize, nullptr, nullptr))
         EXC_THROW(new Exc_Communication_Error(static_cast<long>(::GetLastError())));
     if (nextSize == MAILSLOT_NO_MESSAGE || nextSize > kLargestDiscard) return false;
     std::vector<BYTE> message(nextSize + 1);
@@ -83,13 +83,13 @@ DWORD Osc_Mail_Box_Server::ReadWaitingMessage(void* buffer, DWORD size, bool& ta
     // buffer stays waiting and the read fails, as the platform's own read does (some
     // systems would cut the message short and lose its rest).
     DWORD nextSize = MAILSLOT_NO_MESSAGE;
-    if (!::GetMailslotInfo(m_handle, nullptr, &nextSize, nullptr, nullptr))
+    if (!::GetMailslotInfo(m_handle.Get(), nullptr, &nextSize, nullptr, nullptr))
         EXC_THROW(new Exc_Communication_Error(static_cast<long>(::GetLastError())));
     if (nextSize == MAILSLOT_NO_MESSAGE) return 0;
     if (nextSize > size) EXC_THROW(new Exc_Communication_Error(ERROR_INSUFFICIENT_BUFFER));
     DWORD read = 0;
     taken = true;
-    if (!::ReadFile(m_handle, buffer, size, &read, nullptr)) {
+    if (!::ReadFile(m_handle.Get(), buffer, size, &read, nullptr)) {
         const DWORD error = ::GetLastError();
         // No message after all: an empty look.
         if (error == ERROR_SEM_TIMEOUT) {

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "classes/win32/files/osc_file.h"
+#include "kv_scoped_handle.h"
 
 namespace {
 
@@ -20,17 +21,11 @@ int IncludeBitOf(DWORD attributes) {
 template <class Visit>
 void ForEachEntry(const CString& pattern, Visit visit) {
     WIN32_FIND_DATAA found;
-    HANDLE search = Osc_FindFirstFile(pattern, found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    try {
-        do {
-            if (!IsDotEntry(found.cFileName)) visit(found);
-        } while (Osc_FindNextFile(search, found));
-    } catch (...) {
-        Osc_FindClose(search);
-        throw;
-    }
-    Osc_FindClose(search);
+    const KvScopedFind search(Osc_FindFirstFile(pattern, found));
+    if (!search) return;
+    do {
+        if (!IsDotEntry(found.cFileName)) visit(found);
+    } while (Osc_FindNextFile(search.Get(), found));
 }
 
 }  // namespace

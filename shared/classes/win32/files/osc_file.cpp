@@ -15,8 +15,6 @@ HANDLE Osc_FindFirstFile(const char* pattern, WIN32_FIND_DATAA& found) { return 
 
 bool Osc_FindNextFile(HANDLE search, WIN32_FIND_DATAA& found) { return FindNextFileA(search, &found) != FALSE; }
 
-bool Osc_FindClose(HANDLE search) { return FindClose(search) != FALSE; }
-
 int Osc_GetDriveType(const char* root) {
     const UINT type = GetDriveTypeA(root);
     switch (type) {

@@ -18,7 +18,6 @@ HANDLE Osc_CreateFile(const char* path, DWORD access, DWORD shareMode, DWORD cre
 // The invalid-handle value when nothing matches.
 HANDLE Osc_FindFirstFile(const char* pattern, WIN32_FIND_DATAA& found);
 bool Osc_FindNextFile(HANDLE search, WIN32_FIND_DATAA& found);
-bool Osc_FindClose(HANDLE search);
 
 // The path itself when no file of that name exists; otherwise the first of name + "0" +
 // extension, name + "1" + extension, ... that does not exist (a.txt: a0.txt, a1.txt, ...).

@@ -9,6 +9,7 @@
 #include "classes/base/osc_platform.h"
 #include "classes/win32/platform/osc_last_error.h"
 #include "classes/win32/platform/osc_path_buffer.h"
+#include "kv_scoped_handle.h"
 
 namespace {
 
@@ -64,9 +65,8 @@ void Osc_GetShortPathName(const char* path, CString& shortPath) {
 
 bool Osc_FindFile(const char* path, Osc_Found_File& found) {
     WIN32_FIND_DATAA data;
-    HANDLE search = FindFirstFileA(path, &data);
-    if (search == INVALID_HANDLE_VALUE) return false;
-    FindClose(search);
+    // Only the entry of the path itself is wanted: the search ends at once.
+    if (!KvScopedFind(FindFirstFileA(path, &data))) return false;
     found.attributes = data.dwFileAttributes;
     found.size.Set(data.nFileSizeLow, data.nFileSizeHigh);
     found.created = LocalDate(data.ftCreationTime);

@@ -45,7 +45,6 @@ void ApplySecurity(HKEY key, const SECURITY_ATTRIBUTES& attributes) {
 
 Fil_Registry::Fil_Registry(bool throwOnError)
     : m_root(nullptr),
-      m_key(nullptr),
       m_parentRoot(nullptr),
       m_subKeyCount(0),
       m_maxSubKeyName(0),
@@ -58,13 +57,10 @@ Fil_Registry::Fil_Registry(bool throwOnError)
     Reset();
 }
 
-Fil_Registry::~Fil_Registry() {
-    if (m_key) RegCloseKey(m_key);
-}
+Fil_Registry::~Fil_Registry() = default;
 
 void Fil_Registry::Reset() {
-    if (m_key) RegCloseKey(m_key);
-    m_key = nullptr;
+    m_key.Reset();
     m_path.Empty();
     ClearInfo();
     // A present but null access list grants every user full access to the keys we create.
@@ -121,7 +117,7 @@ LONG Fil_Registry::CreateKey(HKEY root, const char* subKey, const char* keyClass
     if (disposition) *disposition = created;
     if (result == ERROR_SUCCESS) {
         if (created == REG_CREATED_NEW_KEY) ApplySecurity(key, *securityAttributes);
-        m_key = key;
+        m_key.Reset(key);
         m_path = subKey;
         LoadInfo();
     }
@@ -144,7 +140,7 @@ LONG Fil_Registry::OpenKey(HKEY root, const char* subKey, const char* keyClass, 
     HKEY key = nullptr;
     LONG result = RegOpenKeyExA(root, subKey, 0, access, &key);
     if (result == ERROR_SUCCESS) {
-        m_key = key;
+        m_key.Reset(key);
         m_path = subKey;
         if (disposition) *disposition = REG_OPENED_EXISTING_KEY;
         LoadInfo();
@@ -157,9 +153,10 @@ LONG Fil_Registry::OpenKey(HKEY root, const char* subKey, const char* keyClass, 
 
 LONG Fil_Registry::Close() {
     if (!m_key) return ERROR_SUCCESS;
-    LONG result = RegCloseKey(m_key);
+    // A key the system refuses to close stays held, and the failure is reported.
+    LONG result = RegCloseKey(m_key.Get());
     if (result == ERROR_SUCCESS) {
-        m_key = nullptr;
+        m_key.Release();
         Reset();
     }
     return FIL_CHECK(result);
@@ -186,12 +183,12 @@ LONG Fil_Registry::QueryWholeValue(const char* name, std::vector<BYTE>& data, DW
 
 LONG Fil_Registry::ReadWholeValue(const char* name, std::vector<BYTE>& data, DWORD* type) {
     DWORD size = 0;
-    LONG result = RegQueryValueExA(m_key, name, nullptr, type, nullptr, &size);
+    LONG result = RegQueryValueExA(m_key.Get(), name, nullptr, type, nullptr, &size);
     // Another writer may lengthen the value between asking its size and reading it.
     while (result == ERROR_SUCCESS || result == ERROR_MORE_DATA) {
         data.assign(size + 1, 0);
         DWORD got = size;
-        result = RegQueryValueExA(m_key, name, nullptr, type, data.data(), &got);
+        result = RegQueryValueExA(m_key.Get(), name, nullptr, type, data.data(), &got);
         if (result == ERROR_SUCCESS) {
             data.resize(got + 1);
             data[got] = 0;
@@ -204,17 +201,17 @@ LONG Fil_Registry::ReadWholeValue(const char* name, std::vector<BYTE>& data, DWO
 }
 
 LONG Fil_Registry::QueryValue(const char* name, DWORD* type, BYTE* data, DWORD* size) {
-    return FIL_CHECK(RegQueryValueExA(m_key, name, nullptr, type, data, size));
+    return FIL_CHECK(RegQueryValueExA(m_key.Get(), name, nullptr, type, data, size));
 }
 
 LONG Fil_Registry::SetValue(const char* name, DWORD type, const BYTE* data, DWORD size) {
-    LONG result = RegSetValueExA(m_key, name, 0, type, data, size);
+    LONG result = RegSetValueExA(m_key.Get(), name, 0, type, data, size);
     if (result == ERROR_SUCCESS) LoadInfo();
     return FIL_CHECK(result);
 }
 
 LONG Fil_Registry::DeleteValue(const char* name) {
-    LONG result = RegDeleteValueA(m_key, name);
+    LONG result = RegDeleteValueA(m_key.Get(), name);
     if (result == ERROR_SUCCESS) LoadInfo();
     return FIL_CHECK(result);
 }
@@ -227,7 +224,7 @@ LONG Fil_Registry::LoadInfo() {
     char className[2048];
     DWORD classLength = sizeof className - 1;
     FILETIME lastWrite = {};
-    LONG result = RegQueryInfoKeyA(m_key, className, &classLength, nullptr, &m_subKeyCount,
+    LONG result = RegQueryInfoKeyA(m_key.Get(), className, &classLength, nullptr, &m_subKeyCount,
                                    &m_maxSubKeyName, nullptr, &m_valueCount, &m_maxValueName,
                                    &m_maxValueData, nullptr, &lastWrite);
     if (result == ERROR_SUCCESS)
@@ -248,7 +245,7 @@ LONG Fil_Registry::DeleteKey(const char* path) {
         result = OpenKey(m_parentRoot, parent, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                          nullptr, nullptr, true);
         if (result == ERROR_SUCCESS)
-            result = RegDeleteKeyA(m_key, last);
+            result = RegDeleteKeyA(m_key.Get(), last);
         else
             m_path = previousPath;
     } else if (!path && m_key) {
@@ -257,7 +254,7 @@ LONG Fil_Registry::DeleteKey(const char* path) {
         Reset();
         result = RegDeleteKeyA(root, target);
     } else {
-        result = RegDeleteKeyA(m_key, target);
+        result = RegDeleteKeyA(m_key.Get(), target);
     }
     FIL_CHECK(result);
     if (m_key) LoadInfo();
@@ -271,7 +268,7 @@ LONG Fil_Registry::EnumKey(DWORD index, CString& name) {
         std::vector<char> buffer(capacity + 1, 0);
         DWORD length = capacity;
         FILETIME lastWrite = {};
-        result = RegEnumKeyExA(m_key, index, buffer.data(), &length, nullptr, nullptr, nullptr,
+        result = RegEnumKeyExA(m_key.Get(), index, buffer.data(), &length, nullptr, nullptr, nullptr,
                                &lastWrite);
         if (result == ERROR_SUCCESS) {
             name = buffer.data();
@@ -295,7 +292,7 @@ LONG Fil_Registry::EnumValue(DWORD index, CString& name, CString& data) {
         std::vector<BYTE> dataBuffer(dataCapacity + 1, 0);
         DWORD nameLength = nameCapacity;
         DWORD dataLength = dataCapacity;
-        result = RegEnumValueA(m_key, index, nameBuffer.data(), &nameLength, nullptr, nullptr,
+        result = RegEnumValueA(m_key.Get(), index, nameBuffer.data(), &nameLength, nullptr, nullptr,
                                dataBuffer.data(), &dataLength);
         if (result == ERROR_SUCCESS) {
             name = nameBuffer.data();

@@ -13,6 +13,8 @@
 #include <afx.h>
 #include <vector>
 
+#include "kv_scoped_handle.h"
+
 class Fil_Registry {
 public:
     explicit Fil_Registry(bool throwOnError);
@@ -71,9 +73,9 @@ public:
     // ("" when none). Returns the new length of path.
     static int SplitPath(CString& path, CString& last);
 
-    bool IsOpen() const { return m_key != nullptr; }
+    bool IsOpen() const { return m_key.IsValid(); }
     bool ThrowsOnError() const { return m_throwOnError; }
-    HKEY GetKey() const { return m_key; }
+    HKEY GetKey() const { return m_key.Get(); }
     HKEY GetRoot() const { return m_root; }
     HKEY GetParentRoot() const { return m_parentRoot; }
     const CString& GetPath() const { return m_path; }
@@ -98,7 +100,7 @@ private:
     LONG Check(LONG code, int line) const;
 
     HKEY m_root;
-    HKEY m_key;
+    KvScopedRegKey m_key;
     CString m_path;
     HKEY m_parentRoot;
     DWORD m_subKeyCount;

@@ -7,10 +7,9 @@
 
 #include "classes/base/exc_runtime.h"
 #include "classes/transport/datapath/ftr_virus_scan.h"
+#include "search_test_buffers.h"
 
 namespace kv_test {
-
-inline Gfc_Buffer BufferOf(const std::string& bytes) { return Gfc_Buffer(bytes.data(), static_cast<int>(bytes.size())); }
 
 // The search looks for inverted bytes.
 inline Gfc_Buffer InvertedOf(const std::string& bytes) {

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "kv_scoped_handle.h"
+
 namespace {
 
 Osc_Hook<HMODULE> g_bitmapResourceModule;
@@ -11,26 +13,6 @@ Osc_Hook<HMODULE> g_bitmapResourceModule;
 constexpr UINT kLoadOpaque = LR_CREATEDIBSECTION;
 constexpr UINT kLoadTransparent = LR_CREATEDIBSECTION | LR_LOADMAP3DCOLORS | LR_LOADTRANSPARENT;
 
-// One owner for each GDI object the painting makes.
-struct Owned_Bitmap {
-    HBITMAP handle = nullptr;
-    ~Owned_Bitmap() {
-        if (handle) ::DeleteObject(handle);
-    }
-};
-struct Owned_Palette {
-    HPALETTE handle = nullptr;
-    ~Owned_Palette() {
-        if (handle) ::DeleteObject(handle);
-    }
-};
-struct Owned_Memory_DC {
-    HDC handle = nullptr;
-    ~Owned_Memory_DC() {
-        if (handle) ::DeleteDC(handle);
-    }
-};
-
 // The bitmap's own colours (up to 256) as a logical palette, a halftone one for more.
 HPALETTE PaletteFor(HDC paint, HBITMAP bitmap) {
     DIBSECTION section{};
@@ -39,13 +21,12 @@ HPALETTE PaletteFor(HDC paint, HBITMAP bitmap) {
     const DWORD colours = header.biClrUsed ? header.biClrUsed
                                            : (header.biBitCount <= 16 ? (1u << header.biBitCount) : 0x1000000u);
     if (colours > 256) return ::CreateHalftonePalette(paint);
-    Owned_Memory_DC memory;
-    memory.handle = ::CreateCompatibleDC(paint);
-    if (!memory.handle) return ::CreateHalftonePalette(paint);
-    HGDIOBJ old = ::SelectObject(memory.handle, bitmap);
+    const KvScopedMemoryDC memory(::CreateCompatibleDC(paint));
+    if (!memory) return ::CreateHalftonePalette(paint);
+    HGDIOBJ old = ::SelectObject(memory.Get(), bitmap);
     RGBQUAD table[256] = {};
-    const UINT read = ::GetDIBColorTable(memory.handle, 0, colours, table);
-    ::SelectObject(memory.handle, old);
+    const UINT read = ::GetDIBColorTable(memory.Get(), 0, colours, table);
+    ::SelectObject(memory.Get(), old);
     std::vector<BYTE> storage(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * 256);
     auto* palette = reinterpret_cast<LOGPALETTE*>(storage.data());
     palette->palVersion = 0x300;
@@ -78,33 +59,32 @@ void Gui_Bitmap_Wnd::OnPaint() {
     CPaintDC dc(this);
     HMODULE module = g_bitmapResourceModule.Get();
     if (!module) module = ::GetModuleHandleA(nullptr);
-    Owned_Bitmap bitmap;
-    bitmap.handle = static_cast<HBITMAP>(::LoadImageA(module, MAKEINTRESOURCEA(m_bitmapId), IMAGE_BITMAP, 0, 0,
-                                                      m_transparent ? kLoadTransparent : kLoadOpaque));
-    if (!bitmap.handle) return;
+    const KvScopedGdiObject<HBITMAP> bitmap(static_cast<HBITMAP>(
+        ::LoadImageA(module, MAKEINTRESOURCEA(m_bitmapId), IMAGE_BITMAP, 0, 0,
+                     m_transparent ? kLoadTransparent : kLoadOpaque)));
+    if (!bitmap) return;
 
     HDC paint = dc.GetSafeHdc();
-    Owned_Palette palette;
+    KvScopedGdiObject<HPALETTE> palette;
     HPALETTE oldPalette = nullptr;
     if (::GetDeviceCaps(paint, RASTERCAPS) & RC_PALETTE) {
-        palette.handle = PaletteFor(paint, bitmap.handle);
-        if (palette.handle) {
-            oldPalette = ::SelectPalette(paint, palette.handle, FALSE);
+        palette.Reset(PaletteFor(paint, bitmap.Get()));
+        if (palette) {
+            oldPalette = ::SelectPalette(paint, palette.Get(), FALSE);
             ::RealizePalette(paint);
         }
     }
 
     BITMAP info{};
-    ::GetObjectA(bitmap.handle, sizeof(info), &info);
+    ::GetObjectA(bitmap.Get(), sizeof(info), &info);
     CRect client;
     GetClientRect(&client);
     const CPoint origin = CentredOrigin(CSize(client.Width(), client.Height()), CSize(info.bmWidth, info.bmHeight));
-    Owned_Memory_DC memory;
-    memory.handle = ::CreateCompatibleDC(paint);
-    if (memory.handle) {
-        HGDIOBJ old = ::SelectObject(memory.handle, bitmap.handle);
-        ::BitBlt(paint, origin.x, origin.y, info.bmWidth, info.bmHeight, memory.handle, 0, 0, SRCCOPY);
-        ::SelectObject(memory.handle, old);
+    const KvScopedMemoryDC memory(::CreateCompatibleDC(paint));
+    if (memory) {
+        HGDIOBJ old = ::SelectObject(memory.Get(), bitmap.Get());
+        ::BitBlt(paint, origin.x, origin.y, info.bmWidth, info.bmHeight, memory.Get(), 0, 0, SRCCOPY);
+        ::SelectObject(memory.Get(), old);
     }
     if (oldPalette) ::SelectPalette(paint, oldPalette, FALSE);
 }

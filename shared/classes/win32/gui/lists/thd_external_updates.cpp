@@ -16,9 +16,7 @@ constexpr DWORD kReadWaitMs = 100;
 
 Thd_External_Updates::Thd_External_Updates(Thd_External_Updates_Target* target) : m_target(target) {}
 
-Thd_External_Updates::~Thd_External_Updates() {
-    if (m_slot != INVALID_HANDLE_VALUE) ::CloseHandle(m_slot);
-}
+Thd_External_Updates::~Thd_External_Updates() = default;
 
 CString Thd_External_Updates::mailslotName(const CString& deviceText) {
     for (const char* prefix : {"MBX_SERVER ", "MBX_CLIENT "}) {
@@ -42,28 +40,28 @@ bool Thd_External_Updates::start(Gfc_Contained* record) {
 BOOL Thd_External_Updates::InitInstance() {
     // A mailslot another window holds already leaves this one without records, not without
     // its thread.
-    m_slot = ::CreateMailslotA(m_mailslot, 0, kReadWaitMs, nullptr);
+    m_slot.Reset(::CreateMailslotA(m_mailslot, 0, kReadWaitMs, nullptr));
     return Thd_Worker::InitInstance();
 }
 
 int Thd_External_Updates::Run() {
     std::vector<char> buffer(kMaxMessage);
     while (!m_stop) {
-        if (m_slot == INVALID_HANDLE_VALUE) {
+        if (!m_slot) {
             ::Sleep(kReadWaitMs);
             continue;
         }
         DWORD read = 0;
-        if (::ReadFile(m_slot, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr)) {
+        if (::ReadFile(m_slot.Get(), buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr)) {
             if (!m_stop) handle(buffer.data(), read);
             continue;
         }
         if (::GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
             // Too long for any record: taken out of the slot and dropped.
             DWORD next = 0;
-            if (::GetMailslotInfo(m_slot, nullptr, &next, nullptr, nullptr) && next != MAILSLOT_NO_MESSAGE) {
+            if (::GetMailslotInfo(m_slot.Get(), nullptr, &next, nullptr, nullptr) && next != MAILSLOT_NO_MESSAGE) {
                 std::vector<char> drop(next);
-                ::ReadFile(m_slot, drop.data(), next, &read, nullptr);
+                ::ReadFile(m_slot.Get(), drop.data(), next, &read, nullptr);
             }
         }
     }
@@ -85,7 +83,6 @@ void Thd_External_Updates::handle(const char* text, DWORD length) {
 void Thd_External_Updates::Stop() { m_stop = true; }
 
 int Thd_External_Updates::ExitInstance() {
-    if (m_slot != INVALID_HANDLE_VALUE) ::CloseHandle(m_slot);
-    m_slot = INVALID_HANDLE_VALUE;
+    m_slot.Reset();
     return Thd_Worker::ExitInstance();
 }

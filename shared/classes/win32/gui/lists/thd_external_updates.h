@@ -15,6 +15,7 @@
 #include "classes/base/stm_flags.h"
 #include "classes/records/gfccont.h"
 #include "classes/win32/base/thd_work.h"
+#include "kv_scoped_handle.h"
 
 // What the worker hands its records to.
 class Thd_External_Updates_Target {
@@ -52,6 +53,6 @@ private:
     Thd_External_Updates_Target* m_target;
     std::unique_ptr<Gfc_Contained> m_record;
     CString m_mailslot;
-    HANDLE m_slot = INVALID_HANDLE_VALUE;  // the worker's
+    KvScopedHandle m_slot;  // the worker's
     std::atomic<bool> m_stop{false};
 };

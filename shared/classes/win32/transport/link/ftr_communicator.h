@@ -1,11 +1,13 @@
 // Ftr_Communicator: the end stage of a connection's chain, over its communications object.
-// Writes gather in a send buffer and go to the connection in blocks of at least 5121 bytes,
-// or when the chain is flushed; reads take what the connection delivers within the receive
-// time-out, and once data has come they wait at most the partial-read wait for more.
+// Writes gather in the send buffer (Ftr_Send_Buffer) and go to the connection in blocks of at
+// least 5121 bytes, or when the chain is flushed; a write of 5121 bytes or more goes to the
+// connection as it lies. Reads take what the connection delivers within the receive time-out,
+// and once data has come they wait at most the partial-read wait for more.
 //
-// A flush that the connection takes only in part (its time-out ran out, or the write was
-// aborted) keeps the bytes not sent and fails, as does one the device refuses: the stream
-// above then fails instead of losing data silently, and a later flush sends the rest first.
+// A send that the connection takes only in part (its time-out ran out, or the write was
+// aborted) keeps the bytes not sent and fails with ERROR_TIMEOUT, as does one the device
+// refuses (with the device's error): the stream above then fails instead of losing data
+// silently, and a later flush sends the rest first.
 //
 // The communications object is not owned. A bypassed stage does nothing of its own: writes
 // go on to the push next, reads come from the pull next. Owned by the thread that drives the
@@ -16,12 +18,11 @@
 
 #include <atomic>
 
-#include "classes/base/ftr_filter.h"
-#include "classes/base/gfcbuffr.h"
+#include "classes/base/ftr_send_buffer.h"
 
 class Comm;
 
-class Ftr_Communicator : public Ftr_Filter {
+class Ftr_Communicator : public Ftr_Send_Buffer {
 public:
     static constexpr DWORD DefaultSendTimeoutMs = 45000;
     static constexpr DWORD DefaultReceiveTimeoutMs = 45000;
@@ -39,23 +40,13 @@ public:
     void Detach();
     Comm* GetComm() const { return m_comm.load(); }
 
-    // Without an object Write, Read and Flush throw Exc_Null_Ptr; the device's failures
-    // (Exc_Communication_Error and its kin) pass through.
-    int Write(const void* data, int length) override;
+    // Without an object Write, Read, Flush and SendWhole throw Exc_Null_Ptr; the device's
+    // failures (Exc_Communication_Error and its kin) pass through.
     int Read(void* buffer, int maximum) override;
-    // Sends the buffered bytes; bytes the connection did not take stay buffered and the flush
-    // throws Exc_Communication_Error.
-    void Flush(const int& commit, const int& propagate) override;
 
     // Forwarded to the object; true when none is attached.
     bool AbortRead();
     bool AbortWrite();
-
-    // For a writer that gathers its own blocks (the link's send thread): what is buffered
-    // goes first, then the block straight to the connection, without passing through the
-    // send buffer. Fails as Flush does; bytes of the block the connection did not take are
-    // kept as unsent. A bypassed stage writes the block on and flushes.
-    void SendWhole(const void* data, int length);
 
     void SetSendTimeout(DWORD ms) { m_sendTimeout = ms; }
     void SetReceiveTimeout(DWORD ms) { m_receiveTimeout = ms; }
@@ -64,15 +55,13 @@ public:
     DWORD GetReceiveTimeout() const { return m_receiveTimeout; }
     DWORD GetPartialReadWait() const { return m_partialReadWait; }
 
-    // Bytes written but not yet taken by the connection.
-    int GetPendingLength() const { return m_sendBuffer.GetLength(); }
+protected:
+    void RequireSink() const override;
+    int SendToSink(const unsigned char* data, int length) override;
 
 private:
-    Comm& RequireComm(int line) const;
-
     // Read by the aborting thread, changed by the owner while nothing is read or written.
     std::atomic<Comm*> m_comm;
-    Gfc_Buffer m_sendBuffer;
     DWORD m_sendTimeout;
     DWORD m_receiveTimeout;
     DWORD m_partialReadWait;
