@@ -5,13 +5,15 @@
 // owns it.
 //
 // The loop is the framework's: StartDrag and StartResize set the outlines up and run Track,
-// which follows the mouse and keys and calls the steps below. A subclass changes the rules by
-// overriding the steps (Move, Stretch, OnKey, EndDrag, EndResize, and the CanDock and
-// DrawFocusRect they use), never by copying the loop. StartDrag, StartResize and
-// ToggleDocking are virtual for what a subclass does before a loop starts or on a double
-// click; InitLoop, CancelLoop, Track, UpdateState and GetDockBar are not meant to be
-// overridden.
+// which follows the mouse and keys (through KvRunCaptureLoop) and calls the steps below. A
+// subclass changes the rules by overriding the steps (Move, Stretch, OnKey, EndDrag,
+// EndResize, and the CanDock and DrawFocusRect they use), never by copying the loop.
+// StartDrag, StartResize and ToggleDocking are virtual for what a subclass does before a loop
+// starts or on a double click; InitLoop, CancelLoop, Track, UpdateState and GetDockBar are not
+// meant to be overridden.
 #pragma once
+
+#include <memory>
 
 #include "afx_bar.h"
 
@@ -89,7 +91,7 @@ public:
     DWORD m_dwStyle = 0;          // the bar's style when the loop began
     BOOL m_bFlip = FALSE;         // Shift: the other orientation
     BOOL m_bForceFrame = FALSE;   // Ctrl: never dock
-    CDC* m_pDC = nullptr;         // the desktop's, while a loop runs
+    CDC* m_pDC = nullptr;         // the desktop's, while a loop runs (m_trackingDC)
     BOOL m_bDragging = FALSE;     // moving (else resizing)
     int m_nHitTest = 0;           // the edge being dragged while resizing
 
@@ -97,4 +99,7 @@ public:
     CRect m_rectMRUDockPos;            // where, in that dock bar's client coordinates
     DWORD m_dwMRUFloatStyle = 0;       // alignment and CBRS_FLOAT_MULTI of its last floating frame
     CPoint m_ptMRUFloatPos{-1, -1};    // top-left of its last floating frame; negative = never floated
+
+private:
+    std::unique_ptr<CDC> m_trackingDC;  // owns m_pDC's context from InitLoop to CancelLoop
 };

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "afxext.h"
+#include "afx_capture_loop.h"
 
 namespace {
 
@@ -269,19 +270,16 @@ void CDockContext::InitLoop() {
     if (!m_pDockSite) m_pDockSite = m_pBar->m_pDockSite;
     // The outline is drawn over everything on the screen, with nothing else drawing there.
     ::LockWindowUpdate(::GetDesktopWindow());
-    m_pDC = new CDC;
-    m_pDC->Attach(::GetDCEx(::GetDesktopWindow(), nullptr, DCX_WINDOW | DCX_CACHE | DCX_LOCKWINDOWUPDATE));
+    m_trackingDC.reset(new KvDCEx(::GetDesktopWindow(), DCX_WINDOW | DCX_CACHE | DCX_LOCKWINDOWUPDATE));
+    m_pDC = m_trackingDC.get();
 }
 
 void CDockContext::CancelLoop() {
     DrawFocusRect(TRUE);
     if (::GetCapture() == m_pBar->m_hWnd) ::ReleaseCapture();
     ::LockWindowUpdate(nullptr);
-    if (m_pDC) {
-        ::ReleaseDC(::GetDesktopWindow(), m_pDC->Detach());
-        delete m_pDC;
-        m_pDC = nullptr;
-    }
+    m_pDC = nullptr;
+    m_trackingDC.reset();
     if (CWnd* pMainWnd = AfxGetMainWnd()) pMainWnd->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
 }
 
@@ -333,63 +331,34 @@ BOOL CDockContext::Track() {
         CancelLoop();
         return FALSE;
     }
-    m_pBar->SetCapture();
-    if (::GetCapture() != m_pBar->m_hWnd) {
-        CancelLoop();
-        return FALSE;
-    }
-    for (;;) {
-        MSG msg;
-        if (!::GetMessageA(&msg, nullptr, 0, 0)) {
-            // The program is ending: the quit goes back for the real loop.
-            ::PostQuitMessage(static_cast<int>(msg.wParam));
-            CancelLoop();
-            return FALSE;
-        }
-        if (::GetCapture() != m_pBar->m_hWnd) {
-            ::DispatchMessageA(&msg);
-            CancelLoop();
-            return FALSE;
-        }
+    const BOOL bReleased = KvRunCaptureLoop(m_pBar->m_hWnd, [this](const MSG& msg) {
         switch (msg.message) {
-        case WM_LBUTTONUP:
-            if (m_bDragging)
-                EndDrag();
-            else
-                EndResize();
-            return TRUE;
+        case WM_LBUTTONUP: return KvCaptureVerdict::kDone;
         case WM_MOUSEMOVE: {
             // Mouse messages of the capture arrive in the bar's client coordinates.
-            CPoint pt(static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam)));
+            CPoint pt = KvClientPointOf(msg);
             m_pBar->ClientToScreen(&pt);
             if (m_bDragging)
                 Move(pt);
             else
                 Stretch(pt);
-            break;
+            return KvCaptureVerdict::kUsed;
         }
         case WM_KEYUP:
-            if (m_bDragging) OnKey(static_cast<int>(msg.wParam), FALSE);
-            break;
         case WM_KEYDOWN:
-            if (m_bDragging) OnKey(static_cast<int>(msg.wParam), TRUE);
-            if (msg.wParam == VK_ESCAPE) {
-                CancelLoop();
-                return FALSE;
-            }
-            break;
-        case WM_RBUTTONDOWN:
-            CancelLoop();
-            return FALSE;
-        default:
-            ::DispatchMessageA(&msg);
-            break;
+            if (m_bDragging) OnKey(static_cast<int>(msg.wParam), msg.message == WM_KEYDOWN);
+            return KvCaptureVerdict::kUsed;
+        case WM_RBUTTONDOWN: return KvCaptureVerdict::kCancel;
+        default: return KvCaptureVerdict::kDispatch;
         }
-        // A step or a dispatched message took the mouse away: the loop ends at once, not at
-        // the next message.
-        if (::GetCapture() != m_pBar->m_hWnd) {
-            CancelLoop();
-            return FALSE;
-        }
+    });
+    if (!bReleased) {
+        CancelLoop();
+        return FALSE;
     }
+    if (m_bDragging)
+        EndDrag();
+    else
+        EndResize();
+    return TRUE;
 }
