@@ -125,18 +125,16 @@ CDockBar* CDockContext::GetDockBar(DWORD dwOverDockStyle) {
 
 void CDockContext::EndDrag() {
     CancelLoop();
-    if (m_dwOverDockStyle != 0) {
-        CDockBar* pDockBar = GetDockBar(m_dwOverDockStyle);
-        if (pDockBar) {
-            CRect rect = (m_dwOverDockStyle & CBRS_ORIENT_VERT) ? m_rectDragVert : m_rectDragHorz;
+    if (m_dwOverDockStyle != 0 && DocksOnRelease()) {
+        if (CDockBar* pDockBar = GetDockBar(m_dwOverDockStyle)) {
+            const CRect rect = (m_dwOverDockStyle & CBRS_ORIENT_VERT) ? m_rectDragVert : m_rectDragHorz;
             const UINT nID = static_cast<UINT>(pDockBar->GetDlgCtrlID());
             if (nID >= AFX_IDW_DOCKBAR_TOP && nID <= AFX_IDW_DOCKBAR_BOTTOM) {
                 m_uMRUDockID = nID;
                 m_rectMRUDockPos = rect;
                 pDockBar->ScreenToClient(&m_rectMRUDockPos);
             }
-            m_pDockSite->DockControlBar(m_pBar, pDockBar, &rect);
-            m_pDockSite->RecalcLayout();
+            DockAt(pDockBar, rect);
             m_bDragging = FALSE;
             return;
         }
@@ -150,9 +148,18 @@ void CDockContext::EndDrag() {
         m_dwMRUFloatStyle = CBRS_ALIGN_LEFT | dwMulti;
         m_ptMRUFloatPos = m_rectFrameDragVert.TopLeft();
     }
-    m_pDockSite->FloatControlBar(m_pBar, m_ptMRUFloatPos, m_dwMRUFloatStyle);
+    FloatAt(m_ptMRUFloatPos, m_dwMRUFloatStyle);
     m_bDragging = FALSE;
 }
+
+BOOL CDockContext::DocksOnRelease() { return TRUE; }
+
+void CDockContext::DockAt(CDockBar* pDockBar, const CRect& rect) {
+    m_pDockSite->DockControlBar(m_pBar, pDockBar, &rect);
+    m_pDockSite->RecalcLayout();
+}
+
+void CDockContext::FloatAt(CPoint pt, DWORD dwStyle) { m_pDockSite->FloatControlBar(m_pBar, pt, dwStyle); }
 
 // ---- Resize -------------------------------------------------------------------------------------
 
@@ -215,8 +222,7 @@ void CDockContext::Stretch(CPoint pt) {
 void CDockContext::EndResize() {
     CancelLoop();
     CommitFloatingSize(m_rectDragVert.Size(), FALSE);
-    m_pDockSite->FloatControlBar(m_pBar, m_rectFrameDragHorz.TopLeft(),
-                                 CBRS_ALIGN_TOP | (m_dwDockStyle & CBRS_FLOAT_MULTI) | CBRS_SIZE_DYNAMIC);
+    FloatAt(m_rectFrameDragHorz.TopLeft(), CBRS_ALIGN_TOP | (m_dwDockStyle & CBRS_FLOAT_MULTI) | CBRS_SIZE_DYNAMIC);
 }
 
 // ---- Double click -----------------------------------------------------------------------------
@@ -252,7 +258,7 @@ void CDockContext::ToggleDocking() {
         m_pBar->GetWindowRect(&rect);
         ptFloat = rect.TopLeft();
     }
-    m_pDockSite->FloatControlBar(m_pBar, ptFloat, m_dwMRUFloatStyle ? m_dwMRUFloatStyle : CBRS_ALIGN_TOP);
+    FloatAt(ptFloat, m_dwMRUFloatStyle ? m_dwMRUFloatStyle : CBRS_ALIGN_TOP);
     // The remembered place may come from a layout saved on another screen.
     if (m_pBar->IsFloating()) KvKeepFloatingFrameInReach(m_pBar->GetDockingFrame());
 }
