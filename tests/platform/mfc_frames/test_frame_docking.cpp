@@ -37,6 +37,14 @@ struct DockingFrame {
         return true;
     }
     CDockBar* DockBar(UINT nID) { return static_cast<CDockBar*>(frame->GetControlBar(nID)); }
+    // A docked alone in the top row, the frame laid out; where A stands on the screen.
+    CRect DockAAlone() {
+        frame->DockControlBar(&a);
+        frame->RecalcLayout();
+        CRect rect;
+        a.GetWindowRect(&rect);
+        return rect;
+    }
     // Queues what a drag loop of the bar reads: the mouse moving to end (screen) and the
     // button coming up there, in the bar's client coordinates.
     static void QueueReleaseAt(CControlBar& bar, CPoint end) {
@@ -185,10 +193,7 @@ TEST(FrameDocking, ADragReleasedAwayFromTheSidesFloatsTheBarUnderThePointer) {
         SCOPED_TRACE(c.name);
         DockingFrame f;
         ASSERT_TRUE(f.Create());
-        f.frame->DockControlBar(&f.a);
-        f.frame->RecalcLayout();
-        CRect rectA;
-        f.a.GetWindowRect(&rectA);
+        const CRect rectA = f.DockAAlone();
         const CPoint start(rectA.left + 10, rectA.top + 10);
         const CPoint end = start + c.move;
         if (c.nKey) f.a.PostMessage(WM_KEYDOWN, c.nKey, 0);
@@ -209,10 +214,7 @@ TEST(FrameDocking, ADragReleasedAwayFromTheSidesFloatsTheBarUnderThePointer) {
 TEST(FrameDocking, EscapeEndsADragWithNothingChanged) {
     DockingFrame f;
     ASSERT_TRUE(f.Create());
-    f.frame->DockControlBar(&f.a);
-    f.frame->RecalcLayout();
-    CRect rectA;
-    f.a.GetWindowRect(&rectA);
+    const CRect rectA = f.DockAAlone();
     f.a.PostMessage(WM_MOUSEMOVE, 0, MAKELPARAM(300, 300));
     f.a.PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
     f.a.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(300, 300));
