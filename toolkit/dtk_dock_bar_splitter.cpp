@@ -2,6 +2,8 @@
 // limits, and the new row thickness or bar lengths they leave.
 #include <algorithm>
 
+#include <afx_capture_loop.h>
+
 #include "dtk_aux_data.h"
 #include "dtk_control_bar.h"
 #include "dtk_dock_bar.h"
@@ -196,12 +198,9 @@ void DTKDockBar::OnLButtonDown(UINT nFlags, CPoint point) {
 
 int DTKDockBar::TrackSplitter(Splitter* pSplitter, CPoint point) {
     const bool bAlongX = MovesAlongX(pSplitter);
-    SetCapture();
-    if (::GetCapture() != m_hWnd) return 0;
     CWnd* pDrawWnd = GetParentFrame() ? static_cast<CWnd*>(GetParentFrame()) : this;
     pDrawWnd->UpdateWindow();
-    CDC dc;
-    CDC* pDC = dc.Attach(::GetDCEx(pDrawWnd->m_hWnd, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS)) ? &dc : nullptr;
+    KvDCEx dc(pDrawWnd->m_hWnd, DCX_CACHE | DCX_CLIPSIBLINGS);
     // The outline: the splitter narrowed by a pixel across, in the drawing window's terms.
     auto outline = [&](const CRect& rectSplitter) {
         CRect rect(rectSplitter);
@@ -215,59 +214,31 @@ int DTKDockBar::TrackSplitter(Splitter* pSplitter, CPoint point) {
     const CSize sizeLine(5, 5);
     CRect rectSplitter(pSplitter->m_rect);
     CRect rectDrawn = outline(rectSplitter);
-    if (pDC) pDC->DrawDragRect(&rectDrawn, sizeLine, nullptr, sizeLine);
+    dc.DrawDragRect(&rectDrawn, sizeLine, nullptr, sizeLine);
     const int nGrab = (bAlongX ? point.x : point.y) - LeadOf(rectSplitter, bAlongX);
     const int nStart = LeadOf(rectSplitter, bAlongX);
-    bool bDone = false;
-    bool bCancelled = false;
-    while (!bDone) {
-        MSG msg;
-        if (!::GetMessageA(&msg, nullptr, 0, 0)) {
-            ::PostQuitMessage(static_cast<int>(msg.wParam));
-            bCancelled = true;
-            break;
-        }
-        if (::GetCapture() != m_hWnd) {
-            ::DispatchMessageA(&msg);
-            bCancelled = true;
-            break;
-        }
+    const BOOL bReleased = KvRunCaptureLoop(m_hWnd, [&](const MSG& msg) {
         switch (msg.message) {
         case WM_MOUSEMOVE:
         case WM_LBUTTONUP: {
-            const CPoint pt(static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam)));
+            const CPoint pt = KvClientPointOf(msg);
             int nLead = (bAlongX ? pt.x : pt.y) - nGrab;
             nLead = std::max(pSplitter->m_nMin, std::min(nLead, pSplitter->m_nMax - kSplitterSize));
             const int nShift = nLead - LeadOf(rectSplitter, bAlongX);
             if (nShift != 0) {
                 rectSplitter.OffsetRect(bAlongX ? nShift : 0, bAlongX ? 0 : nShift);
                 const CRect rectNew = outline(rectSplitter);
-                if (pDC) pDC->DrawDragRect(&rectNew, sizeLine, &rectDrawn, sizeLine);
+                dc.DrawDragRect(&rectNew, sizeLine, &rectDrawn, sizeLine);
                 rectDrawn = rectNew;
             }
-            if (msg.message == WM_LBUTTONUP) bDone = true;
-            break;
+            return msg.message == WM_LBUTTONUP ? KvCaptureVerdict::kDone : KvCaptureVerdict::kUsed;
         }
-        case WM_KEYDOWN:
-            if (msg.wParam == VK_ESCAPE) {
-                bCancelled = true;
-                bDone = true;
-            }
-            break;
-        case WM_RBUTTONDOWN:
-            bCancelled = true;
-            bDone = true;
-            break;
-        default:
-            ::DispatchMessageA(&msg);
-            break;
+        case WM_KEYDOWN: return KvCaptureVerdict::kUsed;  // keys other than Esc do nothing here
+        case WM_RBUTTONDOWN: return KvCaptureVerdict::kCancel;
+        default: return KvCaptureVerdict::kDispatch;
         }
-    }
-    if (pDC) {
-        pDC->DrawDragRect(&rectDrawn, CSize(0, 0), &rectDrawn, sizeLine);
-        ::ReleaseDC(pDrawWnd->m_hWnd, dc.Detach());
-    }
-    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
-    if (bCancelled) return 0;
+    });
+    dc.DrawDragRect(&rectDrawn, CSize(0, 0), &rectDrawn, sizeLine);
+    if (!bReleased) return 0;
     return LeadOf(rectSplitter, bAlongX) - nStart;
 }

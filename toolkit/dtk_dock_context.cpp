@@ -130,36 +130,18 @@ void DTKDockContext::DrawFocusRect(BOOL bRemoveRect) {
     m_bDitherLast = bDither;
 }
 
-void DTKDockContext::EndDrag() {
-    CancelLoop();
-    CFrameWnd* pSite = DockSite();
-    if (m_dwOverDockStyle != 0 && (!m_pBar->IsFloating() || MovedPastThreshold())) {
-        if (CDockBar* pDockBar = GetDockBar(m_dwOverDockStyle)) {
-            CRect rect = (m_dwOverDockStyle & CBRS_ORIENT_VERT) ? m_rectDragVert : m_rectDragHorz;
-            const UINT nID = static_cast<UINT>(pDockBar->GetDlgCtrlID());
-            if (nID >= AFX_IDW_DOCKBAR_TOP && nID <= AFX_IDW_DOCKBAR_BOTTOM) {
-                m_uMRUDockID = nID;
-                m_rectMRUDockPos = rect;
-                pDockBar->ScreenToClient(&m_rectMRUDockPos);
-            }
-            dtk_site::DockControlBar(pSite, m_pBar, pDockBar, &rect);
-            pSite->RecalcLayout();
-            m_bDragging = FALSE;
-            return;
-        }
-    }
-    // Float, lying as the outline was.
-    const DWORD dwMulti = m_dwDockStyle & CBRS_FLOAT_MULTI;
-    if ((m_dwStyle & CBRS_SIZE_DYNAMIC) || (IsHorz(m_dwStyle) && !m_bFlip) || (!IsHorz(m_dwStyle) && m_bFlip)) {
-        m_dwMRUFloatStyle = CBRS_ALIGN_TOP | dwMulti;
-        m_ptMRUFloatPos = m_rectFrameDragHorz.TopLeft();
-    } else {
-        m_dwMRUFloatStyle = CBRS_ALIGN_LEFT | dwMulti;
-        m_ptMRUFloatPos = m_rectFrameDragVert.TopLeft();
-    }
-    dtk_site::FloatControlBar(pSite, m_pBar, m_ptMRUFloatPos, m_dwMRUFloatStyle);
-    m_bDragging = FALSE;
+BOOL DTKDockContext::DocksOnRelease() {
+    // A floating bar that barely moved was clicked, not dragged: it stays floating.
+    return !m_pBar->IsFloating() || MovedPastThreshold();
 }
+
+void DTKDockContext::DockAt(CDockBar* pDockBar, const CRect& rect) {
+    CFrameWnd* pSite = DockSite();
+    dtk_site::DockControlBar(pSite, m_pBar, pDockBar, &rect);
+    pSite->RecalcLayout();
+}
+
+void DTKDockContext::FloatAt(CPoint pt, DWORD dwStyle) { dtk_site::FloatControlBar(DockSite(), m_pBar, pt, dwStyle); }
 
 // ---- Resize -------------------------------------------------------------------------------------
 
@@ -208,8 +190,7 @@ void DTKDockContext::Stretch(CPoint pt) {
 void DTKDockContext::EndResize() {
     CancelLoop();
     CommitFloatingSize(m_rectDragVert.Size(), SizesBothWays(m_pBar));
-    dtk_site::FloatControlBar(DockSite(), m_pBar, m_rectFrameDragHorz.TopLeft(),
-                              CBRS_ALIGN_TOP | CBRS_SIZE_DYNAMIC | (m_dwDockStyle & CBRS_FLOAT_MULTI));
+    FloatAt(m_rectFrameDragHorz.TopLeft(), CBRS_ALIGN_TOP | CBRS_SIZE_DYNAMIC | (m_dwDockStyle & CBRS_FLOAT_MULTI));
 }
 
 // ---- Double click -------------------------------------------------------------------------------
@@ -248,7 +229,7 @@ void DTKDockContext::ToggleDocking() {
         if (CWnd* pParent = m_pBar->GetParent()) pParent->ClientToScreen(&rect);
         ptFloat = rect.TopLeft();
     }
-    dtk_site::FloatControlBar(pSite, m_pBar, ptFloat, m_dwMRUFloatStyle);
+    FloatAt(ptFloat, m_dwMRUFloatStyle);
     // The remembered place may come from a layout saved on another screen.
     if (m_pBar->IsFloating()) KvKeepFloatingFrameInReach(m_pBar->GetDockingFrame());
 }

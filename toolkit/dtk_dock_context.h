@@ -34,11 +34,15 @@ public:
     virtual void ToggleMDIChild();
 
     // ---- Steps of the framework's loop, by the toolkit's rules ----------------------------------
-    void EndDrag() override;
     void Stretch(CPoint pt) override;
     void EndResize() override;
     DWORD CanDock() override;
     void DrawFocusRect(BOOL bRemoveRect = FALSE) override;
+    // A floating bar released within kDragThreshold of where its drag began stays floating.
+    BOOL DocksOnRelease() override;
+    // Through the dock site's frame as the toolkit's frames dock and float (dtk_site).
+    void DockAt(CDockBar* pDockBar, const CRect& rect) override;
+    void FloatAt(CPoint pt, DWORD dwStyle) override;
 
     CRect m_rectFeedback;            // last drop feedback computed by a toolkit dock bar
     CPoint m_ptDragStart;            // pointer where the drag began

@@ -52,12 +52,17 @@ Fuzzed_Reader ReaderOf(std::string name, Stm_Flags flags, const std::vector<T>& 
     return reader;
 }
 
-// Runs every reader's fuzzing, each with its own report.
-inline void FuzzEachReader(const std::vector<Fuzzed_Reader>& readers, const Fuzz_Options& options = Fuzz_Options()) {
+// Runs every reader's fuzzing; fails with the report of each reader whose mutants did not
+// all survive, by name.
+[[nodiscard]] inline ::testing::AssertionResult EachReaderSurvivesMutations(
+    const std::vector<Fuzzed_Reader>& readers, const Fuzz_Options& options = Fuzz_Options()) {
+    std::string failures;
     for (const Fuzzed_Reader& reader : readers) {
-        SCOPED_TRACE(reader.name);
-        EXPECT_TRUE(SurvivesMutations(reader.corpus, reader.check, options));
+        const ::testing::AssertionResult survived = SurvivesMutations(reader.corpus, reader.check, options);
+        if (!survived) failures += reader.name + ": " + survived.message() + "\n";
     }
+    if (failures.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << failures;
 }
 
 }  // namespace kv_test

@@ -43,6 +43,7 @@
 
 #include "rtf_runs.h"
 #include "screen_capture.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -52,14 +53,8 @@ WPARAM g_button = IDOK;
 bool g_messageBoxesOnly = false;
 constexpr int kMessageBoxTextControl = 0xFFFF;
 
-bool WaitFor(DWORD ms, bool (*done)(const char*), const char* argument) {
-    const DWORD start = ::GetTickCount();
-    while (!done(argument)) {
-        if (::GetTickCount() - start > ms) return false;
-        ::Sleep(50);
-    }
-    return true;
-}
+// A time given on the command line.
+DWORD Milliseconds(const char* text) { return static_cast<DWORD>(std::atol(text)); }
 
 HWND Find(const char* window) {
     if (std::strncmp(window, "title:", 6) == 0) return ::FindWindowA(nullptr, window + 6);
@@ -119,7 +114,7 @@ BOOL CALLBACK PrintEntryWindow(HWND window, LPARAM) {
 }
 
 int Picture(const char* className, const char* path) {
-    if (!WaitFor(60000, WindowExists, className)) return 1;
+    if (!kv_test::WaitUntil([&] { return WindowExists(className); }, 60000)) return 1;
     HWND window = Find(className);
     ::Sleep(500);  // the window's own drawing after it came up
     RECT rect;
@@ -325,14 +320,13 @@ std::string ControlTexts(HWND window) {
 }
 
 int WatchTexts(const char* window, DWORD ms) {
-    const DWORD start = ::GetTickCount();
     std::string last;
     bool seen = false;
-    while (::GetTickCount() - start <= ms) {
-        HWND found = Find(window);
-        if (!found) {
-            if (seen) break;
-        } else {
+    // Until the window, once seen, is gone; each change of its texts is printed as it comes.
+    kv_test::WaitUntil(
+        [&] {
+            HWND found = Find(window);
+            if (!found) return seen;
             seen = true;
             const std::string texts = ControlTexts(found);
             if (texts != last) {
@@ -340,9 +334,9 @@ int WatchTexts(const char* window, DWORD ms) {
                 std::fflush(stdout);
                 last = texts;
             }
-        }
-        ::Sleep(10);
-    }
+            return false;
+        },
+        ms);
     return seen ? 0 : 1;
 }
 
@@ -467,9 +461,9 @@ int MakeKeys(const char* container) {
 
 int main(int argc, char** argv) {
     if (argc >= 4 && std::strcmp(argv[1], "wait-window") == 0)
-        return WaitFor(static_cast<DWORD>(std::atol(argv[3])), WindowExists, argv[2]) ? 0 : 1;
+        return kv_test::WaitUntil([&] { return WindowExists(argv[2]); }, Milliseconds(argv[3])) ? 0 : 1;
     if (argc >= 4 && std::strcmp(argv[1], "wait-gone") == 0)
-        return WaitFor(static_cast<DWORD>(std::atol(argv[3])), WindowGone, argv[2]) ? 0 : 1;
+        return kv_test::WaitUntil([&] { return WindowGone(argv[2]); }, Milliseconds(argv[3])) ? 0 : 1;
     if (argc >= 4 && std::strcmp(argv[1], "post") == 0) {
         HWND window = Find(argv[2]);
         const WPARAM wParam = argc >= 5 ? static_cast<WPARAM>(std::strtoul(argv[4], nullptr, 0)) : 0;
@@ -492,12 +486,12 @@ int main(int argc, char** argv) {
     if (argc >= 3 && (std::strcmp(argv[1], "close-box") == 0 || std::strcmp(argv[1], "message-box") == 0)) {
         g_messageBoxesOnly = std::strcmp(argv[1], "message-box") == 0;
         if (argc >= 4) g_button = static_cast<WPARAM>(std::atoi(argv[3]));
-        return WaitFor(static_cast<DWORD>(std::atol(argv[2])), BoxAnswered, nullptr) ? 0 : 1;
+        return kv_test::WaitUntil([] { return BoxAnswered(nullptr); }, Milliseconds(argv[2])) ? 0 : 1;
     }
     if (argc >= 4 && std::strcmp(argv[1], "picture") == 0) return Picture(argv[2], argv[3]);
     if (argc >= 2 && std::strcmp(argv[1], "tray") == 0) return Tray();
     if (argc >= 4 && std::strcmp(argv[1], "watch-texts") == 0)
-        return WatchTexts(argv[2], static_cast<DWORD>(std::atol(argv[3])));
+        return WatchTexts(argv[2], Milliseconds(argv[3]));
     if (argc >= 2 && std::strcmp(argv[1], "entry-windows") == 0) return ::EnumWindows(PrintEntryWindow, 0) ? 0 : 1;
     if (argc >= 4 && std::strcmp(argv[1], "chat-type") == 0) return ChatType(argv[2], argv[3]);
     if (argc >= 3 && std::strcmp(argv[1], "chat-state") == 0) return ChatState(argv[2]);

@@ -9,6 +9,7 @@
 
 #include "dtk_custom_status_bar.h"
 #include "support/frame_test_bars.h"
+#include "support/refused_indices.h"
 #include "toolkit_test_resources.h"
 
 using namespace kv_test;
@@ -298,7 +299,7 @@ TEST(ToolkitCustomStatusBar, APaneIndexOutsideThePanesIsRefused) {
     ASSERT_TRUE(f.Create());
     DTKPaneInfo info;
     info.m_nMask = DTK_PANE_TEXTCOLOR;
-    const std::function<void(int)> calls[] = {
+    const std::vector<std::function<void(int)>> calls = {
         [&](int i) { f.bar.GetPaneRect(i); },
         [&](int i) { f.bar.GetPaneAttributes(i); },
         [&](int i) {
@@ -307,17 +308,7 @@ TEST(ToolkitCustomStatusBar, APaneIndexOutsideThePanesIsRefused) {
         },
     };
     // Two panes; the bar never reads more than 32 parts.
-    for (int nIndex : {-1, 2, 31, 32, 40}) {
-        for (size_t n = 0; n < sizeof calls / sizeof calls[0]; ++n) {
-            SCOPED_TRACE(testing::Message() << "index " << nIndex << ", call " << n);
-            try {
-                calls[n](nIndex);
-                ADD_FAILURE() << "no exception";
-            } catch (CInvalidArgException* e) {
-                e->Delete();
-            }
-        }
-    }
+    EXPECT_TRUE(EachCallRefusesEachIndex({-1, 2, 31, 32, 40}, calls));
     EXPECT_EQ(1, f.bar.PaneFromPoint(f.bar.GetPaneRect(1).CenterPoint()));
     EXPECT_EQ(-1, f.bar.PaneFromPoint(CPoint(-10, -10)));
 }

@@ -1,5 +1,5 @@
-// CDC, a device context with its drawing operations, and the three contexts tied to a
-// window's lifetime on the stack: CClientDC, CWindowDC and CPaintDC.
+// CDC, a device context with its drawing operations, and the four contexts tied to a
+// window's lifetime on the stack: CClientDC, CWindowDC, KvDCEx and CPaintDC.
 #pragma once
 
 #include "afx_gdi.h"
@@ -182,6 +182,21 @@ public:
     ~CWindowDC() override;
 
 protected:
+    HWND m_hWnd;
+};
+
+// A context of GetDCEx for drawing over a window while the mouse is tracked: the window's
+// client area or whole window as the DCX_* flags say (DCX_LOCKWINDOWUPDATE draws over a
+// window locked for drawing). Unlike the two above it does not throw: when the system gives
+// no context it holds none, and drawing on it does nothing.
+class KvDCEx : public CDC {
+public:
+    KvDCEx(HWND hWnd, DWORD dwFlags);
+    ~KvDCEx() override;
+    KvDCEx(const KvDCEx&) = delete;
+    KvDCEx& operator=(const KvDCEx&) = delete;
+
+private:
     HWND m_hWnd;
 };
 

@@ -5,13 +5,16 @@
 // owns it.
 //
 // The loop is the framework's: StartDrag and StartResize set the outlines up and run Track,
-// which follows the mouse and keys and calls the steps below. A subclass changes the rules by
-// overriding the steps (Move, Stretch, OnKey, EndDrag, EndResize, and the CanDock and
-// DrawFocusRect they use), never by copying the loop. StartDrag, StartResize and
-// ToggleDocking are virtual for what a subclass does before a loop starts or on a double
-// click; InitLoop, CancelLoop, Track, UpdateState and GetDockBar are not meant to be
-// overridden.
+// which follows the mouse and keys (through KvRunCaptureLoop) and calls the steps below. A
+// subclass changes the rules by overriding the steps (Move, Stretch, OnKey, EndDrag,
+// EndResize, the CanDock and DrawFocusRect they use, and what the end of a drag asks of the
+// dock site: DocksOnRelease, DockAt, FloatAt), never by copying the loop or the end of a
+// drag. StartDrag, StartResize and ToggleDocking are virtual for what a subclass does before
+// a loop starts or on a double click; InitLoop, CancelLoop, Track, UpdateState and
+// GetDockBar are not meant to be overridden.
 #pragma once
+
+#include <memory>
 
 #include "afx_bar.h"
 
@@ -55,6 +58,18 @@ public:
     // Draws the outline where the drag or resize would leave the bar (bRemoveRect: erases it).
     virtual void DrawFocusRect(BOOL bRemoveRect = FALSE);
 
+    // ---- What the end of a drag asks: what a subclass overrides -----------------------------
+    // EndDrag remembers where the bar docked or floated (for the double click) and leaves
+    // the rest to these. Whether a release over a side docks the bar there (else it floats
+    // where the outline was): always, here.
+    virtual BOOL DocksOnRelease();
+    // Docks the bar in pDockBar at rect (screen) through the dock site, which lays out again.
+    virtual void DockAt(CDockBar* pDockBar, const CRect& rect);
+    // Floats the bar through the dock site, its floating frame's top-left at pt (screen),
+    // lying as dwStyle's alignment says. The end of a resize and the double click float
+    // through it too.
+    virtual void FloatAt(CPoint pt, DWORD dwStyle);
+
     // ---- The loop itself: not meant to be overridden ------------------------------------------
     // Starts a loop: keys cleared, the bar's style taken, the desktop locked for drawing.
     void InitLoop();
@@ -89,7 +104,7 @@ public:
     DWORD m_dwStyle = 0;          // the bar's style when the loop began
     BOOL m_bFlip = FALSE;         // Shift: the other orientation
     BOOL m_bForceFrame = FALSE;   // Ctrl: never dock
-    CDC* m_pDC = nullptr;         // the desktop's, while a loop runs
+    CDC* m_pDC = nullptr;         // the desktop's, while a loop runs (m_trackingDC)
     BOOL m_bDragging = FALSE;     // moving (else resizing)
     int m_nHitTest = 0;           // the edge being dragged while resizing
 
@@ -97,4 +112,7 @@ public:
     CRect m_rectMRUDockPos;            // where, in that dock bar's client coordinates
     DWORD m_dwMRUFloatStyle = 0;       // alignment and CBRS_FLOAT_MULTI of its last floating frame
     CPoint m_ptMRUFloatPos{-1, -1};    // top-left of its last floating frame; negative = never floated
+
+private:
+    std::unique_ptr<CDC> m_trackingDC;  // owns m_pDC's context from InitLoop to CancelLoop
 };

@@ -86,6 +86,17 @@ public:
         typedef baseClass TheBaseClass;                                                    \
         static const AFX_MSGMAP_ENTRY _messageEntries[] = {
 
+// The map of a class template over its base: theClass names the template with its parameter
+// (KvStatusBarOver<TBar>), baseClass its base (TBar); closed by END_MESSAGE_MAP.
+#define BEGIN_TEMPLATE_MESSAGE_MAP(theTemplateParameter, theClass, baseClass)                      \
+    template <class theTemplateParameter>                                                          \
+    const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }               \
+    template <class theTemplateParameter>                                                          \
+    const AFX_MSGMAP* PASCAL theClass::GetThisMessageMap() {                                       \
+        typedef theClass ThisClass;                                                                 \
+        typedef baseClass TheBaseClass;                                                             \
+        static const AFX_MSGMAP_ENTRY _messageEntries[] = {
+
 #define END_MESSAGE_MAP()                                                                  \
             {0, 0, 0, 0, nullptr, nullptr}};                                               \
         static_assert(sizeof(ThisClass) > 0, "message map of an incomplete class");        \

@@ -79,17 +79,32 @@ private:
     CControlBar* m_pBar;
 };
 
-class CStatusBar : public CControlBar {
-    DECLARE_DYNAMIC(CStatusBar)
+// The status bar over a control bar class TBar: the indicators and their panes, the size
+// grip, one line of the control's font as its height, the panes filled through the command
+// handlers at idle time, and the window text on the pane of id 0. The library's CStatusBar is
+// it over CControlBar; a toolkit whose bars derive from a control bar of its own makes its
+// status bar of it over that bar, so that the pane logic is written once and the toolkit
+// overrides only where it differs (the overridables: Create, PreCreateWindow and the control
+// bar's own). The bodies are in afx_statusbar_over.h, which the one source of each status
+// bar class includes to instantiate it.
+template <class TBar>
+class KvStatusBarOver : public TBar {
 public:
-    CStatusBar();
-    ~CStatusBar() override;
+    KvStatusBarOver();
+    // Destroys the pane texts before the bar goes.
+    ~KvStatusBarOver() override;
 
+    // A status bar along the bottom of pParentWnd; with a size grip when the parent can be
+    // sized. The low word of dwStyle is the bar style (CBRS_*).
     virtual BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM,
                         UINT nID = AFX_IDW_STATUS_BAR);
+    // One pane per id: the text (and width) of the string resource of its id; 0 gives a
+    // quarter of the screen's width, and as the first pane stretches without borders. A null
+    // array makes nIDCount empty panes. FALSE when a string could not be loaded.
     BOOL SetIndicators(const UINT* lpIDArray, int nIDCount);
 
     int CommandToIndex(UINT nIDFind) const { return m_panes.CommandToIndex(nIDFind); }
+    int GetPaneCount() const { return m_panes.GetCount(); }
     UINT GetItemID(int nIndex) const;
     void GetItemRect(int nIndex, LPRECT lpRect) const;
     void GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) const;
@@ -98,23 +113,42 @@ public:
     void SetPaneStyle(int nIndex, UINT nStyle);
     CString GetPaneText(int nIndex) const;
     void GetPaneText(int nIndex, CString& rString) const;
+    // Sends the text at once (bUpdate) or at the next paint; nothing when it did not change.
     BOOL SetPaneText(int nIndex, LPCTSTR lpszNewText, BOOL bUpdate = TRUE);
+    // Lays the panes out again and/or sends the texts waiting for the next paint.
     void UpdateAllPanes(BOOL bUpdateRects, BOOL bUpdateText);
 
     // The bar's inside rectangle, less the size grip when there is one.
     void CalcInsideRect(CRect& rect, BOOL bHorz) const;
+
+    // ---- Overrides -------------------------------------------------------------------------------
+    // At the bottom, the control's own edge is the bar's border: the bar draws none.
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     // Docked at the top or bottom: the whole width and one line of the control's font.
-    // At a side: nothing.
+    // At a side: nothing (the bar takes no room there).
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     // Each pane through the command handlers of its id (the bar's own first).
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
     void OnBarStyleChange(DWORD dwOldStyle, DWORD dwNewStyle) override;
-    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
-    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+    // ---- Own overridable ---------------------------------------------------------------------------
     // An owner-drawn pane (SBPS_OWNERDRAW) is drawn here; nothing by default.
     virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
 
     int m_nMinHeight = 0;  // SB_SETMINHEIGHT
+
+    // The command user interface of one pane: Enable greys it (SBPS_DISABLED: the control
+    // shows it empty), SetCheck pops it out (SBPS_POPOUT), SetText sets its text.
+    class PaneCmdUI : public CCmdUI {
+    public:
+        void Enable(BOOL bOn) override;
+        void SetCheck(int nCheck) override;
+        void SetText(LPCTSTR lpszText) override;
+
+    private:
+        KvStatusBarOver* Bar() const { return static_cast<KvStatusBarOver*>(m_pOther); }
+    };
 
 protected:
     KvStatusPanes m_panes;
@@ -124,7 +158,6 @@ protected:
     afx_msg void OnNcPaint();
     afx_msg void OnPaint();
     afx_msg void OnSize(UINT nType, int cx, int cy);
-    afx_msg void OnWindowPosChanging(WINDOWPOS* lpWndPos);
     afx_msg LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnGetText(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnGetTextLength(WPARAM wParam, LPARAM lParam);
@@ -133,11 +166,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// The command user interface of one pane: Enable greys it (SBPS_DISABLED), SetCheck pops it
-// out (SBPS_POPOUT), SetText sets its text.
-class CStatusCmdUI : public CCmdUI {
-public:
-    void Enable(BOOL bOn) override;
-    void SetCheck(int nCheck) override;
-    void SetText(LPCTSTR lpszText) override;
+extern template class KvStatusBarOver<CControlBar>;
+
+class CStatusBar : public KvStatusBarOver<CControlBar> {
+    DECLARE_DYNAMIC(CStatusBar)
 };
+
+// The command user interface of one pane of a CStatusBar.
+typedef CStatusBar::PaneCmdUI CStatusCmdUI;

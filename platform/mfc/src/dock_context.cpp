@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "afxext.h"
+#include "afx_capture_loop.h"
 
 namespace {
 
@@ -124,18 +125,16 @@ CDockBar* CDockContext::GetDockBar(DWORD dwOverDockStyle) {
 
 void CDockContext::EndDrag() {
     CancelLoop();
-    if (m_dwOverDockStyle != 0) {
-        CDockBar* pDockBar = GetDockBar(m_dwOverDockStyle);
-        if (pDockBar) {
-            CRect rect = (m_dwOverDockStyle & CBRS_ORIENT_VERT) ? m_rectDragVert : m_rectDragHorz;
+    if (m_dwOverDockStyle != 0 && DocksOnRelease()) {
+        if (CDockBar* pDockBar = GetDockBar(m_dwOverDockStyle)) {
+            const CRect rect = (m_dwOverDockStyle & CBRS_ORIENT_VERT) ? m_rectDragVert : m_rectDragHorz;
             const UINT nID = static_cast<UINT>(pDockBar->GetDlgCtrlID());
             if (nID >= AFX_IDW_DOCKBAR_TOP && nID <= AFX_IDW_DOCKBAR_BOTTOM) {
                 m_uMRUDockID = nID;
                 m_rectMRUDockPos = rect;
                 pDockBar->ScreenToClient(&m_rectMRUDockPos);
             }
-            m_pDockSite->DockControlBar(m_pBar, pDockBar, &rect);
-            m_pDockSite->RecalcLayout();
+            DockAt(pDockBar, rect);
             m_bDragging = FALSE;
             return;
         }
@@ -149,9 +148,18 @@ void CDockContext::EndDrag() {
         m_dwMRUFloatStyle = CBRS_ALIGN_LEFT | dwMulti;
         m_ptMRUFloatPos = m_rectFrameDragVert.TopLeft();
     }
-    m_pDockSite->FloatControlBar(m_pBar, m_ptMRUFloatPos, m_dwMRUFloatStyle);
+    FloatAt(m_ptMRUFloatPos, m_dwMRUFloatStyle);
     m_bDragging = FALSE;
 }
+
+BOOL CDockContext::DocksOnRelease() { return TRUE; }
+
+void CDockContext::DockAt(CDockBar* pDockBar, const CRect& rect) {
+    m_pDockSite->DockControlBar(m_pBar, pDockBar, &rect);
+    m_pDockSite->RecalcLayout();
+}
+
+void CDockContext::FloatAt(CPoint pt, DWORD dwStyle) { m_pDockSite->FloatControlBar(m_pBar, pt, dwStyle); }
 
 // ---- Resize -------------------------------------------------------------------------------------
 
@@ -214,8 +222,7 @@ void CDockContext::Stretch(CPoint pt) {
 void CDockContext::EndResize() {
     CancelLoop();
     CommitFloatingSize(m_rectDragVert.Size(), FALSE);
-    m_pDockSite->FloatControlBar(m_pBar, m_rectFrameDragHorz.TopLeft(),
-                                 CBRS_ALIGN_TOP | (m_dwDockStyle & CBRS_FLOAT_MULTI) | CBRS_SIZE_DYNAMIC);
+    FloatAt(m_rectFrameDragHorz.TopLeft(), CBRS_ALIGN_TOP | (m_dwDockStyle & CBRS_FLOAT_MULTI) | CBRS_SIZE_DYNAMIC);
 }
 
 // ---- Double click -----------------------------------------------------------------------------
@@ -251,7 +258,7 @@ void CDockContext::ToggleDocking() {
         m_pBar->GetWindowRect(&rect);
         ptFloat = rect.TopLeft();
     }
-    m_pDockSite->FloatControlBar(m_pBar, ptFloat, m_dwMRUFloatStyle ? m_dwMRUFloatStyle : CBRS_ALIGN_TOP);
+    FloatAt(ptFloat, m_dwMRUFloatStyle ? m_dwMRUFloatStyle : CBRS_ALIGN_TOP);
     // The remembered place may come from a layout saved on another screen.
     if (m_pBar->IsFloating()) KvKeepFloatingFrameInReach(m_pBar->GetDockingFrame());
 }
@@ -269,19 +276,16 @@ void CDockContext::InitLoop() {
     if (!m_pDockSite) m_pDockSite = m_pBar->m_pDockSite;
     // The outline is drawn over everything on the screen, with nothing else drawing there.
     ::LockWindowUpdate(::GetDesktopWindow());
-    m_pDC = new CDC;
-    m_pDC->Attach(::GetDCEx(::GetDesktopWindow(), nullptr, DCX_WINDOW | DCX_CACHE | DCX_LOCKWINDOWUPDATE));
+    m_trackingDC.reset(new KvDCEx(::GetDesktopWindow(), DCX_WINDOW | DCX_CACHE | DCX_LOCKWINDOWUPDATE));
+    m_pDC = m_trackingDC.get();
 }
 
 void CDockContext::CancelLoop() {
     DrawFocusRect(TRUE);
     if (::GetCapture() == m_pBar->m_hWnd) ::ReleaseCapture();
     ::LockWindowUpdate(nullptr);
-    if (m_pDC) {
-        ::ReleaseDC(::GetDesktopWindow(), m_pDC->Detach());
-        delete m_pDC;
-        m_pDC = nullptr;
-    }
+    m_pDC = nullptr;
+    m_trackingDC.reset();
     if (CWnd* pMainWnd = AfxGetMainWnd()) pMainWnd->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
 }
 
@@ -333,63 +337,34 @@ BOOL CDockContext::Track() {
         CancelLoop();
         return FALSE;
     }
-    m_pBar->SetCapture();
-    if (::GetCapture() != m_pBar->m_hWnd) {
-        CancelLoop();
-        return FALSE;
-    }
-    for (;;) {
-        MSG msg;
-        if (!::GetMessageA(&msg, nullptr, 0, 0)) {
-            // The program is ending: the quit goes back for the real loop.
-            ::PostQuitMessage(static_cast<int>(msg.wParam));
-            CancelLoop();
-            return FALSE;
-        }
-        if (::GetCapture() != m_pBar->m_hWnd) {
-            ::DispatchMessageA(&msg);
-            CancelLoop();
-            return FALSE;
-        }
+    const BOOL bReleased = KvRunCaptureLoop(m_pBar->m_hWnd, [this](const MSG& msg) {
         switch (msg.message) {
-        case WM_LBUTTONUP:
-            if (m_bDragging)
-                EndDrag();
-            else
-                EndResize();
-            return TRUE;
+        case WM_LBUTTONUP: return KvCaptureVerdict::kDone;
         case WM_MOUSEMOVE: {
             // Mouse messages of the capture arrive in the bar's client coordinates.
-            CPoint pt(static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam)));
+            CPoint pt = KvClientPointOf(msg);
             m_pBar->ClientToScreen(&pt);
             if (m_bDragging)
                 Move(pt);
             else
                 Stretch(pt);
-            break;
+            return KvCaptureVerdict::kUsed;
         }
         case WM_KEYUP:
-            if (m_bDragging) OnKey(static_cast<int>(msg.wParam), FALSE);
-            break;
         case WM_KEYDOWN:
-            if (m_bDragging) OnKey(static_cast<int>(msg.wParam), TRUE);
-            if (msg.wParam == VK_ESCAPE) {
-                CancelLoop();
-                return FALSE;
-            }
-            break;
-        case WM_RBUTTONDOWN:
-            CancelLoop();
-            return FALSE;
-        default:
-            ::DispatchMessageA(&msg);
-            break;
+            if (m_bDragging) OnKey(static_cast<int>(msg.wParam), msg.message == WM_KEYDOWN);
+            return KvCaptureVerdict::kUsed;
+        case WM_RBUTTONDOWN: return KvCaptureVerdict::kCancel;
+        default: return KvCaptureVerdict::kDispatch;
         }
-        // A step or a dispatched message took the mouse away: the loop ends at once, not at
-        // the next message.
-        if (::GetCapture() != m_pBar->m_hWnd) {
-            CancelLoop();
-            return FALSE;
-        }
+    });
+    if (!bReleased) {
+        CancelLoop();
+        return FALSE;
     }
+    if (m_bDragging)
+        EndDrag();
+    else
+        EndResize();
+    return TRUE;
 }

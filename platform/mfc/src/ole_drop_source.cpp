@@ -1,5 +1,6 @@
 // COleDropSource and the drop-source object it hands to the system.
 #include "afx_ole_drag.h"
+#include "afx_capture_loop.h"
 #include "ole_com_object.h"
 
 IMPLEMENT_DYNAMIC(COleDropSource, CCmdTarget)
@@ -64,28 +65,15 @@ BOOL COleDropSource::OnBeginDrag(CWnd* pWnd) {
     ::GetCursorPos(&cursor);
     HWND hWnd = pWnd ? pWnd->GetSafeHwnd() : ::WindowFromPoint(cursor);
     if (!hWnd) return FALSE;
-    ::SetCapture(hWnd);
+    // Until the mouse leaves the start rectangle it is a click, not yet a drag; the system's
+    // own drag loop (DoDragDrop) takes over once it has left.
     const UINT buttonUp = m_dwButtonDrop == MK_RBUTTON ? WM_RBUTTONUP : WM_LBUTTONUP;
-    for (;;) {
-        if (::GetCapture() != hWnd) break;
-        MSG msg;
-        const BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
-        if (got == 0) {
-            ::PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
-        if (got < 0) break;
-        if (msg.message == buttonUp || (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE)) break;
-        if (msg.message == WM_MOUSEMOVE) {
-            if (!m_rectStartDrag.PtInRect(msg.pt)) {
-                m_bDragStarted = TRUE;
-                break;
-            }
-            continue;
-        }
+    m_bDragStarted = KvRunCaptureLoop(hWnd, [&](const MSG& msg) {
+        if (msg.message == buttonUp) return KvCaptureVerdict::kCancel;
+        if (msg.message == WM_MOUSEMOVE)
+            return m_rectStartDrag.PtInRect(msg.pt) ? KvCaptureVerdict::kUsed : KvCaptureVerdict::kDone;
         ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-    if (::GetCapture() == hWnd) ::ReleaseCapture();
+        return KvCaptureVerdict::kDispatch;
+    });
     return m_bDragStarted;
 }

@@ -123,7 +123,7 @@ TEST(ValueFuzz, ValueReadersFailCleanlyOrReadBackWhatTheyRead) {
     const std::function<bool(const Fil_Fixed_Len_Header&, const Fil_Fixed_Len_Header&)> sameHeader =
         Equal<Fil_Fixed_Len_Header>;
 
-    FuzzEachReader({
+    EXPECT_TRUE(EachReaderSurvivesMutations({
         ReaderOf("CString framed", kFramed, strings, CString("before"), sameString),
         ReaderOf("CString binary", kBinary, strings, CString("before"), sameString),
         ReaderOf("Gfc_Buffer framed", kFramed, buffers, Gfc_Buffer("before")),
@@ -136,17 +136,17 @@ TEST(ValueFuzz, ValueReadersFailCleanlyOrReadBackWhatTheyRead) {
         ReaderOf("Gfc_uInt64 framed", kFramed, values, Gfc_uInt64(123, 456), sameValue),
         ReaderOf("Gfc_uInt64 binary", kBinary, values, Gfc_uInt64(123, 456), sameValue),
         ReaderOf("Fil_Fixed_Len_Header", kFramed, headers, Header(9, 8, 7, 10), sameHeader),
-    });
+    }));
 }
 
 TEST(ValueFuzz, FontReadersFailCleanlyOrReadBackWhatTheyRead) {
     const std::vector<Gfc_LogFont> fonts = {Font("Arial", -12, 1), Font("Times New Roman", 20, 0), Font("", 0, 0)};
     const std::vector<Gfc_CharFormat> formats = {Format("MS Sans Serif", 160, 1), Format("", 0, 0)};
-    FuzzEachReader({
+    EXPECT_TRUE(EachReaderSurvivesMutations({
         ReaderOf("Gfc_LogFont versioned", kVersioned, fonts, Font("Courier", 9, 0)),
         ReaderOf("Gfc_LogFont framed", kFramed, fonts, Font("Courier", 9, 0)),
         ReaderOf("Gfc_CharFormat versioned", kVersioned, formats, Format("Courier", 9, 2)),
-    });
+    }));
 }
 
 // The whole-store text of the memory store: a damaged list of records merges the records
@@ -195,11 +195,11 @@ TEST(ValueFuzz, NameAndRecordPartReadersFailCleanlyOrReadBackWhatTheyRead) {
     const std::vector<Registry_Part> registryParts = {Registry_Part("17"), Registry_Part("")};
     const std::vector<File_Part> fileParts = {File_Part(50), File_Part(-1), File_Part(2147483647)};
     const Stm_Flags recordLines = kFramed | Stm_Flag_Lines;
-    FuzzEachReader({
+    EXPECT_TRUE(EachReaderSurvivesMutations({
         ReaderOf("Fil_FileSystem_Object", kFramed, names, Fil_FileSystem_Object("D:\\before.txt"),
                  std::function<bool(const Fil_FileSystem_Object&, const Fil_FileSystem_Object&)>(
                      [](const Fil_FileSystem_Object& a, const Fil_FileSystem_Object& b) { return a == b; })),
         ReaderOf("Gfc_Registry_Interface", recordLines, registryParts, Registry_Part("before")),
         ReaderOf("Fil_Fixed_Len_Interface", recordLines, fileParts, File_Part(350)),
-    });
+    }));
 }

@@ -38,22 +38,34 @@ protected:
     }
     // Waits until answer mode's thread has handled everything posted so far (posted messages
     // are handled in order).
-    void Settle() { ASSERT_TRUE(kv_test::SettleThread(m_doorman.m_nThreadID)); }
-    void ExpectNotListening(const char* when) {
-        SCOPED_TRACE(when);
-        EXPECT_FALSE(m_doorman.IsListening());
-        EXPECT_FALSE(m_doorman.HoldsListeningSemaphore());
-        EXPECT_FALSE(SemaphoreExists());
-        EXPECT_EQ(1, m_doorman.GetReferenceCount());
-        EXPECT_EQ(0, m_doorman.GetTrayStatus().getWaitingCount());
+    [[nodiscard]] ::testing::AssertionResult Settle() {
+        if (kv_test::SettleThread(m_doorman.m_nThreadID)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "answer mode's thread did not handle what was posted to it";
     }
-    void ExpectListening(int listeners, const char* when) {
-        SCOPED_TRACE(when);
-        EXPECT_EQ(listeners, m_doorman.GetListenerCount());
-        EXPECT_TRUE(m_doorman.HoldsListeningSemaphore());
-        EXPECT_TRUE(SemaphoreExists());
-        EXPECT_EQ(2, m_doorman.GetReferenceCount()) << "one reference for all listeners";
-        EXPECT_EQ(1, m_doorman.GetTrayStatus().getWaitingCount());
+    // Answer mode as it is while it does not listen, or what differs, after when.
+    [[nodiscard]] ::testing::AssertionResult NotListening(const char* when) {
+        std::string differs;
+        if (m_doorman.IsListening()) differs += " it listens;";
+        if (m_doorman.HoldsListeningSemaphore()) differs += " it holds the listening semaphore;";
+        if (SemaphoreExists()) differs += " the listening semaphore exists;";
+        if (m_doorman.GetReferenceCount() != 1)
+            differs += " " + std::to_string(m_doorman.GetReferenceCount()) + " references, not the start's alone;";
+        if (m_doorman.GetTrayStatus().getWaitingCount() != 0) differs += " the tray counts it as waiting;";
+        if (differs.empty()) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << when << ":" << differs;
+    }
+    // Answer mode as it is while the listeners listen (one reference for all of them).
+    [[nodiscard]] ::testing::AssertionResult Listening(int listeners, const char* when) {
+        std::string differs;
+        if (m_doorman.GetListenerCount() != listeners)
+            differs += " " + std::to_string(m_doorman.GetListenerCount()) + " listeners;";
+        if (!m_doorman.HoldsListeningSemaphore()) differs += " it does not hold the listening semaphore;";
+        if (!SemaphoreExists()) differs += " no listening semaphore;";
+        if (m_doorman.GetReferenceCount() != 2)
+            differs += " " + std::to_string(m_doorman.GetReferenceCount()) + " references, not one for all listeners;";
+        if (m_doorman.GetTrayStatus().getWaitingCount() != 1) differs += " the tray does not count it as waiting;";
+        if (differs.empty()) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << when << ":" << differs;
     }
 
     Test_Doorman m_doorman;
@@ -80,25 +92,25 @@ TEST_F(AnswerMode, EveryAnswerSettingStartsItsListenersAndStopsBalanced) {
         const int modemsBefore = m_doorman.ModemsMade();
         m_doorman.SetAnswer(c.via, c.networkMode, c.lines);
         m_doorman.StartListening(false);
-        Settle();
+        ASSERT_TRUE(Settle());
         EXPECT_EQ(c.sockets, m_doorman.SocketsMade() - socketsBefore);
         EXPECT_EQ(c.modems, m_doorman.ModemsMade() - modemsBefore);
         if (c.sockets + c.modems == 0) {
-            ExpectNotListening("nothing to listen on");
+            EXPECT_TRUE(NotListening("nothing to listen on"));
             continue;
         }
-        ExpectListening(c.sockets + c.modems, "listening");
+        EXPECT_TRUE(Listening(c.sockets + c.modems, "listening"));
         // A second start while listening changes nothing.
         m_doorman.StartListening(false);
-        Settle();
-        ExpectListening(c.sockets + c.modems, "started twice");
+        ASSERT_TRUE(Settle());
+        EXPECT_TRUE(Listening(c.sockets + c.modems, "started twice"));
         m_doorman.StopListening();
-        Settle();
-        ExpectNotListening("stopped");
+        ASSERT_TRUE(Settle());
+        EXPECT_TRUE(NotListening("stopped"));
         // So does a second stop.
         m_doorman.StopListening();
-        Settle();
-        ExpectNotListening("stopped twice");
+        ASSERT_TRUE(Settle());
+        EXPECT_TRUE(NotListening("stopped twice"));
     }
 }
 
@@ -106,21 +118,21 @@ TEST_F(AnswerMode, ASocketListenerStartedByTheRetryTimerIsCountedLikeAnyOther) {
     // Waiting for a dial-up connection before registering on the directory.
     m_doorman.SetAnswer(Aps_Connect_Settings::NetworkOnly, Aps_Connect_Settings::DialUpAsNeeded, 0);
     m_doorman.StartListening(true);
-    Settle();
-    ExpectNotListening("no dial-up connection yet");
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(NotListening("no dial-up connection yet"));
     const int reads = m_doorman.Reads();
     ::PostMessageA(m_doorman.GetFrameWindow(), WM_TIMER, DoormanMainFrame::kRetryTimer, 0);
-    Settle();
+    ASSERT_TRUE(Settle());
     EXPECT_LT(reads, m_doorman.Reads()) << "the timer looked at the settings";
-    ExpectNotListening("the timer fired without a dial-up connection");
+    EXPECT_TRUE(NotListening("the timer fired without a dial-up connection"));
 
     m_doorman.SetDialUp(true);
     ::PostMessageA(m_doorman.GetFrameWindow(), WM_TIMER, DoormanMainFrame::kRetryTimer, 0);
-    Settle();
-    ExpectListening(1, "the timer registered once the dial-up connection was up");
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(Listening(1, "the timer registered once the dial-up connection was up"));
     m_doorman.StopListening();
-    Settle();
-    ExpectNotListening("stopped: answer mode still holds the start's reference");
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(NotListening("stopped: answer mode still holds the start's reference"));
 }
 
 TEST_F(AnswerMode, ADirectoryRetryStartsASocketListenerWithItsReference) {
@@ -129,29 +141,29 @@ TEST_F(AnswerMode, ADirectoryRetryStartsASocketListenerWithItsReference) {
     m_doorman.RetryDirectory();
     // The retry waits a moment for the directory, without holding up the thread.
     ASSERT_TRUE(WaitUntil([&] { return m_doorman.Reads() > reads; }));
-    Settle();
-    ExpectListening(1, "registered again");
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(Listening(1, "registered again"));
     m_doorman.StopListening();
-    Settle();
-    ExpectNotListening("stopped");
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(NotListening("stopped"));
 }
 
 TEST_F(AnswerMode, AModemOnlySettingNeverRegistersOnTheDirectory) {
     m_doorman.SetAnswer(Aps_Connect_Settings::ModemOnly, Aps_Connect_Settings::DialUpAsNeeded, 1);
     m_doorman.SetDialUp(true);
     m_doorman.StartListening(true);
-    Settle();
-    ExpectListening(1, "the modem listens");
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(Listening(1, "the modem listens"));
     const int reads = m_doorman.Reads();
     ::PostMessageA(m_doorman.GetFrameWindow(), WM_TIMER, DoormanMainFrame::kRetryTimer, 0);
     m_doorman.RetryDirectory();
     ASSERT_TRUE(WaitUntil([&] { return m_doorman.Reads() >= reads + 2; }));
-    Settle();
+    ASSERT_TRUE(Settle());
     EXPECT_EQ(0, m_doorman.SocketsMade());
-    ExpectListening(1, "still the modem alone");
+    EXPECT_TRUE(Listening(1, "still the modem alone"));
     m_doorman.StopListening();
-    Settle();
-    ExpectNotListening("stopped");
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(NotListening("stopped"));
 }
 
 // An idle dial-up connection (only the directory listener uses the network) is offered for
@@ -186,37 +198,37 @@ TEST_F(AnswerMode, AnIdleDialUpConnectionIsHungUpOnlyWhenTheUserAgrees) {
         m_doorman.SetSocketConnections(c.socketConnections);
         m_doorman.SetDropAnswer(c.answer);
         m_doorman.StartListening(true);
-        Settle();
+        ASSERT_TRUE(Settle());
         const int listeners = m_doorman.GetListenerCount();
         ASSERT_GT(listeners, 0);
         const int questions = m_doorman.DropQuestions();
         const int drops = m_doorman.DialUpDrops();
         const int modems = m_doorman.ModemsMade();
         m_doorman.CheckIdleDialUp();
-        Settle();
+        ASSERT_TRUE(Settle());
         EXPECT_EQ(c.questions, m_doorman.DropQuestions() - questions);
         EXPECT_EQ(c.drops, m_doorman.DialUpDrops() - drops);
         // Agreed: the listeners were stopped and made again, with one reference as before.
         EXPECT_EQ(c.drops, m_doorman.ModemsMade() - modems);
-        ExpectListening(listeners, "after the question");
+        EXPECT_TRUE(Listening(listeners, "after the question"));
         m_doorman.StopListening();
-        Settle();
-        ExpectNotListening("stopped");
+        ASSERT_TRUE(Settle());
+        EXPECT_TRUE(NotListening("stopped"));
     }
 }
 
 TEST_F(AnswerMode, TheTrayIconHoldsOneReferenceHoweverOftenItIsShown) {
     m_doorman.ShowInTray(false);
     m_doorman.ShowInTray(false);
-    Settle();
+    ASSERT_TRUE(Settle());
     EXPECT_TRUE(m_doorman.IsInTray());
     EXPECT_EQ(2, m_doorman.GetReferenceCount());
     m_doorman.SetTrayVisible(false);
-    Settle();
+    ASSERT_TRUE(Settle());
     EXPECT_FALSE(m_doorman.IsInTray());
     EXPECT_EQ(1, m_doorman.GetReferenceCount());
     m_doorman.SetTrayVisible(false);
-    Settle();
+    ASSERT_TRUE(Settle());
     EXPECT_EQ(1, m_doorman.GetReferenceCount());
 }
 
@@ -278,25 +290,25 @@ TEST_F(AnswerModeMenu, ShowsThePhonebookAsDefaultAndTicksWaitingForCalls) {
     g_menuChoice = DoormanMainFrame::kCmdWaitForCalls;
     ::PostMessageA(m_doorman.GetFrameWindow(), Thd_Doorman::kTrayMenuMessage, 0, 0);
     ASSERT_TRUE(WaitUntil([] { return g_menu.times.load() == 2; }));
-    Settle();
+    ASSERT_TRUE(Settle());
     EXPECT_FALSE(m_doorman.IsListening());
     g_menuChoice = 0;
     ::PostMessageA(m_doorman.GetFrameWindow(), Thd_Doorman::kTrayMenuMessage, 0, 0);
     ASSERT_TRUE(WaitUntil([] { return g_menu.times.load() == 3; }));
     EXPECT_FALSE(g_menu.waitChecked);
     m_doorman.SetTrayVisible(false);
-    Settle();
+    ASSERT_TRUE(Settle());
 }
 
 TEST_F(AnswerModeMenu, ExitAsksWhetherToStopWaitingAndNoKeepsEverything) {
     m_doorman.SetAnswer(Aps_Connect_Settings::NetworkOnly, Aps_Connect_Settings::PermanentNetwork, 0);
     m_doorman.StartListening(true);
     m_doorman.ShowInTray(false);
-    Settle();
+    ASSERT_TRUE(Settle());
     ASSERT_EQ(3, m_doorman.GetReferenceCount());
     g_answer = IDNO;
     ::PostMessageA(m_doorman.GetFrameWindow(), WM_COMMAND, DoormanMainFrame::kCmdExit, 0);
-    Settle();
+    ASSERT_TRUE(Settle());
     ASSERT_EQ(1u, g_questions.size());
     EXPECT_EQ(0u, g_questions[0].find("Exiting Kestravon+ removes Kestravon+ from the Taskbar and stops waiting for calls."))
         << g_questions[0];
@@ -306,20 +318,20 @@ TEST_F(AnswerModeMenu, ExitAsksWhetherToStopWaitingAndNoKeepsEverything) {
 
     g_answer = IDYES;
     ::PostMessageA(m_doorman.GetFrameWindow(), WM_COMMAND, DoormanMainFrame::kCmdExit, 0);
-    Settle();
+    ASSERT_TRUE(Settle());
     EXPECT_FALSE(m_doorman.IsListening());
     EXPECT_FALSE(m_doorman.IsInTray());
-    ExpectNotListening("exited from the tray");
+    EXPECT_TRUE(NotListening("exited from the tray"));
 
     // Not listening: the question without the waiting.
     m_doorman.ShowInTray(false);
     g_answer = IDNO;
     ::PostMessageA(m_doorman.GetFrameWindow(), WM_COMMAND, DoormanMainFrame::kCmdExit, 0);
-    Settle();
+    ASSERT_TRUE(Settle());
     ASSERT_EQ(3u, g_questions.size());
     EXPECT_NE(std::string::npos, g_questions[2].find("Are you sure you want to exit Kestravon+?")) << g_questions[2];
     m_doorman.SetTrayVisible(false);
-    Settle();
+    ASSERT_TRUE(Settle());
 }
 
 TEST(TrayMenuPoint, LiesBesideTheTaskbar) {

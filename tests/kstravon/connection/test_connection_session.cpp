@@ -84,13 +84,18 @@ protected:
         ConversationTest::TearDown();
     }
 
-    void StartAnswerMode() {
-        answerThread.Run([&] {
+    // Answer mode's connection manager on its own thread, listening.
+    [[nodiscard]] ::testing::AssertionResult StartAnswerMode() {
+        bool listening = false;
+        const bool ran = answerThread.Run([&] {
             auto* device = new CntSock;
             device->SetPort(m_port);
             dm.reset(new Cnt_DM(device, answerMode, receiver));
-            ASSERT_TRUE(dm->Listen());
+            listening = dm->Listen();
         });
+        if (!ran) return ::testing::AssertionFailure() << "answer mode's thread did not start the manager";
+        if (!listening) return ::testing::AssertionFailure() << "answer mode does not listen on port " << m_port;
+        return ::testing::AssertionSuccess();
     }
 
     static bool LinkUp(Test_Entry& entry) {
@@ -118,7 +123,7 @@ TEST_F(ConnectionSession, TheCallLinksBothSidesAndAHangUpOnEitherSideEndsBoth) {
         bool callerHangsUp;
     };
     const Case cases[] = {{"the caller hangs up", true}, {"the answerer hangs up", false}};
-    StartAnswerMode();
+    ASSERT_TRUE(StartAnswerMode());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         caller.reset(new Test_Entry(kEntry, kEntry));

@@ -34,48 +34,52 @@ protected:
     }
     void UseSecurity(const Aps_Security& security) { AddEntry("Ann", "ann-pc", security); }
 
-    // Our side calls: the peer listens and plays the answerer.
-    void RunOurCaller(const Peer_Steps& steps, Recording_Manager& manager) {
+    // Our side calls: the peer listens and plays the answerer. Fails with the step that did
+    // not happen, or with the peer's verdict.
+    [[nodiscard]] ::testing::AssertionResult RunOurCaller(const Peer_Steps& steps, Recording_Manager& manager) {
         Scripted_Peer peer(steps);
         const int port = peer.Listen();
-        ASSERT_NE(port, 0);
+        if (port == 0) return ::testing::AssertionFailure() << "the peer does not listen";
         {
             Calling_End caller(port);
-            ASSERT_TRUE(caller.IsConnected());
-            ASSERT_TRUE(RunCallerAuthentication(caller, manager));
+            if (!caller.IsConnected()) return ::testing::AssertionFailure() << "our side did not reach the peer";
+            const ::testing::AssertionResult authenticated = RunCallerAuthentication(caller, manager);
+            if (!authenticated) return authenticated;
         }
-        EXPECT_TRUE(peer.Verdict());
+        return peer.Verdict();
     }
-    // Our side answers: the peer dials and plays the caller.
-    void RunOurAnswerer(const Peer_Steps& steps, Recording_Manager& manager) {
+    // Our side answers: the peer dials and plays the caller; fails as RunOurCaller does.
+    [[nodiscard]] ::testing::AssertionResult RunOurAnswerer(const Peer_Steps& steps, Recording_Manager& manager) {
         Loopback_Listener listener;
         Scripted_Peer peer(steps);
-        ASSERT_TRUE(peer.Connect(listener.Port()));
+        const ::testing::AssertionResult connected = peer.Connect(listener.Port());
+        if (!connected) return connected;
         {
             Answering_End answerer(listener.Accept());
-            ASSERT_TRUE(answerer.IsConnected());
-            ASSERT_TRUE(answerer.RunAuthentication(manager));
+            if (!answerer.IsConnected()) return ::testing::AssertionFailure() << "the peer's call was not taken";
+            const ::testing::AssertionResult authenticated = answerer.RunAuthentication(manager);
+            if (!authenticated) return authenticated;
         }
-        EXPECT_TRUE(peer.Verdict());
+        return peer.Verdict();
     }
 };
 
 TEST_F(Authentication, UniqueNamesAsTheCallerToTheEndOfTheChain) {
     UseSecurity(SecurityWith(Aps_Security::UniqueName));
     Recording_Manager manager("Ann");
-    RunOurCaller(Peer_Steps()
-                     .Send("1 ,")
-                     .Expect("1 ,")
-                     .Expect(OwnSecurityRecord(0))
-                     .Send(SecurityRecord(0, "Peer Provider", "9.9"))
-                     .Expect(WireBuffer(kBobName))
-                     .Send(WireBuffer(kAnnName))
-                     .Expect(UserInfoItem("Bob-PC", "089", "5550002", "192.0.2.2"))
-                     .Send(UserInfoItem("ann-pc"))
-                     .Send(kRendezvousOffer)
-                     .Expect("0 ,")
-                     .Send("1 ,"),
-                 manager);
+    EXPECT_TRUE(RunOurCaller(Peer_Steps()
+                                 .Send("1 ,")
+                                 .Expect("1 ,")
+                                 .Expect(OwnSecurityRecord(0))
+                                 .Send(SecurityRecord(0, "Peer Provider", "9.9"))
+                                 .Expect(WireBuffer(kBobName))
+                                 .Send(WireBuffer(kAnnName))
+                                 .Expect(UserInfoItem("Bob-PC", "089", "5550002", "192.0.2.2"))
+                                 .Send(UserInfoItem("ann-pc"))
+                                 .Send(kRendezvousOffer)
+                                 .Expect("0 ,")
+                                 .Send("1 ,"),
+                             manager));
     EXPECT_EQ(manager.chainFinished.load(), 1);
     EXPECT_FALSE(manager.rendezvousAgreed.load());
     EXPECT_EQ(manager.hangUps.load(), 0);
@@ -94,20 +98,20 @@ TEST_F(Authentication, UniqueNamesAsTheAnswererFillTheNewCallersEntry) {
         phonebook.Update(&ann);
     }
     Recording_Manager manager("Ann");
-    RunOurAnswerer(Peer_Steps()
-                       .Expect("1 ,")
-                       .Send("1 ,")
-                       .Send(SecurityRecord(0, "", "1.0"))
-                       .Expect(OwnSecurityRecord(0))
-                       .Send(WireBuffer(kAnnName))
-                       .Expect(WireBuffer(kBobName))
-                       .Send(UserInfoItem("ann-pc", "030", "5551234", "192.0.2.7"))
-                       .Expect(UserInfoItem("Bob-PC", "089", "5550002", "192.0.2.2"))
-                       // The default answer settings take calls by rendezvous.
-                       .Expect("1 ,< 1 >(0 ,0 ,0 ,0 ,0) ,0 ,")
-                       .Send("0 ,")
-                       .Expect("1 ,"),
-                   manager);
+    EXPECT_TRUE(RunOurAnswerer(Peer_Steps()
+                                   .Expect("1 ,")
+                                   .Send("1 ,")
+                                   .Send(SecurityRecord(0, "", "1.0"))
+                                   .Expect(OwnSecurityRecord(0))
+                                   .Send(WireBuffer(kAnnName))
+                                   .Expect(WireBuffer(kBobName))
+                                   .Send(UserInfoItem("ann-pc", "030", "5551234", "192.0.2.7"))
+                                   .Expect(UserInfoItem("Bob-PC", "089", "5550002", "192.0.2.2"))
+                                   // The default answer settings take calls by rendezvous.
+                                   .Expect("1 ,< 1 >(0 ,0 ,0 ,0 ,0) ,0 ,")
+                                   .Send("0 ,")
+                                   .Expect("1 ,"),
+                               manager));
     EXPECT_EQ(manager.chainFinished.load(), 1);
     Aps_Kestravon_Entry_Container phonebook;
     Aps_Kestravon_Entry* ann = phonebook.findByName("Ann");
@@ -148,7 +152,7 @@ TEST_F(Authentication, TheCallerFailsWithTheReasonOfEachMismatch) {
         if (!c.ourProof.empty()) steps.Expect(c.ourProof).Send(c.peerProof);
         steps.ExpectClose(10000);
         Recording_Manager manager("Ann");
-        RunOurCaller(steps, manager);
+        EXPECT_TRUE(RunOurCaller(steps, manager));
         EXPECT_EQ(manager.ProgressLines(),
                   (std::vector<std::string>{"    Authenticating", "    Authentication failed"}));
         EXPECT_EQ(manager.AuthenticateError(), c.text);
@@ -163,7 +167,7 @@ TEST_F(Authentication, TheCallerFailsWithTheReasonOfEachMismatch) {
 TEST_F(Authentication, APeerThatGoesAwayFailsWithTheUnknownReason) {
     UseSecurity(SecurityWith(Aps_Security::UniqueName));
     Recording_Manager manager("Ann");
-    RunOurCaller(Peer_Steps().Send("1 ,").Expect("1 ,").Expect(OwnSecurityRecord(0)).Close(), manager);
+    EXPECT_TRUE(RunOurCaller(Peer_Steps().Send("1 ,").Expect("1 ,").Expect(OwnSecurityRecord(0)).Close(), manager));
     EXPECT_EQ(manager.ProgressLines(), (std::vector<std::string>{"    Authenticating", "    Authentication failed"}));
     EXPECT_EQ(manager.AuthenticateError(), "");
     EXPECT_EQ(manager.hangUps.load(), 1);
@@ -195,14 +199,14 @@ TEST_F(Authentication, TheAnswererRefusesWhenItsSettingsRefuseTheCaller) {
     refusing.setRefusesCalls(true);
     UseSecurity(refusing);
     Recording_Manager manager("Ann");
-    RunOurAnswerer(Peer_Steps()
-                       .Expect("1 ,")
-                       .Send("1 ,")
-                       .Send(SecurityRecord(0, "", "1.0"))
-                       .Expect(OwnSecurityRecord(0, "", false))
-                       .Send(WireBuffer(kAnnName))
-                       .ExpectClose(10000),
-                   manager);
+    EXPECT_TRUE(RunOurAnswerer(Peer_Steps()
+                                   .Expect("1 ,")
+                                   .Send("1 ,")
+                                   .Send(SecurityRecord(0, "", "1.0"))
+                                   .Expect(OwnSecurityRecord(0, "", false))
+                                   .Send(WireBuffer(kAnnName))
+                                   .ExpectClose(10000),
+                               manager));
     EXPECT_EQ(manager.ProgressLines(), (std::vector<std::string>{"    Authenticating", "    Authentication failed"}));
     // The dialog is the calling side's.
     EXPECT_EQ(manager.AuthenticateError(), "");
@@ -228,15 +232,15 @@ TEST_F(Authentication, TheAnswererSendsAnEmptyBufferOnAPasswordMismatch) {
         security.setKeyString(kEnhancedProvider);
         UseSecurity(security);
         Recording_Manager manager("Ann");
-        RunOurAnswerer(Peer_Steps()
-                           .Expect("1 ,")
-                           .Send("1 ,")
-                           .Send(SecurityRecord(c.method, kEnhancedProvider, "2.0"))
-                           .Expect(OwnSecurityRecord(c.method, kEnhancedProvider))
-                           .Send(c.callersProof)
-                           .Expect("(0 ,)")
-                           .ExpectClose(10000),
-                       manager);
+        EXPECT_TRUE(RunOurAnswerer(Peer_Steps()
+                                       .Expect("1 ,")
+                                       .Send("1 ,")
+                                       .Send(SecurityRecord(c.method, kEnhancedProvider, "2.0"))
+                                       .Expect(OwnSecurityRecord(c.method, kEnhancedProvider))
+                                       .Send(c.callersProof)
+                                       .Expect("(0 ,)")
+                                       .ExpectClose(10000),
+                                   manager));
         EXPECT_TRUE(manager.HasProgressLine("    Authentication failed"));
         EXPECT_EQ(manager.hangUps.load(), 1);
     }
@@ -245,19 +249,19 @@ TEST_F(Authentication, TheAnswererSendsAnEmptyBufferOnAPasswordMismatch) {
 TEST_F(Authentication, EmptyPasswordsGiveEqualEmptyTokens) {
     UseSecurity(SecurityWith(Aps_Security::SimplePassword, ""));
     Recording_Manager manager("Ann");
-    RunOurCaller(Peer_Steps()
-                     .Send("1 ,")
-                     .Expect("1 ,")
-                     .Expect(OwnSecurityRecord(1))
-                     .Send(SecurityRecord(1, "", "1.0"))
-                     .Expect("(0 ,)")
-                     .Send("(0 ,)")
-                     .Expect(UserInfoItem("Bob-PC", "089", "5550002", "192.0.2.2"))
-                     .Send(UserInfoItem("ann-pc"))
-                     .Send(kRendezvousOffer)
-                     .Expect("0 ,")
-                     .Send("1 ,"),
-                 manager);
+    EXPECT_TRUE(RunOurCaller(Peer_Steps()
+                                 .Send("1 ,")
+                                 .Expect("1 ,")
+                                 .Expect(OwnSecurityRecord(1))
+                                 .Send(SecurityRecord(1, "", "1.0"))
+                                 .Expect("(0 ,)")
+                                 .Send("(0 ,)")
+                                 .Expect(UserInfoItem("Bob-PC", "089", "5550002", "192.0.2.2"))
+                                 .Send(UserInfoItem("ann-pc"))
+                                 .Send(kRendezvousOffer)
+                                 .Expect("0 ,")
+                                 .Send("1 ,"),
+                             manager));
     EXPECT_EQ(manager.chainFinished.load(), 1);
 }
 
@@ -270,25 +274,25 @@ TEST_F(Authentication, PasswordEncryptionSwitchesTheConnectionToRc4UnderTheDeriv
     UseSecurity(security);
     const std::string password = Utf16("open sesame");
     Recording_Manager manager("Ann");
-    RunOurCaller(Peer_Steps()
-                     .Rc4FromMd5("k1", password)
-                     .Rc4FromMd5("k2", password + Utf16("&@~^?"))
-                     .Send("1 ,")
-                     .Expect("1 ,")
-                     .Expect(OwnSecurityRecord(2, kEnhancedProvider))
-                     .Send(SecurityRecord(2, kEnhancedProvider, "2.0"))
-                     .Expect("(12 ,")
-                     .ExpectRc4("k1", kBobName)
-                     .Expect(")")
-                     .Send("(12 ,")
-                     .SendRc4("k2", kAnnName)
-                     .Send(")")
-                     .ExpectRc4("k1", UserInfoItem("Bob-PC", "089", "5550002", "192.0.2.2"))
-                     .SendRc4("k2", UserInfoItem("ann-pc"))
-                     .SendRc4("k2", kRendezvousOffer)
-                     .ExpectRc4("k1", "0 ,")
-                     .SendRc4("k2", "1 ,"),
-                 manager);
+    EXPECT_TRUE(RunOurCaller(Peer_Steps()
+                                 .Rc4FromMd5("k1", password)
+                                 .Rc4FromMd5("k2", password + Utf16("&@~^?"))
+                                 .Send("1 ,")
+                                 .Expect("1 ,")
+                                 .Expect(OwnSecurityRecord(2, kEnhancedProvider))
+                                 .Send(SecurityRecord(2, kEnhancedProvider, "2.0"))
+                                 .Expect("(12 ,")
+                                 .ExpectRc4("k1", kBobName)
+                                 .Expect(")")
+                                 .Send("(12 ,")
+                                 .SendRc4("k2", kAnnName)
+                                 .Send(")")
+                                 .ExpectRc4("k1", UserInfoItem("Bob-PC", "089", "5550002", "192.0.2.2"))
+                                 .SendRc4("k2", UserInfoItem("ann-pc"))
+                                 .SendRc4("k2", kRendezvousOffer)
+                                 .ExpectRc4("k1", "0 ,")
+                                 .SendRc4("k2", "1 ,"),
+                             manager));
     EXPECT_EQ(manager.chainFinished.load(), 1);
     EXPECT_TRUE(manager.HasProgressLine("    Encryption enabled"));
 }
@@ -381,27 +385,27 @@ TEST_F(PublicKeyAuthentication, AsTheAnswererTheBytesAfterTheProofAreRc4UnderBot
     UseSecurity(KeySecurity(peerKey));
     using P = Peer_Steps;
     Recording_Manager manager("Ann");
-    RunOurAnswerer(Peer_Steps()
-                       .RsaSeed(kPeerSeed)
-                       .Expect("1 ,")
-                       .Send("1 ,")
-                       .Send(SecurityRecord(3, kEnhancedProvider, "2.0", true, peerKey))
-                       .Expect(OwnRecord())
-                       .SessionKey("A")
-                       .SendKey("A", ownKey)
-                       .ExpectKey("B")
-                       .ExpectProof({P::ProofKey("A"), P::ProofBytes(kBobName), P::ProofKey("B"),
-                                     P::ProofBytes(kAnnName), P::ProofBytes("phase 2")})
-                       .SendProof({P::ProofKey("B"), P::ProofBytes(kAnnName), P::ProofBytes(kBobName),
-                                   P::ProofBytes("phase 3")})
-                       .Rc4FromSessionKey("a", "A")
-                       .Rc4FromSessionKey("b", "B")
-                       .SendRc4("a", UserInfoItem("ann-pc"))
-                       .ExpectRc4("b", UserInfoItem("Bob-PC", "089", "5550002", "192.0.2.2"))
-                       .ExpectRc4("b", "1 ,< 1 >(0 ,0 ,0 ,0 ,0) ,0 ,")
-                       .SendRc4("a", "0 ,")
-                       .ExpectRc4("b", "1 ,"),
-                   manager);
+    EXPECT_TRUE(RunOurAnswerer(Peer_Steps()
+                                   .RsaSeed(kPeerSeed)
+                                   .Expect("1 ,")
+                                   .Send("1 ,")
+                                   .Send(SecurityRecord(3, kEnhancedProvider, "2.0", true, peerKey))
+                                   .Expect(OwnRecord())
+                                   .SessionKey("A")
+                                   .SendKey("A", ownKey)
+                                   .ExpectKey("B")
+                                   .ExpectProof({P::ProofKey("A"), P::ProofBytes(kBobName), P::ProofKey("B"),
+                                                 P::ProofBytes(kAnnName), P::ProofBytes("phase 2")})
+                                   .SendProof({P::ProofKey("B"), P::ProofBytes(kAnnName), P::ProofBytes(kBobName),
+                                               P::ProofBytes("phase 3")})
+                                   .Rc4FromSessionKey("a", "A")
+                                   .Rc4FromSessionKey("b", "B")
+                                   .SendRc4("a", UserInfoItem("ann-pc"))
+                                   .ExpectRc4("b", UserInfoItem("Bob-PC", "089", "5550002", "192.0.2.2"))
+                                   .ExpectRc4("b", "1 ,< 1 >(0 ,0 ,0 ,0 ,0) ,0 ,")
+                                   .SendRc4("a", "0 ,")
+                                   .ExpectRc4("b", "1 ,"),
+                               manager));
     EXPECT_EQ(manager.chainFinished.load(), 1) << manager.AuthenticateError();
     EXPECT_TRUE(manager.HasProgressLine("    Encryption enabled"));
 }
@@ -455,7 +459,7 @@ TEST_F(Authentication, DifferentVersionsWarnAndFail) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.peerVersion);
         Recording_Manager manager("Ann");
-        RunOurCaller(Peer_Steps().Send(c.peerVersion).Expect("1 ,").ExpectClose(10000), manager);
+        EXPECT_TRUE(RunOurCaller(Peer_Steps().Send(c.peerVersion).Expect("1 ,").ExpectClose(10000), manager));
         EXPECT_EQ(manager.versionReport, c.warning);
         EXPECT_EQ(manager.hangUps.load(), 1);
     }

@@ -78,14 +78,16 @@ HWND DialogOf(const Progress_Test_Entry& entry) {
 }
 
 // The display's ShowDisplay waits for the window on its own thread while this one makes it.
-void ShowFromATaskThread(FileExchange_Display& display) {
+[[nodiscard]] ::testing::AssertionResult ShowFromATaskThread(FileExchange_Display& display) {
     std::atomic<bool> shown{false};
     std::thread task([&] {
         display.ShowDisplay(true);
         shown = true;
     });
-    EXPECT_TRUE(kv_test::PumpUntil([&] { return shown.load(); }, 20000));
+    const bool inTime = kv_test::PumpUntil([&] { return shown.load(); }, 20000);
     task.join();
+    if (inTime) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "showing the display from a task thread took more than 20 s";
 }
 
 }  // namespace
@@ -95,7 +97,7 @@ TEST(EntryProgressWindow, ShowsWhatTheSendingDisplayWroteAndGoesWithIt) {
     {
         FileExchange_Display display(entry, true, 20000);
         EXPECT_EQ(1, entry.refs.load()) << "a display holds the connection";
-        ShowFromATaskThread(display);
+        EXPECT_TRUE(ShowFromATaskThread(display));
         HWND dialog = DialogOf(entry);
         ASSERT_NE(nullptr, dialog);
         char caption[64] = "";
@@ -140,7 +142,7 @@ TEST(EntryProgressWindow, ShowsWhatTheSendingDisplayWroteAndGoesWithIt) {
 TEST(EntryProgressWindow, TheDialogsCancelReachesTheDisplayAndClosesTheWindow) {
     Progress_Test_Entry entry;
     FileExchange_Display display(entry, false, 20000);
-    ShowFromATaskThread(display);
+    EXPECT_TRUE(ShowFromATaskThread(display));
     HWND dialog = DialogOf(entry);
     ASSERT_NE(nullptr, dialog);
     char caption[64] = "";

@@ -167,9 +167,11 @@ HWND ChildWithId(HWND parent, int id) {
 }
 
 // The command as the menu gives it to the frame, carried out on the frame's thread.
-void Command(HWND frame, UINT id) {
+[[nodiscard]] ::testing::AssertionResult Command(HWND frame, UINT id) {
     DWORD_PTR result = 0;
-    ASSERT_NE(0, ::SendMessageTimeoutA(frame, WM_COMMAND, id, 0, SMTO_NORMAL, kv_test::kPatienceMs, &result));
+    if (::SendMessageTimeoutA(frame, WM_COMMAND, id, 0, SMTO_NORMAL, kv_test::kPatienceMs, &result))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the window did not take command " << id;
 }
 
 TEST_F(EntryWindow, TheChatBarIsDockedAtTheBottomAndTheViewMenuShowsAndHidesIt) {
@@ -180,9 +182,9 @@ TEST_F(EntryWindow, TheChatBarIsDockedAtTheBottomAndTheViewMenuShowsAndHidesIt) 
     EXPECT_EQ(AFX_IDW_DOCKBAR_BOTTOM, ::GetDlgCtrlID(::GetParent(chat)));
     // The window starts minimised: the bar's own style says it is shown.
     EXPECT_NE(0, ::GetWindowLongPtrA(chat, GWL_STYLE) & WS_VISIBLE);
-    Command(ann, KestravonMainFrame::kCmdChatBar);
+    ASSERT_TRUE(Command(ann, KestravonMainFrame::kCmdChatBar));
     EXPECT_EQ(0, ::GetWindowLongPtrA(chat, GWL_STYLE) & WS_VISIBLE);
-    Command(ann, KestravonMainFrame::kCmdChatBar);
+    ASSERT_TRUE(Command(ann, KestravonMainFrame::kCmdChatBar));
     EXPECT_NE(0, ::GetWindowLongPtrA(chat, GWL_STYLE) & WS_VISIBLE);
     ::PostMessageA(ann, WM_CLOSE, 0, 0);
 }
@@ -215,7 +217,7 @@ TEST_F(EntryWindow, OnALowScreenTheChatBarStartsHiddenAndFloatingElseDockedAtThe
             EXPECT_NE(AFX_IDW_DOCKBAR_BOTTOM, ::GetDlgCtrlID(dock));
             EXPECT_NE(0u, frame->GetChatBar().GetBarStyle() & CBRS_ALIGN_TOP) << "laid out as across the top";
             // The View menu brings it up where the user finds it.
-            Command(ann, KestravonMainFrame::kCmdChatBar);
+            ASSERT_TRUE(Command(ann, KestravonMainFrame::kCmdChatBar));
             EXPECT_NE(0, ::GetWindowLongPtrA(chat, GWL_STYLE) & WS_VISIBLE);
             EXPECT_TRUE(::IsWindowVisible(::GetAncestor(chat, GA_ROOT)));
         } else {
@@ -241,12 +243,12 @@ TEST_F(EntryWindow, FocusingTheChatShowsTheBarAndLeavesTheToolbarsAlone) {
     HWND standard = ChildWithId(ann, KestravonMainFrame::kStandardBarId);
     HWND kestravon = ChildWithId(ann, KestravonMainFrame::kKestravonBarId);
     ASSERT_TRUE(chat && standard && kestravon);
-    Command(ann, KestravonMainFrame::kCmdChatBar);
+    ASSERT_TRUE(Command(ann, KestravonMainFrame::kCmdChatBar));
     ASSERT_EQ(0, ::GetWindowLongPtrA(chat, GWL_STYLE) & WS_VISIBLE);
     // A line arriving asks for the focus each time: the bar comes back and stays, and no
     // toolbar goes away.
     for (int time = 0; time < 2; ++time) {
-        Command(ann, KestravonMainFrame::kCmdFocusChat);
+        ASSERT_TRUE(Command(ann, KestravonMainFrame::kCmdFocusChat));
         EXPECT_NE(0, ::GetWindowLongPtrA(chat, GWL_STYLE) & WS_VISIBLE) << time;
         EXPECT_NE(0, ::GetWindowLongPtrA(standard, GWL_STYLE) & WS_VISIBLE) << time;
         EXPECT_NE(0, ::GetWindowLongPtrA(kestravon, GWL_STYLE) & WS_VISIBLE) << time;

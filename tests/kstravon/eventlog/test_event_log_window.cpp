@@ -341,14 +341,16 @@ namespace {
 constexpr const char* kAppPathKey = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\kvplus.exe";
 
 // The program registered at path (App Paths), or not at all (null).
-void RegisterProgramAt(const char* path) {
+[[nodiscard]] ::testing::AssertionResult RegisterProgramAt(const char* path) {
     ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, kAppPathKey);
-    if (!path) return;
+    if (!path) return ::testing::AssertionSuccess();
     HKEY key = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS,
-              ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kAppPathKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr));
+    const LONG made =
+        ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kAppPathKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
+    if (made != ERROR_SUCCESS) return ::testing::AssertionFailure() << "the program's key was not made: " << made;
     ::RegSetValueExA(key, "", 0, REG_SZ, reinterpret_cast<const BYTE*>(path), static_cast<DWORD>(strlen(path) + 1));
     ::RegCloseKey(key);
+    return ::testing::AssertionSuccess();
 }
 
 // The programs the commands started (on the log's thread).
@@ -400,7 +402,7 @@ TEST_F(EventLogWindow, ItsToolbarsRunTheProgramsCommands) {
     char self[MAX_PATH] = {};
     ::GetModuleFileNameA(nullptr, self, MAX_PATH);
     // Registered at a file that is not there: the commands that start the program are off.
-    RegisterProgramAt((std::string(s_folder) + "missing\\kvplus.exe").c_str());
+    ASSERT_TRUE(RegisterProgramAt((std::string(s_folder) + "missing\\kvplus.exe").c_str()));
 
     FrameTestApp app("EventLogCommands");
     auto* log = new Thd_Deliveries_Log;  // deletes itself when it ends
@@ -423,7 +425,7 @@ TEST_F(EventLogWindow, ItsToolbarsRunTheProgramsCommands) {
         });
     };
     EXPECT_TRUE(buttonsShow(false)) << "no program to start";
-    RegisterProgramAt(self);
+    ASSERT_TRUE(RegisterProgramAt(self));
     EXPECT_TRUE(buttonsShow(true));
 
     // Each command as its button gives it to the window.

@@ -141,59 +141,68 @@ public:
         return ::testing::AssertionSuccess();
     }
 
-    // Runs one batch of the queue on the channel, the peer receiving with the settings; the
-    // source as it ended.
+    // Runs one batch of the queue on the channel, the peer receiving with the settings;
+    // source: the source as it ended (made first, so that it is there whatever fails). Fails
+    // with the step that went wrong; callers check it (EXPECT_TRUE).
     // The sending user cancels when the file named sendingCancelAt begins, the receiving user
     // when receivingCancelAt does; the line is cut (this end hangs up) while the file named
     // cutAt is moving.
-    std::unique_ptr<FileSend_Queue_Source> Send(const char* channel, Xfr_GeneralParameters receiving,
-                                                const Aps_Xfer_Settings& sending = Aps_Xfer_Settings(kFxEntry),
-                                                const std::string& sendingCancelAt = std::string(),
-                                                const std::string& receivingCancelAt = std::string(),
-                                                const std::string& cutAt = std::string()) {
+    [[nodiscard]] ::testing::AssertionResult Send(std::unique_ptr<FileSend_Queue_Source>& source, const char* channel,
+                                                  Xfr_GeneralParameters receiving,
+                                                  const Aps_Xfer_Settings& sending = Aps_Xfer_Settings(kFxEntry),
+                                                  const std::string& sendingCancelAt = std::string(),
+                                                  const std::string& receivingCancelAt = std::string(),
+                                                  const std::string& cutAt = std::string()) {
+        source.reset(new FileSend_Queue_Source(kFxEntry));
         if (receiving.m_receiveFolder.IsEmpty()) receiving.m_receiveFolder = In(channel);
         ::CreateDirectoryA(FxRoot() + "in", nullptr);
         ::CreateDirectoryA(receiving.m_receiveFolder, nullptr);
-        EXPECT_TRUE(WriteReceiveSettings(channel, receiving, receivingCancelAt));
-        std::unique_ptr<FileSend_Queue_Source> source(new FileSend_Queue_Source(kFxEntry));
-        EXPECT_TRUE(m_sync->Post(Request_Sync_Xfr(channel)));
+        if (!WriteReceiveSettings(channel, receiving, receivingCancelAt))
+            return ::testing::AssertionFailure() << "the receive settings of " << channel << " were not written";
+        if (!m_sync->Post(Request_Sync_Xfr(channel)))
+            return ::testing::AssertionFailure() << "the peer was not asked to receive on " << channel;
         std::unique_ptr<Deploy_FileExchange> task(
             new Deploy_FileSend(source.get(), channel, new Scripted_Display(sendingCancelAt, cutAt), sending));
         g_cutRequested = false;
-        EXPECT_TRUE(Deploy_FileExchange::Launch(std::move(task), &m_answered.session.link));
-        EXPECT_TRUE(PumpUntil(
+        if (!Deploy_FileExchange::Launch(std::move(task), &m_answered.session.link))
+            return ::testing::AssertionFailure() << "the send task on " << channel << " did not start";
+        FileSend_Queue_Source* running = source.get();
+        const bool ended = PumpUntil(
             [&] {
                 if (g_cutRequested.exchange(false)) {
                     m_cut = true;
                     m_answered.session.cnt.HangUp();
                 }
-                return source->HasEnded() && Deploy_FileExchange::GetLiveCount() == 0;
+                return running->HasEnded() && Deploy_FileExchange::GetLiveCount() == 0;
             },
-            kBatchPatienceMs))
-            << "the batch on " << channel << " did not end";
-        return source;
+            kBatchPatienceMs);
+        if (!ended) return ::testing::AssertionFailure() << "the batch on " << channel << " did not end";
+        return ::testing::AssertionSuccess();
     }
 
     // Plays a hostile sender on the channel: the peer opens its file-receive task there with
     // the receive settings, this end writes the bytes as they are and reads the answers until
     // they hold the awaited text (none awaited: until the bytes have left), then lets go of
-    // the channel. Whether the awaited text came within the patience. (The link tells the
-    // other end nothing when a channel is let go: a receive task still waiting for data
-    // then ends only with the link.)
-    bool Script(const char* channel, Xfr_GeneralParameters receiving, const std::string& bytes,
-                const std::string& awaited, DWORD patienceMs = 30000) {
+    // the channel. Fails with the step that went wrong, or when the awaited text did not come
+    // within the patience; callers check it (EXPECT_TRUE). (The link tells the other end
+    // nothing when a channel is let go: a receive task still waiting for data then ends only
+    // with the link.)
+    [[nodiscard]] ::testing::AssertionResult Script(const char* channel, Xfr_GeneralParameters receiving,
+                                                    const std::string& bytes, const std::string& awaited,
+                                                    DWORD patienceMs = 30000) {
         if (receiving.m_receiveFolder.IsEmpty()) receiving.m_receiveFolder = PrepareIn(channel);
-        EXPECT_TRUE(WriteReceiveSettings(channel, receiving));
-        EXPECT_TRUE(m_sync->Post(Request_Sync_Xfr(channel)));
+        if (!WriteReceiveSettings(channel, receiving))
+            return ::testing::AssertionFailure() << "the receive settings of " << channel << " were not written";
+        if (!m_sync->Post(Request_Sync_Xfr(channel)))
+            return ::testing::AssertionFailure() << "the peer was not asked to receive on " << channel;
+        bool bound = false;
         bool seen = awaited.empty();
-        EXPECT_TRUE(RunPumping(
+        const bool workEnded = RunPumping(
             [&] {
                 LinkChannel* opened =
                     OpenBound(m_answered.session.link, channel, Deploy_Link_Channel::kChannelPriority);
-                if (!opened) {
-                    ADD_FAILURE() << "the channel " << channel << " was not bound";
-                    return;
-                }
+                if (!opened) return;
+                bound = true;
                 std::atomic<bool> draining{true};
                 std::mutex answersLock;
                 std::string answers;
@@ -223,8 +232,11 @@ public:
                 drain.join();
                 opened->Release();
             },
-            3 * patienceMs + 60000));
-        return seen;
+            3 * patienceMs + 60000);
+        if (!workEnded) return ::testing::AssertionFailure() << "the script on " << channel << " did not end";
+        if (!bound) return ::testing::AssertionFailure() << "the channel " << channel << " was not bound";
+        if (!seen) return ::testing::AssertionFailure() << "no \"" << awaited << "\" came back on " << channel;
+        return ::testing::AssertionSuccess();
     }
 
     // Cuts the line: the peer's tasks end with their link, and so does the peer.

@@ -55,7 +55,9 @@ TEST(FileExchange, AQueuedBatchArrivesByteForByteWithTheSendersTimeAndIsLoggedOn
     ASSERT_TRUE(end.Queue("batch", files));
     ASSERT_EQ(static_cast<int>(files.size()), QueuedCount());
 
-    std::unique_ptr<FileSend_Queue_Source> source = end.Send("Xfr-batch", Xfr_GeneralParameters());
+
+    std::unique_ptr<FileSend_Queue_Source> source;
+    EXPECT_TRUE(end.Send(source, "Xfr-batch", Xfr_GeneralParameters()));
     EXPECT_EQ(3, source->GetFinalCode());
     for (const Fx_File& file : files)
         EXPECT_TRUE(HoldsAt(Sending_End::In("Xfr-batch") + file.name, file.bytes, kSent)) << file.name;
@@ -151,7 +153,8 @@ TEST(FileExchange, TheHeldCopyAndTheExistingFileRuleDecideWhatArrivesAndBothSide
         ASSERT_TRUE(end.Queue(batch.c_str(), {{"held.dat", c.sent}}));
         Xfr_GeneralParameters receiving;
         receiving.m_existingFile = c.rule;
-        std::unique_ptr<FileSend_Queue_Source> source = end.Send(channel.c_str(), receiving);
+        std::unique_ptr<FileSend_Queue_Source> source;
+        EXPECT_TRUE(end.Send(source, channel.c_str(), receiving));
         EXPECT_EQ(3, source->GetFinalCode());
         EXPECT_EQ(c.files, Tree(in).size());
         EXPECT_EQ(c.named, ReadWhole(in + "held.dat"));
@@ -191,7 +194,8 @@ TEST(FileExchange, AFileThatCannotBeReadOrCarriesAVirusEndsAloneWhileTheOthersAr
     HANDLE locked = ::CreateFileA(end.Out("unreadable") + "locked.txt", GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, locked);
-    std::unique_ptr<FileSend_Queue_Source> source = end.Send("Xfr-unreadable", Xfr_GeneralParameters());
+    std::unique_ptr<FileSend_Queue_Source> source;
+    EXPECT_TRUE(end.Send(source, "Xfr-unreadable", Xfr_GeneralParameters()));
     ::CloseHandle(locked);
     EXPECT_EQ(3, source->GetFinalCode());
     const CString in = Sending_End::In("Xfr-unreadable");
@@ -219,7 +223,7 @@ TEST(FileExchange, AFileThatCannotBeReadOrCarriesAVirusEndsAloneWhileTheOthersAr
         receiving.m_virusFilter = true;
         Aps_Xfer_Settings sending(kFxEntry);
         sending.m_compress = compress;
-        source = end.Send(channel.c_str(), receiving, sending);
+        EXPECT_TRUE(end.Send(source, channel.c_str(), receiving, sending));
         EXPECT_EQ(13, source->GetFinalCode()) << "the receiver ended the exchange";
         EXPECT_EQ((Counted{2, 0, 0, 1, 1, 13}), CountsOf(*source)) << "the clean file was not sent";
         EXPECT_EQ((std::vector<std::string>{}), Tree(Sending_End::In(channel.c_str())));
@@ -258,9 +262,9 @@ TEST(FileExchange, ACancelOnEitherSideIsRecordedAsTheCancellingSidesOwn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.channel);
         ASSERT_TRUE(end.Queue(c.channel, {{"first.txt", first}, {"second.bin", second}, {"third.txt", "3"}}));
-        std::unique_ptr<FileSend_Queue_Source> source =
-            end.Send(c.channel, Xfr_GeneralParameters(), Aps_Xfer_Settings(kFxEntry),
-                     c.senderCancels ? "second.bin" : "", c.senderCancels ? "" : "second.bin");
+        std::unique_ptr<FileSend_Queue_Source> source;
+        EXPECT_TRUE(end.Send(source, c.channel, Xfr_GeneralParameters(), Aps_Xfer_Settings(kFxEntry),
+                             c.senderCancels ? "second.bin" : "", c.senderCancels ? "" : "second.bin"));
         EXPECT_EQ(c.finalCode, source->GetFinalCode());
         const std::vector<Fx_Logged> log = ReadDeliveriesLog();
         ASSERT_GE(log.size(), 2u);
@@ -293,8 +297,8 @@ TEST(FileExchange, ALineCutMidFileEndsBothSidesAndThePartialFileIsKeptOrDeletedA
         ASSERT_TRUE(end.Queue(channel, {{"before.txt", before}, {"cut.bin", cut}, {"after.txt", "after"}}));
         Xfr_GeneralParameters receiving;
         receiving.m_keepPartialFile = keepPartial;
-        std::unique_ptr<FileSend_Queue_Source> source =
-            end.Send(channel, receiving, Aps_Xfer_Settings(kFxEntry), "", "", "cut.bin");
+        std::unique_ptr<FileSend_Queue_Source> source;
+        EXPECT_TRUE(end.Send(source, channel, receiving, Aps_Xfer_Settings(kFxEntry), "", "", "cut.bin"));
         EXPECT_EQ(7, source->GetFinalCode());
         const std::vector<Fx_Logged> log = ReadDeliveriesLog();
         EXPECT_EQ((std::vector<Fx_Logged>{{"Sent file", "before.txt"}, {"Tried to send (lost connection)", "cut.bin"}}),

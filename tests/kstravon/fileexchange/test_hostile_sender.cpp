@@ -158,7 +158,7 @@ TEST(FileExchangeHostileSender, MutatedRequestStreamsEndTheirTasksAndLeaveNoStra
     for (int round = 0; round < rounds; ++round) {
         const std::string channel = "Xfr-fuzz-" + std::to_string(round);
         const std::string mutant = mutator.Mutate(corpus, 4096);
-        end.Script(channel.c_str(), Xfr_GeneralParameters(), mutant, std::string(), 10000);
+        EXPECT_TRUE(end.Script(channel.c_str(), Xfr_GeneralParameters(), mutant, std::string(), 10000));
         if (::testing::Test::HasFailure()) {
             ADD_FAILURE() << "round " << round << " failed";
             break;

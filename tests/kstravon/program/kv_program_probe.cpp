@@ -19,16 +19,9 @@
 #include <cstring>
 #include <string>
 
-namespace {
+#include "support/wait.h"
 
-bool WaitUntil(DWORD ms, bool (*condition)(const char*), const char* argument) {
-    const DWORD start = ::GetTickCount();
-    for (;;) {
-        if (condition(argument)) return true;
-        if (::GetTickCount() - start >= ms) return false;
-        ::Sleep(50);
-    }
-}
+namespace {
 
 bool WindowExists(const char* className) { return ::FindWindowA(className, nullptr) != nullptr; }
 
@@ -81,7 +74,7 @@ BOOL CALLBACK FindButton(HWND child, LPARAM lParam) {
 }
 
 int CloseBox(DWORD ms) {
-    if (!WaitUntil(ms, BoxShown, nullptr)) {
+    if (!kv_test::WaitUntil([] { return BoxShown(nullptr); }, ms)) {
         std::printf("no message box\n");
         return 1;
     }
@@ -119,9 +112,9 @@ int HoldWindow(const char* className) {
 
 int main(int argc, char** argv) {
     if (argc >= 4 && std::strcmp(argv[1], "wait-window") == 0)
-        return WaitUntil(static_cast<DWORD>(std::atol(argv[3])), WindowExists, argv[2]) ? 0 : 1;
+        return kv_test::WaitUntil([&] { return WindowExists(argv[2]); }, static_cast<DWORD>(std::atol(argv[3]))) ? 0 : 1;
     if (argc >= 4 && std::strcmp(argv[1], "no-window") == 0)
-        return WaitUntil(static_cast<DWORD>(std::atol(argv[3])), WindowExists, argv[2]) ? 1 : 0;
+        return kv_test::WaitUntil([&] { return WindowExists(argv[2]); }, static_cast<DWORD>(std::atol(argv[3]))) ? 1 : 0;
     if (argc >= 3 && std::strcmp(argv[1], "close-box") == 0) return CloseBox(static_cast<DWORD>(std::atol(argv[2])));
     if (argc >= 3 && std::strcmp(argv[1], "hold-window") == 0) return HoldWindow(argv[2]);
     if (argc >= 4 && std::strcmp(argv[1], "post") == 0) {

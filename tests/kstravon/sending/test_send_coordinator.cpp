@@ -82,9 +82,11 @@ struct Group_Expected {
     int count;
     unsigned long long bytes;
 };
-void ExpectGroup(const char* what, const Aps_Send_Outcome::Group& group, Group_Expected expected) {
-    EXPECT_EQ(expected.count, group.count) << what;
-    EXPECT_EQ(expected.bytes, group.bytes.GetValue()) << what;
+// Success when the group of the outcome counts these files and bytes.
+::testing::AssertionResult GroupIs(const Aps_Send_Outcome::Group& group, Group_Expected expected) {
+    if (group.count == expected.count && group.bytes.GetValue() == expected.bytes) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << group.count << " files of " << group.bytes.GetValue() << " bytes, not "
+                                         << expected.count << " of " << expected.bytes;
 }
 
 }  // namespace
@@ -141,11 +143,11 @@ TEST_F(SendCoordinator, OnlyDeliveredAndRefusedFilesLeaveTheQueueAndFailedOnesWa
 
     ASSERT_EQ(1u, m_context.Ended().size());
     const Aps_Send_Outcome outcome = m_context.Ended()[0];
-    ExpectGroup("scheduled", outcome.scheduled, {9, 4500});
-    ExpectGroup("delivered", outcome.delivered, {2, 1000});
-    ExpectGroup("refused", outcome.refused, {2, 500});
-    ExpectGroup("failed", outcome.failed, {5, 3000});
-    ExpectGroup("unsent", outcome.unsent, {0, 0});
+    EXPECT_TRUE(GroupIs(outcome.scheduled, {9, 4500})) << "scheduled";
+    EXPECT_TRUE(GroupIs(outcome.delivered, {2, 1000})) << "delivered";
+    EXPECT_TRUE(GroupIs(outcome.refused, {2, 500})) << "refused";
+    EXPECT_TRUE(GroupIs(outcome.failed, {5, 3000})) << "failed";
+    EXPECT_TRUE(GroupIs(outcome.unsent, {0, 0})) << "unsent";
     EXPECT_EQ(3, outcome.finalStatus);
     EXPECT_EQ(std::vector<DWORD>{42}, m_context.task.Removed()) << "the finished delivery's start request";
     expected.erase("never reached.bin");
@@ -177,9 +179,9 @@ TEST_F(SendCoordinator, ACancelledDeliveryPutsTheFilesNotSentBackToWaitingAsUnse
         coordinator.BatchEnded(true, cancel);
         ASSERT_EQ(1u, context.Ended().size());
         const Aps_Send_Outcome outcome = context.Ended()[0];
-        ExpectGroup("delivered", outcome.delivered, {1, 10});
-        ExpectGroup("unsent", outcome.unsent, {2, 60});
-        ExpectGroup("failed", outcome.failed, {0, 0});
+        EXPECT_TRUE(GroupIs(outcome.delivered, {1, 10})) << "delivered";
+        EXPECT_TRUE(GroupIs(outcome.unsent, {2, 60})) << "unsent";
+        EXPECT_TRUE(GroupIs(outcome.failed, {0, 0})) << "failed";
         EXPECT_EQ(cancel, outcome.finalStatus);
         EXPECT_EQ((std::map<std::string, int>{{"second.txt", 1}, {"third.txt", 1}}), Queued());
         EXPECT_EQ(std::vector<DWORD>{7}, context.task.Removed());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/kv_program_windows.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -50,11 +51,12 @@ TEST(ProgramWindows, OnlyWindowsOfProcessesOfTheSameProgramCount) {
                                  &info));
     ::CloseHandle(info.hThread);
     HWND foreign = nullptr;
-    for (int i = 0; i < 600 && !foreign; ++i) {
-        foreign = ::FindWindowA("EventLogger", nullptr);
-        if (!foreign) ::Sleep(50);
-    }
-    ASSERT_NE(nullptr, foreign);
+    ASSERT_TRUE(kv_test::WaitUntil(
+        [&] {
+            foreign = ::FindWindowA("EventLogger", nullptr);
+            return foreign != nullptr;
+        },
+        30000));
     EXPECT_FALSE(Kv_IsProgramWindow(foreign));
     EXPECT_EQ(nullptr, Kv_FindProgramWindow());
     EXPECT_EQ(0, Kv_CountProgramWindows());

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "support/wait.h"
+
 namespace kv_test {
 
 std::wstring Wide(const std::string& text) {
@@ -90,12 +92,7 @@ size_t Notification_Recorder::Count(Notification::Kind kind) {
 }
 
 bool Notification_Recorder::WaitUntilReleased(DWORD waitMs) {
-    const ULONGLONG end = ::GetTickCount64() + waitMs;
-    while (References() != 0) {
-        if (::GetTickCount64() >= end) return false;
-        ::Sleep(10);
-    }
-    return true;
+    return kv_test::WaitUntil([this] { return References() == 0; }, waitMs);
 }
 
 std::vector<Notification> Notification_Recorder::Taken() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/sync_probe.h"
+#include "support/wait.h"
 
 using kv_test::OtherThreadCanEnter;
 
@@ -93,16 +94,14 @@ TEST(ConditionVariable, WakeOneReleasesAWaiterAndWakeAllEveryOne) {
             ++done;
         });
     }
+    // Looks at the guarded state under the section until the test holds.
     auto waitUntil = [&](auto test) {
-        const DWORD start = ::GetTickCount();
-        for (;;) {
-            {
+        return kv_test::WaitUntil(
+            [&] {
                 CSingleLock lock(&section, TRUE);
-                if (test()) return true;
-            }
-            if (::GetTickCount() - start > kLongConditionWait) return false;
-            ::Sleep(1);
-        }
+                return test();
+            },
+            kLongConditionWait);
     };
     ASSERT_TRUE(waitUntil([&] { return waiting == kWaiters; }));
     {

@@ -37,6 +37,21 @@ struct DockingFrame {
         return true;
     }
     CDockBar* DockBar(UINT nID) { return static_cast<CDockBar*>(frame->GetControlBar(nID)); }
+    // A docked alone in the top row, the frame laid out; where A stands on the screen.
+    CRect DockAAlone() {
+        frame->DockControlBar(&a);
+        frame->RecalcLayout();
+        CRect rect;
+        a.GetWindowRect(&rect);
+        return rect;
+    }
+    // Queues what a drag loop of the bar reads: the mouse moving to end (screen) and the
+    // button coming up there, in the bar's client coordinates.
+    static void QueueReleaseAt(CControlBar& bar, CPoint end) {
+        bar.ScreenToClient(&end);
+        bar.PostMessage(WM_MOUSEMOVE, 0, MAKELPARAM(end.x, end.y));
+        bar.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(end.x, end.y));
+    }
     std::string Top() { return DockBarText(DockBar(AFX_IDW_DOCKBAR_TOP), {{&a, 'A'}, {&b, 'B'}, {&c, 'C'}}); }
     std::string Left() { return DockBarText(DockBar(AFX_IDW_DOCKBAR_LEFT), {{&a, 'A'}, {&b, 'B'}, {&c, 'C'}}); }
 };
@@ -151,12 +166,7 @@ TEST(FrameDocking, DraggingABarOverTheLeftDockBarDocksItThere) {
     CRect rectA;
     f.a.GetWindowRect(&rectA);
     const CPoint start(rectA.left + 50, rectA.top + 10);
-    const CPoint end(rectLeft.left + 5, rectLeft.top + 120);
-    // The loop reads the mouse from the queue, in the bar's client coordinates.
-    CPoint endInBar(end);
-    f.a.ScreenToClient(&endInBar);
-    f.a.PostMessage(WM_MOUSEMOVE, 0, MAKELPARAM(endInBar.x, endInBar.y));
-    f.a.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(endInBar.x, endInBar.y));
+    DockingFrame::QueueReleaseAt(f.a, CPoint(rectLeft.left + 5, rectLeft.top + 120));
     f.a.m_pDockContext->StartDrag(start);
     EXPECT_EQ("|B|", f.Top());
     EXPECT_EQ("|A|", f.Left());
@@ -165,13 +175,46 @@ TEST(FrameDocking, DraggingABarOverTheLeftDockBarDocksItThere) {
     EXPECT_EQ(nullptr, ::GetCapture());
 }
 
+TEST(FrameDocking, ADragReleasedAwayFromTheSidesFloatsTheBarUnderThePointer) {
+    // Over no side, or with Ctrl held over one, the bar floats where the outline was, lying
+    // as it lay (Shift: turned), and its context remembers that place for the double click.
+    struct Case {
+        const char* name;
+        UINT nKey;       // held during the drag, 0 for none
+        CSize move;      // from the press
+        DWORD dwAlign;   // of the floating frame
+    };
+    const Case cases[] = {
+        {"into the middle", 0, CSize(150, 200), CBRS_ALIGN_TOP},
+        {"turned by Shift", VK_SHIFT, CSize(150, 200), CBRS_ALIGN_LEFT},
+        {"Ctrl over the top row", VK_CONTROL, CSize(40, 0), CBRS_ALIGN_TOP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DockingFrame f;
+        ASSERT_TRUE(f.Create());
+        const CRect rectA = f.DockAAlone();
+        const CPoint start(rectA.left + 10, rectA.top + 10);
+        const CPoint end = start + c.move;
+        if (c.nKey) f.a.PostMessage(WM_KEYDOWN, c.nKey, 0);
+        DockingFrame::QueueReleaseAt(f.a, end);
+        f.a.m_pDockContext->StartDrag(start);
+        ASSERT_TRUE(f.a.IsFloating());
+        EXPECT_EQ("|#A|", f.Top()) << "its place in the row is kept";
+        CRect rectFrame;
+        f.a.GetDockingFrame()->GetWindowRect(&rectFrame);
+        EXPECT_TRUE(rectFrame.PtInRect(end)) << testing::PrintToString(rectFrame) << " does not hold "
+                                             << testing::PrintToString(end);
+        EXPECT_EQ(f.a.m_pDockContext->m_ptMRUFloatPos, rectFrame.TopLeft());
+        EXPECT_EQ(c.dwAlign, f.a.m_pDockContext->m_dwMRUFloatStyle & CBRS_ALIGN_ANY);
+        EXPECT_EQ(nullptr, ::GetCapture());
+    }
+}
+
 TEST(FrameDocking, EscapeEndsADragWithNothingChanged) {
     DockingFrame f;
     ASSERT_TRUE(f.Create());
-    f.frame->DockControlBar(&f.a);
-    f.frame->RecalcLayout();
-    CRect rectA;
-    f.a.GetWindowRect(&rectA);
+    const CRect rectA = f.DockAAlone();
     f.a.PostMessage(WM_MOUSEMOVE, 0, MAKELPARAM(300, 300));
     f.a.PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
     f.a.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(300, 300));

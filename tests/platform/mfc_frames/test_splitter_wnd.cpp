@@ -51,11 +51,13 @@ void Mouse(CSplitterWnd& splitter, UINT message, int x, int y) {
 
 class StaticSplitter : public ::testing::Test {
 protected:
-    void Make(int rows, int columns, CSize client) {
+    [[nodiscard]] ::testing::AssertionResult Make(int rows, int columns, CSize client) {
         Split_Frame::s_rows = rows;
         Split_Frame::s_columns = columns;
-        ASSERT_TRUE(frame.Create(client));
+        if (!frame.Create(client))
+            return ::testing::AssertionFailure() << "the frame split " << rows << " by " << columns << " was not made";
         frame->RecalcLayout();
+        return ::testing::AssertionSuccess();
     }
     FrameTestApp app{"StaticSplitter"};
     ScopedFrame<Split_Frame> frame;
@@ -77,7 +79,7 @@ TEST(StaticSplitterGrid, RefusesGridsOutsideOneToSixteen) {
 }
 
 TEST_F(StaticSplitter, ThePanesAreViewsOfTheClassGivenLaidOutFromTheirIdealSizes) {
-    Make(1, 3, CSize(400, 300));
+    ASSERT_TRUE(Make(1, 3, CSize(400, 300)));
     CSplitterWnd& splitter = frame->splitter;
     const int bar = splitter.GetSplitterBarWidth();
     ASSERT_EQ(3, splitter.GetColumnCount());
@@ -113,7 +115,7 @@ TEST_F(StaticSplitter, ThePanesAreViewsOfTheClassGivenLaidOutFromTheirIdealSizes
 }
 
 TEST_F(StaticSplitter, ARowsSplitterFollowsTheFramesSize) {
-    Make(2, 1, CSize(300, 260));
+    ASSERT_TRUE(Make(2, 1, CSize(300, 260)));
     CSplitterWnd& splitter = frame->splitter;
     const int bar = splitter.GetSplitterBarHeight();
     EXPECT_EQ(CRect(0, 0, 300, 80), PlaceOfPane(splitter, 0, 0));
@@ -126,7 +128,7 @@ TEST_F(StaticSplitter, ARowsSplitterFollowsTheFramesSize) {
 }
 
 TEST_F(StaticSplitter, DraggingABarMovesTheSplitBetweenTheTwoPanesBesideIt) {
-    Make(1, 3, CSize(400, 300));
+    ASSERT_TRUE(Make(1, 3, CSize(400, 300)));
     CSplitterWnd& splitter = frame->splitter;
     const int bar = splitter.GetSplitterBarWidth();
     const CRect third = PlaceOfPane(splitter, 0, 2);
@@ -156,7 +158,7 @@ TEST_F(StaticSplitter, DraggingABarMovesTheSplitBetweenTheTwoPanesBesideIt) {
 }
 
 TEST_F(StaticSplitter, EscWhileDraggingPutsTheSplitBack) {
-    Make(1, 2, CSize(400, 300));
+    ASSERT_TRUE(Make(1, 2, CSize(400, 300)));
     CSplitterWnd& splitter = frame->splitter;
     Mouse(splitter, WM_LBUTTONDOWN, 101, 10);
     Mouse(splitter, WM_MOUSEMOVE, 201, 10);

@@ -1,5 +1,7 @@
 #include "tapi_layer_client.h"
 
+#include "support/wait.h"
+
 namespace kv_test {
 
 Tapi_Client::Tapi_Client() {
@@ -36,16 +38,16 @@ std::vector<Tapi_Message> Tapi_Client::Messages() const {
 
 bool Tapi_Client::WaitFor(const std::function<bool(const Tapi_Message&)>& test, Tapi_Message* found,
                           DWORD patienceMs) const {
-    const DWORD start = ::GetTickCount();
-    for (;;) {
-        for (const Tapi_Message& message : Messages())
-            if (test(message)) {
-                if (found) *found = message;
-                return true;
-            }
-        if (::GetTickCount() - start > patienceMs) return false;
-        ::Sleep(10);
-    }
+    return kv_test::WaitUntil(
+        [&] {
+            for (const Tapi_Message& message : Messages())
+                if (test(message)) {
+                    if (found) *found = message;
+                    return true;
+                }
+            return false;
+        },
+        patienceMs);
 }
 
 std::string CallStateName(DWORD state) {

@@ -120,9 +120,9 @@ TEST_F(DeliveryWizard, TheUserQueuesTheFilesAndTheOtherPersonIsToldAtTheProposed
                                 [&](ScriptedWizard& w) {
                                     secondPage = ActiveTemplate(w);
                                     secondButtons = buttons.last;
-                                    ClickControl(w, IDC_APS_QUEUE_FOR_PICKUP);
+                                    EXPECT_TRUE(ClickControl(w, IDC_APS_QUEUE_FOR_PICKUP));
                                     WhenDialogOpens(other);
-                                    ClickControl(w, IDC_APS_NOTIFY_OTHER);
+                                    EXPECT_TRUE(ClickControl(w, IDC_APS_NOTIFY_OTHER));
                                     w.Click(ID_WIZFINISH);
                                 }},
                                buttons);
@@ -173,9 +173,9 @@ TEST_F(DeliveryWizard, TheDeadlineDialogKeepsAtLeastHalfAnHour) {
     const INT_PTR result = Run(entry,
                                {[&](ScriptedWizard& w) { w.Click(ID_WIZNEXT); },
                                 [&](ScriptedWizard& w) {
-                                    ClickControl(w, IDC_APS_NOTIFY_FAILURE);
+                                    EXPECT_TRUE(ClickControl(w, IDC_APS_NOTIFY_FAILURE));
                                     WhenDialogOpens(deadline);
-                                    ClickControl(w, IDC_APS_SET_DEADLINE);
+                                    EXPECT_TRUE(ClickControl(w, IDC_APS_SET_DEADLINE));
                                     label = TextOf(Control(w, IDC_APS_NOTIFY_FAILURE));
                                     w.Click(ID_WIZFINISH);
                                 }},
@@ -205,12 +205,13 @@ TEST_F(DeliveryWizard, TheWizardStaysOnTopWhileTheBoxIsCheckedAndTheChoiceIsKept
                                         checkedAtOpen = IsChecked(w, IDC_APS_KEEP_ON_TOP);
                                         onTopAtOpen = IsWizardTopmost(w.m_hWnd);
                                         for (int click = 0; click < 3; ++click) {
-                                            ClickControl(w, IDC_APS_KEEP_ON_TOP);
+                                            EXPECT_TRUE(ClickControl(w, IDC_APS_KEEP_ON_TOP));
                                             afterClicks.push_back(IsWizardTopmost(w.m_hWnd));
                                         }
                                         // Three clicks from where it stood: the box is now
                                         // the other way; leave it cleared.
-                                        if (IsChecked(w, IDC_APS_KEEP_ON_TOP)) ClickControl(w, IDC_APS_KEEP_ON_TOP);
+                                        if (IsChecked(w, IDC_APS_KEEP_ON_TOP))
+                                            EXPECT_TRUE(ClickControl(w, IDC_APS_KEEP_ON_TOP));
                                         w.Click(ID_WIZNEXT);
                                     },
                                     [&](ScriptedWizard& w) {
@@ -251,7 +252,7 @@ TEST_F(DeliveryWizard, OpenedOnItsChoicesPageItOffersBackToTheFilesAndFinish) {
                                         // The files page, never shown, does not keep the
                                         // wizard from standing on top.
                                         onTop = IsWizardTopmost(w.m_hWnd);
-                                        ClickControl(w, IDC_APS_QUEUE_FOR_PICKUP);
+                                        EXPECT_TRUE(ClickControl(w, IDC_APS_QUEUE_FOR_PICKUP));
                                         w.Click(ID_WIZBACK);
                                     },
                                     [&](ScriptedWizard& w) {

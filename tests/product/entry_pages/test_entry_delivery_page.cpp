@@ -86,7 +86,7 @@ TEST_F(EntryDeliveryPage, TheChoicesAreStoredWithTheEntryOnOkAndPutBackOnCancel)
                 // only then.
                 for (int id : {IDC_APS_SKIP_WIZARD, IDC_APS_QUEUE_FOR_PICKUP, IDC_APS_PROMPT_COVER_NOTE,
                                IDC_APS_KEEP_ON_TOP, IDC_APS_NOTIFY_FAILURE})
-                    ClickControl(s, id);
+                    EXPECT_TRUE(ClickControl(s, id));
                 s.Click(c.button);
             },
         };
@@ -145,7 +145,7 @@ TEST_F(EntryDeliveryPage, TheEntrysPageKnowsItsDeadlineTheDefaultsPageDoesNot) {
                 label = TextOf(Control(s, IDC_APS_NOTIFY_FAILURE));
                 deliverNow = IsEnabled(s, IDC_APS_DELIVER_NOW);
                 queue = IsEnabled(s, IDC_APS_QUEUE_FOR_PICKUP);
-                ClickControl(s, IDC_APS_NOTIFY_FAILURE);
+                EXPECT_TRUE(ClickControl(s, IDC_APS_NOTIFY_FAILURE));
                 deadline = IsEnabled(s, IDC_APS_SET_DEADLINE);
                 s.Click(IDCANCEL);
             },

@@ -130,12 +130,12 @@ TEST_F(EntryIcons, AddIconsPutsTheChosenFilesIntoTheTableAndTheList) {
     sheet.steps = {
         [&](ScriptedSheet& s) {
             Aps_SelectIconInList(Control(s, IDC_APS_ENTRY_ICON_LIST), 3);  // picked before adding
-            ClickControl(s, IDC_APS_ENTRY_ADD_ICONS);
+            EXPECT_TRUE(ClickControl(s, IDC_APS_ENTRY_ADD_ICONS));
         },
         [&](ScriptedSheet& s) {
             afterCancel = ListedIds(Control(s, IDC_APS_ENTRY_ICON_LIST));
             cancel = false;
-            ClickControl(s, IDC_APS_ENTRY_ADD_ICONS);
+            EXPECT_TRUE(ClickControl(s, IDC_APS_ENTRY_ADD_ICONS));
         },
         [&](ScriptedSheet& s) {
             HWND list = Control(s, IDC_APS_ENTRY_ICON_LIST);

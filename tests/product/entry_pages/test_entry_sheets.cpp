@@ -92,11 +92,11 @@ TEST_F(EntrySheets, ThePropertiesSheetShowsAndStoresTheEntry) {
         [&](ScriptedSheet& s) {
             caption = TextOf(s.m_hWnd);
             shownName = TextOf(Control(s, IDC_APS_ENTRY_NAME));
-            Type(s, IDC_APS_ENTRY_NOTES, "new notes");
+            EXPECT_TRUE(Type(s, IDC_APS_ENTRY_NOTES, "new notes"));
             s.SetActivePage(1);
         },
         [](ScriptedSheet& s) {
-            Type(s, IDC_APS_ADDRESS, "10.0.0.2");
+            EXPECT_TRUE(Type(s, IDC_APS_ADDRESS, "10.0.0.2"));
             s.Click(IDOK);
         },
     };
@@ -140,7 +140,7 @@ TEST_F(EntrySheets, TheNamePageRefusesEveryNameTheRuleRefuses) {
     std::vector<bool> open;
     for (const Case& c : cases) {
         sheet.steps.push_back([&c](ScriptedSheet& s) {
-            Type(s, IDC_APS_ENTRY_NAME, c.name);
+            EXPECT_TRUE(Type(s, IDC_APS_ENTRY_NAME, c.name));
             s.Click(IDOK);
         });
         sheet.steps.push_back([&](ScriptedSheet& s) {
@@ -152,7 +152,7 @@ TEST_F(EntrySheets, TheNamePageRefusesEveryNameTheRuleRefuses) {
     int limit = 0;
     sheet.steps.push_back([&](ScriptedSheet& s) {
         limit = static_cast<int>(::SendMessageA(Control(s, IDC_APS_ENTRY_NAME), EM_GETLIMITTEXT, 0, 0));
-        Type(s, IDC_APS_ENTRY_NAME, std::string(25, 'y').c_str());
+        EXPECT_TRUE(Type(s, IDC_APS_ENTRY_NAME, std::string(25, 'y').c_str()));
         s.Click(IDOK);
     });
     ASSERT_EQ(IDOK, sheet.DoModal());
@@ -181,7 +181,7 @@ TEST_F(EntrySheets, ARenameToAnotherEntrysNameAsksBeforeOverwritingIt) {
     sheet.steps = {
         [](ScriptedSheet& s) {
             SetMessageBoxAnswer(IDNO);
-            Type(s, IDC_APS_ENTRY_NAME, "bob");
+            EXPECT_TRUE(Type(s, IDC_APS_ENTRY_NAME, "bob"));
             s.Click(IDOK);
         },
         [&](ScriptedSheet& s) {
@@ -215,13 +215,13 @@ TEST_F(EntrySheets, TheDefaultsForNewEntriesHaveNoName) {
     sheet.steps = {
         [&](ScriptedSheet& s) {
             nameEnabled = IsEnabled(s, IDC_APS_ENTRY_NAME);
-            Type(s, IDC_APS_ENTRY_NAME, "Zed");
+            EXPECT_TRUE(Type(s, IDC_APS_ENTRY_NAME, "Zed"));
             s.SetActivePage(1);
         },
         [&](ScriptedSheet& s) {
             uniqueNameEnabled = IsEnabled(s, IDC_APS_UNIQUE_NAME);
             // The address checks do not run for the defaults: an empty address is no fault.
-            ClickControl(s, IDC_APS_PERMANENT_ADDRESS);
+            EXPECT_TRUE(ClickControl(s, IDC_APS_PERMANENT_ADDRESS));
             s.Click(IDOK);
         },
     };

@@ -110,13 +110,13 @@ const std::map<UINT, LPARAM> kArrivalButtons = {
 
 Visit FirstChoice() { return {IDD_APS_ENTRY_FIRST_CHOICE, [](ScriptedWizard&) {}}; }
 Visit UniqueName(const char* name) {
-    return {IDD_APS_OTHER_UNIQUE_NAME, [name](ScriptedWizard& w) { Type(w, IDC_APS_UNIQUE_NAME, name); }};
+    return {IDD_APS_OTHER_UNIQUE_NAME, [name](ScriptedWizard& w) { EXPECT_TRUE(Type(w, IDC_APS_UNIQUE_NAME, name)); }};
 }
 Visit HowToConnect(int button) {
-    return {IDD_APS_HOW_TO_CONNECT, [button](ScriptedWizard& w) { ClickControl(w, button); }};
+    return {IDD_APS_HOW_TO_CONNECT, [button](ScriptedWizard& w) { EXPECT_TRUE(ClickControl(w, button)); }};
 }
 Visit EntryName(const char* name) {
-    return {IDD_APS_ENTRY_NAME_AND_ICON, [name](ScriptedWizard& w) { Type(w, IDC_APS_ENTRY_NAME, name); }};
+    return {IDD_APS_ENTRY_NAME_AND_ICON, [name](ScriptedWizard& w) { EXPECT_TRUE(Type(w, IDC_APS_ENTRY_NAME, name)); }};
 }
 
 class NewEntryWizard : public EntryScratchTest {
@@ -153,11 +153,12 @@ TEST_F(NewEntryWizard, EachWayOfConnectingShowsItsPagesAndStoresItsSettings) {
     const Wizard_Case cases[] = {
         {"directory",
          {FirstChoice(), UniqueName("ann@example.com"), HowToConnect(IDC_APS_WIZARD_INTERNET),
-          {IDD_APS_INTERNET_OR_INTRANET, [](ScriptedWizard& w) { ClickControl(w, IDC_APS_DYNAMIC_ADDRESS); }},
+          {IDD_APS_INTERNET_OR_INTRANET,
+           [](ScriptedWizard& w) { EXPECT_TRUE(ClickControl(w, IDC_APS_DYNAMIC_ADDRESS)); }},
           {IDD_APS_USE_SKIFFLINE,
            [](ScriptedWizard& w) {
-               ClickControl(w, IDC_APS_NO_SKIFFLINE);
-               Type(w, IDC_APS_SERVER, "dir.example.com");
+               EXPECT_TRUE(ClickControl(w, IDC_APS_NO_SKIFFLINE));
+               EXPECT_TRUE(Type(w, IDC_APS_SERVER, "dir.example.com"));
            }},
           EntryName("Ann")},
          "Ann", Aps_Connect_Settings::DynamicAddress, "ann@example.com", "dir.example.com", "", "",
@@ -166,8 +167,8 @@ TEST_F(NewEntryWizard, EachWayOfConnectingShowsItsPagesAndStoresItsSettings) {
          {FirstChoice(), UniqueName("bob@example.com"), HowToConnect(IDC_APS_WIZARD_INTERNET),
           {IDD_APS_INTERNET_OR_INTRANET,
            [](ScriptedWizard& w) {
-               ClickControl(w, IDC_APS_PERMANENT_ADDRESS);
-               Type(w, IDC_APS_ADDRESS, "10.0.0.7");
+               EXPECT_TRUE(ClickControl(w, IDC_APS_PERMANENT_ADDRESS));
+               EXPECT_TRUE(Type(w, IDC_APS_ADDRESS, "10.0.0.7"));
            }},
           EntryName("Bob")},
          "Bob", Aps_Connect_Settings::PermanentAddress, "bob@example.com", nullptr, "10.0.0.7", "",
@@ -176,20 +177,21 @@ TEST_F(NewEntryWizard, EachWayOfConnectingShowsItsPagesAndStoresItsSettings) {
          {FirstChoice(), UniqueName("cy@example.com"), HowToConnect(IDC_APS_WIZARD_MODEM),
           {IDD_APS_CONNECT_VIA_MODEM,
            [](ScriptedWizard& w) {
-               ClickControl(w, IDC_APS_CALL_NUMBER);
-               Type(w, IDC_APS_AREA_CODE, "212");
-               Type(w, IDC_APS_PHONE, "5550001");
+               EXPECT_TRUE(ClickControl(w, IDC_APS_CALL_NUMBER));
+               EXPECT_TRUE(Type(w, IDC_APS_AREA_CODE, "212"));
+               EXPECT_TRUE(Type(w, IDC_APS_PHONE, "5550001"));
            }},
           EntryName("Cy")},
          "Cy", Aps_Connect_Settings::ModemCall, "cy@example.com", nullptr, "", "5550001", IDB_APS_WIZARD_MODEM},
         {"Skiffline",
          {FirstChoice(), UniqueName("di@example.com"), HowToConnect(IDC_APS_WIZARD_INTERNET),
-          {IDD_APS_INTERNET_OR_INTRANET, [](ScriptedWizard& w) { ClickControl(w, IDC_APS_DYNAMIC_ADDRESS); }},
+          {IDD_APS_INTERNET_OR_INTRANET,
+           [](ScriptedWizard& w) { EXPECT_TRUE(ClickControl(w, IDC_APS_DYNAMIC_ADDRESS)); }},
           {IDD_APS_USE_SKIFFLINE,
            [](ScriptedWizard& w) {
-               ClickControl(w, IDC_APS_USE_SKIFFLINE);
-               Type(w, IDC_APS_PHONE, "5550002");
-               Type(w, IDC_APS_SERVER, "dir.example.com");
+               EXPECT_TRUE(ClickControl(w, IDC_APS_USE_SKIFFLINE));
+               EXPECT_TRUE(Type(w, IDC_APS_PHONE, "5550002"));
+               EXPECT_TRUE(Type(w, IDC_APS_SERVER, "dir.example.com"));
            }},
           EntryName("Di")},
          "Di", Aps_Connect_Settings::Skiffline, "di@example.com", "dir.example.com", "", "5550002",
@@ -247,25 +249,25 @@ TEST_F(NewEntryWizard, TheNamePagesLetTheUserOnOnlyWithANameOrNotSure) {
         [](ScriptedWizard& w) { w.Click(ID_WIZNEXT); },
         [&](ScriptedWizard& w) {
             seen.push_back(buttons.last);  // no name yet
-            Type(w, IDC_APS_UNIQUE_NAME, "fay@example.com");
+            EXPECT_TRUE(Type(w, IDC_APS_UNIQUE_NAME, "fay@example.com"));
             seen.push_back(buttons.last);
-            Type(w, IDC_APS_UNIQUE_NAME, "");
+            EXPECT_TRUE(Type(w, IDC_APS_UNIQUE_NAME, ""));
             seen.push_back(buttons.last);
-            ClickControl(w, IDC_APS_UNIQUE_NAME_NOT_SURE);
+            EXPECT_TRUE(ClickControl(w, IDC_APS_UNIQUE_NAME_NOT_SURE));
             seen.push_back(buttons.last);
             w.Click(ID_WIZNEXT);
         },
         [&](ScriptedWizard& w) {
             // Leaving with "not sure" tells the user what a missing unique name means.
             seen.push_back(BoxTexts().size());
-            ClickControl(w, IDC_APS_WIZARD_NOT_SURE);
+            EXPECT_TRUE(ClickControl(w, IDC_APS_WIZARD_NOT_SURE));
             w.Click(ID_WIZNEXT);
         },
         [&](ScriptedWizard& w) {
             seen.push_back(ActiveTemplate(w));
-            Type(w, IDC_APS_ENTRY_NAME, "Fay");
+            EXPECT_TRUE(Type(w, IDC_APS_ENTRY_NAME, "Fay"));
             seen.push_back(buttons.last);
-            Type(w, IDC_APS_ENTRY_NAME, "");
+            EXPECT_TRUE(Type(w, IDC_APS_ENTRY_NAME, ""));
             seen.push_back(buttons.last);
             w.Click(IDCANCEL);
         },
@@ -300,9 +302,9 @@ TEST_F(NewEntryWizard, TheUniqueNamePageWorksWithoutItsNotSureButton) {
         [&](ScriptedWizard& w) {
             seen.push_back(ActiveTemplate(w));
             seen.push_back(buttons.last);
-            ClickControl(w, IDC_APS_THEIR_UNIQUE_NAME);
+            EXPECT_TRUE(ClickControl(w, IDC_APS_THEIR_UNIQUE_NAME));
             seen.push_back(buttons.last);
-            Type(w, IDC_APS_UNIQUE_NAME, "gus@example.com");
+            EXPECT_TRUE(Type(w, IDC_APS_UNIQUE_NAME, "gus@example.com"));
             seen.push_back(buttons.last);
             w.Click(ID_WIZNEXT);
         },
@@ -336,7 +338,7 @@ TEST_F(NewEntryWizard, TheNamePageShowsTheEntrysIcon) {
         {IDD_APS_ENTRY_NAME_AND_ICON, [&](ScriptedWizard& w) {
              shown = IconBits(reinterpret_cast<HICON>(
                  ::SendMessageA(Control(w, IDC_APS_ENTRY_WIZARD_ICON), STM_GETICON, 0, 0)));
-             Type(w, IDC_APS_ENTRY_NAME, "Ann");
+             EXPECT_TRUE(Type(w, IDC_APS_ENTRY_NAME, "Ann"));
          }}};
     ASSERT_EQ(IDOK, Walk(pages, visits, seen, buttons));
     EXPECT_EQ(IDD_APS_ENTRY_NAME_AND_ICON, seen.back());

@@ -112,7 +112,7 @@ TEST_F(HelpSetupWizard, TheAnswersBecomeInstructionsOnTheClipboardInTheFileAndIn
     wizard.steps = {
         [&](ScriptedWizard& w) {
             seen.push_back(ActiveTemplate(w));
-            ClickControl(w, IDC_APS_ENTRY_HELP_SETUP);
+            EXPECT_TRUE(ClickControl(w, IDC_APS_ENTRY_HELP_SETUP));
             next(w);
         },
         [&](ScriptedWizard& w) {
@@ -129,26 +129,26 @@ TEST_F(HelpSetupWizard, TheAnswersBecomeInstructionsOnTheClipboardInTheFileAndIn
                 differences.push_back(FullText(::GetDlgItem(dialog, IDC_APS_HELP_FREE_TEXT)));
                 ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
             });
-            ClickControl(w, IDC_APS_HELP_DIFFERENCE);
+            EXPECT_TRUE(ClickControl(w, IDC_APS_HELP_DIFFERENCE));
             reader.join();
-            ClickControl(w, IDC_APS_HELP_GETS_SOFTWARE);
+            EXPECT_TRUE(ClickControl(w, IDC_APS_HELP_GETS_SOFTWARE));
             next(w);
         },
         [&](ScriptedWizard& w) {
             seen.push_back(ActiveTemplate(w));
             uniqueNameShown = TextOf(Control(w, IDC_APS_HELP_SETUP_UNIQUE_NAME));
-            ClickControl(w, IDC_APS_HELP_PERMANENT);
+            EXPECT_TRUE(ClickControl(w, IDC_APS_HELP_PERMANENT));
             modemQuestionForPermanent = IsEnabled(w, IDC_APS_HELP_RENDEZVOUS);
-            Type(w, IDC_APS_HELP_SETUP_ADDRESS, "10.1.2.3");
+            EXPECT_TRUE(Type(w, IDC_APS_HELP_SETUP_ADDRESS, "10.1.2.3"));
             next(w);
         },
         [&](ScriptedWizard& w) {
             seen.push_back(ActiveTemplate(w));
             defaultTimes = TextOf(Control(w, IDC_APS_HELP_TIMES));
             timesBeforeChoice = IsEnabled(w, IDC_APS_HELP_TIMES);
-            ClickControl(w, IDC_APS_HELP_AT_TIMES);
+            EXPECT_TRUE(ClickControl(w, IDC_APS_HELP_AT_TIMES));
             timesAfterChoice = IsEnabled(w, IDC_APS_HELP_TIMES);
-            Type(w, IDC_APS_HELP_TIMES, "evenings after 6");
+            EXPECT_TRUE(Type(w, IDC_APS_HELP_TIMES, "evenings after 6"));
             next(w);
         },
         [&](ScriptedWizard& w) {
@@ -160,7 +160,7 @@ TEST_F(HelpSetupWizard, TheAnswersBecomeInstructionsOnTheClipboardInTheFileAndIn
         [&](ScriptedWizard& w) {
             seen.push_back(ActiveTemplate(w));
             finishWithoutMail = buttons.last;
-            ClickControl(w, IDC_APS_HELP_MAIL);
+            EXPECT_TRUE(ClickControl(w, IDC_APS_HELP_MAIL));
             finishMailingWithoutRecipient = buttons.last;
             w.Click(ID_WIZBACK);
         },
@@ -171,7 +171,7 @@ TEST_F(HelpSetupWizard, TheAnswersBecomeInstructionsOnTheClipboardInTheFileAndIn
         },
         [&](ScriptedWizard& w) {
             seen.push_back(ActiveTemplate(w));
-            ClickControl(w, IDC_APS_HELP_BY_ARRANGEMENT);
+            EXPECT_TRUE(ClickControl(w, IDC_APS_HELP_BY_ARRANGEMENT));
             next(w);
         },
         [&](ScriptedWizard& w) {
@@ -181,9 +181,9 @@ TEST_F(HelpSetupWizard, TheAnswersBecomeInstructionsOnTheClipboardInTheFileAndIn
         },
         [&](ScriptedWizard& w) {
             seen.push_back(ActiveTemplate(w));
-            Type(w, IDC_APS_HELP_RECIPIENT, "bob@example.net");
+            EXPECT_TRUE(Type(w, IDC_APS_HELP_RECIPIENT, "bob@example.net"));
             finishMailingWithRecipient = buttons.last;
-            Type(w, IDC_APS_HELP_SAVE_PATH, savePath.c_str());
+            EXPECT_TRUE(Type(w, IDC_APS_HELP_SAVE_PATH, savePath.c_str()));
             w.Click(ID_WIZFINISH);
         },
     };
@@ -289,7 +289,7 @@ TEST_F(HelpSetupWizard, ACheckedPrintBoxPrintsTheInstructionsOnTheApplicationsPr
     auto next = [](ScriptedWizard& w) { w.Click(ID_WIZNEXT); };
     wizard.steps = {
         [&](ScriptedWizard& w) {
-            ClickControl(w, IDC_APS_ENTRY_HELP_SETUP);
+            EXPECT_TRUE(ClickControl(w, IDC_APS_ENTRY_HELP_SETUP));
             next(w);
         },
         next,
@@ -297,8 +297,8 @@ TEST_F(HelpSetupWizard, ACheckedPrintBoxPrintsTheInstructionsOnTheApplicationsPr
         next,
         next,
         [&](ScriptedWizard& w) {
-            ClickControl(w, IDC_APS_HELP_PRINT);
-            Type(w, IDC_APS_HELP_SAVE_PATH, savePath.c_str());
+            EXPECT_TRUE(ClickControl(w, IDC_APS_HELP_PRINT));
+            EXPECT_TRUE(Type(w, IDC_APS_HELP_SAVE_PATH, savePath.c_str()));
             w.Click(ID_WIZFINISH);
         },
     };

@@ -21,16 +21,18 @@ class AppPathsTest : public ::testing::Test {
 protected:
     void SetUp() override { ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, kAppPathKey); }
     void TearDown() override { ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, kAppPathKey); }
-    static void Register(const char* folder) {
+    [[nodiscard]] static ::testing::AssertionResult Register(const char* folder) {
         HKEY key = nullptr;
-        ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kAppPathKey, 0, nullptr, 0, KEY_SET_VALUE,
-                                                   nullptr, &key, nullptr));
+        const LONG made = ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kAppPathKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                                            &key, nullptr);
+        if (made != ERROR_SUCCESS) return ::testing::AssertionFailure() << "the program's key was not made: " << made;
         const CString path = CString(folder) + "\\kvplus.exe";
         ::RegSetValueExA(key, "", 0, REG_SZ, reinterpret_cast<const BYTE*>(static_cast<LPCSTR>(path)),
                          path.GetLength() + 1);
         ::RegSetValueExA(key, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder),
                          static_cast<DWORD>(strlen(folder) + 1));
         ::RegCloseKey(key);
+        return ::testing::AssertionSuccess();
     }
 };
 
@@ -68,7 +70,7 @@ const COleDateTime kNow(2024, 6, 1, 12, 0, 0);
 }  // namespace
 
 TEST_F(AppPathsTest, TheProgramFolderIsTheRegisteredOneEndingInABackslash) {
-    Register("C:\\Program Files\\Kestravon");
+    ASSERT_TRUE(Register("C:\\Program Files\\Kestravon"));
     Aps_KV_System_Configuration configuration;
     EXPECT_EQ(CString("C:\\Program Files\\Kestravon\\"), configuration.getProgramDir());
 

@@ -43,18 +43,22 @@ inline HWND Control(CPropertySheet& sheet, int id) {
     return page ? ::GetDlgItem(page->m_hWnd, id) : nullptr;
 }
 
-// Types the text as a whole into the control (WM_SETTEXT: the control tells its page).
-inline void Type(CPropertySheet& sheet, int id, const char* text) {
+// Types the text as a whole into the control (WM_SETTEXT: the control tells its page). Fails
+// when the page now shown has no such control; callers check it (EXPECT_TRUE), so a failure
+// names the test's line.
+[[nodiscard]] inline ::testing::AssertionResult Type(CPropertySheet& sheet, int id, const char* text) {
     HWND control = Control(sheet, id);
-    ASSERT_NE(nullptr, control) << "no control " << id;
+    if (!control) return ::testing::AssertionFailure() << "no control " << id << " to type \"" << text << "\" into";
     ::SendMessageA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    return ::testing::AssertionSuccess();
 }
 
-// Clicks a button, check box or radio button of the page now shown.
-inline void ClickControl(CPropertySheet& sheet, int id) {
+// Clicks a button, check box or radio button of the page now shown; fails as Type does.
+[[nodiscard]] inline ::testing::AssertionResult ClickControl(CPropertySheet& sheet, int id) {
     HWND control = Control(sheet, id);
-    ASSERT_NE(nullptr, control) << "no control " << id;
+    if (!control) return ::testing::AssertionFailure() << "no control " << id << " to click";
     ::SendMessageA(control, BM_CLICK, 0, 0);
+    return ::testing::AssertionSuccess();
 }
 
 inline bool IsEnabled(CPropertySheet& sheet, int id) {

@@ -41,8 +41,10 @@ std::string AddressPageEnabling(CPropertySheet& sheet) {
     return states;
 }
 
-void SetCheckTo(CPropertySheet& sheet, int id, bool on) {
-    if (IsChecked(sheet, id) != on) ClickControl(sheet, id);
+// Clicks the box when it is not as asked; fails as ClickControl does.
+[[nodiscard]] ::testing::AssertionResult SetCheckTo(CPropertySheet& sheet, int id, bool on) {
+    if (IsChecked(sheet, id) == on) return ::testing::AssertionSuccess();
+    return ClickControl(sheet, id);
 }
 
 }  // namespace
@@ -72,11 +74,11 @@ TEST_F(ConnectPages, TheAddressPageEnablesWhatTheConnectionTypeNeeds) {
     for (const Case& c : cases) {
         sheet.steps.push_back([&c, &seen](ScriptedSheet& s) {
             // The Skiffline box is set while it can be, then the type is chosen.
-            ClickControl(s, IDC_APS_DYNAMIC_ADDRESS);
-            SetCheckTo(s, IDC_APS_SKIFFLINE_BOX, c.skiffline);
-            ClickControl(s, IDC_APS_MODEM_CALL);
-            SetCheckTo(s, IDC_APS_USE_COUNTRY_AND_AREA, c.countryAndArea);
-            ClickControl(s, c.typeButton);
+            EXPECT_TRUE(ClickControl(s, IDC_APS_DYNAMIC_ADDRESS));
+            EXPECT_TRUE(SetCheckTo(s, IDC_APS_SKIFFLINE_BOX, c.skiffline));
+            EXPECT_TRUE(ClickControl(s, IDC_APS_MODEM_CALL));
+            EXPECT_TRUE(SetCheckTo(s, IDC_APS_USE_COUNTRY_AND_AREA, c.countryAndArea));
+            EXPECT_TRUE(ClickControl(s, c.typeButton));
             seen.push_back(AddressPageEnabling(s));
         });
     }
@@ -107,13 +109,13 @@ TEST_F(ConnectPages, TheAnswerPageEnablesByAnswerViaAndLeavesDialUpAsNeededOnlyW
     sheet.steps = {
         [&](ScriptedSheet& s) {
             seen.push_back(states(s));
-            ClickControl(s, IDC_APS_ANSWER_VIA_NETWORK);
+            EXPECT_TRUE(ClickControl(s, IDC_APS_ANSWER_VIA_NETWORK));
             seen.push_back(states(s));
             permanentChosen = IsChecked(s, IDC_APS_NETWORK_PERMANENT);
             asNeededChosen = IsChecked(s, IDC_APS_NETWORK_AS_NEEDED);
-            ClickControl(s, IDC_APS_ANSWER_VIA_MODEM);
+            EXPECT_TRUE(ClickControl(s, IDC_APS_ANSWER_VIA_MODEM));
             seen.push_back(states(s));
-            ClickControl(s, IDC_APS_ANSWER_VIA_NETWORK);
+            EXPECT_TRUE(ClickControl(s, IDC_APS_ANSWER_VIA_NETWORK));
             s.Click(IDOK);
         },
     };
@@ -229,20 +231,20 @@ TEST_F(ConnectPages, TheEntryPageChecksTheAddressAndTheUniqueName) {
         [](ScriptedSheet& s) { s.Click(IDOK); },  // no permanent address
         note,
         [](ScriptedSheet& s) {
-            Type(s, IDC_APS_ADDRESS, "10.0.0.9");
-            Type(s, IDC_APS_UNIQUE_NAME, "bob@example.com");  // Bob's
+            EXPECT_TRUE(Type(s, IDC_APS_ADDRESS, "10.0.0.9"));
+            EXPECT_TRUE(Type(s, IDC_APS_UNIQUE_NAME, "bob@example.com"));  // Bob's
             s.Click(IDOK);
         },
         note,
         [](ScriptedSheet& s) {
             SetMessageBoxAnswer(IDCANCEL);
-            Type(s, IDC_APS_UNIQUE_NAME, "ME@example.com");  // the user's own: Cancel takes it back
+            EXPECT_TRUE(Type(s, IDC_APS_UNIQUE_NAME, "ME@example.com"));  // the user's own: Cancel takes it back
             s.Click(IDOK);
         },
         note,
         [](ScriptedSheet& s) {
             SetMessageBoxAnswer(IDOK);
-            Type(s, IDC_APS_UNIQUE_NAME, "Bob@example.com");  // case counts between entries
+            EXPECT_TRUE(Type(s, IDC_APS_UNIQUE_NAME, "Bob@example.com"));  // case counts between entries
             s.Click(IDOK);
         },
     };

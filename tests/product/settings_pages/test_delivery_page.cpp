@@ -62,7 +62,7 @@ TEST_F(DeliveryPage, ControlsAreEnabledByTheChoicesShown) {
              success = !c.successButton, failure = !c.failureButton, deadline = true;
         std::string failureLabel;
         sheet.steps = {[&](ScriptedSheet& s) {
-            for (int id : c.clicks) ClickControl(s, id);
+            for (int id : c.clicks) EXPECT_TRUE(ClickControl(s, id));
             mode = IsEnabled(s, IDC_APS_DELIVER_NOW) && IsEnabled(s, IDC_APS_QUEUE_FOR_PICKUP);
             progress = IsEnabled(s, IDC_APS_SHOW_PROGRESS);
             other = IsEnabled(s, IDC_APS_NOTIFY_OTHER);
@@ -94,7 +94,7 @@ TEST_F(DeliveryPage, TheChoicesAreStoredOnOkAndLostOnCancel) {
         sheet.steps = {[button](ScriptedSheet& s) {
             for (int id : {IDC_APS_SKIP_WIZARD, IDC_APS_QUEUE_FOR_PICKUP, IDC_APS_PROMPT_COVER_NOTE, IDC_APS_KEEP_ON_TOP,
                            IDC_APS_NOTIFY_FAILURE})
-                ClickControl(s, id);
+                EXPECT_TRUE(ClickControl(s, id));
             s.Click(button);
         }};
         sheet.DoModal();
@@ -204,7 +204,7 @@ TEST_F(DeliveryPage, NotifyingTheOtherPersonAsksForTheirAddressAtOnce) {
         bool checked = !c.checked, button = !c.button;
         sheet.steps = {[&](ScriptedSheet& s) {
             WhenDialogOpens(script);
-            ClickControl(s, IDC_APS_NOTIFY_OTHER);
+            EXPECT_TRUE(ClickControl(s, IDC_APS_NOTIFY_OTHER));
             checked = IsChecked(s, IDC_APS_NOTIFY_OTHER);
             button = IsEnabled(s, IDC_APS_OTHER_NOTIFICATION);
             s.Click(IDOK);

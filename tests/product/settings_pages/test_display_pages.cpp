@@ -57,7 +57,7 @@ TEST(DisplayPages, EachSideShowsAndStoresItsOwnFlags) {
             templates = PageTemplates(s);
             for (int id : c.controls) {
                 shown += IsChecked(s, id) ? '1' : '0';
-                ClickControl(s, id);
+                EXPECT_TRUE(ClickControl(s, id));
             }
             s.Click(IDOK);
         }};
@@ -73,7 +73,7 @@ TEST(DisplayPages, EachSideShowsAndStoresItsOwnFlags) {
     Aps_Display_Pages pages(display);
     ScriptedSheet sheet(&pages);
     sheet.steps = {[](ScriptedSheet& s) {
-        ClickControl(s, IDC_APS_GLIMMER);
+        EXPECT_TRUE(ClickControl(s, IDC_APS_GLIMMER));
         s.Click(IDCANCEL);
     }};
     sheet.DoModal();

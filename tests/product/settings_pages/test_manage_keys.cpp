@@ -401,10 +401,10 @@ TEST_F(ManageKeys, KeysOnTheSecurityPageOpensTheDialogOverTheChosenProvider) {
     s_caption.clear();
     sheet.steps = {
         [&](ScriptedSheet& s) {
-            ClickControl(s, IDC_APS_PUBLIC_KEY);
+            EXPECT_TRUE(ClickControl(s, IDC_APS_PUBLIC_KEY));
             // Inside the dialog's own loop: note what it shows, then close it with OK.
             ::SetTimer(nullptr, 0, 50, NoteManageKeysAndClose);
-            ClickControl(s, IDC_APS_KEYS);
+            EXPECT_TRUE(ClickControl(s, IDC_APS_KEYS));
         },
         [](ScriptedSheet& s) { s.Click(IDCANCEL); },
     };

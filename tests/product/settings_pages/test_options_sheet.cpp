@@ -113,25 +113,25 @@ TEST_F(OptionsSheet, AnswerSecurityDisplayFlagsAndRetryRulesAreEditedAndStored) 
         [&](ScriptedSheet& s) {
             // Busy signal shows first; its numbers are edited, then "No answer" is chosen.
             shownRule.push_back(TextOf(Control(s, IDC_APS_RETRIES)) + "/" + TextOf(Control(s, IDC_APS_RETRY_WAIT)));
-            Type(s, IDC_APS_RETRIES, "7");
-            Type(s, IDC_APS_RETRY_WAIT, "9");
+            EXPECT_TRUE(Type(s, IDC_APS_RETRIES, "7"));
+            EXPECT_TRUE(Type(s, IDC_APS_RETRY_WAIT, "9"));
             choose(s, 1);
             shownRule.push_back(TextOf(Control(s, IDC_APS_RETRIES)) + "/" + TextOf(Control(s, IDC_APS_RETRY_WAIT)));
-            Type(s, IDC_APS_RETRIES, "4");
+            EXPECT_TRUE(Type(s, IDC_APS_RETRIES, "4"));
             choose(s, 0);
             shownRule.push_back(TextOf(Control(s, IDC_APS_RETRIES)) + "/" + TextOf(Control(s, IDC_APS_RETRY_WAIT)));
-            Type(s, IDC_APS_SKIFFLINE_THRESHOLD, "12");
-            ClickControl(s, IDC_APS_SHOW_ON_CHAT_FROM_CALLED);  // on by default: now off
+            EXPECT_TRUE(Type(s, IDC_APS_SKIFFLINE_THRESHOLD, "12"));
+            EXPECT_TRUE(ClickControl(s, IDC_APS_SHOW_ON_CHAT_FROM_CALLED));  // on by default: now off
             s.SetActivePage(3);
         },
         [&](ScriptedSheet& s) {
             note(s);
-            ClickControl(s, IDC_APS_LIMIT_LENGTH);        // off by default: now on
-            ClickControl(s, IDC_APS_DISCONNECT_INACTIVE);  // on by default: now off
+            EXPECT_TRUE(ClickControl(s, IDC_APS_LIMIT_LENGTH));        // off by default: now on
+            EXPECT_TRUE(ClickControl(s, IDC_APS_DISCONNECT_INACTIVE));  // on by default: now off
             note(s);
-            Type(s, IDC_APS_LENGTH_LIMIT, "45");
-            ClickControl(s, IDC_APS_ADMIT_NEW_CALLERS);  // off
-            ClickControl(s, IDC_APS_SHOW_ON_NOTES_FROM_CALLERS);  // off
+            EXPECT_TRUE(Type(s, IDC_APS_LENGTH_LIMIT, "45"));
+            EXPECT_TRUE(ClickControl(s, IDC_APS_ADMIT_NEW_CALLERS));  // off
+            EXPECT_TRUE(ClickControl(s, IDC_APS_SHOW_ON_NOTES_FROM_CALLERS));  // off
             s.Click(IDOK);
         },
     };
@@ -198,8 +198,10 @@ TEST_F(OptionsSheet, GeneralKeepsTheStartupChoicesInTheShortcut) {
         ScriptedSheet sheet(&pages);
         sheet.steps = {
             [&c](ScriptedSheet& s) {
-                if (IsChecked(s, IDC_APS_START_WAITING) != c.wait) ClickControl(s, IDC_APS_START_WAITING);
-                if (IsChecked(s, IDC_APS_SHOW_IN_TASKBAR) != c.show) ClickControl(s, IDC_APS_SHOW_IN_TASKBAR);
+                if (IsChecked(s, IDC_APS_START_WAITING) != c.wait)
+                    EXPECT_TRUE(ClickControl(s, IDC_APS_START_WAITING));
+                if (IsChecked(s, IDC_APS_SHOW_IN_TASKBAR) != c.show)
+                    EXPECT_TRUE(ClickControl(s, IDC_APS_SHOW_IN_TASKBAR));
                 s.Click(IDOK);
             },
         };
@@ -248,12 +250,12 @@ TEST_F(OptionsSheet, MyNameAndAddressRefusesAnEmptyUniqueNameAndOneAnEntryUses) 
         [](ScriptedSheet& s) { s.Click(IDOK); },  // empty
         note,
         [](ScriptedSheet& s) {
-            Type(s, IDC_APS_MY_UNIQUE_NAME, "BOB@example.com");
+            EXPECT_TRUE(Type(s, IDC_APS_MY_UNIQUE_NAME, "BOB@example.com"));
             s.SetActivePage(2);
         },
         note,
         [](ScriptedSheet& s) {
-            Type(s, IDC_APS_MY_UNIQUE_NAME, "me@example.com");
+            EXPECT_TRUE(Type(s, IDC_APS_MY_UNIQUE_NAME, "me@example.com"));
             s.Click(IDOK);
         },
     };

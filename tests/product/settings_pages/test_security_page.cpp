@@ -61,7 +61,7 @@ TEST_F(SecurityPage, EachMethodEnablesItsControls) {
     sheet.steps = {[&](ScriptedSheet& s) {
         providers = std::to_string(::SendMessageA(Control(s, IDC_APS_PROVIDER), CB_GETCOUNT, 0, 0));
         for (const Case& c : cases) {
-            ClickControl(s, c.button);
+            EXPECT_TRUE(ClickControl(s, c.button));
             std::string states;
             for (int id : {IDC_APS_KEYS, IDC_APS_ENCRYPT, IDC_APS_PROVIDER, IDC_APS_PASSWORD, IDC_APS_PASSWORD_CONFIRM})
                 states += IsEnabled(s, id) ? '1' : '0';
@@ -87,18 +87,18 @@ TEST_F(SecurityPage, ThePasswordMustBeGivenAndTypedTheSameTwice) {
     };
     sheet.steps = {
         [](ScriptedSheet& s) {
-            ClickControl(s, IDC_APS_SIMPLE_PASSWORD);
+            EXPECT_TRUE(ClickControl(s, IDC_APS_SIMPLE_PASSWORD));
             s.Click(IDOK);
         },
         note,
         [](ScriptedSheet& s) {
-            Type(s, IDC_APS_PASSWORD, "s\xE9same");
-            Type(s, IDC_APS_PASSWORD_CONFIRM, "S\xE9same");
+            EXPECT_TRUE(Type(s, IDC_APS_PASSWORD, "s\xE9same"));
+            EXPECT_TRUE(Type(s, IDC_APS_PASSWORD_CONFIRM, "S\xE9same"));
             s.Click(IDOK);
         },
         note,
         [](ScriptedSheet& s) {
-            Type(s, IDC_APS_PASSWORD_CONFIRM, "s\xE9same");
+            EXPECT_TRUE(Type(s, IDC_APS_PASSWORD_CONFIRM, "s\xE9same"));
             s.Click(IDOK);
         },
     };
@@ -119,7 +119,7 @@ TEST_F(SecurityPage, PublicKeysNeedTheirKeyAndAnOwnKeyAndAKeyFromAConversationIs
     theirKey.Append(reinterpret_cast<const BYTE*>("blob"), 4);
     sheet.steps = {
         [](ScriptedSheet& s) {
-            ClickControl(s, IDC_APS_PUBLIC_KEY);
+            EXPECT_TRUE(ClickControl(s, IDC_APS_PUBLIC_KEY));
             s.Click(IDOK);
         },
         note,

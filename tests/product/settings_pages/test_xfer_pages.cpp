@@ -51,10 +51,10 @@ TEST_F(ReceivingPage, EachExistingFileChoiceIsStoredAsTheReceiversAction) {
         ScriptedSheet sheet(&pages);
         bool listEnabled = !c.listEnabled;
         sheet.steps = {[&c, &listEnabled](ScriptedSheet& s) {
-            ClickControl(s, c.button);
+            EXPECT_TRUE(ClickControl(s, c.button));
             listEnabled = IsEnabled(s, IDC_APS_RENAME_LIST);
             if (c.listPosition >= 0) ::SendMessageA(Control(s, IDC_APS_RENAME_LIST), CB_SETCURSEL, c.listPosition, 0);
-            ClickControl(s, IDC_APS_DISCARD_PARTIAL);
+            EXPECT_TRUE(ClickControl(s, IDC_APS_DISCARD_PARTIAL));
             s.Click(IDOK);
         }};
         ASSERT_EQ(IDOK, sheet.DoModal());
@@ -94,13 +94,13 @@ TEST_F(ReceivingPage, AnEmptyReceiveFolderIsRefused) {
     int focus = 0;
     sheet.steps = {
         [](ScriptedSheet& s) {
-            Type(s, IDC_APS_RECEIVE_FOLDER, "");
+            EXPECT_TRUE(Type(s, IDC_APS_RECEIVE_FOLDER, ""));
             s.Click(IDOK);
         },
         [&](ScriptedSheet& s) {
             boxes = BoxTexts();
             focus = FocusId();
-            Type(s, IDC_APS_RECEIVE_FOLDER, "D:\\Incoming");
+            EXPECT_TRUE(Type(s, IDC_APS_RECEIVE_FOLDER, "D:\\Incoming"));
             s.Click(IDOK);
         },
     };

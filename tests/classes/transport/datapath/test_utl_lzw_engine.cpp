@@ -7,15 +7,24 @@ using namespace kv_test;
 
 namespace {
 
-void ExpectRoundTrip(const std::string& original) {
+// Success when both ways of compressing agree and both ways of decompressing give the
+// original back undamaged; the failure says which did not.
+::testing::AssertionResult RoundTrips(const std::string& original) {
     const std::string pushed = CompressPush({original});
-    EXPECT_EQ(pushed, CompressPull(original));
-    const Decoded viaPush = DecompressPush(pushed);
-    EXPECT_FALSE(viaPush.damaged);
-    EXPECT_TRUE(viaPush.bytes == original) << viaPush.bytes.size() << " of " << original.size() << " bytes";
-    const Decoded viaPull = DecompressPull(pushed);
-    EXPECT_FALSE(viaPull.damaged);
-    EXPECT_TRUE(viaPull.bytes == original) << viaPull.bytes.size() << " of " << original.size() << " bytes";
+    std::string wrong;
+    if (pushed != CompressPull(original)) wrong += " pulling compresses otherwise than pushing;";
+    const struct {
+        const char* way;
+        Decoded decoded;
+    } decompressions[] = {{"pushing", DecompressPush(pushed)}, {"pulling", DecompressPull(pushed)}};
+    for (const auto& d : decompressions) {
+        if (d.decoded.damaged) wrong += std::string(" decompressing by ") + d.way + " reports damage;";
+        if (d.decoded.bytes != original)
+            wrong += std::string(" decompressing by ") + d.way + " gives " + std::to_string(d.decoded.bytes.size()) +
+                     " other bytes;";
+    }
+    if (wrong.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << original.size() << " bytes:" << wrong;
 }
 
 }  // namespace
@@ -92,13 +101,13 @@ TEST(LzwEngine, RoundTripsAroundByteAndWidthBoundaries) {
     // counts where the width grows.
     for (std::size_t length : {0u, 1u, 2u, 255u, 256u, 257u}) {
         SCOPED_TRACE(length);
-        ExpectRoundTrip(RandomBytes(length, 17));
+        EXPECT_TRUE(RoundTrips(RandomBytes(length, 17)));
     }
     for (std::size_t length : {509u, 510u, 511u, 512u, 513u, 1023u, 1024u, 1025u, 4095u, 4096u, 4097u, 8192u,
                                8193u, 8194u, 16000u}) {
         SCOPED_TRACE(length);
-        ExpectRoundTrip(RandomBytes(length, static_cast<uint32_t>(length)));
-        ExpectRoundTrip(std::string(length, 'q'));
+        EXPECT_TRUE(RoundTrips(RandomBytes(length, static_cast<uint32_t>(length))));
+        EXPECT_TRUE(RoundTrips(std::string(length, 'q')));
     }
 }
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <string>
 #include <thread>
 
@@ -10,6 +9,7 @@
 #include "classes/transport/link/link_channel.h"
 #include "gfc_test_support.h"
 #include "link_channel_test_support.h"
+#include "support/wait.h"
 
 using kv_test::ChannelHandle;
 using kv_test::NotingOwner;
@@ -97,8 +97,7 @@ TEST(FtrLinkChannel, AFlushTheChannelCutsShortFailsAndKeepsTheRest) {
         }
     });
     // The window takes 192 more bytes, then the flush waits until the write is aborted.
-    for (int i = 0; i < 500 && channel->GetBytesOutstanding() < LinkChannel::SendWindow; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(kv_test::WaitUntil([&] { return channel->GetBytesOutstanding() >= LinkChannel::SendWindow; }, 5000));
     channel->AbortWrite();
     flusher.join();
     EXPECT_TRUE(failed.load());

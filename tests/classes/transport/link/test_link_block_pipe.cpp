@@ -12,6 +12,7 @@
 
 #include "classes/transport/link/link_block_input.h"
 #include "classes/transport/link/link_block_pipe.h"
+#include "support/wait.h"
 #include "transport/datapath/search_test_buffers.h"
 
 namespace {
@@ -30,8 +31,7 @@ bool EndsByItself(LinkBlockPipe& pipe, const std::function<void()>& wait) {
         wait();
         done = true;
     });
-    for (int i = 0; i < 1000 && !done; ++i) ::Sleep(10);
-    const bool ended = done;
+    const bool ended = kv_test::WaitUntil([&] { return done.load(); });
     if (!ended) pipe.Abort();
     waiter.join();
     return ended;

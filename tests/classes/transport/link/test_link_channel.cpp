@@ -13,6 +13,7 @@
 #include "classes/transport/link/link_channel.h"
 #include "gfc_test_support.h"
 #include "link_channel_test_support.h"
+#include "support/wait.h"
 
 using kv_test::ChannelHandle;
 using kv_test::NotingOwner;
@@ -36,16 +37,6 @@ LinkPacket* PacketOf(const std::string& data) {
     LinkPacket* packet = new LinkPacket(2);
     packet->Append(data.data(), static_cast<int>(data.size()));
     return packet;
-}
-
-// Waits (bounded) until the condition holds.
-template <class Condition>
-bool Eventually(Condition condition) {
-    for (int i = 0; i < 500; ++i) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return condition();
 }
 
 }  // namespace
@@ -112,7 +103,7 @@ TEST(LinkChannel, AWriterBlocksAtTheWindowAndResumesWhenTheSenderTakesData) {
 
     std::string sent;
     int mostOutstanding = 0;
-    ASSERT_TRUE(Eventually([&] { return channel->GetBytesOutstanding() >= LinkChannel::SendWindow; }));
+    ASSERT_TRUE(kv_test::WaitUntil([&] { return channel->GetBytesOutstanding() >= LinkChannel::SendWindow; }));
     const Clock::time_point start = Clock::now();
     while (sent.size() < data.size() && MillisecondsSince(start) < 20000) {
         mostOutstanding = std::max(mostOutstanding, channel->GetBytesOutstanding());
@@ -142,10 +133,10 @@ TEST(LinkChannel, AWriteThatTimesOutAtTheWindowReturnsWhatTheChannelTookOfIt) {
     const std::string data = Pattern(30000);
     std::atomic<int> written{-1};
     std::thread writer([&] { written = channel->Write(data.data(), 30000, 1500); });
-    ASSERT_TRUE(Eventually([&] { return channel->GetBytesOutstanding() >= LinkChannel::SendWindow; }));
+    ASSERT_TRUE(kv_test::WaitUntil([&] { return channel->GetBytesOutstanding() >= LinkChannel::SendWindow; }));
     std::string sent;
     for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(Eventually([&] { return channel->GetBytesOutstanding() >= LinkChannel::SendWindow; }));
+        ASSERT_TRUE(kv_test::WaitUntil([&] { return channel->GetBytesOutstanding() >= LinkChannel::SendWindow; }));
         std::unique_ptr<LinkPacket> packet(channel->TakeNextPacket());
         ASSERT_TRUE(packet);
         sent.append(reinterpret_cast<const char*>(packet->GetPayload().GetData()), packet->GetLength());
@@ -293,11 +284,13 @@ TEST(LinkChannel, AbortsAndACloseReleaseBlockedReadersAndWriters) {
         // starts), and a loaded machine may start the threads late: abort again until the
         // thread has returned.
         auto abortUntilDone = [](const std::atomic<bool>& done, const std::function<void()>& abort) {
-            const Clock::time_point begin = Clock::now();
-            while (!done && MillisecondsSince(begin) < 5000) {
-                abort();
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
+            kv_test::WaitUntil(
+                [&] {
+                    if (done) return true;
+                    abort();
+                    return false;
+                },
+                5000);
         };
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
@@ -375,9 +368,9 @@ TEST(LinkChannel, WritesAndReadsLongerThanTheWindowKeepMovingWithoutWaitingOutTh
     // A writer at the full window has asked for its turn before it waits.
     std::atomic<int> written{-1};
     std::thread writer([&] { written = channel->Write(data.data(), 30720, 20000); });
-    ASSERT_TRUE(Eventually([&] { return channel->GetBytesOutstanding() >= LinkChannel::SendWindow; }));
+    ASSERT_TRUE(kv_test::WaitUntil([&] { return channel->GetBytesOutstanding() >= LinkChannel::SendWindow; }));
     // The window fills a moment before the writer asks for its turn.
-    EXPECT_TRUE(Eventually([&] { return owner.scheduled.load() == 1; }));
+    EXPECT_TRUE(kv_test::WaitUntil([&] { return owner.scheduled.load() == 1; }));
     EXPECT_EQ(-1, written.load());
 
     // A reader asking for more than the window frees room packet by packet, so the

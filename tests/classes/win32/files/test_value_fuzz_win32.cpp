@@ -41,10 +41,10 @@ TEST(ValueFuzzWin32, ReadersFailCleanlyOrReadBackWhatTheyRead) {
     const std::vector<Utl_Throughput> rates = {Rate(1000, 3, 5), Rate(0, 0, 1), Rate(4294967296ULL, 8, 8)};
     const std::vector<Utl_File_Size> sizes = {Utl_File_Size(Gfc_uInt64(0ULL)), Utl_File_Size(Gfc_uInt64(1ULL << 40))};
     const std::vector<Fil_Volume_FAT> volumes = {Fil_Volume_FAT("C:\\")};
-    FuzzEachReader({
+    EXPECT_TRUE(EachReaderSurvivesMutations({
         ReaderOf("Fil_File_Status", kFramed, statuses, Status("before", 1, 2)),
         ReaderOf("Utl_Throughput", kFramed, rates, Rate(7, 1, 2)),
         ReaderOf("Utl_File_Size", kFramed, sizes, Utl_File_Size(Gfc_uInt64(99ULL))),
         ReaderOf("Fil_Volume_Base", kFramed, volumes, Fil_Volume_FAT("C:\\")),
-    });
+    }));
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "support/wait.h"
 #include "unix_script.h"
 
 namespace kv_test {
@@ -49,11 +50,8 @@ std::string Scripted_Ldap_Server::ServerName() const { return "127.0.0.1:" + std
     if (!m_running) return ::testing::AssertionSuccess();
     m_running = false;
     std::ofstream(WindowsPathOf(m_unixFolder + "/stop")).put('\n');
-    const ULONGLONG deadline = ::GetTickCount64() + 10000;
-    while (::GetTickCount64() < deadline) {
-        if (ReadStateLine(m_unixFolder + "/state") == "stopped") return ::testing::AssertionSuccess();
-        ::Sleep(20);
-    }
+    if (kv_test::WaitUntil([this] { return ReadStateLine(m_unixFolder + "/state") == "stopped"; }))
+        return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the scripted server in " << m_unixFolder << " did not stop";
 }
 

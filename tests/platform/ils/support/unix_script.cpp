@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include "support/wait.h"
+
 namespace kv_test {
 namespace {
 
@@ -53,13 +55,13 @@ std::string NewWorkFolder(const char* kind) {
                                              << "); the directory tests need Wine, which runs Unix programs";
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
-    const ULONGLONG deadline = ::GetTickCount64() + kScriptWaitMs;
     state.clear();
-    while (::GetTickCount64() < deadline) {
-        state = ReadStateLine(unixStatePath);
-        if (!state.empty()) break;
-        ::Sleep(50);
-    }
+    kv_test::WaitUntil(
+        [&] {
+            state = ReadStateLine(unixStatePath);
+            return !state.empty();
+        },
+        kScriptWaitMs);
     if (state.rfind(expectedState, 0) == 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << program << " " << arguments << ": "
                                          << (state.empty() ? "no answer within 60 s" : state);

@@ -32,9 +32,10 @@ protected:
         owner.DestroyWindow();
     }
     // The record in a modeless dialog of the template (deleted with its window).
-    void Show(UINT templateId) {
+    [[nodiscard]] ::testing::AssertionResult Show(UINT templateId) {
         dialog = new Gui_Contained_Dialog(&record, templateId, &owner, false);
-        ASSERT_TRUE(dialog->createModeless());
+        if (dialog->createModeless()) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the dialog of template " << templateId << " was not made";
     }
     HWND Item(int id) const { return ::GetDlgItem(dialog->m_hWnd, id); }
 
@@ -46,7 +47,7 @@ protected:
 }  // namespace
 
 TEST_F(DialogInterface, ATemplateWithSomeOfTheControlsExchangesOnlyThose) {
-    Show(IDD_GT_PAGE_NAME);  // the name only
+    ASSERT_TRUE(Show(IDD_GT_PAGE_NAME));  // the name only
     EXPECT_EQ("Ann", kv_test::WindowText(Item(IDC_GT_NAME)));
     ::SetWindowTextA(Item(IDC_GT_NAME), "Zed");
     record.count = 9;
@@ -55,7 +56,7 @@ TEST_F(DialogInterface, ATemplateWithSomeOfTheControlsExchangesOnlyThose) {
 }
 
 TEST_F(DialogInterface, ControlsOfTheHost) {
-    Show(IDD_GT_DIALOG);
+    ASSERT_TRUE(Show(IDD_GT_DIALOG));
     record.enableControl(IDC_GT_NOTE, false);
     EXPECT_FALSE(::IsWindowEnabled(Item(IDC_GT_NOTE)));
     record.showControl(IDC_GT_FLAG, false);
@@ -178,7 +179,7 @@ TEST_F(DialogInterface, ADialogOverThePageGivesTheRecordItsPageAndSheetBack) {
 }
 
 TEST_F(DialogInterface, TheItemDataOfTheSelectedComboItem) {
-    Show(IDD_GT_DIALOG);
+    ASSERT_TRUE(Show(IDD_GT_DIALOG));
     HWND combo = Item(IDC_GT_COMBO);
     for (const char* item : {"first", "second"}) ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
     ::SendMessageA(combo, CB_SETITEMDATA, 0, 11);
@@ -209,7 +210,7 @@ TEST_F(DialogInterface, AControlAttachedAgainForASecondShowing) {
     CEdit edit;
     for (int showing = 0; showing < 2; ++showing) {
         SCOPED_TRACE(showing);
-        Show(IDD_GT_DIALOG);
+        ASSERT_TRUE(Show(IDD_GT_DIALOG));
         CDataExchange dx(dialog, FALSE);
         Gui_Dialog_Interface::DDX_Control(&dx, IDC_GT_NAME, edit, true);
         EXPECT_EQ(Item(IDC_GT_NAME), edit.m_hWnd);
@@ -225,7 +226,7 @@ TEST_F(DialogInterface, AControlAttachedAgainForASecondShowing) {
 }
 
 TEST_F(DialogInterface, AListBoxInPlaceOfItsPlaceholder) {
-    Show(IDD_GT_DIALOG);
+    ASSERT_TRUE(Show(IDD_GT_DIALOG));
     CRect before;
     ::GetWindowRect(Item(IDC_GT_PLACEHOLDER), &before);
     Gui_ListBox list;

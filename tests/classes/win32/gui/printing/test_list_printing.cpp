@@ -105,16 +105,20 @@ protected:
     }
 
     // Exactly these rows selected.
-    static void Select(Gui_Container_List_Control& list, const std::vector<int>& rows) {
+    [[nodiscard]] static ::testing::AssertionResult Select(Gui_Container_List_Control& list,
+                                                           const std::vector<int>& rows) {
         for (int row = 0; row < list.GetItemCount(); ++row) list.SetItemState(row, 0, LVIS_SELECTED);
         for (int row : rows) list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
-        ASSERT_EQ(rows.size(), list.GetSelectedCount());
+        if (static_cast<UINT>(rows.size()) == list.GetSelectedCount()) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << list.GetSelectedCount() << " rows selected, not " << rows.size();
     }
 
-    void Print(Gui_Container_List_Control& list) {
+    // The print command with the list focused (so that it prints the list).
+    [[nodiscard]] ::testing::AssertionResult Print(Gui_Container_List_Control& list) {
         list.SetFocus();
-        ASSERT_EQ(list.m_hWnd, ::GetFocus());
+        if (::GetFocus() != list.m_hWnd) return ::testing::AssertionFailure() << "the list did not take the focus";
         frame->SendMessage(WM_COMMAND, ID_GUI_FILE_PRINT);
+        return ::testing::AssertionSuccess();
     }
 
     kv_test::FrameTestApp app{"ListPrinting"};
@@ -132,7 +136,7 @@ protected:
 // footers: an empty line, then "Page n". So 64 rows a page from y 80.
 TEST_F(ListPrinting, TheRowsFillPagesUnderTheColumnHeadings) {
     Gui_Container_List_Control& list = Show(70);
-    Print(list);
+    ASSERT_TRUE(Print(list));
 
     EXPECT_EQ(2u, service.offeredMaxPage) << "the dialog offers the pages of all rows";
     EXPECT_EQ(0u, service.offeredFlags & PD_SELECTION) << "no selection of rows chosen: all rows print";
@@ -184,7 +188,7 @@ TEST_F(ListPrinting, ColumnsThatDoNotFitThePageAreLeftOut) {
     Gui_Container_List_Control& list = Show(2);
     list.SetColumnWidth(0, 600);  // 65 characters
     list.SetColumnWidth(1, 400);  // 45 more: past the 100 of the line
-    Print(list);
+    ASSERT_TRUE(Print(list));
     EXPECT_NE(nullptr, printer.Find("Name"));
     EXPECT_EQ(nullptr, printer.Find("Size"));
     EXPECT_NE(nullptr, printer.Find("row 02"));
@@ -206,8 +210,8 @@ TEST_F(ListPrinting, ASelectionOfRowsPrintsOnlyThose) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         printer.texts.clear();
-        Select(list, c.selected);
-        Print(list);
+        ASSERT_TRUE(Select(list, c.selected));
+        ASSERT_TRUE(Print(list));
         EXPECT_EQ(0u, service.offeredFlags & PD_NOSELECTION) << "the selection is offered";
         EXPECT_EQ(c.chosen, (service.offeredFlags & PD_SELECTION) != 0);
         std::vector<std::string> rows;
@@ -220,7 +224,7 @@ TEST_F(ListPrinting, ASelectionOfRowsPrintsOnlyThose) {
 TEST_F(ListPrinting, ACancelledPrintDialogPrintsNothing) {
     Gui_Container_List_Control& list = Show(3);
     service.choose = false;
-    Print(list);
+    ASSERT_TRUE(Print(list));
     EXPECT_EQ(1u, service.offeredMaxPage);
     EXPECT_TRUE(printer.events.empty());
     EXPECT_TRUE(printer.texts.empty());
@@ -231,7 +235,7 @@ TEST_F(ListPrinting, APrinterThatRefusesTheDocumentIsReported) {
     // The layer's own job on a context that is no printer: the system refuses the document.
     Gui_Container_List_Control& list = Show(3);
     service.useLayer = true;
-    Print(list);
+    ASSERT_TRUE(Print(list));
     const std::vector<kv_test::RecordedBox> boxes = kv_test::TakeRecordedBoxes();
     ASSERT_EQ(1u, boxes.size());
     EXPECT_EQ("The printer did not take the document.", boxes[0].text);
@@ -245,7 +249,7 @@ TEST_F(ListPrinting, WithNoPrinterToMeasureOnBeforeTheDialogTheJobIsSetUpOnTheOn
     ::GlobalFree(app.m_hDevNames);
     app.m_hDevNames = nullptr;
     Gui_Container_List_Control& list = Show(3);
-    Print(list);
+    ASSERT_TRUE(Print(list));
     EXPECT_EQ(0xFFFFu, service.offeredMaxPage);
     const std::vector<std::string> texts = printer.TextsOn(1);
     ASSERT_EQ(4u + 2 * 3 + 1, texts.size());

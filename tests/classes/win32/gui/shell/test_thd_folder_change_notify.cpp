@@ -32,16 +32,20 @@ protected:
         watcher->Stop();
         EXPECT_EQ(Thd_Base::Thd_Wait_Ended, watcher->WaitForDeath(10000));
     }
-    void Start(const CString& path, bool watchSubtree) {
+    [[nodiscard]] ::testing::AssertionResult Start(const CString& path, bool watchSubtree) {
         watcher = std::make_unique<Thd_Folder_Change_Notify>();
-        ASSERT_TRUE(watcher->StartWatching(path, watchSubtree, target, kFolderChanged, true));
-        ASSERT_TRUE(watcher->IsActive());
+        if (!watcher->StartWatching(path, watchSubtree, target, kFolderChanged, true))
+            return ::testing::AssertionFailure() << "the watch of " << path << " did not start";
+        if (!watcher->IsActive()) return ::testing::AssertionFailure() << "the watcher of " << path << " is not active";
+        return ::testing::AssertionSuccess();
     }
-    // A change that the watcher must announce: proves it still watches.
-    void ExpectAnnounced(const kv_test::TestFolder& where, const char* name) {
+    // Writes a file that the watcher must announce: proves it still watches.
+    [[nodiscard]] ::testing::AssertionResult Announces(const kv_test::TestFolder& where, const char* name) {
         const int before = target.Count();
         where.WriteFile(name, "x");
-        EXPECT_TRUE(PumpUntil([&] { return target.Count() == before + 1; }, kAnnounceMs + 3000)) << name;
+        if (PumpUntil([&] { return target.Count() == before + 1; }, kAnnounceMs + 3000))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << name << " was not announced once";
     }
 
     kv_test::TestFolder folder;
@@ -52,7 +56,7 @@ protected:
 }  // namespace
 
 TEST_F(FolderWatcher, ABurstOfNewFilesGivesOneMessageAfterTheQuietTime) {
-    Start(folder.Path(), false);
+    ASSERT_TRUE(Start(folder.Path(), false));
     for (int i = 0; i < 9; ++i) folder.WriteFile(("burst" + std::to_string(i) + ".txt").c_str(), "b");
     // Taken before the last change, so that a slow test thread cannot make the wait look short.
     const DWORD lastChange = ::GetTickCount();
@@ -66,12 +70,12 @@ TEST_F(FolderWatcher, ABurstOfNewFilesGivesOneMessageAfterTheQuietTime) {
 }
 
 TEST_F(FolderWatcher, SubfoldersAndContentsCountOnlyAsAsked) {
-    Start(folder.Path(), false);
+    ASSERT_TRUE(Start(folder.Path(), false));
     folder.WriteFile("sub\\inside.txt", "s");
     folder.WriteFile("existing.txt", "new contents");
     PumpFor(kAnnounceMs);
     EXPECT_EQ(0, target.Count()) << "a subfolder's file and a content change are not announced";
-    ExpectAnnounced(folder, "top.txt");
+    EXPECT_TRUE(Announces(folder, "top.txt"));
     // With the subtree flag a subfolder's file would be announced too, but Wine's change
     // notifications never report changes below the folder itself: that case cannot be
     // shown here.
@@ -79,7 +83,7 @@ TEST_F(FolderWatcher, SubfoldersAndContentsCountOnlyAsAsked) {
 
 TEST_F(FolderWatcher, ChangeFolderMovesTheWatchAndTheThreadsName) {
     kv_test::TestFolder other;
-    Start(folder.Path(), false);
+    ASSERT_TRUE(Start(folder.Path(), false));
     EXPECT_TRUE(PumpUntil([&] { return watcher->GetName() == "Folder Change Notify for " + folder.Path(); }));
     watcher->ChangeFolder(other.Path(), false);
     EXPECT_TRUE(PumpUntil([&] { return watcher->GetName() == "Folder Change Notify for " + other.Path(); }));
@@ -87,21 +91,21 @@ TEST_F(FolderWatcher, ChangeFolderMovesTheWatchAndTheThreadsName) {
     folder.WriteFile("old place.txt", "o");
     PumpFor(kAnnounceMs);
     EXPECT_EQ(0, target.Count()) << "the old folder is no longer watched";
-    ExpectAnnounced(other, "new place.txt");
+    EXPECT_TRUE(Announces(other, "new place.txt"));
 }
 
 TEST_F(FolderWatcher, AFolderThatCannotBeWatchedWaitsForAnother) {
-    Start(folder / "missing", false);
+    ASSERT_TRUE(Start(folder / "missing", false));
     PumpFor(200);
     watcher->ChangeFolder(folder.Path(), false);
     // The thread takes its new name just before it opens the new watch.
     ASSERT_TRUE(PumpUntil([&] { return watcher->GetName() == "Folder Change Notify for " + folder.Path(); }));
     PumpFor(100);
-    ExpectAnnounced(folder, "after the switch.txt");
+    EXPECT_TRUE(Announces(folder, "after the switch.txt"));
 }
 
 TEST_F(FolderWatcher, StopsPromptly) {
-    Start(folder.Path(), false);
+    ASSERT_TRUE(Start(folder.Path(), false));
     watcher->Stop();
     EXPECT_EQ(Thd_Base::Thd_Wait_Ended, watcher->WaitForDeath(5000));
     EXPECT_FALSE(watcher->IsActive());

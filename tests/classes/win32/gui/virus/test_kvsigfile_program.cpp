@@ -37,7 +37,7 @@ TEST(KvsigfileProgram, WritesTheFileOfAListAndRefusesBadInput) {
     const std::string list = "EICAR-Test-File = \"X5O!P%@AP[4\\\\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*\"\n";
     folder.WriteFile("list.txt", list);
     ASSERT_EQ(0, RunTool(Quoted(folder / "list.txt") + " " + Quoted(folder / "CORVAL.DAT")));
-    ASSERT_NO_FATAL_FAILURE(WriteSignatureFile(list, folder / "expected.dat"));
+    ASSERT_TRUE(WriteSignatureFile(list, folder / "expected.dat"));
     EXPECT_TRUE(folder.ReadFile("CORVAL.DAT") == folder.ReadFile("expected.dat"));
     Ftr_Virus_Filter filter;
     ASSERT_EQ(1, filter.Load(folder / "CORVAL.DAT"));

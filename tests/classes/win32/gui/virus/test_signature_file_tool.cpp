@@ -42,7 +42,7 @@ std::string ReadText(const CString& path) {
 
 TEST(SignatureFileTool, WritesTheLayoutByteForByte) {
     TestFolder folder;
-    ASSERT_NO_FATAL_FAILURE(WriteSignatureFile("# two signatures\nOne = \"a\"\n\nTwo = 41 {1-2} \"C\"\n", folder / "CORVAL.DAT"));
+    ASSERT_TRUE(WriteSignatureFile("# two signatures\nOne = \"a\"\n\nTwo = 41 {1-2} \"C\"\n", folder / "CORVAL.DAT"));
     const std::string two = "41 {1-2} \"C\"";  // the result of a rule node is its source text
     // The signature table, sorted by pattern (the shorter first).
     std::string expected = U32(2);
@@ -65,7 +65,7 @@ TEST(SignatureFileTool, WritesTheLayoutByteForByte) {
 
 TEST(SignatureFileTool, TheShippedTestSetIsWhatTheToolMakesOfTheShippedList) {
     TestFolder folder;
-    ASSERT_NO_FATAL_FAILURE(WriteSignatureFile(ReadText(SourceDataPath("test-signatures.txt")), folder / "CORVAL.DAT"));
+    ASSERT_TRUE(WriteSignatureFile(ReadText(SourceDataPath("test-signatures.txt")), folder / "CORVAL.DAT"));
     EXPECT_TRUE(folder.ReadFile("CORVAL.DAT") == ReadText(ShippedSignatureFile()))
         << "tests/data/CORVAL.DAT is out of date: remake it from tests/data/test-signatures.txt with kvsigfile";
     // And it holds the test file's 68 bytes, named.
@@ -116,7 +116,7 @@ TEST(SignatureFileTool, ListsItCannotReadAreRefusedWithTheLineAndReason) {
 // its place and nowhere else.
 TEST(SignatureFileTool, EachKindOfPatternIsFoundThroughTheFile) {
     TestFolder folder;
-    ASSERT_NO_FATAL_FAILURE(WriteSignatureFile("Text = \"q\\\"\\\\\\x01\"\n"
+    ASSERT_TRUE(WriteSignatureFile("Text = \"q\\\"\\\\\\x01\"\n"
                                                "Anchor = \"end\"\n"
                                                "Around = \"begin\" ?? ?? \"end\"\n"
                                                "Placed = @2-3 CA FE\n",

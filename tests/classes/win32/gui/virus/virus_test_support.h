@@ -27,13 +27,16 @@ inline CString SourceDataPath(const char* name) { return CString("Z:") + KV_TEST
 // The shipped test signature file.
 inline CString ShippedSignatureFile() { return SourceDataPath("CORVAL.DAT"); }
 
-// Writes a signature file from the list text; fails the test when the tool refuses it.
-inline void WriteSignatureFile(const std::string& list, const CString& path) {
+// Writes a signature file from the list text; fails with the tool's reason when it refuses
+// the list or cannot write the file.
+[[nodiscard]] inline ::testing::AssertionResult WriteSignatureFile(const std::string& list, const CString& path) {
     std::istringstream text(list);
     Ftr_Virus_Scan scan;
     std::string error;
-    ASSERT_TRUE(Sig_ReadList(text, scan, error)) << error;
-    ASSERT_TRUE(Sig_WriteSignatureFile(scan, path, error)) << error;
+    if (!Sig_ReadList(text, scan, error)) return ::testing::AssertionFailure() << "the list is refused: " << error;
+    if (!Sig_WriteSignatureFile(scan, path, error))
+        return ::testing::AssertionFailure() << "the file is not written: " << error;
+    return ::testing::AssertionSuccess();
 }
 
 // The name of the virus the filter reports for the bytes written in pieces of the given

@@ -91,15 +91,10 @@ bool RunPumping(const std::function<void()>& work, DWORD patienceMs) {
 
 LinkChannel* OpenBound(Link& link, const char* name, int priority, DWORD patienceMs) {
     LinkChannel* channel = link.OpenChannel(name, priority);
-    const DWORD start = ::GetTickCount();
-    while (link.GetChannelNumber(channel) <= 0 || channel->IsHeld()) {
-        if (::GetTickCount() - start > patienceMs) {
-            channel->Release();
-            return nullptr;
-        }
-        ::Sleep(5);
-    }
-    return channel;
+    if (kv_test::WaitUntil([&] { return link.GetChannelNumber(channel) > 0 && !channel->IsHeld(); }, patienceMs))
+        return channel;
+    channel->Release();
+    return nullptr;
 }
 
 void FillData(unsigned seed, unsigned long long offset, unsigned char* data, int count) {

@@ -15,6 +15,7 @@
 #include "classes/win32/transport/link/link.h"
 #include "link_mux_test_support.h"
 #include "link_session.h"
+#include "support/wait.h"
 
 using namespace kv_test;
 
@@ -108,21 +109,13 @@ int CountIn(const std::string& text, const std::string& what) {
     return count;
 }
 
-bool Within(DWORD ms, const std::function<bool()>& condition) {
-    for (DWORD waited = 0; !condition(); waited += 10) {
-        if (waited >= ms) return false;
-        ::Sleep(10);
-    }
-    return true;
-}
-
 // Starts the link, waits until the bid went to the (held) first write, then opens channels
 // one at a time: each announcement leaves in a block of its own, and these fill the pipe
 // behind the first until the send thread waits for a block to come free.
 std::vector<LinkChannel*> FillThePipe(Link& link, Scripted_Stream& stream) {
     std::vector<LinkChannel*> channels;
     link.Start(stream);
-    EXPECT_TRUE(Within(10000, [&] { return link.IsAssigner() && stream.SendCalls() == 1; }));
+    EXPECT_TRUE(kv_test::WaitUntil([&] { return link.IsAssigner() && stream.SendCalls() == 1; }));
     for (int i = 0; i < Link::PipeDepth + 2; ++i) {
         channels.push_back(link.OpenChannel(CString("Channel") + char('A' + i), 1));
         ::Sleep(30);
@@ -172,7 +165,7 @@ TEST(LinkThreads, StoppingWithBlocksOnTheirWayEndsEveryThreadQuietlyAndTheLinkSt
     Scripted_Stream next(LowerBid(), false);
     next.Release(false);
     std::vector<LinkChannel*> channels = FillThePipe(link, next);
-    EXPECT_TRUE(Within(10000, [&] { return next.SendCalls() >= Link::PipeDepth + 1; })) << next.SendCalls();
+    EXPECT_TRUE(kv_test::WaitUntil([&] { return next.SendCalls() >= Link::PipeDepth + 1; })) << next.SendCalls();
     ReleaseAll(channels);
     ASSERT_TRUE(RunPumping([&] { link.Stop(); }, 20000));
     EXPECT_EQ("", log.Text());

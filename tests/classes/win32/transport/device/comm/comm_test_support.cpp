@@ -125,16 +125,16 @@ Bytes ReceiveFor(SOCKET s, DWORD milliseconds) {
     return received;
 }
 
-void SendAll(SOCKET s, const Bytes& bytes) {
+::testing::AssertionResult SendAll(SOCKET s, const Bytes& bytes) {
     size_t sent = 0;
     while (sent < bytes.size()) {
         const int n = ::send(s, reinterpret_cast<const char*>(bytes.data() + sent), static_cast<int>(bytes.size() - sent), 0);
-        if (n <= 0) {
-            ADD_FAILURE() << "send failed with " << ::WSAGetLastError();
-            return;
-        }
+        if (n <= 0)
+            return ::testing::AssertionFailure() << "send failed with " << ::WSAGetLastError() << " after " << sent
+                                                 << " of " << bytes.size() << " bytes";
         sent += static_cast<size_t>(n);
     }
+    return ::testing::AssertionSuccess();
 }
 
 UINT UnusedLoopbackPort() {

@@ -55,7 +55,8 @@ struct Loopback_Pair {
 // Blocking transfers on a plain socket, bounded by the time given.
 Bytes ReceiveExactly(SOCKET s, size_t count, DWORD timeoutMs = 10000);
 Bytes ReceiveFor(SOCKET s, DWORD milliseconds);
-void SendAll(SOCKET s, const Bytes& bytes);
+// Sends every byte; fails with the socket's error (callers check it: ASSERT_TRUE(SendAll(...))).
+[[nodiscard]] ::testing::AssertionResult SendAll(SOCKET s, const Bytes& bytes);
 // A loopback port that nothing listens on a moment ago.
 UINT UnusedLoopbackPort();
 

@@ -73,13 +73,13 @@ TEST_F(NvtDeviceTest, FFIsDoubledOnTheWireBothWays) {
     EXPECT_EQ((Bytes{'A', 0xFF, 0xFF, 'B'}), ReceiveExactly(pair.b, 4));
     EXPECT_EQ(1, Write({0xFF}));
     EXPECT_EQ((Bytes{0xFF, 0xFF}), ReceiveExactly(pair.b, 2));
-    SendAll(pair.b, {'x', 0xFF, 0xFF, 'y', IAC, 0xF1, 'z'});
+    ASSERT_TRUE(SendAll(pair.b, {'x', 0xFF, 0xFF, 'y', IAC, 0xF1, 'z'}));
     EXPECT_EQ((Bytes{'x', 0xFF, 'y', 'z'}), Read(16));
     EXPECT_TRUE(ThrowsOwn<Exc_Bad_Parameter>([&] { device->Write(nullptr, 1, 0); }));
 }
 
 TEST_F(NvtDeviceTest, OptionRequestsAreAnsweredOnTheWireAsTheyArrive) {
-    SendAll(pair.b, {IAC, WILL, 1, IAC, DO, 0, 'd', IAC, DO, 0, IAC, DO, 1, IAC, WILL, 24, IAC, DONT, 3});
+    ASSERT_TRUE(SendAll(pair.b, {IAC, WILL, 1, IAC, DO, 0, 'd', IAC, DO, 0, IAC, DO, 1, IAC, WILL, 24, IAC, DONT, 3}));
     EXPECT_EQ(B("d"), Read(16));
     EXPECT_EQ((Bytes{IAC, DO, 1, IAC, WILL, 0, IAC, WONT, 1, IAC, DONT, 24}), ReceiveFor(pair.b, 300));
     EXPECT_TRUE(device->IsBinaryAccepted());
@@ -87,13 +87,13 @@ TEST_F(NvtDeviceTest, OptionRequestsAreAnsweredOnTheWireAsTheyArrive) {
 }
 
 TEST_F(NvtDeviceTest, CommandsAloneAreNoDataTheReadWaitsOnAndTimesOutWithZero) {
-    SendAll(pair.b, {IAC, DO, 3});
+    ASSERT_TRUE(SendAll(pair.b, {IAC, DO, 3}));
     EXPECT_EQ(Bytes{}, Read(16, 300));
     EXPECT_EQ((Bytes{IAC, WILL, 3}), ReceiveFor(pair.b, 200));
     // A command cut by the end of what came is finished by the next read.
-    SendAll(pair.b, {'a', IAC, WILL});
+    ASSERT_TRUE(SendAll(pair.b, {'a', IAC, WILL}));
     EXPECT_EQ(B("a"), Read(16));
-    SendAll(pair.b, {24, 'b'});
+    ASSERT_TRUE(SendAll(pair.b, {24, 'b'}));
     EXPECT_EQ(B("b"), Read(16));
     EXPECT_EQ((Bytes{IAC, DONT, 24}), ReceiveFor(pair.b, 200));
 }
@@ -122,14 +122,14 @@ TEST_F(NvtDeviceTest, AnAnswerNeverSplitsAnOwedPair) {
     device->budget = 1;
     EXPECT_EQ(1, Write({0xFF}));
     device->budget = -1;
-    SendAll(pair.b, {IAC, DO, 0});
+    ASSERT_TRUE(SendAll(pair.b, {IAC, DO, 0}));
     EXPECT_EQ(Bytes{}, Read(16, 200));
     EXPECT_EQ((Bytes{0xFF, 0xFF, IAC, WILL, 0}), ReceiveFor(pair.b, 300));
 }
 
 TEST_F(NvtDeviceTest, AnAnswerThatCannotGoOutBlocksDataUntilItDoes) {
     device->budget = 0;
-    SendAll(pair.b, {IAC, WILL, 1});
+    ASSERT_TRUE(SendAll(pair.b, {IAC, WILL, 1}));
     EXPECT_EQ(Bytes{}, Read(16, 200));
     EXPECT_EQ(0, Write(B("data"), 50)) << "nothing may pass the unwritten answer";
     device->budget = 1;  // one byte of the answer goes out
@@ -244,7 +244,7 @@ TEST_F(NvtDeviceTest, AReadWithItsDataDoesNotWaitOutItsTimeOutForAPeerThatTakesN
     ASSERT_LT(rounds, 1 << 20) << "the socket never filled";
     // A request that is owed an answer, then data: the read has its data at once, and the
     // answer cannot go out.
-    SendAll(pair.b, {IAC, DO, 0, 'x'});
+    ASSERT_TRUE(SendAll(pair.b, {IAC, DO, 0, 'x'}));
     std::atomic<bool> done{false};
     Bytes read;
     std::thread reader([&] {

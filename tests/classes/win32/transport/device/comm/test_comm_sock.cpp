@@ -57,7 +57,7 @@ TEST_F(SocketDeviceTest, ReadsWhatCameAndTimesOutWithZeroBytes) {
     BYTE buffer[64];
     EXPECT_EQ(0, device->Read(buffer, sizeof buffer, 50, 10));
     EXPECT_EQ(0, device->Read(buffer, 0, 1000, 10));
-    SendAll(pair.b, B("hello"));
+    ASSERT_TRUE(SendAll(pair.b, B("hello")));
     EXPECT_EQ(5, device->Read(buffer, sizeof buffer, 2000, 50)) << "returns once no byte came for the interval";
     EXPECT_EQ(B("hello"), Bytes(buffer, buffer + 5));
     EXPECT_EQ(4, device->Write(B("back").data(), 4, 1000));
@@ -67,7 +67,7 @@ TEST_F(SocketDeviceTest, ReadsWhatCameAndTimesOutWithZeroBytes) {
 TEST_F(SocketDeviceTest, ThePeersCloseIsReportedAfterTheBytesBeforeIt) {
     Recording_Owner owner;
     device->SetOwner(&owner);
-    SendAll(pair.b, B("last words"));
+    ASSERT_TRUE(SendAll(pair.b, B("last words")));
     ::closesocket(pair.b);
     pair.b = INVALID_SOCKET;
     BYTE buffer[64];
