@@ -33,8 +33,8 @@
 #include "support/link_bench_sides.h"
 #include "support/loopback_peer.h"
 #include "support/plain_file_copy.h"
-#include "tasks/deploy_sync.h"
-#include "tasks/request_sync_xfr.h"
+#include "syncchannel/deploy_sync.h"
+#include "syncchannel/request_sync_xfr.h"
 
 using namespace kv_bench;
 

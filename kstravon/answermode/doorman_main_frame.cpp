@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "answermode/thd_doorman.h"
-#include "app/kv_program_windows.h"
+#include "programwindows/kv_program_windows.h"
 #include "classes/base/exc_application.h"
 #include "classes/win32/gui/dialogs/gui_message_box.h"
 #include "classes/win32/services/osc_network.h"

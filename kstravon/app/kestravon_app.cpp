@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "app/kv_program_windows.h"
+#include "programwindows/kv_program_windows.h"
 #include "chatwindow/gui_chat_test_answers.h"
 #include "classes/base/exc_application.h"
 #include "classes/base/exc_logic.h"

@@ -1,6 +1,6 @@
 #include "app/kv_app_kestravon_base.h"
 
-#include "app/kv_program_windows.h"
+#include "programwindows/kv_program_windows.h"
 #include "classes/win32/services/osc_sys.h"
 #include "entries/aps_entry_windows.h"
 #include "dtk_splash_wnd.h"

@@ -29,7 +29,7 @@
 #include "settings/aps_table.h"
 #include "settings/cnt_retry_setting.h"
 #include "settings_pages/aps_connect_pages.h"
-#include "tasks/deploy_sync.h"
+#include "syncchannel/deploy_sync.h"
 
 namespace {
 

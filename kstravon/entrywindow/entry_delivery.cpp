@@ -15,8 +15,8 @@
 #include "fileexchange/fileexchange_display.h"
 #include "fileexchange/request_filesend.h"
 #include "settings/aps_table.h"
-#include "tasks/deploy_sync.h"
-#include "tasks/request_sync_xfr.h"
+#include "syncchannel/deploy_sync.h"
+#include "syncchannel/request_sync_xfr.h"
 
 namespace {
 

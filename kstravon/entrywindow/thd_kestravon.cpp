@@ -2,7 +2,7 @@
 
 #include "answermode/thd_doorman.h"
 #include "app/kestravon_app.h"
-#include "app/kv_program_windows.h"
+#include "programwindows/kv_program_windows.h"
 #include "classes/base/exc_application.h"
 #include "classes/base/exc_base.h"
 #include "classes/win32/base/osc_resource_string.h"

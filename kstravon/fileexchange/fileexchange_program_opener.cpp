@@ -3,7 +3,7 @@
 #include "classes/win32/transport/device/connection/cnt.h"
 #include "fileexchange/fileexchange_registration.h"
 #include "settings/aps_table.h"
-#include "tasks/deploy_sync.h"
+#include "syncchannel/deploy_sync.h"
 
 bool FileExchange_ProgramReceiveSetup(Deploy_Link_Channel& sync, const CString&, Aps_Xfer_Settings& settings,
                                       FileExchange_Display_Base*& display) {

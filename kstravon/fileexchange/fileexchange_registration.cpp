@@ -4,7 +4,7 @@
 
 #include "classes/win32/tasks/deploy_link_channel.h"
 #include "fileexchange/deploy_filercv.h"
-#include "tasks/request_sync_xfr.h"
+#include "syncchannel/request_sync_xfr.h"
 
 void FileExchange_RegisterReceiveOpener(FileExchange_Receive_Setup setup) {
     if (!setup) {

@@ -10,12 +10,12 @@
 #include "fileexchange/request_filesend.h"
 #include "pickup/pickup_requests.h"
 #include "programcmds/cmd_program.h"
-#include "tasks/tasks_registration.h"
+#include "syncchannel/sync_registration.h"
 
 void Kv_RegisterProgramPrototypes() {
     static std::once_flag once;
     std::call_once(once, [] {
-        Tasks_RegisterRequests();
+        SyncChannel_RegisterRequests();
         Chat_RegisterRequests();
         FileExchange_RegisterRequests();
         CoverNotes_RegisterRequests();

@@ -5,18 +5,18 @@
 #include <atomic>
 #include <memory>
 
-#include "app/kv_program_windows.h"
+#include "programwindows/kv_program_windows.h"
 #include "classes/win32/base/thd_mngr.h"
 #include "entries/aps_entry_windows.h"
 #include "entries/aps_kestravon_entry.h"
 #include "settings/aps_display_settings.h"
 #include "settings/aps_table.h"
 #include "settings/aps_xfer_settings.h"
-#include "threads/thd_deliveries_log.h"
+#include "eventlog/thd_deliveries_log.h"
 #include "answermode/thd_doorman.h"
 #include "entrywindow/thd_kestravon.h"
-#include "threads/thd_new_entry_wizard.h"
-#include "threads/thd_phonebook.h"
+#include "phonebook/thd_new_entry_wizard.h"
+#include "phonebook/thd_phonebook.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "settings/aps_answer_security.h"
 #include "settings/aps_table.h"
 #include "settings/cnt_retry_setting.h"
-#include "tasks/deploy_sync.h"
+#include "syncchannel/deploy_sync.h"
 #include "support/throws_own.h"
 #include "support/wait.h"
 

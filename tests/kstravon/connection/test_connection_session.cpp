@@ -19,7 +19,7 @@
 #include "entries/aps_kestravon_entry_container.h"
 #include "settings/aps_table.h"
 #include "support/wait.h"
-#include "tasks/deploy_sync.h"
+#include "syncchannel/deploy_sync.h"
 
 namespace kv_test {
 namespace {

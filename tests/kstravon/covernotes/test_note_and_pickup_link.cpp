@@ -18,8 +18,8 @@
 #include "settings/aps_queued_file_settings.h"
 #include "settings/aps_xfer_settings.h"
 #include "support/message_pump.h"
-#include "tasks/deploy_sync.h"
-#include "tasks/request_sync_xfr.h"
+#include "syncchannel/deploy_sync.h"
+#include "syncchannel/request_sync_xfr.h"
 
 using namespace kv_test;
 

@@ -30,7 +30,7 @@
 #include "support/message_pump.h"
 #include "support/wait.h"
 #include "classes/win32/base/thd_mngr.h"
-#include "threads/thd_deliveries_log.h"
+#include "eventlog/thd_deliveries_log.h"
 
 using namespace kv_test;
 

@@ -25,8 +25,8 @@
 #include "registration/kv_registration.h"
 #include "support/message_pump.h"
 #include "support/wait.h"
-#include "tasks/deploy_sync.h"
-#include "tasks/request_sync_xfr.h"
+#include "syncchannel/deploy_sync.h"
+#include "syncchannel/request_sync_xfr.h"
 #include "xfr_test_files.h"
 
 namespace kv_test {

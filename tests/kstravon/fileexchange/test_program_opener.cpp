@@ -6,7 +6,7 @@
 #include "fileexchange/fileexchange_display_base.h"
 #include "fileexchange/fileexchange_program_opener.h"
 #include "settings/aps_table.h"
-#include "tasks/deploy_sync.h"
+#include "syncchannel/deploy_sync.h"
 
 namespace {
 

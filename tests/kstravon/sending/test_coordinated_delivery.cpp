@@ -22,8 +22,8 @@
 #include "send_test_context.h"
 #include "settings/aps_queued_file_settings.h"
 #include "support/message_pump.h"
-#include "tasks/deploy_sync.h"
-#include "tasks/request_sync_xfr.h"
+#include "syncchannel/deploy_sync.h"
+#include "syncchannel/request_sync_xfr.h"
 #include "xfr_test_files.h"
 
 using namespace kv_test;

@@ -1,4 +1,4 @@
-#include "tasks/request_sync_xfr.h"
+#include "syncchannel/request_sync_xfr.h"
 
 #include "classes/base/exc_base.h"
 #include "classes/base/exc_logic.h"

@@ -2,7 +2,7 @@
 // "KestravonPhonebookFrameClass".
 #pragma once
 
-#include "threads/thd_program_window.h"
+#include "programframe/thd_program_window.h"
 
 class Thd_Phonebook : public Thd_Program_Window {
 public:

@@ -1,4 +1,4 @@
-#include "threads/thd_new_entry_wizard.h"
+#include "phonebook/thd_new_entry_wizard.h"
 
 #include "answermode/thd_doorman.h"
 

@@ -24,8 +24,8 @@
 #include "request_test_support.h"
 #include "support/message_pump.h"
 #include "support/mutation_fuzz.h"
-#include "tasks/deploy_sync.h"
-#include "tasks/request_sync_xfr.h"
+#include "syncchannel/deploy_sync.h"
+#include "syncchannel/request_sync_xfr.h"
 
 using namespace kv_test;
 

@@ -1,6 +1,6 @@
-#include "threads/kv_program_frame.h"
+#include "programframe/kv_program_frame.h"
 
-#include "app/kv_program_windows.h"
+#include "programwindows/kv_program_windows.h"
 #include "classes/win32/gui/base/app_gui.h"
 #include "classes/win32/gui/base/app_messages.h"
 

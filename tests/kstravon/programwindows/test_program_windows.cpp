@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/kv_program_windows.h"
+#include "programwindows/kv_program_windows.h"
 #include "support/wait.h"
 
 namespace {

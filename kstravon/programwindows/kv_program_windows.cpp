@@ -1,4 +1,4 @@
-#include "app/kv_program_windows.h"
+#include "programwindows/kv_program_windows.h"
 
 #include <cstring>
 

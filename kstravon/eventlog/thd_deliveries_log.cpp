@@ -1,6 +1,6 @@
-#include "threads/thd_deliveries_log.h"
+#include "eventlog/thd_deliveries_log.h"
 
-#include "app/kv_program_windows.h"
+#include "programwindows/kv_program_windows.h"
 #include "classes/win32/base/thd_mngr.h"
 #include "eventlog/aps_event_mainframe.h"
 #include "events/aps_event.h"

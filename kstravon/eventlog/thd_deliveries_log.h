@@ -10,7 +10,7 @@
 #pragma once
 
 #include "events/aps_event_container.h"
-#include "threads/thd_program_window.h"
+#include "programframe/thd_program_window.h"
 
 class Thd_Deliveries_Log : public Thd_Program_Window {
 public:

@@ -1,4 +1,4 @@
-#include "threads/thd_phonebook.h"
+#include "phonebook/thd_phonebook.h"
 
 #include "entries/aps_entry_windows.h"
 

@@ -1,6 +1,6 @@
-#include "threads/thd_program_window.h"
+#include "programframe/thd_program_window.h"
 
-#include "threads/kv_program_frame.h"
+#include "programframe/kv_program_frame.h"
 #include "answermode/thd_doorman.h"
 
 Thd_Program_Window::Thd_Program_Window(const CString& frameClass) : m_frameClass(frameClass) { SetName(frameClass); }

@@ -1,4 +1,4 @@
-#include "tasks/deploy_sync.h"
+#include "syncchannel/deploy_sync.h"
 
 #include "classes/win32/transport/device/connection/cnt.h"
 #include "classes/win32/transport/device/connection/cnt_base.h"

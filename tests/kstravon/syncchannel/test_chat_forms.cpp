@@ -11,7 +11,7 @@
 #include "classes/base/stm_flags.h"
 #include "classes/scoped_stream_mode.h"
 #include "support/mutation_fuzz.h"
-#include "tasks/request_sync_xfr.h"
+#include "syncchannel/request_sync_xfr.h"
 
 using namespace kv_test;
 
