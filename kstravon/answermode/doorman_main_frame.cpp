@@ -7,7 +7,7 @@
 #include "classes/base/exc_application.h"
 #include "classes/win32/gui/dialogs/gui_message_box.h"
 #include "classes/win32/services/osc_network.h"
-#include "startup/aps_kestravon_thread_starter.h"
+#include "programwindows/kv_window_opener.h"
 
 namespace {
 
@@ -283,8 +283,4 @@ void DoormanMainFrame::OnExit() {
     if (box.show(m_hWnd) == IDYES) m_thread.ExitFromTray();
 }
 
-void DoormanMainFrame::OnPhonebook() {
-    Aps_Kestravon_Thread_Starter starter;
-    starter.setMode(CString(), Aps_Kestravon_Thread_Starter::Phonebook);
-    starter.start();
-}
+void DoormanMainFrame::OnPhonebook() { Kv_OpenProgramWindow(Kv_Program_Window::Phonebook); }

@@ -11,8 +11,7 @@
 #include "settings/aps_connect_settings.h"
 #include "settings/aps_table.h"
 #include "settings/aps_user_info.h"
-#include "startup/aps_kestravon_thread_starter.h"
-#include "startup/kv_command_line_info.h"
+#include "programwindows/kv_window_opener.h"
 
 namespace {
 
@@ -25,11 +24,8 @@ namespace {
 // The entry's window for a call answer mode accepted: started as a start line naming the
 // entry would start it; true once its frame exists.
 bool StartEntryWindowForCall(const CString& entryName) {
-    KV_CCommandLineInfo line;
-    line.SetEntry(entryName);
-    Aps_Kestravon_Thread_Starter starter;
-    starter.selectMode(line);
-    return starter.start() != 0 && Cnt_Call_Receiver::FindEntryFrame(entryName) != nullptr;
+    return Kv_OpenProgramWindow(Kv_Program_Window::Entry, entryName) &&
+           Cnt_Call_Receiver::FindEntryFrame(entryName) != nullptr;
 }
 
 }  // namespace

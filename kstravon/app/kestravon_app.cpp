@@ -9,12 +9,10 @@
 #include "classes/base/exc_application.h"
 #include "classes/base/exc_logic.h"
 #include "classes/base/exc_runtime.h"
-#include "classes/base/osc_sync.h"
 #include "classes/win32/base/thd_mngr.h"
 #include "classes/win32/services/osc_sys.h"
 #include "classes/transport/transfer/request_registration.h"
-#include "entries/aps_kestravon_entry_container.h"
-#include "entrywindow/entry_delivery_hooks.h"
+#include "deliverycmds/entry_delivery_hooks.h"
 #include "fileexchange/fileexchange_program_opener.h"
 #include "kv_scoped_handle.h"
 #include "registration/kv_registration.h"
@@ -22,7 +20,6 @@
 #include "startup/kv_command_line_info.h"
 #include "startup/kv_first_run.h"
 #include "startup/kv_foldhook_registration.h"
-#include "entrywindow/thd_kestravon.h"
 
 #include <afxsock.h>
 
@@ -49,12 +46,7 @@ private:
 
 }  // namespace
 
-KestravonApp::KestravonApp() : App_Kestravon_Base("Kestravon") { GetEntryLock(); }
-
-Osc_CriticalSection& KestravonApp::GetEntryLock() {
-    static Osc_CriticalSection lock;
-    return lock;
-}
+KestravonApp::KestravonApp() : App_Kestravon_Base("Kestravon") {}
 
 KestravonApp::~KestravonApp() = default;
 
@@ -121,6 +113,8 @@ bool KestravonApp::RunStartSteps() {
     FileExchange_InstallProgramReceiveOpener();
     // Each side's delivery work at link start, and the remain-connected question.
     EntryDelivery_InstallHooks();
+    // Answer mode and the entries' windows open the program's windows through the start-up.
+    Aps_Kestravon_Thread_Starter::InstallWindowOpener();
     // Two copies under test tell the test what their chat bars show.
     Gui_Chat_Test_Answers::InstallWhenAsked();
     FailWhenAsked(6);
@@ -208,33 +202,4 @@ int KestravonApp::StartFromCommandLine(KV_CCommandLineInfo& line) {
     Aps_Kestravon_Thread_Starter starter;
     starter.selectMode(line);
     return starter.start();
-}
-
-Thd_Kestravon* KestravonApp::GetKVThread() {
-    auto* thread = dynamic_cast<Thd_Kestravon*>(Thd_Base::GetCallerTopLevelThread());
-    if (!thread) EXC_THROW(new Exc_Invalid_State("KestravonApp::GetKVThread()", "Called from wrong thread context"));
-    return thread;
-}
-
-CString KestravonApp::GetCurrentEntryKey() {
-    Thd_Kestravon* thread = GetKVThread();
-    Osc_Lock lock(GetEntryLock());
-    return thread->GetEntryName();
-}
-
-bool KestravonApp::GetCurrentEntry(Aps_Kestravon_Entry& entry) {
-    Thd_Kestravon* thread = GetKVThread();
-    Osc_Lock lock(GetEntryLock());
-    Aps_Kestravon_Entry_Container table;
-    if (!table.containsName(thread->GetEntryName())) return false;
-    entry = *table.findByName(thread->GetEntryName());
-    return true;
-}
-
-void KestravonApp::SaveCurrentEntry(Aps_Kestravon_Entry& entry) {
-    Thd_Kestravon* thread = GetKVThread();
-    Osc_Lock lock(GetEntryLock());
-    Aps_Kestravon_Entry_Container table;
-    table.findByName(thread->GetEntryName());
-    table.Update(&entry);
 }

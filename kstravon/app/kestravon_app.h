@@ -12,11 +12,8 @@
 #include "app/kv_app_kestravon_base.h"
 #include "answermode/thd_doorman.h"
 
-class Aps_Kestravon_Entry;
-class Osc_CriticalSection;
 class Exc_Exception;
 class KV_CCommandLineInfo;
-class Thd_Kestravon;
 
 class KestravonApp : public App_Kestravon_Base {
 public:
@@ -49,16 +46,6 @@ public:
     // Parses the text as the program's command line; false (and the user told) when it is too
     // long to be carried out.
     static bool ParseProgramCommandLine(KV_CCommandLineInfo& line, const char* text);
-
-    // The entry thread the caller belongs to. Throws Exc_Invalid_State on any other thread.
-    static Thd_Kestravon* GetKVThread();
-    // Under the entry lock: the calling entry thread's entry key, its entry (false when the
-    // phonebook no longer has it), and storing it.
-    static CString GetCurrentEntryKey();
-    static bool GetCurrentEntry(Aps_Kestravon_Entry& entry);
-    static void SaveCurrentEntry(Aps_Kestravon_Entry& entry);
-    // Guards every read and write of an entry thread's entry record.
-    static Osc_CriticalSection& GetEntryLock();
 
 private:
     // Throws the failure a test asked for at this step.

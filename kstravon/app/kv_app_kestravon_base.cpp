@@ -17,7 +17,7 @@ void PresentSplash(UINT bitmapId, UINT displayMs) {
 }  // namespace
 
 App_Kestravon_Base::App_Kestravon_Base(LPCTSTR lpszAppName)
-    : App_GUI(lpszAppName), m_answerModeWasListening(IsAnswerModeListening()) {
+    : App_GUI(lpszAppName), m_answerModeWasListening(Kv_IsAnswerModeListening()) {
     Aps_System_Configuration::SetSplashPresenter(PresentSplash);
 }
 
@@ -52,12 +52,8 @@ HWND App_Kestravon_Base::FindEntryWindow(const CString& entryName) { return Aps_
 
 int App_Kestravon_Base::CountProgramWindows() { return Kv_CountProgramWindows(); }
 
-bool App_Kestravon_Base::IsAnswerModeListening() {
-    return KvScopedHandle(::OpenSemaphoreA(SEMAPHORE_MODIFY_STATE, FALSE, kListeningSemaphore)).IsValid();
-}
-
 HANDLE App_Kestravon_Base::CreateListeningSemaphore() {
-    return ::CreateSemaphoreA(nullptr, 1, kMostListeningCount, kListeningSemaphore);
+    return ::CreateSemaphoreA(nullptr, 1, kMostListeningCount, Kv_Listening_Semaphore);
 }
 
 void App_Kestravon_Base::CloseListeningSemaphore(HANDLE semaphore) {
@@ -66,9 +62,4 @@ void App_Kestravon_Base::CloseListeningSemaphore(HANDLE semaphore) {
 
 bool App_Kestravon_Base::StartAnswerModeProgram() {
     return Osc_RunProgram(Aps_KV_System_Configuration::kProgramFileName, "/a");
-}
-
-void App_Kestravon_Base::StopAnswerModeListening() {
-    if (HWND window = ::FindWindowA(Kv_Answer_Mode_Window_Class, nullptr))
-        ::PostMessageA(window, kStopListeningMessage, 0, 0);
 }

@@ -13,11 +13,7 @@ class App_Kestravon_Base : public App_GUI {
 public:
     // The start-up splash's bitmap.
     static constexpr UINT kSplashBitmap = 692;
-    // Exists while answer mode listens for calls.
-    static constexpr const char* kListeningSemaphore = "Kestravon_Doorman_Listening";
     static constexpr LONG kMostListeningCount = 10000;
-    // Posted to answer mode's window: stop listening.
-    static constexpr UINT kStopListeningMessage = 0x501;
 
     explicit App_Kestravon_Base(LPCTSTR lpszAppName = nullptr);
     ~App_Kestravon_Base() override;
@@ -34,15 +30,13 @@ public:
     // The number of the program's top-level windows (entry, answer mode, phonebook,
     // deliveries log).
     static int CountProgramWindows();
-    static bool IsAnswerModeListening();
-    // The semaphore whose existence says answer mode listens; the caller closes it with
+    // The semaphore whose existence says answer mode listens (Kv_IsAnswerModeListening,
+    // programwindows/kv_program_windows.h); the caller closes it with
     // CloseListeningSemaphore.
     static HANDLE CreateListeningSemaphore();
     static void CloseListeningSemaphore(HANDLE semaphore);
     // Starts "kvplus.exe /a" by its registered path. False when it could not be started.
     static bool StartAnswerModeProgram();
-    // Asks answer mode's window to stop listening; nothing when it has none.
-    static void StopAnswerModeListening();
 
     // Whether answer mode already listened when this object was made.
     bool WasAnswerModeListeningAtStart() const { return m_answerModeWasListening; }

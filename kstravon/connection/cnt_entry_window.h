@@ -46,7 +46,7 @@ public:
     virtual void DropLink() = 0;
     // The status bar shows the idle text.
     virtual void ShowIdleStatus() = 0;
-    // The entry's record is marked connected (or not) and saved, under the program's entry
-    // lock (KestravonApp::GetCurrentEntry and SaveCurrentEntry on the entry's thread).
+    // The entry's record is marked connected (or not) and saved, under the entry
+    // lock (deliveryentry/entry_record_lock.h).
     virtual void SetEntryConnected(bool connected) = 0;
 };

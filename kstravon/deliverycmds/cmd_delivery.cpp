@@ -4,7 +4,7 @@
 #include <mutex>
 #include <utility>
 
-#include "app/kestravon_app.h"
+#include "programwindows/kv_program_windows.h"
 #include "classes/base/osc_sync.h"
 #include "classes/win32/gui/dialogs/gui_message_box.h"
 #include "connection/cnt_kv.h"
@@ -34,7 +34,7 @@ T SeamCopy(const T& seam) {
 }
 
 HWND EntryFrame() {
-    Thd_Kestravon* thread = KestravonApp::GetKVThread();
+    Thd_Kestravon* thread = Thd_Kestravon::GetCallerThread();
     return thread ? thread->GetFrameWindow() : nullptr;
 }
 
@@ -62,7 +62,7 @@ void Cmd_Delivery_Base::SetNoteEditor(Note_Editor editor) {
 
 void Cmd_Delivery_Base::LoadEntry() {
     if (m_entryLoaded) return;
-    if (!KestravonApp::GetCurrentEntry(m_entry))
+    if (!Thd_Kestravon::GetCallerEntry(m_entry))
         EXC_THROW(new Exc_Invalid_State("Cmd_Delivery_Base::LoadEntry", "The entry is no longer in the phonebook."));
     m_queue.SetQualifier(m_entry.getName());
     m_entryLoaded = 1;
@@ -71,7 +71,7 @@ void Cmd_Delivery_Base::LoadEntry() {
 bool Cmd_Delivery_Base::isConnected() const { return connectionStatus() == 1; }
 
 int Cmd_Delivery_Base::connectionStatus() const {
-    Cnt_KV* connection = KestravonApp::GetKVThread()->GetConnection();
+    Cnt_KV* connection = Thd_Kestravon::GetCallerThread()->GetConnection();
     return connection ? connection->GetStatus() : 0;
 }
 
@@ -85,7 +85,7 @@ void Cmd_Delivery_Base::submit(const Request_Task& request) {
         sink(request);
         return;
     }
-    KestravonApp::GetKVThread()->GetDeployTask().Submit(request);
+    Thd_Kestravon::GetCallerThread()->GetDeployTask().Submit(request);
 }
 
 int Cmd_Delivery_Base::ShowMessage(UINT textId, UINT style) {
@@ -131,10 +131,10 @@ int Cmd_Delivery_Base::EditCoverNote(bool sendOnOk, bool withDelivery) {
 void Cmd_Delivery_Base::SendCoverNote(bool connectNow) { submit(Request_Task_Cover_Note(m_note, connectNow)); }
 
 void Cmd_Delivery_Base::QueueForPickup() {
-    if (!App_Kestravon_Base::IsAnswerModeListening()) {
+    if (!Kv_IsAnswerModeListening()) {
         // Nobody could pick the files up from a PC that does not take calls.
         if (ShowMessage(IDS_DELIVERY_WAIT_FOR_CALLS, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-        if (Cnt_KV* connection = KestravonApp::GetKVThread()->GetConnection()) connection->Listen();
+        if (Cnt_KV* connection = Thd_Kestravon::GetCallerThread()->GetConnection()) connection->Listen();
     }
     if (deliverySettings().notifyOtherPerson) submit(Req_File_Pickup_Notify(m_entry.getName()));
 }
@@ -266,7 +266,7 @@ void Cmd_Instant_Delivery::execute(Aps_File_Collector_Bar* bar) {
     const HWND frame = EntryFrame();
     // A failed delivery the user tries again starts on the choices page: the files are those
     // already chosen, what is to be decided again is how and when.
-    Thd_Kestravon* thread = KestravonApp::GetKVThread();
+    Thd_Kestravon* thread = Thd_Kestravon::GetCallerThread();
     const int firstPage = thread && thread->IsNewDelivery() ? kChoicesPage : kFilesPage;
     Wizard_Runner runner = SeamCopy(g_wizardRunner);
     auto shown = [this](HWND wizard) { m_wizard = wizard; };
@@ -281,7 +281,7 @@ void Cmd_Instant_Delivery::execute(Aps_File_Collector_Bar* bar) {
     // The retried delivery is handed over: the next wizard shows the files again, even when
     // no notice of this delivery's end comes to clear the mark.
     if (thread) thread->SetNewDelivery(false);
-    KestravonApp::SaveCurrentEntry(m_entry);
+    Thd_Kestravon::SaveCallerEntry(m_entry);
     if (isQueueEmpty()) {
         ShowMessage(IDS_DELIVERY_WIZARD_EMPTY, MB_OK | MB_ICONINFORMATION);
         return;
@@ -306,14 +306,14 @@ void Cmd_Instant_Delivery::onStop() {
 // ---- 33639 Pick up queued files, 33686 No files queued ------------------------------------------
 
 bool Cmd_Pickup_Queued_Files::isEnabled(CCmdUI* ui) {
-    Cnt_KV* connection = KestravonApp::GetKVThread()->GetConnection();
+    Cnt_KV* connection = Thd_Kestravon::GetCallerThread()->GetConnection();
     const bool enabled = !connection || connection->GetStatus() != 1;
     if (ui) ui->Enable(enabled);
     return enabled;
 }
 
 void Cmd_Pickup_Queued_Files::execute() {
-    const CString entry = KestravonApp::GetCurrentEntryKey();
+    const CString entry = Thd_Kestravon::GetCallerEntryKey();
     {
         Aps_Queued_File_Settings_Container table;
         table.SetQualifier(entry);
@@ -332,7 +332,7 @@ void Cmd_Pickup_Queued_Files::execute() {
         sink(request);
         return;
     }
-    KestravonApp::GetKVThread()->GetDeployTask().Submit(request);
+    Thd_Kestravon::GetCallerThread()->GetDeployTask().Submit(request);
 }
 
 void Cmd_No_Files_Queued::execute() {

@@ -5,22 +5,8 @@
 
 #include <afxwin.h>
 
+#include "entrywindow/entry_window_commands.h"
 #include "settings/aps_instant_delivery_settings.h"
-
-namespace Delivery_Command {
-enum : UINT {
-    RefreshEntryWindow = 574,
-    InstantDelivery = 40050,
-    DeliverNow = 40051,
-    QueueForPickup = 40052,
-    QueueForPickupPrompt = 40060,
-    SendNote = 33636,
-    AcceptedDroppedItems = 33660,
-    PickupQueuedFiles = 33639,
-    NoFilesQueued = 33686,
-    ShowDeliveryWindow = 40090,
-};
-}
 
 // The command that follows files accepted by the collector (0: none): Deliver Now, unless the
 // entry is idle (connection status 0), where the entry's delivery settings decide: the wizard

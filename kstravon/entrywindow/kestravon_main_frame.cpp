@@ -4,7 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/kv_app_kestravon_base.h"
+#include "programwindows/kv_program_windows.h"
+#include "programwindows/kv_window_opener.h"
 #include "chatwindow/gui_chat_ids.h"
 #include "classes/base/exc_logic.h"
 #include "classes/win32/base/osc_resource_string.h"
@@ -12,13 +13,12 @@
 #include "classes/win32/gui/dialogs/gui_message_box.h"
 #include "connection/cnt_kv.h"
 #include "conversations/utl_hand_off.h"
-#include "deliverycmds/delivery_choices.h"
 #include "entrywindow/entry_delivery.h"
 #include "entrywindow/entry_result_notice.h"
+#include "entrywindow/entry_window_commands.h"
 #include "entrywindow/entry_window_list.h"
 #include "entrywindow/kestravon_view.h"
 #include "entrywindow/thd_kestravon.h"
-#include "startup/aps_kestravon_thread_starter.h"
 
 namespace {
 
@@ -187,7 +187,7 @@ void KestravonMainFrame::GetMessageString(UINT nID, CString& rMessage) const {
             rMessage.Format(Osc_ResourceString(kConnectedStatusString), static_cast<const char*>(m_thread.GetEntryName()));
             return;
         }
-        if (App_Kestravon_Base::IsAnswerModeListening()) {
+        if (Kv_IsAnswerModeListening()) {
             rMessage = Osc_ResourceString(kWaitingStatusString);
             return;
         }
@@ -321,9 +321,7 @@ void KestravonMainFrame::OnWindowItem(UINT nID) {
     menu->GetMenuString(nID, text, MF_BYCOMMAND);
     const CString name = Kv_EntryNameOfWindowItem(text, Osc_ResourceString(kWindowPrefixString));
     if (name.IsEmpty()) return;
-    Aps_Kestravon_Thread_Starter starter;
-    starter.setMode(name, Aps_Kestravon_Thread_Starter::Entry);
-    starter.start();
+    Kv_OpenProgramWindow(Kv_Program_Window::Entry, name);
 }
 
 void KestravonMainFrame::OnDeliverNow() {

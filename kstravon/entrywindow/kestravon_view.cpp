@@ -3,7 +3,6 @@
 #include <atomic>
 #include <memory>
 
-#include "app/kestravon_app.h"
 #include "chat/request_task_chat.h"
 #include "classes/base/gfcfact.h"
 #include "classes/gui/gui_contained_command.h"
@@ -38,7 +37,7 @@ KestravonView::~KestravonView() = default;
 
 int KestravonView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (Gui_View::OnCreate(lpCreateStruct) == -1) return -1;
-    if (Collector_Maker maker = g_collectorMaker.load()) m_collector = maker(this, kCollectorId);
+    if (Collector_Maker maker = g_collectorMaker.load()) m_collector = maker(this, kCollectorId, m_thread.GetEntryName());
     return 0;
 }
 
@@ -52,7 +51,7 @@ bool KestravonView::RunEntryCommand(UINT nID, int nCode, void* pExtra) {
     std::unique_ptr<Gui_Contained_Command> command(Gfc_Factory<Gui_Contained_Command, UINT>::Find(nID, true));
     if (!command) return false;
     Aps_Kestravon_Entry entry;
-    if (!KestravonApp::GetCurrentEntry(entry)) return false;
+    if (!Thd_Kestravon::GetCallerEntry(entry)) return false;
     command->setItem(&entry);
     if (nCode == static_cast<int>(CN_UPDATE_COMMAND_UI)) {
         auto* ui = static_cast<CCmdUI*>(pExtra);

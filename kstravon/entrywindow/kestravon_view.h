@@ -19,8 +19,9 @@ public:
     static constexpr UINT kChatTextString = 40043;        // "&Chat with %s"
     static constexpr UINT kPropertiesTextString = 40044;  // "P&roperties for %s"
 
-    // The entry's file collector, made as the view's child; null: the view has none.
-    using Collector_Maker = CWnd* (*)(CWnd* view, UINT id);
+    // The entry's file collector, made as the view's child for the view's entry; null: the
+    // view has none.
+    using Collector_Maker = CWnd* (*)(CWnd* view, UINT id, const CString& entryKey);
     static Collector_Maker SetCollectorMaker(Collector_Maker maker);
 
     explicit KestravonView(Thd_Kestravon& thread);

@@ -1,13 +1,15 @@
 #include "entrywindow/thd_kestravon.h"
 
 #include "answermode/thd_doorman.h"
-#include "app/kestravon_app.h"
 #include "programwindows/kv_program_windows.h"
 #include "classes/base/exc_application.h"
 #include "classes/base/exc_base.h"
+#include "classes/base/exc_logic.h"
+#include "classes/base/osc_sync.h"
 #include "classes/win32/base/osc_resource_string.h"
 #include "classes/win32/gui/base/app_gui.h"
 #include "connection/cnt_kv.h"
+#include "deliveryentry/entry_record_lock.h"
 #include "entries/aps_entry_name.h"
 #include "entries/aps_entry_windows.h"
 #include "entries/aps_kestravon_entry_container.h"
@@ -18,10 +20,40 @@ Thd_Kestravon::Thd_Kestravon(const CString& entryName) : m_entryKey(entryName) {
 
 Thd_Kestravon::~Thd_Kestravon() = default;
 
+Thd_Kestravon* Thd_Kestravon::GetCallerThread() {
+    auto* thread = dynamic_cast<Thd_Kestravon*>(Thd_Base::GetCallerTopLevelThread());
+    if (!thread)
+        EXC_THROW(new Exc_Invalid_State("Thd_Kestravon::GetCallerThread()", "Called from wrong thread context"));
+    return thread;
+}
+
+CString Thd_Kestravon::GetCallerEntryKey() {
+    Thd_Kestravon* thread = GetCallerThread();
+    Osc_Lock lock(Entry_RecordLock());
+    return thread->GetEntryName();
+}
+
+bool Thd_Kestravon::GetCallerEntry(Aps_Kestravon_Entry& entry) {
+    Thd_Kestravon* thread = GetCallerThread();
+    Osc_Lock lock(Entry_RecordLock());
+    Aps_Kestravon_Entry_Container table;
+    if (!table.containsName(thread->GetEntryName())) return false;
+    entry = *table.findByName(thread->GetEntryName());
+    return true;
+}
+
+void Thd_Kestravon::SaveCallerEntry(Aps_Kestravon_Entry& entry) {
+    Thd_Kestravon* thread = GetCallerThread();
+    Osc_Lock lock(Entry_RecordLock());
+    Aps_Kestravon_Entry_Container table;
+    table.findByName(thread->GetEntryName());
+    table.Update(&entry);
+}
+
 bool Thd_Kestravon::Start(bool show) {
     m_show = show;
     {
-        Osc_Lock lock(KestravonApp::GetEntryLock());
+        Osc_Lock lock(Entry_RecordLock());
         Aps_Kestravon_Entry_Container table;
         if (!Aps_IsPathSafeEntryName(m_entryKey) || !table.containsName(m_entryKey))
             EXC_THROW(new Exc_Application(kEntryNotFoundString, m_entryKey, CString()));
@@ -45,7 +77,7 @@ BOOL Thd_Kestravon::InitInstance() {
             doorman->AddRef();
             m_holdsAnswerMode = true;
         }
-        m_answerModeListening = App_Kestravon_Base::IsAnswerModeListening();
+        m_answerModeListening = Kv_IsAnswerModeListening();
         const CString windowClass = Aps_EntryWindowClass(m_entryKey);
         if (!Kv_RegisterFrameClass(windowClass, m_entry.getIcon())) return FALSE;
         if (App_GUI* app = App_GUI::Current()) {
@@ -109,7 +141,7 @@ BOOL Thd_Kestravon::IsIdleMessage(MSG* pMsg) {
 
 int Thd_Kestravon::ExitInstance() {
     try {
-        Osc_Lock lock(KestravonApp::GetEntryLock());
+        Osc_Lock lock(Entry_RecordLock());
         ClearStoredConnectedMark();
     } catch (CException* e) {
         if (auto* own = dynamic_cast<Exc_Exception*>(e)) {
@@ -146,7 +178,7 @@ void Thd_Kestravon::ClearStoredConnectedMark() {
 }
 
 void Thd_Kestravon::SetEntryConnected(bool connected) {
-    Osc_Lock lock(KestravonApp::GetEntryLock());
+    Osc_Lock lock(Entry_RecordLock());
     Aps_Kestravon_Entry_Container table;
     if (!table.containsName(m_entryKey)) return;
     Aps_Kestravon_Entry stored = *table.findByName(m_entryKey);

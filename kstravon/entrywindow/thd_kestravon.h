@@ -43,7 +43,15 @@ public:
     explicit Thd_Kestravon(const CString& entryName);
     ~Thd_Kestravon() override;
 
-    // Starts the thread for the entry (under the program's entry lock: the entry is copied and
+    // The entry thread the caller belongs to. Throws Exc_Invalid_State on any other thread.
+    static Thd_Kestravon* GetCallerThread();
+    // Under the entry lock (Entry_RecordLock): the calling entry thread's entry key, its entry
+    // (false when the phonebook no longer has it), and storing it.
+    static CString GetCallerEntryKey();
+    static bool GetCallerEntry(Aps_Kestravon_Entry& entry);
+    static void SaveCallerEntry(Aps_Kestravon_Entry& entry);
+
+    // Starts the thread for the entry (under the entry lock: the entry is copied and
     // a connected mark left by a copy that ended badly is cleared). Throws Exc_Application
     // (kEntryNotFoundString) when the phonebook has no such entry. show: the window opens
     // normally (else minimised).

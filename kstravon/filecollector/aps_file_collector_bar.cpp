@@ -3,9 +3,9 @@
 #include <memory>
 #include <utility>
 
-#include "app/kestravon_app.h"
 #include "classes/base/osc_sync.h"
 #include "classes/win32/base/osc_resource_string.h"
+#include "deliveryentry/entry_record_lock.h"
 #include "entries/aps_kestravon_entry.h"
 #include "entries/aps_kestravon_entry_container.h"
 #include "filecollector/file_collector_ids.h"
@@ -128,7 +128,7 @@ void Aps_File_Collector_Bar::setQueuedForPickup(bool queued) {
 void Aps_File_Collector_Bar::showEntryIcon() {
     KvScopedIcon icon;
     {
-        Osc_Lock lock(KestravonApp::GetEntryLock());
+        Osc_Lock lock(Entry_RecordLock());
         Aps_Kestravon_Entry_Container table;
         if (table.containsName(m_entryKey)) icon.Reset(table.findByName(m_entryKey)->getIcon());
     }
@@ -248,8 +248,8 @@ CString Aps_File_Collector_Bar::getPageSetupName() { return Osc_ResourceString(I
 
 // ---- The entry's view ----------------------------------------------------------------------------
 
-CWnd* Aps_MakeFileCollector(CWnd* view, UINT id) {
-    auto bar = std::make_unique<Aps_File_Collector_Bar>(KestravonApp::GetCurrentEntryKey());
+CWnd* Aps_MakeFileCollector(CWnd* view, UINT id, const CString& entryKey) {
+    auto bar = std::make_unique<Aps_File_Collector_Bar>(entryKey);
     if (!bar->Create(view, "File Collector", WS_CHILD | WS_VISIBLE, 0, id)) return nullptr;
     // The bar goes with its window.
     bar->m_bAutoDelete = TRUE;

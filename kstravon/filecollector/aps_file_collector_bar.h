@@ -109,6 +109,5 @@ private:
     KvScopedIcon m_icon;  // the entry's icon on the icon button
 };
 
-// The collector of an entry's view: made as the view's child with the id, for the entry of
-// the calling window thread.
-CWnd* Aps_MakeFileCollector(CWnd* view, UINT id);
+// The collector of an entry's view: made as the view's child with the id, for the entry.
+CWnd* Aps_MakeFileCollector(CWnd* view, UINT id, const CString& entryKey);

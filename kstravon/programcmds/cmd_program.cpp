@@ -6,7 +6,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "app/kv_app_kestravon_base.h"
+#include "programwindows/kv_program_windows.h"
 #include "classes/win32/gui/dialogs/gui_cdps.h"
 #include "classes/win32/services/osc_sys.h"
 #include "program/aps_system_configuration.h"
@@ -58,14 +58,14 @@ void Cmd_Base_Run_Registered_App::execute() { m_started = g_starter.load()(getPr
 bool Cmd_Wait_For_Calls::isEnabled(CCmdUI* ui) {
     if (ui) {
         ui->Enable(TRUE);
-        ui->SetCheck(App_Kestravon_Base::IsAnswerModeListening() ? 1 : 0);
+        ui->SetCheck(Kv_IsAnswerModeListening() ? 1 : 0);
     }
     return true;
 }
 
 void Cmd_Wait_For_Calls::execute() {
-    if (App_Kestravon_Base::IsAnswerModeListening()) {
-        App_Kestravon_Base::StopAnswerModeListening();
+    if (Kv_IsAnswerModeListening()) {
+        Kv_StopAnswerModeListening();
         return;
     }
     if (CWnd* window = getWindow()) {

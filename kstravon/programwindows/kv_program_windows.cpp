@@ -95,3 +95,12 @@ bool Kv_RegisterFrameClass(const char* className, HICON icon) {
     wc.lpszClassName = className;
     return AfxRegisterClass(&wc) != FALSE;
 }
+
+bool Kv_IsAnswerModeListening() {
+    return KvScopedHandle(::OpenSemaphoreA(SEMAPHORE_MODIFY_STATE, FALSE, Kv_Listening_Semaphore)).IsValid();
+}
+
+void Kv_StopAnswerModeListening() {
+    if (HWND window = ::FindWindowA(Kv_Answer_Mode_Window_Class, nullptr))
+        ::PostMessageA(window, Kv_Stop_Listening_Message, 0, 0);
+}

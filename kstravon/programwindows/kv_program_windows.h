@@ -2,7 +2,8 @@
 // ("Kestravon_" + the entry's name), answer mode's ("Kestravon_Doorman"), the phonebook's
 // ("KestravonPhonebookFrameClass") and the deliveries log's ("EventLogger"). A second start
 // hands its command line to the first of them it finds; the program counts them to learn
-// whether another copy already shows windows.
+// whether another copy already shows windows. Whether answer mode listens is known by a
+// named semaphore of its own.
 //
 // A class is the program's only when it is one of these exactly (an entry window's name
 // part must be a name an entry can have): a foreign window whose class merely begins with
@@ -32,3 +33,11 @@ bool Kv_IsProgramWindow(HWND window);
 HWND Kv_FindProgramWindow();
 // The number of the program's top-level windows.
 int Kv_CountProgramWindows();
+
+// Exists while answer mode listens for calls (in any copy of the program).
+constexpr const char* Kv_Listening_Semaphore = "Kestravon_Doorman_Listening";
+// Posted to answer mode's window: stop listening.
+constexpr UINT Kv_Stop_Listening_Message = 0x501;
+bool Kv_IsAnswerModeListening();
+// Asks answer mode's window to stop listening; nothing when it has none.
+void Kv_StopAnswerModeListening();

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "programwindows/kv_program_windows.h"
+#include "programwindows/kv_window_opener.h"
 #include "classes/win32/base/thd_mngr.h"
 #include "entries/aps_entry_windows.h"
 #include "entries/aps_kestravon_entry.h"
@@ -52,6 +53,17 @@ CString DefaultDeliveriesLogPath() {
 }
 
 }  // namespace
+
+void Aps_Kestravon_Thread_Starter::InstallWindowOpener() {
+    Kv_WindowOpenerHook().Set([](Kv_Program_Window window, const CString& entryName) {
+        Aps_Kestravon_Thread_Starter starter;
+        if (window == Kv_Program_Window::Phonebook)
+            starter.setMode(CString(), Phonebook);
+        else
+            starter.setMode(entryName, Entry);
+        return starter.start() != 0;
+    });
+}
 
 Aps_Kestravon_Thread_Starter::Hand_Off_Closer Aps_Kestravon_Thread_Starter::SetHandOffCloser(Hand_Off_Closer closer) {
     return g_closer.exchange(closer ? closer : CloseSocketHandOff);

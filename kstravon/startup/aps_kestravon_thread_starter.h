@@ -1,7 +1,7 @@
 // Aps_Kestravon_Thread_Starter: turns a parsed command line into one start mode and starts or
 // brings forward the window thread it asks for. Used at start-up, for a line a second start
-// handed over, by the entry frame's window list, and by answer mode, which fills a hand-off
-// so that the entry's window takes over an accepted call.
+// handed over, and, as the opener of the program's windows it installs, by the entry frame's
+// window list and by answer mode (its tray menu's phonebook, an accepted call's entry window).
 #pragma once
 
 #include <afx.h>
@@ -37,6 +37,10 @@ public:
     // By default the hand-off disconnects itself: a modem call is hung up, a socket closed.
     using Hand_Off_Closer = void (*)(const Utl_HandOff& handOff);
     static Hand_Off_Closer SetHandOffCloser(Hand_Off_Closer closer);
+
+    // Installs the opener of the program's windows (programwindows/kv_window_opener.h) that
+    // starts them as a start line naming them would; the program does while it starts.
+    static void InstallWindowOpener();
 
     Aps_Kestravon_Thread_Starter() = default;
     virtual ~Aps_Kestravon_Thread_Starter() = default;

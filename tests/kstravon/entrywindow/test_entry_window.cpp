@@ -283,7 +283,7 @@ LRESULT CALLBACK CountingCollector(HWND window, UINT message, WPARAM wParam, LPA
     if (message == WM_COMMAND && LOWORD(wParam) == 574) ++g_collectorRefreshes;
     return ::DefWindowProcA(window, message, wParam, lParam);
 }
-CWnd* MakeCountingCollector(CWnd* view, UINT id) {
+CWnd* MakeCountingCollector(CWnd* view, UINT id, const CString&) {
     WNDCLASSA wc = {};
     wc.lpfnWndProc = CountingCollector;
     wc.hInstance = ::GetModuleHandleA(nullptr);

@@ -6,7 +6,7 @@
 //                                             presses its first button; exit 1 when none came
 //   kv_program_probe close-window CLASS       asks the window of the class to close (WM_CLOSE);
 //                                             exit 1 when there is none
-//   kv_program_probe post CLASS MESSAGE       posts the message (a decimal number) to it
+//   kv_program_probe post CLASS MESSAGE [WPARAM]  posts the message (decimal numbers) to it
 //   kv_program_probe hold-window CLASS        makes a window of the class (in this process)
 //                                             and keeps it until the process is ended
 //   kv_program_probe echo                     started by the program under test: appends its
@@ -119,7 +119,8 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "hold-window") == 0) return HoldWindow(argv[2]);
     if (argc >= 4 && std::strcmp(argv[1], "post") == 0) {
         HWND window = ::FindWindowA(argv[2], nullptr);
-        return window && ::PostMessageA(window, static_cast<UINT>(std::atol(argv[3])), 0, 0) ? 0 : 1;
+        const WPARAM wParam = argc >= 5 ? static_cast<WPARAM>(std::atol(argv[4])) : 0;
+        return window && ::PostMessageA(window, static_cast<UINT>(std::atol(argv[3])), wParam, 0) ? 0 : 1;
     }
     if (argc >= 3 && std::strcmp(argv[1], "close-window") == 0) {
         HWND window = ::FindWindowA(argv[2], nullptr);

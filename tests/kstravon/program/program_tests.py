@@ -404,6 +404,16 @@ class ProgramTest(unittest.TestCase):
         self.assertEqual(0, self.prefix.probe("post", "Kestravon_Doorman", str(0x501))[0])
         self.assertEqual(0, wait_exit(process, 30), "told to stop listening, with no window left, it ends")
 
+    def test_the_tray_menus_phonebook_opens_the_phonebook_through_the_start_up(self):
+        # Answer mode opens the window through the opener the program installs while it starts.
+        process = self.prefix.start([])
+        self.assertTrue(self.prefix.window("Kestravon_Doorman"))
+        self.assertFalse(self.prefix.window("KestravonPhonebookFrameClass", 1))
+        wm_command, phonebook_item = 0x111, 40038
+        self.assertEqual(0, self.prefix.probe("post", "Kestravon_Doorman", str(wm_command), str(phonebook_item))[0])
+        self.assertTrue(self.prefix.window("KestravonPhonebookFrameClass"), "the tray menu's phonebook opened it")
+        self.assertIsNone(process.poll())
+
     def test_the_deliveries_log_is_one_window_that_counts_once_among_the_programs_windows(self):
         process = self.prefix.start(["/d"])
         self.assertTrue(self.prefix.window("EventLogger"))

@@ -1,4 +1,4 @@
-#include "entrywindow/entry_delivery_hooks.h"
+#include "deliverycmds/entry_delivery_hooks.h"
 
 #include "classes/win32/tasks/deploy_task.h"
 #include "connection/cnt_entry_window.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "app/kestravon_app.h"
+#include "entrywindow/thd_kestravon.h"
 #include "classes/base/exc_logic.h"
 
 namespace {
@@ -31,11 +31,11 @@ std::string InvalidStateOf(Call call) {
 }
 
 TEST(EntryThreadContext, NoEntryThreadOutsideAnEntrysFamily) {
-    const auto getThread = [] { KestravonApp::GetKVThread(); };
-    const auto getKey = [] { KestravonApp::GetCurrentEntryKey(); };
+    const auto getThread = [] { Thd_Kestravon::GetCallerThread(); };
+    const auto getKey = [] { Thd_Kestravon::GetCallerEntryKey(); };
     for (const std::string& text : {InvalidStateOf(getThread), InvalidStateOf(getKey)}) {
         EXPECT_NE(std::string::npos, text.find("Called from wrong thread context")) << text;
-        EXPECT_NE(std::string::npos, text.find("KestravonApp::GetKVThread()")) << text;
+        EXPECT_NE(std::string::npos, text.find("Thd_Kestravon::GetCallerThread()")) << text;
     }
     // A thread that is none of the framework's is no entry's either.
     std::string onOtherThread;
