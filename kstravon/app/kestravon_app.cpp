@@ -9,6 +9,7 @@
 #include "classes/base/exc_application.h"
 #include "classes/base/exc_logic.h"
 #include "classes/base/exc_runtime.h"
+#include "classes/base/osc_hook.h"
 #include "classes/base/osc_sync.h"
 #include "classes/win32/base/thd_mngr.h"
 #include "classes/win32/services/osc_sys.h"
@@ -51,10 +52,14 @@ private:
 
 KestravonApp::KestravonApp() : App_Kestravon_Base("Kestravon") { GetEntryLock(); }
 
-Osc_CriticalSection& KestravonApp::GetEntryLock() {
-    static Osc_CriticalSection lock;
-    return lock;
-}
+namespace {
+// Never destroyed: entry threads may still take it while the process ends.
+struct Entry_Lock {
+    Osc_CriticalSection lock;
+};
+}  // namespace
+
+Osc_CriticalSection& KestravonApp::GetEntryLock() { return Osc_Process_Wide<Entry_Lock>().lock; }
 
 KestravonApp::~KestravonApp() = default;
 
