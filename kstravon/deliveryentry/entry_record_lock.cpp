@@ -3,4 +3,13 @@
 #include "classes/base/osc_hook.h"
 #include "classes/base/osc_sync.h"
 
-Osc_CriticalSection& Entry_RecordLock() { return Osc_Process_Wide<Osc_CriticalSection>(); }
+namespace {
+
+// A type of its own, so that the process-wide object is this lock and no other's.
+struct Entry_Record_Lock {
+    Osc_CriticalSection lock;
+};
+
+}  // namespace
+
+Osc_CriticalSection& Entry_RecordLock() { return Osc_Process_Wide<Entry_Record_Lock>().lock; }
