@@ -52,4 +52,18 @@ void StoreSecurity(const CString& entryName, const Aps_Security& security) {
     Aps_StoreAsFirst(table, security);
 }
 
+Aps_Connect_Settings LoadAnswerSettings(bool& found) {
+    Aps_Connect_Settings_Container table;
+    table.SetQualifier(Aps_Connect_Settings::kAnswerSettingsQualifier);
+    Aps_Connect_Settings settings;
+    found = Aps_LoadFirst(table, settings);
+    return settings;
+}
+
+void StoreAnswerSettings(const Aps_Connect_Settings& settings) {
+    Aps_Connect_Settings_Container table;
+    table.SetQualifier(Aps_Connect_Settings::kAnswerSettingsQualifier);
+    Aps_StoreAsFirst(table, settings);
+}
+
 }  // namespace Cnv_Settings

@@ -18,6 +18,10 @@ Aps_Call_Settings LoadCallSettings();
 Aps_User_Info LoadUserInfo();
 Aps_Answer_Security LoadAnswerSecurity();
 Aps_Connect_Settings LoadConnectSettings(const CString& entryName);
+// The settings answer mode answers calls by (the connection settings of the answer qualifier);
+// found: whether the table has them.
+Aps_Connect_Settings LoadAnswerSettings(bool& found);
+void StoreAnswerSettings(const Aps_Connect_Settings& settings);
 Aps_Security LoadSecurity(const CString& entryName);
 Aps_Queued_File_Settings LoadQueuedFileSettings(const CString& entryName);
 void StoreSecurity(const CString& entryName, const Aps_Security& security);

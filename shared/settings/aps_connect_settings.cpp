@@ -97,6 +97,20 @@ Aps_Connect_Settings::ConnectionKind Aps_Connect_Settings::getConnectionKind(boo
     }
 }
 
+bool Aps_Connect_Settings::hasWhatTheCallNeeds(int type) const {
+    if (getUniqueName().IsEmpty()) return false;
+    const Cnt_Socket_Ils_Settings& socket = getSocketSettings();
+    switch (type) {
+        case 0: return !socket.m_directoryServer.IsEmpty();
+        case 1: return !socket.m_host.IsEmpty();
+        case 2: return getTapiSettings().m_countryCode != 0 && !getPhoneNumber().IsEmpty();
+        case 3:
+            return !socket.m_directoryServer.IsEmpty() && getTapiSettings().m_countryCode != 0 &&
+                   !getPhoneNumber().IsEmpty();
+        default: return false;
+    }
+}
+
 bool Aps_Connect_Settings::usesModem() const { return m_answerVia == ModemOnly || m_answerVia == ModemAndNetwork; }
 
 bool Aps_Connect_Settings::answersOnPermanentNetwork() const {

@@ -80,6 +80,9 @@ public:
     // What a call by the effective type needs: 0 a directory socket, 1 a socket, 2 a modem,
     // 3 a directory socket while a dial-up connection is up and a modem otherwise.
     ConnectionKind getConnectionKind(bool dialUpActive) const;
+    // Whether the settings hold what a call by the type needs: the user's unique name, and by
+    // type 0 an address server, 1 a host, 2 a country and a number, 3 all three.
+    bool hasWhatTheCallNeeds(int type) const;
 
     // ---- Answering side ------------------------------------------------------------------------
     bool usesModem() const;                  // answer via modem or both

@@ -71,17 +71,36 @@ void Cnt_Retry_Setting::setValue(int reason) {
     m_reason = reason;
 }
 
+namespace {
+
+struct Default_Rule {
+    int reason, retries, wait;
+};
+constexpr Default_Rule kDefaultRules[] = {
+    {Cnt_Retry_Setting::BusySignal, 20, 1},     {Cnt_Retry_Setting::NoAnswer, 10, 10},
+    {Cnt_Retry_Setting::LostConnection, 3, 3},  {Cnt_Retry_Setting::NoDialTone, 1, 30},
+    {Cnt_Retry_Setting::UnableToConnect, 1, 60}, {Cnt_Retry_Setting::CallRejected, 2, 60},
+    {Cnt_Retry_Setting::ModemInUse, 2, 30},
+};
+
+}  // namespace
+
 void Cnt_Retry_Settings_Container::fillDefaults() {
-    static const struct {
-        int reason, retries, wait;
-    } kDefaults[] = {
-        {Cnt_Retry_Setting::BusySignal, 20, 1},     {Cnt_Retry_Setting::NoAnswer, 10, 10},
-        {Cnt_Retry_Setting::LostConnection, 3, 3},  {Cnt_Retry_Setting::NoDialTone, 1, 30},
-        {Cnt_Retry_Setting::UnableToConnect, 1, 60}, {Cnt_Retry_Setting::CallRejected, 2, 60},
-        {Cnt_Retry_Setting::ModemInUse, 2, 30},
-    };
-    for (const auto& rule : kDefaults) {
+    for (const Default_Rule& rule : kDefaultRules) {
         Cnt_Retry_Setting setting(rule.reason, rule.retries, rule.wait);
         Insert(&setting);
     }
+}
+
+Cnt_Retry_Setting Cnt_Retry_Settings_Container::RuleFor(int reason) {
+    try {
+        Cnt_Retry_Settings_Container table;
+        Cnt_Retry_Setting key(reason);
+        if (table.GetCount() > 0 && table.Contains(&key)) return *table.Find(&key);
+    } catch (Exc_Exception* e) {
+        EXC_END(e);
+    }
+    for (const Default_Rule& rule : kDefaultRules)
+        if (rule.reason == reason) return Cnt_Retry_Setting(rule.reason, rule.retries, rule.wait);
+    return Cnt_Retry_Setting(reason, 0, 0);
 }

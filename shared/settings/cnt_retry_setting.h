@@ -81,4 +81,7 @@ public:
     // connection 3 x 3 s, no dial tone 1 x 30 s, unable to connect 1 x 60 s, rejected 2 x 60 s,
     // modem in use 2 x 30 s.
     void fillDefaults();
+    // The rule the calling side applies for the reason: the stored one, else the default one
+    // (a reason without either: no retries). A table that cannot be read is logged.
+    static Cnt_Retry_Setting RuleFor(int reason);
 };

@@ -1,3 +1,7 @@
+// The connection manager's state: its life on the entry's window thread, the calls it places
+// and takes over, the conversation and the link it starts, and hanging up; the hooks the
+// program installs in it. Its retry rules are in cnt_kv_retry.cpp, its display in
+// cnt_kv_display.cpp.
 #include "connection/cnt_kv.h"
 
 #include <mutex>
@@ -8,7 +12,6 @@
 #include "classes/base/osc_hook.h"
 #include "classes/win32/base/thd_base.h"
 #include "classes/win32/gui/frames/gui_terminal.h"
-#include "classes/win32/services/osc_ras.h"
 #include "classes/win32/tasks/deploy_task.h"
 #include "classes/win32/tasks/dpy_event.h"
 #include "classes/win32/tasks/req_event.h"
@@ -24,11 +27,8 @@
 #include "conversations/cnv_settings.h"
 #include "conversations/utl_hand_off.h"
 #include "entries/aps_entry_name.h"
-#include "entries/aps_kestravon_entry_container.h"
-#include "settings/aps_answer_security.h"
 #include "settings/aps_connect_settings.h"
 #include "settings/aps_table.h"
-#include "settings/cnt_retry_setting.h"
 #include "settings_pages/aps_connect_pages.h"
 #include "syncchannel/deploy_sync.h"
 
@@ -43,67 +43,6 @@ Osc_Hook<Cnt_KV::Stay_Connected_Question> g_stayConnectedQuestion;
 Osc_Hook<Cnt_KV::Queue_Time_Estimate> g_queueTimeEstimate;
 Osc_Hook<Cnt_KV::Connect_Settings_Editor> g_connectSettingsEditor;
 Osc_Hook<Cnt_KV::Modal_Runner> g_modalRunner;
-
-// The retry rule the calling side applies, by the device's reason for a failed call.
-enum Rule { kNoRule = 0, kBusyRule = 1, kNoAnswerRule = 2, kLostConnectionRule = 3, kNoDialToneRule = 4, kModemInUseRule = 7 };
-
-// The stored rule of that reason, or the rule a new program has.
-Cnt_Retry_Setting RetryRule(int reason) {
-    try {
-        Cnt_Retry_Settings_Container table;
-        Cnt_Retry_Setting key(reason);
-        if (table.GetCount() > 0 && table.Contains(&key)) return *table.Find(&key);
-    } catch (Exc_Exception* e) {
-        EXC_END(e);
-    }
-    struct Default {
-        int reason, retries, wait;
-    };
-    static const Default kDefaults[] = {{1, 20, 1}, {2, 10, 10}, {3, 3, 3}, {4, 1, 30}, {5, 1, 60}, {6, 2, 60}, {7, 2, 30}};
-    for (const Default& rule : kDefaults)
-        if (rule.reason == reason) return Cnt_Retry_Setting(rule.reason, rule.retries, rule.wait);
-    return Cnt_Retry_Setting(reason, 0, 0);
-}
-
-Aps_Connect_Settings LoadAnswerSettings(bool& found) {
-    Aps_Connect_Settings_Container table;
-    table.SetQualifier(Aps_Connect_Settings::kAnswerSettingsQualifier);
-    Aps_Connect_Settings settings;
-    found = Aps_LoadFirst(table, settings);
-    return settings;
-}
-
-void StoreAnswerSettings(const Aps_Connect_Settings& settings) {
-    Aps_Connect_Settings_Container table;
-    table.SetQualifier(Aps_Connect_Settings::kAnswerSettingsQualifier);
-    Aps_StoreAsFirst(table, settings);
-}
-
-// What the effective connection type needs of the settings.
-bool HasWhatTheCallNeeds(const Aps_Connect_Settings& settings, int type) {
-    if (settings.getUniqueName().IsEmpty()) return false;
-    const Cnt_Socket_Ils_Settings& socket = settings.getSocketSettings();
-    switch (type) {
-        case 0: return !socket.m_directoryServer.IsEmpty();
-        case 1: return !socket.m_host.IsEmpty();
-        case 2: return settings.getTapiSettings().m_countryCode != 0 && !settings.getPhoneNumber().IsEmpty();
-        case 3:
-            return !socket.m_directoryServer.IsEmpty() && settings.getTapiSettings().m_countryCode != 0 &&
-                   !settings.getPhoneNumber().IsEmpty();
-        default: return false;
-    }
-}
-
-HICON EntryIcon(const CString& entryName) {
-    try {
-        Aps_Kestravon_Entry_Container phonebook;
-        if (!phonebook.containsName(entryName)) return nullptr;
-        return phonebook.findByName(entryName)->getIcon();
-    } catch (Exc_Exception* e) {
-        EXC_END(e);
-        return nullptr;
-    }
-}
 
 void RegisterTimerWindowClass() {
     static std::once_flag once;
@@ -235,7 +174,7 @@ bool Cnt_KV::Connect(int connectType) {
                           Cnt_Strings::Load(Utl_Tray_Status::kAddTip), MB_OK | MB_ICONEXCLAMATION);
             return fail(true);
         }
-        if (!HasWhatTheCallNeeds(settings, settings.getEffectiveType())) {
+        if (!settings.hasWhatTheCallNeeds(settings.getEffectiveType())) {
             Connect_Settings_Editor editor = g_connectSettingsEditor.Get();
             if (!editor || !editor(m_entryKey, settings)) return fail(true);
             Aps_Connect_Settings_Container table;
@@ -293,7 +232,7 @@ bool Cnt_KV::MakeAndDial(int effectiveType, Aps_Connect_Settings& settings) {
 
 bool Cnt_KV::Listen() {
     bool found = false;
-    Aps_Connect_Settings settings = LoadAnswerSettings(found);
+    Aps_Connect_Settings settings = Cnv_Settings::LoadAnswerSettings(found);
     if (!found) {
         AddProgressLine(Cnt_Strings::kDefineUniqueName);
         return false;
@@ -305,7 +244,7 @@ bool Cnt_KV::Listen() {
         HWND frame = m_entry.GetFrameWindow();
         if (!pages.checkLineDevices(frame ? CWnd::FromHandle(frame) : nullptr)) return false;
     }
-    StoreAnswerSettings(settings);
+    Cnv_Settings::StoreAnswerSettings(settings);
     if (Cnt_Answer_Mode* answerMode = Cnt_Answer_Mode::Get()) answerMode->StartListening(true);
     return true;
 }
@@ -527,210 +466,10 @@ void Cnt_KV::RaiseDisconnectEvent(long reason) {
     Dpy_Event::Instance().Post(Req_Disconnect_Event(m_entryKey, reason, CString()));
 }
 
-void Cnt_KV::ShowPendingAuthenticationError() {
-    if (!m_authenticationError.isPending()) return;
-    m_authenticationError.setParent(CWnd::FromHandle(DialogParent()));
-    RunModal(m_authenticationError);
-}
-
-// ---- Failed calls and retries ----------------------------------------------------------------------------
-
 void Cnt_KV::Notify(int status, int reason) {
     if (!m_deployTask) EXC_THROW(new Exc_Invalid_State("Cnt_KV::Notify", "m_pDeployTask==0"));
     m_deployTask->Signal();
     Cnt::Notify(status, reason);
-}
-
-void Cnt_KV::OnDisconnected(int reason) {
-    if (m_suppressNextDisconnect.exchange(false)) return;
-    if (!m_originating) {
-        HangUp();
-        return;
-    }
-    switch (reason) {
-        case CntBase::kReasonBusy: RetryByRule(kBusyRule); return;
-        case CntBase::kReasonNoDialTone: RetryByRule(kNoDialToneRule); return;
-        case CntBase::kReasonNoAnswer: RetryByRule(kNoAnswerRule); return;
-        case CntBase::kReasonRemoteHangUp:
-            // A call that never got as far as the link is not tried again.
-            if (m_linkUp)
-                RetryByRule(kLostConnectionRule);
-            else
-                HangUp();
-            return;
-        case CntBase::kReasonCannotSetUp: HandleModemInUse(); return;
-        case CntBase::kReasonDirectoryFailed: HandleDirectoryFailure(); return;
-        default: HangUp(); return;
-    }
-}
-
-void Cnt_KV::RetryByRule(int rule) {
-    if (rule == kLostConnectionRule && !(m_deployTask && m_deployTask->HasPersistentRequest())) {
-        HangUp();
-        return;
-    }
-    const Cnt_Retry_Setting setting = RetryRule(rule);
-    const int before = m_retryAttempts++;
-    if (before >= setting.getRetries()) {
-        AddProgressLine(Cnt_Strings::kNoRetriesRemaining);
-        HangUp();
-        return;
-    }
-    const int attempts = m_retryAttempts;
-    TearDownLink();
-    m_retryAttempts = attempts;
-    // Shown again when hidden, keeping the lines of the attempts so far.
-    if (m_progress && m_progress->GetSafeHwnd() && !m_progress->IsWindowVisible())
-        m_entry.ShowPopupWithFrame(m_progress->GetSafeHwnd(), true);
-    const int remaining = setting.getRetries() - before;
-    PostCommand(kStartTimerCommand, static_cast<LPARAM>(setting.getWait()) * 1000);
-    AddProgressLine(Cnt_Strings::Format(remaining == 1 ? Cnt_Strings::kRetryInOne : Cnt_Strings::kRetryIn,
-                                        static_cast<DWORD_PTR>(setting.getWait()), static_cast<DWORD_PTR>(remaining)));
-}
-
-void Cnt_KV::HandleModemInUse() {
-    Aps_Connect_Settings settings = Cnv_Settings::LoadConnectSettings(m_entryKey);
-    CntBase* device = GetDevice();
-    if (settings.getFirstAvailableModem() && device) {
-        CString name;
-        device->GetDeviceName(name);
-        AddProgressLine(Cnt_Strings::Format(Cnt_Strings::kModemNotAvailable, reinterpret_cast<DWORD_PTR>(
-                                                                                  static_cast<LPCSTR>(name))));
-        if (device->SelectNextDevice()) {
-            const int attempts = m_retryAttempts;
-            TearDownLink();
-            m_retryAttempts = attempts;
-            PostCommand(kStartTimerCommand, kQuickRedialMs);
-            return;
-        }
-    }
-    AddProgressLine(Cnt_Strings::kModemInUse);
-    // On the first attempt the modem may be busy with a dial-up Internet connection: the user
-    // may give it up for this call, which then goes again at once without counting.
-    CString dialUp;
-    if (m_retryAttempts == 0 && FindDialUpConnection(dialUp)) {
-        const DWORD_PTR name = reinterpret_cast<DWORD_PTR>(static_cast<LPCSTR>(dialUp));
-        if (AskToCloseDialUp(Cnt_Strings::Format(Cnt_Strings::kCloseDialUpQuestion, name, name)) == IDYES) {
-            AddProgressLine(Cnt_Strings::Format(Cnt_Strings::kClosingDialUp, name));
-            HangUpDialUp();
-            TearDownLink();
-            PostCommand(kStartTimerCommand, kQuickRedialMs);
-            return;
-        }
-    }
-    RetryByRule(kModemInUseRule);
-}
-
-void Cnt_KV::HandleDirectoryFailure() {
-    if (m_rendezvous) {
-        if (m_dialTime.Elapsed() < kRendezvousLookUpMs) {
-            AddProgressLine(Cnt_Strings::kRetryLocating);
-            TearDownLink();
-            m_rendezvous = true;
-            PostCommand(kStartTimerCommand, kQuickRedialMs);
-            return;
-        }
-        AddProgressLine(Cnt_Strings::kNoRetriesRemaining);
-        HangUp();
-        return;
-    }
-    const Aps_Connect_Settings settings = Cnv_Settings::LoadConnectSettings(m_entryKey);
-    if (settings.usesSkiffline()) {
-        const bool stay = IsStayingConnected();
-        TearDownLink();
-        DetachDevice(true);
-        if (stay) StayConnected(true);
-        AddProgressLine(Cnt_Strings::kCallOnPhone);
-        Connect(2);
-        return;
-    }
-    if (settings.usesDirectory()) AddProgressLine(Cnt_Strings::kRetryLocating);
-    RetryByRule(kNoAnswerRule);
-}
-
-bool Cnt_KV::FindDialUpConnection(CString& name) {
-    Osc_Ras_Services dialUp;
-    if (!dialUp.IsConnected()) return false;
-    CString device;
-    dialUp.GetConnection(name, device);
-    return true;
-}
-
-void Cnt_KV::HangUpDialUp() { Osc_Ras_Services().HangUp(); }
-
-int Cnt_KV::AskToCloseDialUp(const CString& question) {
-    // Over the progress dialog, the window of this thread that is active while a call is made.
-    return AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION);
-}
-
-// ---- The answering side's limits -----------------------------------------------------------------------
-
-DWORD Cnt_KV::MillisecondsSinceTakeOver() const { return m_connectTime.Elapsed(); }
-
-DWORD Cnt_KV::MillisecondsIdle() const { return m_comm.IsAttached() ? m_comm.GetIdleTime() : 0; }
-
-int Cnt_KV::CheckAnswerTimeLimits() {
-    if (m_originating || !IsAttached() || GetStatus() != CntBase::kConnected) return 0;
-    const Aps_Answer_Security limits = Cnv_Settings::LoadAnswerSecurity();
-    int reason = 0;
-    if (limits.limitsConnectionLength() &&
-        static_cast<int>(MillisecondsSinceTakeOver() / 60000) >= limits.getConnectionLengthLimit())
-        reason = 1;
-    else if (limits.disconnectsWhenInactive() && static_cast<int>(MillisecondsIdle() / 60000) >= limits.getInactivityLimit())
-        reason = 2;
-    if (!reason) return 0;
-    RaiseDisconnectEvent(reason);
-    HangUp();
-    return reason;
-}
-
-// ---- Progress ----------------------------------------------------------------------------------------------
-
-HWND Cnt_KV::DialogParent() const {
-    if (m_progress && m_progress->GetSafeHwnd() && m_progress->IsWindowVisible()) return m_progress->GetSafeHwnd();
-    return m_entry.GetFrameWindow();
-}
-
-void Cnt_KV::ShowProgressDialog(bool show) {
-    if (!IsOwnThread()) EXC_THROW(new Exc_Invalid_State("Cnt_KV::ShowProgressDialog", "Not KV Thread"));
-    HWND frame = m_entry.GetFrameWindow();
-    if (show) {
-        if (!m_progress) m_progress.reset(new Cnt_Progress_Dialog(this, nullptr));
-        if (!m_progress->GetSafeHwnd()) {
-            if (!m_progress->createWindow(frame)) return;
-            m_progress->CenterWindow();
-        }
-        // No conversation runs while the progress is shown anew: the terminal whose window
-        // went (with the frame) is made again for the frame of now.
-        if (!m_terminal || !m_terminal->GetSafeHwnd()) {
-            m_terminal.reset(new Gui_Terminal(frame ? CWnd::FromHandle(frame) : nullptr));
-            m_terminal->create();
-        }
-        m_progress->setMode(m_originating, EntryIcon(m_entryKey));
-        m_entry.ShowPopupWithFrame(m_progress->GetSafeHwnd(), true);
-        m_progress->UpdateWindow();
-        return;
-    }
-    if (m_progress && m_progress->GetSafeHwnd()) m_entry.ShowPopupWithFrame(m_progress->GetSafeHwnd(), false);
-    if (m_terminal && m_terminal->GetSafeHwnd()) m_terminal->ShowWindow(SW_HIDE);
-}
-
-void Cnt_KV::AddProgressLine(const CString& line) {
-    if (m_progress) m_progress->addLine(line);
-}
-
-void Cnt_KV::AddProgressLine(UINT stringId) { AddProgressLine(Cnt_Strings::Load(stringId)); }
-
-void Cnt_KV::OnCommand(int code) {
-    CntBase* device = GetDevice();
-    if (m_progress && m_progress->GetSafeHwnd() && device) m_progress->showStatus(*device, code);
-}
-
-void Cnt_KV::OnProgressCancel() { HangUp(); }
-
-void Cnt_KV::OnProgressRetryNow() {
-    Disconnect();
-    Dial();
 }
 
 // ---- The conversations' side ---------------------------------------------------------------------------------
@@ -738,22 +477,6 @@ void Cnt_KV::OnProgressRetryNow() {
 CString Cnt_KV::Conversation_Side::GetEntryName() { return m_owner.m_entryKey; }
 
 void Cnt_KV::Conversation_Side::HangUp() { m_owner.PostCommand(kHangUpCommand); }
-
-void Cnt_KV::Conversation_Side::BeginTerminal(Comm* comm) {
-    if (!m_owner.m_terminal) return;
-    m_owner.m_terminal->reset();
-    m_owner.m_terminal->setTarget(comm);
-}
-
-void Cnt_KV::Conversation_Side::ShowTerminalByte(unsigned char byte) {
-    if (m_owner.m_terminal) m_owner.m_terminal->postChar(static_cast<char>(byte));
-}
-
-bool Cnt_KV::Conversation_Side::IsTerminalCancelled() { return m_owner.m_terminal && m_owner.m_terminal->isClosed(); }
-
-void Cnt_KV::Conversation_Side::EndTerminal() {
-    if (m_owner.m_terminal) m_owner.m_terminal->reset();
-}
 
 bool Cnt_KV::Conversation_Side::AttachCommAgain(Comm& comm) {
     try {
@@ -764,13 +487,6 @@ bool Cnt_KV::Conversation_Side::AttachCommAgain(Comm& comm) {
         return false;
     }
 }
-
-void Cnt_KV::Conversation_Side::SetAuthenticateError(const CString& text, const Security_Info_Exchange& own,
-                                                     const Security_Info_Exchange& peer) {
-    m_owner.m_authenticationError.setError(text, own, peer);
-}
-
-void Cnt_KV::Conversation_Side::ReportIncompatibleVersion(const CString& text) { m_owner.AddProgressLine(text); }
 
 bool Cnt_KV::Conversation_Side::IsModemCall() { return dynamic_cast<CntTapi*>(m_owner.GetDevice()) != nullptr; }
 
