@@ -3,7 +3,7 @@
 over TCP/IP and speaks, in its own words, what two copies say to each other.
 
     peer = WirePeer.call(port, "wire.peer", "ann.answers")
-    outcomes = peer.send_files([(r"C:\\Outbox\\a.txt", b"alpha", True)])
+    outcomes, final = peer.send_files([(r"C:\\Outbox\\a.txt", b"alpha", True)])
     peer.hang_up()
 
 The parts, in the order a call runs them:
@@ -27,7 +27,6 @@ than the format says raises WireError with what came.
 
 import socket
 import threading
-import time
 
 TIMEOUT = 60
 IAC, DONT, DO, WONT, WILL = 0xFF, 0xFE, 0xFD, 0xFC, 0xFB
@@ -36,8 +35,8 @@ BANNER = b"(18 ,###DoormanReady###) ,1 ,"
 CONTROL = 1
 MAX_PAYLOAD = 2048
 
-# Status codes of the file exchange.
-RECEIVING, COMPLETE = 2, 3
+# The file exchange's status code of a file, or a transfer, that ended complete.
+COMPLETE = 3
 
 
 class WireError(Exception):
@@ -180,20 +179,6 @@ class Channel:
         self.usable = threading.Event()
         self.data = bytearray()
         self.arrived = threading.Condition()
-
-    def take(self, count):
-        with self.arrived:
-            if not self.arrived.wait_for(lambda: len(self.data) >= count, TIMEOUT):
-                raise WireError("channel %s: %d bytes wanted, %r came" % (self.name, count, bytes(self.data)))
-            data = bytes(self.data[:count])
-            del self.data[:count]
-            return data
-
-    def peek(self, count):
-        with self.arrived:
-            if not self.arrived.wait_for(lambda: len(self.data) >= count, TIMEOUT):
-                raise WireError("channel %s: %d bytes wanted, %r came" % (self.name, count, bytes(self.data)))
-            return bytes(self.data[:count])
 
     def request(self):
         """The next request's text on the channel, up to (without) its marker."""
