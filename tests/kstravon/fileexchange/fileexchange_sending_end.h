@@ -74,7 +74,8 @@ public:
     }
     bool IsCancelled() override { return m_cancelled; }
     void SetFileName(const CString& name) override {
-        m_current = static_cast<const char*>(name);
+        // By the file name alone: the receiving side is shown the sender's full name.
+        m_current = static_cast<const char*>(name.Mid(name.ReverseFind('\\') + 1));
         if (!m_cancelAt.empty() && m_cancelAt == m_current) m_cancelled = true;
     }
     void SetProgress(bool atOnce, const Gfc_uInt64& fileMoved, const Gfc_uInt64& fileSkipped,

@@ -75,8 +75,8 @@ std::vector<std::string> Strays() {
 
 TEST(FileExchangeHostileSender, NamesThatLeaveTheReceiveFolderAreRefusedAndTheExchangeGoesOn) {
     const std::vector<std::string> names = {
-        "..\\escape.txt", "../../escape.txt", "docs\\..\\..\\escape.txt", "\\escape.txt", "C:\\escape.txt",
-        "C:escape.txt", "\\\\localhost\\C$\\escape.txt", "\\\\?\\C:\\escape.txt", "NUL", "con.txt",
+        "..\\escape.txt", "../../escape.txt", "docs\\..\\..\\escape.txt", "\\..\\escape.txt", "C:\\..\\escape.txt",
+        "C:..\\escape.txt", "\\\\localhost\\C$\\..\\escape.txt", "\\\\?\\C:\\..\\escape.txt", "NUL", "con.txt",
         "escape.txt:stream", "escape*.txt", "escape.txt.", std::string("escape.txt\0.exe", 15), "",
         std::string(300, 'x'),
     };

@@ -54,7 +54,7 @@ public:
     int m_number2 = 2;                   // stored only
     CString m_receiveFolder;
     bool m_option7 = false;              // stored only
-    bool m_sendFolders = false;          // announce names with their folders
+    bool m_sendFolders = false;          // announcements ask for their folders to be kept
     bool m_compress = true;              // send the data compressed
     int m_number3 = 2;                   // stored only
     CString m_text2;                     // stored only

@@ -44,18 +44,50 @@ bool IsAcceptablePart(const std::string& part) {
     return !IsDeviceName(part);
 }
 
+// Where the part of a name below the sender's drive or share begins, or npos when what
+// locates the name is malformed. Separators are either slash.
+size_t RelativeStart(const std::string& name) {
+    const size_t npos = std::string::npos;
+    auto separatorAt = [&name](size_t at) { return at < name.size() && IsSeparator(name[at]); };
+    auto driveAt = [&name](size_t at) {
+        const char letter = static_cast<char>(at < name.size() ? name[at] | 0x20 : 0);
+        return at + 1 < name.size() && letter >= 'a' && letter <= 'z' && name[at + 1] == ':';
+    };
+    // A host and a share, both named, then the separator before the rest (or the end).
+    auto afterShare = [&name, &separatorAt, npos](size_t at) -> size_t {
+        for (int part = 0; part < 2; ++part) {
+            const size_t begin = at;
+            while (at < name.size() && !IsSeparator(name[at])) ++at;
+            if (at == begin) return npos;
+            if (part == 0 && !separatorAt(at)) return npos;
+            if (separatorAt(at)) ++at;
+        }
+        return at;
+    };
+    if (separatorAt(0) && separatorAt(1)) {
+        const bool devicePath = name.size() > 2 && (name[2] == '?' || name[2] == '.') && separatorAt(3);
+        if (!devicePath) return afterShare(2);
+        if (driveAt(4)) return separatorAt(6) ? 7 : 6;
+        std::string kind = name.substr(4, 3);
+        for (char& c : kind) c = static_cast<char>(c & ~0x20);
+        const bool unc = kind == "UNC" && separatorAt(7);
+        return unc ? afterShare(8) : npos;
+    }
+    if (driveAt(0)) return separatorAt(2) ? 3 : 2;
+    return separatorAt(0) ? 1 : 0;
+}
+
 }  // namespace
 
 bool Xfr_RelativeReceiveName(const CString& announced, bool keepFolders, CString& relative) {
     const std::string name(static_cast<LPCTSTR>(announced), announced.GetLength());
-    // Rooted, UNC ("\\server\share"), device paths ("\\?\", "\\.\"): all begin with a
-    // separator. A drive ("C:", "C:name") holds a colon, which no part may hold anyway.
-    if (name.empty() || IsSeparator(name[0])) return false;
+    const size_t start = RelativeStart(name);
+    if (start == std::string::npos) return false;
     std::vector<std::string> parts;
     std::string part;
-    for (char c : name) {
-        if (!IsSeparator(c)) {
-            part += c;
+    for (size_t i = start; i < name.size(); ++i) {
+        if (!IsSeparator(name[i])) {
+            part += name[i];
             continue;
         }
         parts.push_back(part);

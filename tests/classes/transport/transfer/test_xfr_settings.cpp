@@ -5,8 +5,10 @@
 
 #include <windows.h>
 
+#include <cctype>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "classes/base/exc_database.h"
 #include "classes/transport/transfer/xfr_check.h"
@@ -14,6 +16,7 @@
 #include "classes/transport/transfer/xfr_received_name.h"
 #include "classes/transport/transfer/xfr_status.h"
 #include "gfc_test_support.h"
+#include "support/mutation_fuzz.h"
 #include "value_streams.h"
 
 using namespace kv_test;
@@ -197,4 +200,120 @@ TEST(XfrSettings, AnAcceptedNameKeepsItsFoldersOnlyWhenAskedWithForwardSlashesMa
     CString relative = "untouched";
     EXPECT_FALSE(Xfr_RelativeReceiveName("..\\report.txt", false, relative));
     EXPECT_EQ(CString("untouched"), relative);
+}
+
+
+// The announced name is the sender's full name: what locates it there (drive, share, device
+// path prefix, root) is dropped, the file name kept, and the folders below it with keepFolders.
+TEST(XfrSettings, AFullNameKeepsItsFileNameAndWithFoldersWhatLiesBelowTheSendersDriveOrShare) {
+    struct Case {
+        const char* announced;
+        const char* name;     // kept without folders
+        const char* folders;  // kept with them
+    } cases[] = {
+        {"C:\\Outbox\\a.txt", "a.txt", "Outbox\\a.txt"},
+        {"\\\\host\\share\\b.txt", "b.txt", "b.txt"},
+        {"D:\\x\\y\\c.txt", "c.txt", "x\\y\\c.txt"},
+        {"d:/x/y/c.txt", "c.txt", "x\\y\\c.txt"},
+        {"z:c.txt", "c.txt", "c.txt"},
+        {"\\x\\c.txt", "c.txt", "x\\c.txt"},
+        {"/home/ann/c.txt", "c.txt", "home\\ann\\c.txt"},
+        {"//host/share/docs/b.txt", "b.txt", "docs\\b.txt"},
+        {"\\\\host\\C$\\docs\\b.txt", "b.txt", "docs\\b.txt"},
+        {"\\\\?\\C:\\long\\a.txt", "a.txt", "long\\a.txt"},
+        {"\\\\?\\unc\\host\\share\\docs\\b.txt", "b.txt", "docs\\b.txt"},
+        {"\\\\.\\D:\\c.txt", "c.txt", "c.txt"},
+        {"C:\\Outbox\\console\\a.txt", "a.txt", "Outbox\\console\\a.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.announced);
+        CString name = "untouched", folders = "untouched";
+        ASSERT_TRUE(Xfr_RelativeReceiveName(c.announced, false, name));
+        ASSERT_TRUE(Xfr_RelativeReceiveName(c.announced, true, folders));
+        EXPECT_EQ(CString(c.name), name);
+        EXPECT_EQ(CString(c.folders), folders);
+    }
+}
+
+// What lies below the drive or share is held to the rules of any name, and a drive, share or
+// prefix that is not one refuses the name, whether its folders would be kept or not.
+TEST(XfrSettings, AFullNameIsRefusedForWhatLiesBelowItsDriveOrShareOrAMalformedShareOrPrefix) {
+    const char* const refused[] = {
+        "C:",
+        "C:\\",
+        "C:\\Outbox\\",
+        "C:\\\\a.txt",
+        "C:\\..\\a.txt",
+        "C:\\Outbox\\..\\..\\a.txt",
+        "C:\\Outbox\\NUL.txt",
+        "C:\\lpt1\\a.txt",
+        "C:\\Outbox\\a.txt:stream",
+        "C:\\Outbox:x\\a.txt",
+        "CC:\\a.txt",
+        "1:\\a.txt",
+        "\\\\host",
+        "\\\\host\\share",
+        "\\\\host\\share\\",
+        "\\\\host\\\\a.txt",
+        "\\\\\\share\\a.txt",
+        "\\\\host\\share\\..\\a.txt",
+        "\\\\?\\pipe\\a.txt",
+        "\\\\.\\COM1",
+        "\\\\?\\Volume{0}\\a.txt",
+        "\\\\?\\UNC\\host",
+        "\\\\?\\C:\\..\\a.txt",
+        "\\\\",
+        "\\",
+    };
+    for (const char* name : refused) {
+        SCOPED_TRACE(name);
+        for (const bool keepFolders : {false, true}) {
+            CString relative = "untouched";
+            EXPECT_FALSE(Xfr_RelativeReceiveName(name, keepFolders, relative)) << keepFolders;
+            EXPECT_EQ(CString("untouched"), relative);
+        }
+    }
+}
+
+// Mutated full names: a name is refused and the result left alone, or what is kept is a plain
+// relative name that stays below the receive folder, the file name alone being its last part.
+TEST(XfrSettings, MutatedFullNamesAreRefusedOrKeepOnlyPlainPartsBelowTheReceiveFolder) {
+    const std::vector<std::string> corpus = {
+        "C:\\Outbox\\a.txt", "\\\\host\\share\\b.txt", "D:\\x\\y\\c.txt",
+        "\\\\?\\UNC\\host\\share\\docs\\b.txt", "\\\\.\\D:\\c.txt", "/home/ann/c.txt", "docs\\2001\\report.txt",
+    };
+    auto plainPart = [](const std::string& part) {
+        std::string stem = part.substr(0, part.find('.'));
+        for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+        const bool device = stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" ||
+                            (stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) &&
+                             std::isdigit(static_cast<unsigned char>(stem[3])));
+        for (unsigned char c : part)
+            if (c < 32) return false;
+        return !part.empty() && part.back() != '.' && part.back() != ' ' &&
+               part.find_first_of(":/*?\"<>|") == std::string::npos && !device;
+    };
+    EXPECT_TRUE(SurvivesMutations(corpus, [&](const std::string& mutant) -> ::testing::AssertionResult {
+        const CString announced(mutant.data(), static_cast<int>(mutant.size()));
+        CString name = "untouched", folders = "untouched";
+        const bool nameKept = Xfr_RelativeReceiveName(announced, false, name);
+        if (Xfr_RelativeReceiveName(announced, true, folders) != nameKept)
+            return ::testing::AssertionFailure() << "refused with folders kept or not, not both";
+        if (!nameKept) {
+            if (name == "untouched" && folders == "untouched") return ::testing::AssertionSuccess();
+            return ::testing::AssertionFailure() << "a refused name changed the result";
+        }
+        const std::string kept(static_cast<LPCTSTR>(folders), folders.GetLength());
+        const std::string file(static_cast<LPCTSTR>(name), name.GetLength());
+        std::vector<std::string> parts(1);
+        for (char c : kept) {
+            if (c == '\\') parts.emplace_back();
+            else parts.back() += c;
+        }
+        for (const std::string& part : parts)
+            if (!plainPart(part)) return ::testing::AssertionFailure() << "kept the part \"" << part << "\"";
+        if (parts.back() != file) return ::testing::AssertionFailure() << "the file name is not the last part";
+        return ::testing::AssertionSuccess();
+    }));
 }

@@ -18,16 +18,6 @@ namespace {
 
 const char kSenderObject[] = "Deploy_FileSend";
 
-
-// The name as announced: without its folders unless they are sent.
-CString AnnouncedName(const Xfr_Send_Item& item, bool withFolders) {
-    if (withFolders) return item.name;
-    int last = -1;
-    for (int i = 0; i < item.name.GetLength(); ++i)
-        if (item.name[i] == '\\' || item.name[i] == '/') last = i;
-    return item.name.Mid(last + 1);
-}
-
 }  // namespace
 
 Xfr_File_Sender::Xfr_File_Sender(const Xfr_GeneralParameters& settings, Request_Channel& channel)
@@ -63,7 +53,7 @@ int Xfr_File_Sender::Send(Xfr_Send_List& list) {
         Xfr_Send_Item item;
         while (HaltStatus() == 0 && list.Next(item)) {
             current = File_Result();
-            current.name = AnnouncedName(item, m_settings.m_sendFolders);
+            current.name = item.path;
             inFile = true;
             SendOneOrSkip(item, list, current);
             inFile = false;
@@ -132,10 +122,13 @@ void Xfr_File_Sender::SendOne(const Xfr_Send_Item& item, Xfr_Send_List& list, Fi
     Fil_File_Status status;
     if (!storage.GetFile().GetStatus(status))
         EXC_THROW(new Exc_File_Error(CFileException::generic, item.path, static_cast<long>(GetLastError())));
-    status.m_fullName = result.name;
+    // The status of the open file carries its full name here, which is what is announced: the
+    // receiver takes the file name from it, and the folders too when they are sent and it
+    // reproduces them.
     Request_FileExchange_File announcement =
         MakeAnnouncement(storage.GetFile(), status, m_settings.m_sendFolders, m_settings.m_compress);
     BeforeAnnouncing(announcement);
+    result.name = announcement.GetFileStatus().m_fullName;
     {
         Osc_Lock hold(m_lock);
         m_reply.reset();

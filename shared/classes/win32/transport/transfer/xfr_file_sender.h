@@ -13,8 +13,10 @@
 // the receiver is recorded as 6. A failed channel ends the transfer with 7, any other failure
 // (a file that cannot be read) with 9; the failure is logged.
 //
-// The names announced are relative: the list gives each file's name with the folders under
-// what the user chose, and only the file name is announced unless the settings send folders.
+// Each file is announced by its full name here (drive or share, folders, file name); the
+// settings' "send folders" marks the announcement, and a receiver that reproduces folders
+// then keeps the folders below the drive or share. A receiver that does not, or an
+// announcement without folders, keeps only the file name.
 #pragma once
 
 #include <functional>
@@ -34,8 +36,7 @@ class Ftr_PullFilter;
 class LinkChannel;
 class Request_Channel;
 
-// One file to send: where it is here, and its name relative to what the user chose (for
-// example "docs\report.txt").
+// One file to send: where it is here, and the name the user is shown for it.
 struct Xfr_Send_Item {
     CString path;
     CString name;
@@ -63,7 +64,7 @@ public:
 
     // What became of one file.
     struct File_Result {
-        CString name;        // as announced
+        CString name;        // as announced: its full name (the path until it was opened)
         int status = 0;
         CString detail;
         int reply = -1;      // the receiver's reply (its decision), -1 when none was asked for

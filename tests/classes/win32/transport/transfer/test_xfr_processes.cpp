@@ -50,7 +50,8 @@ public:
     ::testing::AssertionResult Send(Test_Transfer& transfer, const char* name, const std::string& bytes,
                                     const char* announcedName = nullptr) {
         const CString path = Out(m_names[&transfer - &m_transfers[0]].c_str()) + "\\" + name;
-        transfer.files.push_back({path, announcedName ? announcedName : name});
+        transfer.files.push_back({path, name});
+        if (announcedName) transfer.announceAs[path] = announcedName;
         return WriteFileAt(path, bytes, kSent);
     }
     // A file the receive folder holds before the transfer.
@@ -63,6 +64,20 @@ public:
     CString Out(const char* transfer) const { return m_root / "out\\" + transfer; }
     const CString& Root() const { return m_root.Path(); }
     std::vector<Test_Transfer>& Transfers() { return m_transfers; }
+    // One line per file of the named transfer: "name: status (reply r, from offset)", the name
+    // as announced, below the transfer's out folder when it lies there.
+    std::string Files(const char* transfer) const {
+        const std::string out = std::string(Out(transfer)) + "\\";
+        std::string text;
+        for (const auto& file : Outcome(transfer).files) {
+            std::string name(file.name);
+            if (name.compare(0, out.size(), out) == 0) name = name.substr(out.size());
+            text += (text.empty() ? "" : " | ") + name + ": " + std::to_string(file.status);
+            if (file.reply >= 0) text += " reply " + std::to_string(file.reply);
+            if (file.startOffset.GetValue() > 0) text += " from " + std::to_string(file.startOffset.GetValue());
+        }
+        return text;
+    }
     // The outcome of the named transfer once they ran.
     const Test_Transfer_Outcome& Outcome(const char* name) const {
         for (size_t i = 0; i < m_names.size(); ++i)
@@ -77,17 +92,6 @@ private:
     std::vector<std::string> m_names;
     std::vector<Test_Transfer> m_transfers;
 };
-
-// One line per file of a transfer: "name: status (reply r, from offset, n bytes)".
-std::string Files(const Test_Transfer_Outcome& outcome) {
-    std::string text;
-    for (const auto& file : outcome.files) {
-        text += (text.empty() ? "" : " | ") + std::string(file.name) + ": " + std::to_string(file.status);
-        if (file.reply >= 0) text += " reply " + std::to_string(file.reply);
-        if (file.startOffset.GetValue() > 0) text += " from " + std::to_string(file.startOffset.GetValue());
-    }
-    return text;
-}
 
 // The progress of each file's data: "start..last of size", marked when a position went back
 // or lay outside the file.
@@ -199,19 +203,19 @@ TEST(XfrProcesses, AnAfternoonOfTransfersBetweenTwoProcessesEndsAsTheSettingsAnd
 
     // Up to 4000 bytes a file follows its announcement at once; above, after the reply.
     EXPECT_EQ(3, afternoon.Outcome("boundary").state);
-    EXPECT_EQ("4000.txt: 3 | 4001.txt: 3 reply 2", Files(afternoon.Outcome("boundary")));
+    EXPECT_EQ("4000.txt: 3 | 4001.txt: 3 reply 2", afternoon.Files("boundary"));
     EXPECT_TRUE(HoldsAt(afternoon.In("boundary") + "\\4000.txt", text4001.substr(0, 4000), kSent));
     EXPECT_TRUE(HoldsAt(afternoon.In("boundary") + "\\4001.txt", text4001, kSent));
 
     // A copy whose first part matches is continued; one that differs further on is replaced.
-    EXPECT_EQ("big.txt: 3 reply 4 from 30000 | stale.bin: 3 reply 4", Files(afternoon.Outcome("resume")));
+    EXPECT_EQ("big.txt: 3 reply 4 from 30000 | stale.bin: 3 reply 4", afternoon.Files("resume"));
     // The progress of a continued file goes from where it continued to its end.
     EXPECT_EQ("30000..200000 of 200000 | 0..50000 of 50000", Progress(afternoon.Outcome("resume")));
     EXPECT_TRUE(HoldsAt(afternoon.In("resume") + "\\big.txt", big, kSent));
     EXPECT_TRUE(HoldsAt(afternoon.In("resume") + "\\stale.bin", stale, kSent));
 
     // Files held whole are not sent again (the large one) or not written again (the small one).
-    EXPECT_EQ("whole.bin: 3 reply 4 | small.bin: 3", Files(afternoon.Outcome("held")));
+    EXPECT_EQ("whole.bin: 3 reply 4 | small.bin: 3", afternoon.Files("held"));
     EXPECT_EQ(0ull, afternoon.Outcome("held").files.at(0).bytesSent.GetValue());
     EXPECT_EQ(heldIdentities[0], FileIdentity(afternoon.In("held") + "\\whole.bin"));
     EXPECT_EQ(heldIdentities[1], FileIdentity(afternoon.In("held") + "\\small.bin"));
@@ -222,7 +226,7 @@ TEST(XfrProcesses, AnAfternoonOfTransfersBetweenTwoProcessesEndsAsTheSettingsAnd
     for (int rule = 4; rule <= 7; ++rule) {
         const std::string name = "rename" + std::to_string(rule);
         SCOPED_TRACE(name);
-        EXPECT_EQ("doc.txt: 3", Files(afternoon.Outcome(name.c_str())));
+        EXPECT_EQ("doc.txt: 3", afternoon.Files(name.c_str()));
         const std::string aside = rule % 2 == 0 ? "doc0.txt" : dated;
         EXPECT_EQ((std::vector<std::string>{aside < "doc.txt" ? aside : "doc.txt", aside < "doc.txt" ? "doc.txt" : aside}),
                   Tree(afternoon.In(name.c_str())));
@@ -232,38 +236,45 @@ TEST(XfrProcesses, AnAfternoonOfTransfersBetweenTwoProcessesEndsAsTheSettingsAnd
     }
 
     // Refused: the small file by its confirmation, the large one by the reply.
-    EXPECT_EQ("small.txt: 11 | big.txt: 11 reply 11", Files(afternoon.Outcome("refuse")));
+    EXPECT_EQ("small.txt: 11 | big.txt: 11 reply 11", afternoon.Files("refuse"));
     EXPECT_EQ("old", ReadWhole(afternoon.In("refuse") + "\\small.txt"));
     EXPECT_EQ("old", ReadWhole(afternoon.In("refuse") + "\\big.txt"));
 
     // The receiver cannot take compression 2: its side ends with 10 and so does the transfer.
     EXPECT_EQ(10, afternoon.Outcome("compression2").state);
     EXPECT_EQ(10, afternoon.Outcome("compression2").receiverState);
-    EXPECT_EQ("a.txt: 10", Files(afternoon.Outcome("compression2")));
+    EXPECT_EQ("a.txt: 10", afternoon.Files("compression2"));
     EXPECT_TRUE(Tree(afternoon.In("compression2")).empty());
 
     // Cancelled by the sender's user: the partial file is discarded, or kept with the
     // sender's time, and then continued where it ended.
     EXPECT_EQ(5, afternoon.Outcome("discarded").state);
-    EXPECT_EQ("plain.bin: 5 reply 2", Files(afternoon.Outcome("discarded")));
+    EXPECT_EQ("plain.bin: 5 reply 2", afternoon.Files("discarded"));
     EXPECT_TRUE(Tree(afternoon.In("discarded")).empty());
-    EXPECT_EQ("plain.bin: 5 reply 2", Files(afternoon.Outcome("kept")));
-    EXPECT_EQ("plain.bin: 3 reply 4 from 12288", Files(afternoon.Outcome("resumed")));
+    EXPECT_EQ("plain.bin: 5 reply 2", afternoon.Files("kept"));
+    EXPECT_EQ("plain.bin: 3 reply 4 from 12288", afternoon.Files("resumed"));
     EXPECT_EQ("12288..100000 of 100000", Progress(afternoon.Outcome("resumed")));
     EXPECT_TRUE(HoldsAt(afternoon.In("kept") + "\\plain.bin", plain, kSent));
 
-    EXPECT_EQ("big.txt: 3 reply 2", Files(afternoon.Outcome("totals")));
+    EXPECT_EQ("big.txt: 3 reply 2", afternoon.Files("totals"));
     EXPECT_TRUE(HoldsAt(afternoon.In("totals") + "\\big.txt", big, kSent));
 
     // A name reaching outside the receive folder is refused; the next file arrives.
+    // With the folders sent, a file lands under the folders of its full name below the drive.
     EXPECT_EQ(3, afternoon.Outcome("hostile").state);
-    EXPECT_EQ("..\\escape.txt: 9 | ok.txt: 3", Files(afternoon.Outcome("hostile")));
-    EXPECT_EQ((std::vector<std::string>{"ok.txt"}), Tree(afternoon.In("hostile")));
+    EXPECT_EQ("..\\escape.txt: 9 | ok.txt: 3", afternoon.Files("hostile"));
+    ASSERT_EQ(CString(":\\"), afternoon.Out("hostile").Mid(1, 2));
+    const std::string landed = std::string(afternoon.Out("hostile").Mid(3)) + "\\ok.txt";
+    EXPECT_TRUE(HoldsAt(afternoon.In("hostile") + "\\" + landed.c_str(), doc, kSent));
+    const std::vector<std::string> tree = Tree(afternoon.In("hostile"));
+    ASSERT_FALSE(tree.empty());
+    EXPECT_EQ(landed, tree.back());
+    for (const std::string& path : tree) EXPECT_EQ(0u, landed.find(path)) << path << " besides the file's folders";
     EXPECT_FALSE(FileExists(afternoon.Root() + "\\in\\escape.txt"));
 
     // The receiver hung up while the sender waited for its reply: the wait ends with the link.
     EXPECT_EQ(7, afternoon.Outcome("hangup").state);
-    EXPECT_EQ("big.txt: 7", Files(afternoon.Outcome("hangup")));
+    EXPECT_EQ("big.txt: 7", afternoon.Files("hangup"));
     EXPECT_LT(afternoon.Outcome("hangup").milliseconds, 30000u);
 }
 

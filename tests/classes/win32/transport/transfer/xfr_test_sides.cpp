@@ -1,5 +1,7 @@
 #include "xfr_test_sides.h"
 
+#include <map>
+
 #include "classes/base/exc_base.h"
 #include "classes/base/exc_logic.h"
 #include "classes/base/exc_runtime.h"
@@ -17,13 +19,23 @@ const bool registered =
 class Test_Sender : public Xfr_File_Sender {
 public:
     Test_Sender(const Test_Transfer& transfer, Request_Channel& channel)
-        : Xfr_File_Sender(transfer.sending, channel), m_compression(transfer.compression) {}
+        : Xfr_File_Sender(transfer.sending, channel), m_compression(transfer.compression),
+          m_announceAs(transfer.announceAs) {}
 
     std::vector<Test_File_Progress> progress;  // read once Send has returned
 
 protected:
     void BeforeAnnouncing(Request_FileExchange_File& announcement) override {
         if (m_compression >= 0) announcement.SetCompression(m_compression);
+        const auto named = m_announceAs.find(announcement.GetFileStatus().m_fullName);
+        if (named != m_announceAs.end()) {
+            Fil_File_Status status = announcement.GetFileStatus();
+            status.m_fullName = named->second;
+            Request_FileExchange_File renamed(status, announcement.IsReplyWanted(), announcement.IsWithFolders(),
+                                              announcement.GetCompression());
+            renamed.SetResumeFields(announcement.GetResumeCheck(), announcement.GetResumeOffset());
+            announcement = renamed;
+        }
     }
     // Called on the sending thread only, as the data of each file begin (at their start) and
     // after each block.
@@ -38,6 +50,7 @@ protected:
 
 private:
     const int m_compression;
+    const std::map<CString, CString> m_announceAs;
 };
 
 // The files in order; the user cancels, or more files are reported, after the given numbers

@@ -8,6 +8,7 @@
 
 #include <afxmt.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -74,6 +75,8 @@ struct Test_Transfer {
     std::vector<Xfr_Send_Item> files;
     // Announced in place of the settings' compression, when not -1.
     int compression = -1;
+    // Names announced in place of the full names of the files at these paths.
+    std::map<CString, CString> announceAs;
     // The user cancels once this many blocks were sent, when not -1.
     int cancelAfterBlocks = -1;
     // The list reports AddedFiles more files once this many blocks were sent, when not -1.

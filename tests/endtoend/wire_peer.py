@@ -1,0 +1,406 @@
+#!/usr/bin/env python3
+"""A peer of the program written from its wire format alone: it calls a copy in answer mode
+over TCP/IP and speaks, in its own words, what two copies say to each other.
+
+    peer = WirePeer.call(port, "wire.peer", "ann.answers")
+    outcomes, final = peer.send_files([(r"C:\\Outbox\\a.txt", b"alpha", True)])
+    peer.hang_up()
+
+The parts, in the order a call runs them:
+- telnet below everything: every 0xFF byte doubled on the way out; commands from the other
+  end (IAC and what follows) dropped on the way in;
+- the call handshake: the answerer's ready banner, the caller's initialisation data, the
+  answerer's result code;
+- authentication by unique name (no encryption), then both sides' user information;
+- the rendezvous offer, declined (a TCP/IP call stays where it is);
+- the link: packets of (channel + 0x20, length low, length high, payload) carrying named
+  channels, numbered by whichever end bid the greater tick on the control channel;
+- requests on the channels: factory id, " ,", the request's fields, the 13-byte marker. The
+  peer asks for a receiver on "SyncChannel" and sends files on a channel of its own.
+
+Items on the handshake's stream and in requests: an integer is its decimal digits; a string is
+"(" length " ,0 ," bytes ")"; a byte buffer "(" length " ," bytes ")"; a 64-bit number
+"(" high " ," low ")"; a date "(" mm/dd/yyyy hh:mm:ss ")"; a version mark "< 1 >"; fields are
+separated by " ,". Every read waits at most TIMEOUT seconds; a read that meets other bytes
+than the format says raises WireError with what came.
+"""
+
+import socket
+import threading
+
+TIMEOUT = 60
+IAC, DONT, DO, WONT, WILL = 0xFF, 0xFE, 0xFD, 0xFC, 0xFB
+MARKER = b"\x01\x02\x03Resync\xff\xfe\xfd\x00"
+BANNER = b"(18 ,###DoormanReady###) ,1 ,"
+CONTROL = 1
+MAX_PAYLOAD = 2048
+
+# The file exchange's status code of a file, or a transfer, that ended complete.
+COMPLETE = 3
+
+
+class WireError(Exception):
+    pass
+
+
+def string(text):
+    data = text.encode("latin-1") if isinstance(text, str) else text
+    return b"(%d ,0 ," % len(data) + data + b")"
+
+
+def buffer(data):
+    return b"(%d ," % len(data) + data + b")"
+
+
+def uint64(value):
+    return b"(%d ,%d)" % (value >> 32, value & 0xFFFFFFFF)
+
+
+def date(year, month, day, hour, minute, second):
+    return b"(%02d/%02d/%04d %02d:%02d:%02d)" % (month, day, year, hour, minute, second)
+
+
+def file_check(data):
+    """The 16-bit check of a file's first bytes: CRC-16 with the reflected polynomial 0x8408,
+    starting at 0xFFFF, no final inversion, four bits at a time."""
+    crc = 0xFFFF
+    for byte in data:
+        t = (crc ^ byte) & 15
+        crc = (crc >> 4) ^ (t * 0x1081)
+        t = (crc ^ (byte >> 4)) & 15
+        crc = (crc >> 4) ^ (t * 0x1081)
+    return crc & 0xFFFF
+
+
+class Telnet:
+    """A connected socket with telnet's rules: 0xFF doubled out, commands dropped in."""
+
+    def __init__(self, sock):
+        self.sock = sock
+        self.sock.settimeout(TIMEOUT)
+        self.pending = bytearray()  # data bytes received, not yet taken
+        self.state = 0  # 0 data, 1 after IAC, 2 after a verb (its option byte follows)
+        self.lock = threading.Lock()
+
+    def send(self, data):
+        with self.lock:
+            self.sock.sendall(bytes(data).replace(b"\xff", b"\xff\xff"))
+
+    def fill(self):
+        chunk = self.sock.recv(65536)
+        if not chunk:
+            raise WireError("the other end closed the connection")
+        for byte in chunk:
+            if self.state == 0:
+                if byte == IAC:
+                    self.state = 1
+                else:
+                    self.pending.append(byte)
+            elif self.state == 1:
+                if byte == IAC:
+                    self.pending.append(IAC)
+                    self.state = 0
+                else:
+                    self.state = 2 if byte in (DONT, DO, WONT, WILL) else 0
+            else:
+                self.state = 0
+
+    def take(self, count):
+        while len(self.pending) < count:
+            self.fill()
+        data = bytes(self.pending[:count])
+        del self.pending[:count]
+        return data
+
+    def peek(self, count):
+        while len(self.pending) < count:
+            self.fill()
+        return bytes(self.pending[:count])
+
+
+class Items:
+    """The delimited items of a byte source (take/peek of a number of bytes)."""
+
+    def __init__(self, source):
+        self.source = source
+
+    def expect(self, literal):
+        got = self.source.take(len(literal))
+        if got != literal:
+            raise WireError("expected %r, got %r" % (literal, got))
+
+    def number(self):
+        digits = b""
+        if self.source.peek(1) == b"-":
+            digits = self.source.take(1)
+        while self.source.peek(1).isdigit():
+            digits += self.source.take(1)
+        if not digits.lstrip(b"-"):
+            raise WireError("expected a number, got %r" % self.source.peek(1))
+        return int(digits)
+
+    def integer(self):
+        """A number and the separator after it."""
+        value = self.number()
+        self.expect(b" ,")
+        return value
+
+    def string(self):
+        self.expect(b"(")
+        length = self.number()
+        self.expect(b" ,")
+        wide = self.number()
+        self.expect(b" ,")
+        data = self.source.take(max(length, 0) * (2 if wide else 1))
+        self.expect(b")")
+        return data
+
+    def buffer(self):
+        self.expect(b"(")
+        length = self.number()
+        self.expect(b" ,")
+        data = self.source.take(length)
+        self.expect(b")")
+        return data
+
+    def version(self):
+        self.expect(b"< ")
+        value = self.number()
+        self.expect(b" >")
+        return value
+
+
+class Channel:
+    """One link channel: its number once both ends agree, and the bytes received on it."""
+
+    def __init__(self, name):
+        self.name = name
+        self.number = 0
+        self.usable = threading.Event()
+        self.data = bytearray()
+        self.arrived = threading.Condition()
+
+    def request(self):
+        """The next request's text on the channel, up to (without) its marker."""
+        with self.arrived:
+            if not self.arrived.wait_for(lambda: MARKER in self.data, TIMEOUT):
+                raise WireError("channel %s: no whole request; %r came" % (self.name, bytes(self.data)))
+            end = self.data.index(MARKER)
+            text = bytes(self.data[:end])
+            del self.data[:end + len(MARKER)]
+            return text
+
+
+class WirePeer:
+    def __init__(self, telnet, unique_name, their_unique_name):
+        self.telnet = telnet
+        self.items = Items(telnet)
+        self.unique_name = unique_name
+        self.their_unique_name = their_unique_name
+        self.channels = {}
+        self.lock = threading.Lock()
+        self.failure = None
+        self.next_id = 1000
+
+    @classmethod
+    def call(cls, port, unique_name, their_unique_name, host="127.0.0.1"):
+        """Calls the answering copy and runs every conversation up to a started link."""
+        sock = socket.create_connection((host, port), TIMEOUT)
+        peer = cls(Telnet(sock), unique_name, their_unique_name)
+        try:
+            peer.handshake()
+            peer.authenticate()
+            peer.decline_rendezvous()
+            peer.start_link()
+        except Exception:
+            sock.close()
+            raise
+        return peer
+
+    # ---- The conversations ------------------------------------------------------------------
+
+    def handshake(self):
+        # Whatever stands before the banner (nothing, from a copy over TCP/IP) is passed over.
+        window = b""
+        while not window.endswith(BANNER):
+            window = (window + self.telnet.take(1))[-len(BANNER):]
+        self.telnet.send(b"1 ," + string("Kestravon") + b" ," + string(self.unique_name) + b" ," +
+                         string(self.their_unique_name) + b" ,")
+        result = self.items.integer()
+        if result != 0:
+            raise WireError("the answerer refused the call with %d" % result)
+
+    def authenticate(self):
+        # Version: the answerer's first.
+        version = self.items.integer()
+        if version != 1:
+            raise WireError("authentication version %d" % version)
+        self.telnet.send(b"1 ,")
+        # Security records: method 0 (unique name), no provider, no keys, accepting calls.
+        self.telnet.send(b"< 1 >0 ," + string("Unknown") + b" ," + string("Unknown") + b" ," + buffer(b"") + b" ," +
+                         buffer(b"") + b" ,1 ," + string("1") + b")")
+        self.items.version()
+        method = self.items.integer()
+        for _ in range(2):
+            self.items.string()
+            self.items.expect(b" ,")
+        for _ in range(2):
+            self.items.buffer()
+            self.items.expect(b" ,")
+        accepting = self.items.integer()
+        self.items.string()
+        self.items.expect(b")")
+        if not accepting:
+            raise WireError("the answerer accepts no calls")
+        if method != 0:
+            raise WireError("the answerer authenticates by method %d" % method)
+        # Each side's unique name, upper-cased, in UTF-16 code units.
+        self.telnet.send(buffer(self.unique_name.upper().encode("utf-16-le")))
+        theirs = self.items.buffer()
+        if theirs != self.their_unique_name.upper().encode("utf-16-le"):
+            raise WireError("the answerer names itself %r" % theirs)
+        # User information: the caller's first, each followed by a separator.
+        fields = ["Wire Peer", "", "", "", "", "", "", self.unique_name, "127.0.0.1", "", "", ]
+        self.telnet.send(b"< 1 >(" + b"".join(string(f) + b" ," for f in fields) + b") ,")
+        self.items.version()
+        self.items.expect(b"(")
+        for _ in range(len(fields)):
+            self.items.string()
+            self.items.expect(b" ,")
+        self.items.expect(b") ,")
+
+    def decline_rendezvous(self):
+        self.items.integer()  # the answerer could take a call through the directory
+        self.items.version()  # the time its queued files would take: a span
+        self.items.expect(b"(")
+        for _ in range(4):
+            self.items.integer()
+        self.items.number()
+        self.items.expect(b") ,")
+        self.items.integer()  # pickup allowed
+        self.telnet.send(b"0 ,")
+        if self.items.integer() != 1:
+            raise WireError("the answerer did not acknowledge")
+
+    # ---- The link -------------------------------------------------------------------------
+
+    def start_link(self):
+        # This end bids the lowest tick: the answerer numbers the channels and announces them.
+        threading.Thread(target=self.receive_packets, daemon=True).start()
+        self.send_packet(CONTROL, b"A 1 0")
+
+    def send_packet(self, number, payload):
+        self.telnet.send(bytes([number + 0x20, len(payload) & 0xFF, len(payload) >> 8]) + payload)
+
+    def receive_packets(self):
+        try:
+            while True:
+                head = self.telnet.take(3)
+                payload = self.telnet.take(head[1] + 256 * head[2])
+                number = head[0] - 0x20
+                if number == CONTROL:
+                    self.on_control(payload.decode("latin-1").split())
+                    continue
+                with self.lock:
+                    channel = next((c for c in self.channels.values() if c.number == number), None)
+                if channel:
+                    with channel.arrived:
+                        channel.data += payload
+                        channel.arrived.notify_all()
+        except Exception as e:  # the link is gone: every wait on a channel runs out
+            self.failure = e
+
+    def on_control(self, words):
+        if not words:
+            return
+        if words[0] == "A" and len(words) == 3 and words[2] == "0":
+            self.send_packet(CONTROL, b"A 1 0")  # the same tick: bid again (it never happens twice)
+        elif words[0] == "C" and len(words) == 3:
+            with self.lock:
+                channel = self.channels.setdefault(words[2], Channel(words[2]))
+                channel.number = int(words[1])
+            self.send_packet(CONTROL, ("c %s %s" % (words[1], words[2])).encode("latin-1"))
+            channel.usable.set()
+
+    def channel(self, name):
+        """The channel of that name, once the answerer has numbered it."""
+        with self.lock:
+            channel = self.channels.setdefault(name, Channel(name))
+        if not channel.usable.wait(TIMEOUT):
+            raise WireError("the answerer never numbered channel %s (link: %r)" % (name, self.failure))
+        return channel
+
+    def send_request(self, channel, factory_id, body):
+        """A request on the channel: its factory id, its fields (body, which ends with the
+        version mark's fields and the separator before the request's id) and its id."""
+        self.next_id += 1
+        data = b"%d ," % factory_id + body + b"%d)" % self.next_id + MARKER
+        for at in range(0, len(data), MAX_PAYLOAD):
+            self.send_packet(channel.number, data[at:at + MAX_PAYLOAD])
+
+    # ---- Files ------------------------------------------------------------------------------
+
+    def send_files(self, files, channel_name="FileExchange_1"):
+        """Sends files to the answerer: each (full name on this PC, bytes, with folders), each
+        small enough (at most 4000 bytes) to follow its announcement without a reply. The
+        receiver's status for each file, then its final status."""
+        sync = self.channel("SyncChannel")
+        self.send_request(sync, 101, b"< 1 >1 ," + string(channel_name))
+        files_channel = self.channel(channel_name)
+        total = sum(len(data) for _, data, _ in files)
+        self.send_request(files_channel, 500, b"< 1 >1 ,0 ,%d ," % len(files) + uint64(total) + b" ,")
+        stamp = date(2001, 3, 5, 10, 11, 12)
+        outcomes = []
+        for full_name, data, with_folders in files:
+            if len(data) > 4000:
+                raise ValueError("a file above 4000 bytes would want the receiver's reply")
+            status = (b"(" + stamp + b" ," + stamp + b" ," + stamp + b" ," + uint64(len(data)) + b" ,32 ," +
+                      string(full_name) + b")")
+            self.send_request(files_channel, 501, b"< 1 >1 ,0 ,%d ,0 ," % (1 if with_folders else 0) + status +
+                              b" ,%d ," % file_check(data) + uint64(len(data)) + b" ,")
+            for at in range(0, len(data), 4096):
+                self.send_request(files_channel, 502, b"< 1 >1 ," + buffer(data[at:at + 4096]) + b" ,")
+            self.send_request(files_channel, 502, b"< 1 >%d ," % COMPLETE + buffer(b"") + b" ,")
+            outcomes.append(self.confirmation(files_channel))
+        self.send_request(files_channel, 500, b"< 1 >3 ,%d ,0 ," % COMPLETE + uint64(0) + b" ,")
+        return outcomes, self.final_status(files_channel)
+
+    def confirmation(self, channel):
+        text = channel.request()
+        items = Items(_Bytes(text))
+        if items.integer() != 503 or items.version() != 1:
+            raise WireError("expected a confirmation, got %r" % text)
+        return items.integer()
+
+    def final_status(self, channel):
+        text = channel.request()
+        items = Items(_Bytes(text))
+        if items.integer() != 500 or items.version() != 1 or items.integer() != 3:
+            raise WireError("expected the receiver's end, got %r" % text)
+        return items.integer()
+
+    def hang_up(self):
+        # Shut down first: a close alone waits for the receiving thread's read to return
+        # before the other end hears of it.
+        try:
+            self.telnet.sock.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass  # closed already
+        self.telnet.sock.close()
+
+
+class _Bytes:
+    """Bytes in hand as a source of items."""
+
+    def __init__(self, data):
+        self.data = bytearray(data)
+
+    def take(self, count):
+        if len(self.data) < count:
+            raise WireError("%d bytes wanted, %r left" % (count, bytes(self.data)))
+        data = bytes(self.data[:count])
+        del self.data[:count]
+        return data
+
+    def peek(self, count):
+        return bytes(self.data[:count])
