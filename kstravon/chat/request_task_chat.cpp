@@ -1,32 +1,22 @@
 #include "chat/request_task_chat.h"
 
-#include <map>
-
-#include "classes/base/osc_sync.h"
-
+#include "classes/base/osc_hook.h"
+#include "classes/base/osc_locked_map.h"
 #include "classes/transport/link/request_ids.h"
 
 namespace {
-Osc_CriticalSection g_barsLock;
-std::map<Deploy_Task_Interface*, Chat_Bar_Interface*>& Bars() {
-    static std::map<Deploy_Task_Interface*, Chat_Bar_Interface*> bars;
-    return bars;
-}
+struct Chat_Bars : Osc_Locked_Map<Deploy_Task_Interface*, Chat_Bar_Interface*> {};
+Chat_Bars& Bars() { return Osc_Process_Wide<Chat_Bars>(); }
 }  // namespace
 
 void Chat_SetBarForTask(Deploy_Task_Interface* task, Chat_Bar_Interface* bar) {
-    Osc_Lock hold(g_barsLock);
     if (bar)
-        Bars()[task] = bar;
+        Bars().Set(task, bar);
     else
-        Bars().erase(task);
+        Bars().Erase(task);
 }
 
-Chat_Bar_Interface* Chat_GetBarForTask(Deploy_Task_Interface* task) {
-    Osc_Lock hold(g_barsLock);
-    auto found = Bars().find(task);
-    return found == Bars().end() ? nullptr : found->second;
-}
+Chat_Bar_Interface* Chat_GetBarForTask(Deploy_Task_Interface* task) { return Bars().Find(task); }
 
 Request_Base* Request_Task_Chat::Clone(bool copy) const { return copy ? new Request_Task_Chat(*this) : new Request_Task_Chat; }
 

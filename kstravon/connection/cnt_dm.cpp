@@ -1,9 +1,8 @@
 #include "connection/cnt_dm.h"
 
-#include <mutex>
-
 #include "classes/base/exc_base.h"
 #include "classes/base/exc_logic.h"
+#include "classes/base/osc_hook.h"
 #include "classes/win32/transport/device/comm/cntsock.h"
 #include "classes/win32/transport/device/comm/cntsockils.h"
 #include "classes/win32/transport/device/tapi/cnttapi.h"
@@ -17,24 +16,16 @@
 
 namespace {
 
-std::mutex g_runnerLock;
-Cnt_DM::Modal_Runner g_runner;
+Osc_Hook<Cnt_DM::Modal_Runner> g_runner;
 
 INT_PTR RunModal(Gui_Dialog& dialog) {
-    Cnt_DM::Modal_Runner runner;
-    {
-        std::lock_guard<std::mutex> lock(g_runnerLock);
-        runner = g_runner;
-    }
+    const Cnt_DM::Modal_Runner runner = g_runner.Get();
     return runner ? runner(dialog) : dialog.DoModal();
 }
 
 }  // namespace
 
-void Cnt_DM::SetModalRunner(Modal_Runner runner) {
-    std::lock_guard<std::mutex> lock(g_runnerLock);
-    g_runner = std::move(runner);
-}
+Cnt_DM::Modal_Runner Cnt_DM::SetModalRunner(Modal_Runner runner) { return g_runner.Set(std::move(runner)); }
 
 Cnt_DM::Cnt_DM(CntBase* device, Cnt_Answer_Mode& answerMode, Cnv_Call_Receiver& receiver)
     : m_answerMode(answerMode), m_receiver(receiver) {

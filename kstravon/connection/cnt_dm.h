@@ -39,9 +39,10 @@ public:
     // The message shown when listening failed for that reason (0 for none).
     static UINT ListenFailureString(int reason);
 
-    // Runs the manager's modal questions (tests answer them); DoModal by default.
+    // Runs the manager's modal questions (tests answer them); DoModal by default. The setter
+    // answers the runner it replaces.
     using Modal_Runner = std::function<INT_PTR(Gui_Dialog& dialog)>;
-    static void SetModalRunner(Modal_Runner runner);
+    static Modal_Runner SetModalRunner(Modal_Runner runner);
 
 private:
     void AskToListenAgain(const CString& reason);

@@ -5,6 +5,7 @@
 
 #include "classes/base/exc_base.h"
 #include "classes/base/exc_logic.h"
+#include "classes/base/osc_hook.h"
 #include "classes/win32/base/thd_base.h"
 #include "classes/win32/gui/frames/gui_terminal.h"
 #include "classes/win32/services/osc_ras.h"
@@ -37,24 +38,11 @@ constexpr UINT_PTR kLinkSettleTimer = 1;
 constexpr const char kTimerWindowClass[] = "Kestravon_Connection_Timers";
 
 // The program's hooks, installed while it starts (tests install their own).
-std::mutex g_hookLock;
-Cnt_KV::Link_Ready_Work g_linkReadyWork;
-Cnt_KV::Stay_Connected_Question g_stayConnectedQuestion;
-Cnt_KV::Queue_Time_Estimate g_queueTimeEstimate;
-Cnt_KV::Connect_Settings_Editor g_connectSettingsEditor;
-Cnt_KV::Modal_Runner g_modalRunner;
-
-template <class Hook>
-Hook CopyOf(const Hook& hook) {
-    std::lock_guard<std::mutex> lock(g_hookLock);
-    return hook;
-}
-
-template <class Hook>
-void Install(Hook& hook, Hook value) {
-    std::lock_guard<std::mutex> lock(g_hookLock);
-    hook = std::move(value);
-}
+Osc_Hook<Cnt_KV::Link_Ready_Work> g_linkReadyWork;
+Osc_Hook<Cnt_KV::Stay_Connected_Question> g_stayConnectedQuestion;
+Osc_Hook<Cnt_KV::Queue_Time_Estimate> g_queueTimeEstimate;
+Osc_Hook<Cnt_KV::Connect_Settings_Editor> g_connectSettingsEditor;
+Osc_Hook<Cnt_KV::Modal_Runner> g_modalRunner;
 
 // The retry rule the calling side applies, by the device's reason for a failed call.
 enum Rule { kNoRule = 0, kBusyRule = 1, kNoAnswerRule = 2, kLostConnectionRule = 3, kNoDialToneRule = 4, kModemInUseRule = 7 };
@@ -132,18 +120,20 @@ void RegisterTimerWindowClass() {
 
 // ---- Hooks ---------------------------------------------------------------------------------------
 
-void Cnt_KV::SetLinkReadyWork(Link_Ready_Work work) { Install(g_linkReadyWork, std::move(work)); }
-void Cnt_KV::SetStayConnectedQuestion(Stay_Connected_Question question) {
-    Install(g_stayConnectedQuestion, std::move(question));
+Cnt_KV::Link_Ready_Work Cnt_KV::SetLinkReadyWork(Link_Ready_Work work) { return g_linkReadyWork.Set(std::move(work)); }
+Cnt_KV::Stay_Connected_Question Cnt_KV::SetStayConnectedQuestion(Stay_Connected_Question question) {
+    return g_stayConnectedQuestion.Set(std::move(question));
 }
-void Cnt_KV::SetQueueTimeEstimate(Queue_Time_Estimate estimate) { Install(g_queueTimeEstimate, std::move(estimate)); }
-void Cnt_KV::SetConnectSettingsEditor(Connect_Settings_Editor editor) {
-    Install(g_connectSettingsEditor, std::move(editor));
+Cnt_KV::Queue_Time_Estimate Cnt_KV::SetQueueTimeEstimate(Queue_Time_Estimate estimate) {
+    return g_queueTimeEstimate.Set(std::move(estimate));
 }
-void Cnt_KV::SetModalRunner(Modal_Runner runner) { Install(g_modalRunner, std::move(runner)); }
+Cnt_KV::Connect_Settings_Editor Cnt_KV::SetConnectSettingsEditor(Connect_Settings_Editor editor) {
+    return g_connectSettingsEditor.Set(std::move(editor));
+}
+Cnt_KV::Modal_Runner Cnt_KV::SetModalRunner(Modal_Runner runner) { return g_modalRunner.Set(std::move(runner)); }
 
 INT_PTR Cnt_KV::RunModal(Gui_Dialog& dialog) {
-    Modal_Runner runner = CopyOf(g_modalRunner);
+    Modal_Runner runner = g_modalRunner.Get();
     return runner ? runner(dialog) : dialog.DoModal();
 }
 
@@ -246,7 +236,7 @@ bool Cnt_KV::Connect(int connectType) {
             return fail(true);
         }
         if (!HasWhatTheCallNeeds(settings, settings.getEffectiveType())) {
-            Connect_Settings_Editor editor = CopyOf(g_connectSettingsEditor);
+            Connect_Settings_Editor editor = g_connectSettingsEditor.Get();
             if (!editor || !editor(m_entryKey, settings)) return fail(true);
             Aps_Connect_Settings_Container table;
             table.SetQualifier(m_entryKey);
@@ -432,7 +422,7 @@ void Cnt_KV::FinishLinkStart() {
         m_linkUp = true;
         if (Cnt_Answer_Mode* answerMode = Cnt_Answer_Mode::Get()) answerMode->GetTrayStatus().connectedUp();
         m_entry.ShowIdleStatus();
-        Link_Ready_Work work = CopyOf(g_linkReadyWork);
+        Link_Ready_Work work = g_linkReadyWork.Get();
         if (work && m_deployTask) work(*m_deployTask, m_originating);
     } catch (Exc_Exception* e) {
         EXC_END(e);
@@ -527,7 +517,7 @@ void Cnt_KV::ReleaseConnectRef() {
         return;
     }
     if (m_originating && m_askBeforeRelease && GetConnectRefCount() == 1 && GetStatus() == CntBase::kConnected) {
-        Stay_Connected_Question question = CopyOf(g_stayConnectedQuestion);
+        Stay_Connected_Question question = g_stayConnectedQuestion.Get();
         if (question && question(*this)) StayConnected(true);
     }
     Cnt::ReleaseConnectRef();
@@ -789,7 +779,7 @@ bool Cnt_KV::Conversation_Side::StaysConnected() { return m_owner.IsStayingConne
 void Cnt_KV::Conversation_Side::SuppressNextDisconnect() { m_owner.m_suppressNextDisconnect = true; }
 
 COleDateTimeSpan Cnt_KV::Conversation_Side::EstimatedQueueTime() {
-    Queue_Time_Estimate estimate = CopyOf(g_queueTimeEstimate);
+    Queue_Time_Estimate estimate = g_queueTimeEstimate.Get();
     return estimate ? estimate(m_owner.m_entryKey) : COleDateTimeSpan();
 }
 

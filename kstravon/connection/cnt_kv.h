@@ -136,24 +136,25 @@ public:
     Cnv_Connection_Manager& GetConversationManager() { return m_conversationSide; }
 
     // ---- What the program fills in ------------------------------------------------------------
+    // Each setter answers the behaviour it replaces.
     // The work each side starts once the link is ready (the calling side picks up the files
     // queued for it, the answering side sends those it has queued).
     using Link_Ready_Work = std::function<void(Deploy_Task& task, bool originating)>;
-    static void SetLinkReadyWork(Link_Ready_Work work);
+    static Link_Ready_Work SetLinkReadyWork(Link_Ready_Work work);
     // The question whether to stay connected when the last user of the connection is done:
     // true keeps the connection.
     using Stay_Connected_Question = std::function<bool(Cnt_KV& manager)>;
-    static void SetStayConnectedQuestion(Stay_Connected_Question question);
+    static Stay_Connected_Question SetStayConnectedQuestion(Stay_Connected_Question question);
     // How long the files queued for the peer would take to send.
     using Queue_Time_Estimate = std::function<COleDateTimeSpan(const CString& entryName)>;
-    static void SetQueueTimeEstimate(Queue_Time_Estimate estimate);
+    static Queue_Time_Estimate SetQueueTimeEstimate(Queue_Time_Estimate estimate);
     // Lets the user complete connect settings that lack what the call needs; true when
     // confirmed (the settings were changed in place).
     using Connect_Settings_Editor = std::function<bool(const CString& entryName, Aps_Connect_Settings& settings)>;
-    static void SetConnectSettingsEditor(Connect_Settings_Editor editor);
+    static Connect_Settings_Editor SetConnectSettingsEditor(Connect_Settings_Editor editor);
     // Runs the manager's modal questions (tests answer them); DoModal by default.
     using Modal_Runner = std::function<INT_PTR(Gui_Dialog& dialog)>;
-    static void SetModalRunner(Modal_Runner runner);
+    static Modal_Runner SetModalRunner(Modal_Runner runner);
     static INT_PTR RunModal(Gui_Dialog& dialog);
 
     // ---- The progress dialog's buttons -----------------------------------------------------

@@ -1,6 +1,7 @@
 #include "conversations/cnv_doorman_answer.h"
 
 #include "classes/base/exc_runtime.h"
+#include "classes/base/osc_hook.h"
 #include "classes/base/osc_sync.h"
 #include "classes/win32/transport/device/comm/comm.h"
 #include "classes/win32/transport/link/stm_communicator.h"
@@ -115,10 +116,10 @@ void Cnv_Doorman_Wait_For_Init::doState() {
 
 namespace {
 // Calls answered at once never look up or make entries at the same time.
-Osc_CriticalSection& EntryLookupLock() {
-    static Osc_CriticalSection lock;
-    return lock;
-}
+struct Entry_Lookup {
+    Osc_CriticalSection lock;
+};
+Osc_CriticalSection& EntryLookupLock() { return Osc_Process_Wide<Entry_Lookup>().lock; }
 
 // The name of the first entry whose unique name is the caller's (case ignored); empty when none.
 CString FindCallerEntry(const CString& callerName) {

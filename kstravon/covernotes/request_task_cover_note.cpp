@@ -1,35 +1,22 @@
 #include "covernotes/request_task_cover_note.h"
 
 #include <cstring>
-#include <map>
 
-#include "classes/base/osc_sync.h"
+#include "classes/base/osc_hook.h"
+#include "classes/base/osc_locked_map.h"
 #include "classes/base/stm_manip.h"
 #include "classes/transport/link/request_ids.h"
 #include "covernotes/request_link_cover_note.h"
 #include "deliveryentry/delivery_entry.h"
 
 namespace {
-Osc_CriticalSection g_sentLock;
-std::map<DWORD, Aps_Cover_Note>& Sent() {
-    static std::map<DWORD, Aps_Cover_Note> sent;
-    return sent;
-}
+struct Sent_Notes : Osc_Locked_Map<DWORD, Aps_Cover_Note> {};
+Sent_Notes& Sent() { return Osc_Process_Wide<Sent_Notes>(); }
 }  // namespace
 
-void CoverNote_RememberSent(DWORD taskRequestId, const Aps_Cover_Note& note) {
-    Osc_Lock hold(g_sentLock);
-    Sent()[taskRequestId] = note;
-}
+void CoverNote_RememberSent(DWORD taskRequestId, const Aps_Cover_Note& note) { Sent().Set(taskRequestId, note); }
 
-bool CoverNote_TakeSent(DWORD taskRequestId, Aps_Cover_Note& note) {
-    Osc_Lock hold(g_sentLock);
-    auto found = Sent().find(taskRequestId);
-    if (found == Sent().end()) return false;
-    note = found->second;
-    Sent().erase(found);
-    return true;
-}
+bool CoverNote_TakeSent(DWORD taskRequestId, Aps_Cover_Note& note) { return Sent().Take(taskRequestId, note); }
 
 bool CoverNote_ReadNote(std::istream& is, Aps_Cover_Note& note) {
     try {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "programwindows/kv_program_windows.h"
-#include "classes/base/osc_sync.h"
+#include "classes/base/osc_hook.h"
 #include "classes/win32/gui/dialogs/gui_message_box.h"
 #include "connection/cnt_kv.h"
 #include "covernotes/request_task_cover_note.h"
@@ -22,16 +22,9 @@
 namespace {
 
 // The seams, set by tests while no command runs.
-Osc_CriticalSection g_seamLock;
-Cmd_Delivery_Base::Request_Sink g_sink;
-Cmd_Delivery_Base::Note_Editor g_noteEditor;
-Cmd_Instant_Delivery::Wizard_Runner g_wizardRunner;
-
-template <class T>
-T SeamCopy(const T& seam) {
-    Osc_Lock lock(g_seamLock);
-    return seam;
-}
+Osc_Hook<Cmd_Delivery_Base::Request_Sink> g_sink;
+Osc_Hook<Cmd_Delivery_Base::Note_Editor> g_noteEditor;
+Osc_Hook<Cmd_Instant_Delivery::Wizard_Runner> g_wizardRunner;
 
 HWND EntryFrame() {
     Thd_Kestravon* thread = Thd_Kestravon::GetCallerThread();
@@ -50,14 +43,10 @@ Cmd_Delivery_Base::Cmd_Delivery_Base(const Cmd_Delivery_Base& other)
     if (m_entryLoaded) m_queue.SetQualifier(m_entry.getName());
 }
 
-void Cmd_Delivery_Base::SetRequestSink(Request_Sink sink) {
-    Osc_Lock lock(g_seamLock);
-    g_sink = std::move(sink);
-}
+Cmd_Delivery_Base::Request_Sink Cmd_Delivery_Base::SetRequestSink(Request_Sink sink) { return g_sink.Set(std::move(sink)); }
 
-void Cmd_Delivery_Base::SetNoteEditor(Note_Editor editor) {
-    Osc_Lock lock(g_seamLock);
-    g_noteEditor = std::move(editor);
+Cmd_Delivery_Base::Note_Editor Cmd_Delivery_Base::SetNoteEditor(Note_Editor editor) {
+    return g_noteEditor.Set(std::move(editor));
 }
 
 void Cmd_Delivery_Base::LoadEntry() {
@@ -81,7 +70,7 @@ bool Cmd_Delivery_Base::isQueueEmpty() {
 }
 
 void Cmd_Delivery_Base::submit(const Request_Task& request) {
-    if (Request_Sink sink = SeamCopy(g_sink)) {
+    if (Request_Sink sink = g_sink.Get()) {
         sink(request);
         return;
     }
@@ -114,7 +103,7 @@ int Cmd_Delivery_Base::EditCoverNote(bool sendOnOk, bool withDelivery) {
     if (m_note.getText().IsEmpty()) m_note.setText(m_entry.getName());
     m_note.setMode(withDelivery ? Aps_Cover_Note::CoverNoteTo : Aps_Cover_Note::NoteTo);
 
-    Note_Editor editor = SeamCopy(g_noteEditor);
+    Note_Editor editor = g_noteEditor.Get();
     const int answer = editor ? editor(m_note, m_entry.getName(), EntryFrame())
                               : CoverNote_Dlg::Edit(m_note, m_entry.getName(), EntryFrame());
     if (answer != IDOK) return IDCANCEL;
@@ -244,9 +233,8 @@ void Cmd_Accepted_Dropped_Items::execute(Aps_File_Collector_Bar* bar) {
 
 // ---- 40050 Delivery wizard -----------------------------------------------------------------------
 
-void Cmd_Instant_Delivery::SetWizardRunner(Wizard_Runner runner) {
-    Osc_Lock lock(g_seamLock);
-    g_wizardRunner = std::move(runner);
+Cmd_Instant_Delivery::Wizard_Runner Cmd_Instant_Delivery::SetWizardRunner(Wizard_Runner runner) {
+    return g_wizardRunner.Set(std::move(runner));
 }
 
 Gui_Window_Command* Cmd_Instant_Delivery::clone(bool withContents) const {
@@ -268,7 +256,7 @@ void Cmd_Instant_Delivery::execute(Aps_File_Collector_Bar* bar) {
     // already chosen, what is to be decided again is how and when.
     Thd_Kestravon* thread = Thd_Kestravon::GetCallerThread();
     const int firstPage = thread && thread->IsNewDelivery() ? kChoicesPage : kFilesPage;
-    Wizard_Runner runner = SeamCopy(g_wizardRunner);
+    Wizard_Runner runner = g_wizardRunner.Get();
     auto shown = [this](HWND wizard) { m_wizard = wizard; };
     const int result =
         runner ? runner(m_entry, frame, firstPage, shown) : Delivery_RunWizard(m_entry, frame, firstPage, shown);
@@ -328,7 +316,7 @@ void Cmd_Pickup_Queued_Files::execute() {
         }
     }
     const Req_Pickup_Queued_Files request(false);
-    if (Cmd_Delivery_Base::Request_Sink sink = SeamCopy(g_sink)) {
+    if (Cmd_Delivery_Base::Request_Sink sink = g_sink.Get()) {
         sink(request);
         return;
     }

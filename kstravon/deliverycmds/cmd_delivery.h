@@ -31,10 +31,10 @@ public:
     // ---- Seams (process-wide; empty puts the real one back) ------------------------------------
     // Where requests for the entry's delivery task go (its Deploy_Task by default).
     using Request_Sink = std::function<void(const Request_Task& request)>;
-    static void SetRequestSink(Request_Sink sink);
+    static Request_Sink SetRequestSink(Request_Sink sink);
     // Shows the note's dialog (note, entry name, owner); IDOK or IDCANCEL.
     using Note_Editor = std::function<int(Aps_Cover_Note& note, const CString& entryName, HWND owner)>;
-    static void SetNoteEditor(Note_Editor editor);
+    static Note_Editor SetNoteEditor(Note_Editor editor);
 
 protected:
     // The calling entry thread's entry, once per command object; the queue is then the entry's.
@@ -124,7 +124,7 @@ public:
     // shown as soon as it exists (null when it goes), so that a stop can cancel it.
     using Wizard_Runner =
         std::function<int(Aps_Kestravon_Entry& entry, HWND owner, int firstPage, std::function<void(HWND)> shown)>;
-    static void SetWizardRunner(Wizard_Runner runner);
+    static Wizard_Runner SetWizardRunner(Wizard_Runner runner);
 
     Cmd_Instant_Delivery() : Cmd_Delivery_Base(true) {}
     Cmd_Instant_Delivery(const Cmd_Instant_Delivery& other) : Cmd_Delivery_Base(other) {}

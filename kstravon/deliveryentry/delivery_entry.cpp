@@ -1,32 +1,23 @@
 #include "deliveryentry/delivery_entry.h"
 
-#include <map>
-
 #include "classes/base/exc_base.h"
 #include "classes/base/exc_logic.h"
-#include "classes/base/osc_sync.h"
+#include "classes/base/osc_hook.h"
+#include "classes/base/osc_locked_map.h"
 
 namespace {
-Osc_CriticalSection g_entriesLock;
-std::map<Request_Target*, Delivery_Entry_Interface*>& Entries() {
-    static std::map<Request_Target*, Delivery_Entry_Interface*> entries;
-    return entries;
-}
+struct Delivery_Entries : Osc_Locked_Map<Request_Target*, Delivery_Entry_Interface*> {};
+Delivery_Entries& Entries() { return Osc_Process_Wide<Delivery_Entries>(); }
 }  // namespace
 
 void Delivery_SetEntryFor(Request_Target* target, Delivery_Entry_Interface* entry) {
-    Osc_Lock hold(g_entriesLock);
     if (entry)
-        Entries()[target] = entry;
+        Entries().Set(target, entry);
     else
-        Entries().erase(target);
+        Entries().Erase(target);
 }
 
-Delivery_Entry_Interface* Delivery_FindEntryFor(Request_Target* target) {
-    Osc_Lock hold(g_entriesLock);
-    auto found = Entries().find(target);
-    return found == Entries().end() ? nullptr : found->second;
-}
+Delivery_Entry_Interface* Delivery_FindEntryFor(Request_Target* target) { return Entries().Find(target); }
 
 Delivery_Entry_Interface& Delivery_GetEntryFor(Request_Target* target) {
     Delivery_Entry_Interface* entry = Delivery_FindEntryFor(target);

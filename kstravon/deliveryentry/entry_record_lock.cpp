@@ -3,4 +3,11 @@
 #include "classes/base/osc_hook.h"
 #include "classes/base/osc_sync.h"
 
-Osc_CriticalSection& Entry_RecordLock() { return Osc_Process_Wide<Osc_CriticalSection>(); }
+namespace {
+// A type of its own: Osc_Process_Wide gives one object per type.
+struct Entry_Record_Lock {
+    Osc_CriticalSection lock;
+};
+}  // namespace
+
+Osc_CriticalSection& Entry_RecordLock() { return Osc_Process_Wide<Entry_Record_Lock>().lock; }

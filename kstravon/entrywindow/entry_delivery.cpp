@@ -7,7 +7,7 @@
 
 #include "classes/base/exc_base.h"
 #include "classes/base/exc_runtime.h"
-#include "classes/base/osc_sync.h"
+#include "classes/base/osc_hook.h"
 #include "classes/win32/tasks/deploy_task.h"
 #include "connection/cnt_entry_window.h"
 #include "connection/cnt_kv.h"
@@ -22,9 +22,8 @@ namespace {
 
 constexpr const char kNoteWindowClass[] = "Kestravon_Entry_Notes";
 
-Osc_CriticalSection g_seamLock;
-Entry_Delivery::Note_Shower g_noteShower OSC_GUARDED_BY(g_seamLock);
-Aps_FxNotice_Outlets g_noticeOutlets OSC_GUARDED_BY(g_seamLock);
+Osc_Hook<Entry_Delivery::Note_Shower> g_noteShower;
+Osc_Hook<Aps_FxNotice_Outlets> g_noticeOutlets;
 
 void RegisterNoteWindowClass(WNDPROC procedure) {
     static std::once_flag once;
@@ -126,11 +125,7 @@ LRESULT CALLBACK Entry_Delivery::NoteWindowProc(HWND window, UINT message, WPARA
     }
     if (message != kShowNoteMessage) return ::DefWindowProcA(window, message, wParam, lParam);
     std::unique_ptr<CString> path(reinterpret_cast<CString*>(lParam));
-    Note_Shower shower;
-    {
-        Osc_Lock hold(g_seamLock);
-        shower = g_noteShower;
-    }
+    const Note_Shower shower = g_noteShower.Get();
     if (shower)
         shower(*path);
     else
@@ -163,11 +158,7 @@ void Entry_Delivery::DeliveryEnded(const Aps_Send_Outcome& outcome) {
         stored.SetQualifier(m_entryName);
         Aps_StoreAsFirst(stored, notice);
     }
-    Aps_FxNotice_Outlets outlets;
-    {
-        Osc_Lock hold(g_seamLock);
-        outlets = g_noticeOutlets;
-    }
+    const Aps_FxNotice_Outlets outlets = g_noticeOutlets.Get();
     notice.Notify(m_entryName, ChoicesFor(settings, outcome), outlets);
 }
 
@@ -220,12 +211,10 @@ Aps_FxNotice_Choices Entry_Delivery::ChoicesFor(const Aps_Instant_Delivery_Setti
 
 // ---- Seams ----------------------------------------------------------------------------------------
 
-void Entry_Delivery::SetNoteShower(Note_Shower shower) {
-    Osc_Lock hold(g_seamLock);
-    g_noteShower = std::move(shower);
+Entry_Delivery::Note_Shower Entry_Delivery::SetNoteShower(Note_Shower shower) {
+    return g_noteShower.Set(std::move(shower));
 }
 
-void Entry_Delivery::SetNoticeOutlets(const Aps_FxNotice_Outlets& outlets) {
-    Osc_Lock hold(g_seamLock);
-    g_noticeOutlets = outlets;
+Aps_FxNotice_Outlets Entry_Delivery::SetNoticeOutlets(const Aps_FxNotice_Outlets& outlets) {
+    return g_noticeOutlets.Set(outlets);
 }

@@ -84,9 +84,9 @@ public:
     // ---- Seams -----------------------------------------------------------------------------
     // Shows a received note on the entry's window thread (the shell's open by default).
     using Note_Shower = std::function<void(const CString& path)>;
-    static void SetNoteShower(Note_Shower shower);
+    static Note_Shower SetNoteShower(Note_Shower shower);
     // Where the notice of an ended delivery goes (the real outlets when left empty).
-    static void SetNoticeOutlets(const Aps_FxNotice_Outlets& outlets);
+    static Aps_FxNotice_Outlets SetNoticeOutlets(const Aps_FxNotice_Outlets& outlets);
 
     // The delivery's figures as the notice counts them.
     static Aps_FileExchange_Notification NoticeOf(const Aps_Send_Outcome& outcome);

@@ -51,12 +51,10 @@ void Entry_Progress_Window::DropPosted(HWND courier, UINT courierMessage) {
 
 // ---- The display's side ---------------------------------------------------------------------------
 
-FileExchange_Progress_Figures& Entry_Progress_Window::LockFigures() {
-    m_figuresLock.Lock();
-    return m_figures;
+void Entry_Progress_Window::UpdateFigures(const std::function<void(FileExchange_Progress_Figures&)>& change) {
+    Osc_Lock hold(m_figuresLock);
+    change(m_figures);
 }
-
-void Entry_Progress_Window::UnlockFigures() { m_figuresLock.Unlock(); }
 
 void Entry_Progress_Window::PostRefresh() {
     if (m_closing || m_refreshPosted.exchange(true)) return;

@@ -60,8 +60,7 @@ public:
 
     // ---- FileExchange_Progress_Window (any thread) -----------------------------------------
     bool Exists() const override { return m_exists; }
-    FileExchange_Progress_Figures& LockFigures() override;
-    void UnlockFigures() override;
+    void UpdateFigures(const std::function<void(FileExchange_Progress_Figures&)>& change) override;
     void PostRefresh() override;
     void PostClose() override;
 
@@ -95,7 +94,7 @@ private:
     const UINT m_courierMessage;
 
     Osc_CriticalSection m_figuresLock;
-    FileExchange_Progress_Figures m_figures;  // guarded by m_figuresLock through LockFigures
+    FileExchange_Progress_Figures m_figures OSC_GUARDED_BY(m_figuresLock);
 
     // The display while it holds this window; its Cancel runs under this lock.
     Osc_CriticalSection m_displayLock;

@@ -13,7 +13,7 @@
 #include "classes/base/stm_flags.h"
 #include "classes/base/stm_ios_list.h"
 #include "classes/base/stm_manip.h"
-#include "classes/base/osc_sync.h"
+#include "classes/base/osc_hook.h"
 #include "classes/win32/gui/lists/gui_list_control.h"
 
 namespace {
@@ -43,15 +43,16 @@ int CompareNumbers(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
 }  // namespace
 
 namespace {
-CString& MailslotName() {
-    static CString name = "\\\\.\\mailslot\\eventlog";
-    return name;
-}
+// The log's mailslot; tests give their own (an empty name: the program's).
+Osc_Hook<CString> g_mailslotName;
 }  // namespace
 
-CString Aps_Event::GetMailslotName() { return MailslotName(); }
+CString Aps_Event::GetMailslotName() {
+    const CString name = g_mailslotName.Get();
+    return name.IsEmpty() ? CString("\\\\.\\mailslot\\eventlog") : name;
+}
 
-void Aps_Event::SetMailslotName(const CString& name) { MailslotName() = name; }
+CString Aps_Event::SetMailslotName(const CString& name) { return g_mailslotName.Set(name); }
 
 Aps_Event::Aps_Event() = default;
 
@@ -174,25 +175,14 @@ void Aps_Event::fill(Gui_List_Item_Info& info) {
 }
 
 namespace {
-Osc_CriticalSection g_actionsLock;
-Aps_Event::Path_Action& ShellOpener() {
-    static Aps_Event::Path_Action opener;
-    return opener;
-}
-Aps_Event::Path_Action& LogFolderShower() {
-    static Aps_Event::Path_Action shower;
-    return shower;
-}
+Osc_Hook<Aps_Event::Path_Action> g_shellOpener;
+Osc_Hook<Aps_Event::Path_Action> g_logFolderShower;
 }  // namespace
 
-void Aps_Event::SetShellOpener(Path_Action opener) {
-    Osc_Lock hold(g_actionsLock);
-    ShellOpener() = std::move(opener);
-}
+Aps_Event::Path_Action Aps_Event::SetShellOpener(Path_Action opener) { return g_shellOpener.Set(std::move(opener)); }
 
-void Aps_Event::SetLogFolderShower(Path_Action shower) {
-    Osc_Lock hold(g_actionsLock);
-    LogFolderShower() = std::move(shower);
+Aps_Event::Path_Action Aps_Event::SetLogFolderShower(Path_Action shower) {
+    return g_logFolderShower.Set(std::move(shower));
 }
 
 void Aps_Event::doubleClick(Gui_List_Control*) {
@@ -202,13 +192,11 @@ void Aps_Event::doubleClick(Gui_List_Control*) {
         path = m_folder + m_fileName;
         const DWORD attributes = ::GetFileAttributesA(path);
         if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
-        Osc_Lock hold(g_actionsLock);
-        action = ShellOpener();
+        action = g_shellOpener.Get();
         if (!action) action = [](const CString& file) { ::ShellExecuteA(nullptr, nullptr, file, nullptr, nullptr, SW_SHOWNORMAL); };
     } else if (m_type == FileReceived && !m_folder.IsEmpty()) {
         path = m_folder;
-        Osc_Lock hold(g_actionsLock);
-        action = LogFolderShower();
+        action = g_logFolderShower.Get();
     }
     if (action) action(path);
 }

@@ -79,7 +79,7 @@ public:
     // The mailslot of the deliveries-log window ("\\.\mailslot\eventlog"); tests that run
     // beside other programs of the PC name one of their own.
     static CString GetMailslotName();
-    static void SetMailslotName(const CString& name);
+    static CString SetMailslotName(const CString& name);
 
     // ---- The list ------------------------------------------------------------------------
     void insertColumns(Gui_List_Control* list) override;
@@ -96,8 +96,8 @@ public:
     // What opens a file with the shell's default verb (the shell's when null), and what shows a
     // folder in the open deliveries-log window (installed by that window; null: none open).
     using Path_Action = std::function<void(const CString& path)>;
-    static void SetShellOpener(Path_Action opener);
-    static void SetLogFolderShower(Path_Action shower);
+    static Path_Action SetShellOpener(Path_Action opener);
+    static Path_Action SetLogFolderShower(Path_Action shower);
 
     // ---- Req_Event_Record -------------------------------------------------------------------
     Req_Event_Record* CloneRecord() const override { return new Aps_Event(*this); }

@@ -1,15 +1,16 @@
 #include "events/aps_event_container.h"
 
+#include "classes/base/osc_hook.h"
 #include "classes/base/osc_sync.h"
 
 namespace {
 
-// The process's one deliveries-log table, for the events its threads raise.
-Osc_CriticalSection g_logLock;
-Aps_Event_Container& ProcessLog() {
-    static Aps_Event_Container log;
-    return log;
-}
+// The process's one deliveries-log table, for the events its threads raise; never destroyed,
+// as threads may still raise events while the process ends.
+struct Process_Log {
+    Osc_CriticalSection lock;
+    Aps_Event_Container table OSC_GUARDED_BY(lock);
+};
 
 }  // namespace
 
@@ -19,9 +20,10 @@ Aps_Event* Aps_Event_Container::Insert(Aps_Event* event) {
 }
 
 void Aps_Event::AddToLog() {
-    Osc_Lock hold(g_logLock);
+    Process_Log& log = Osc_Process_Wide<Process_Log>();
+    Osc_Lock hold(log.lock);
     Aps_Event copy(*this);
-    ProcessLog().Insert(&copy);
+    log.table.Insert(&copy);
 }
 
 void Events_RegisterRecordMaker() {

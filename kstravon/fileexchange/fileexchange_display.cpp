@@ -48,10 +48,10 @@ FileExchange_Progress_Window* FileExchange_Display::WindowNow() {
 template <class Store> void FileExchange_Display::Update(unsigned changed, Store store) {
     FileExchange_Progress_Window* window = WindowNow();
     if (!window) return;
-    FileExchange_Progress_Figures& figures = window->LockFigures();
-    store(figures);
-    figures.changed |= changed;
-    window->UnlockFigures();
+    window->UpdateFigures([&](FileExchange_Progress_Figures& figures) {
+        store(figures);
+        figures.changed |= changed;
+    });
     window->PostRefresh();
 }
 

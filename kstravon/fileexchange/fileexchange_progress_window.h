@@ -5,6 +5,7 @@
 
 #include <afx.h>
 
+#include <functional>
 #include <memory>
 
 // The figures the progress window draws, 64-bit throughout (files above 4 GB show true
@@ -47,9 +48,8 @@ public:
     virtual ~FileExchange_Progress_Window() = default;
     // Whether the window has been made and not closed.
     virtual bool Exists() const = 0;
-    // The figures, locked for the caller without time-out until UnlockFigures.
-    virtual FileExchange_Progress_Figures& LockFigures() = 0;
-    virtual void UnlockFigures() = 0;
+    // Lets `change` update the figures under the window's lock (taken without time-out).
+    virtual void UpdateFigures(const std::function<void(FileExchange_Progress_Figures&)>& change) = 0;
     // Asks the window to draw its figures again.
     virtual void PostRefresh() = 0;
     // Asks the window to close (at once when it is made later).

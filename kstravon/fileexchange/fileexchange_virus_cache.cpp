@@ -3,26 +3,22 @@
 #include <memory>
 
 #include "classes/base/exc_base.h"
+#include "classes/base/osc_hook.h"
 #include "classes/base/osc_sync.h"
 #include "classes/win32/transport/datapath/ftr_virus_filter.h"
 
 namespace {
 
-Osc_CriticalSection& CacheLock() {
-    static Osc_CriticalSection lock;
-    return lock;
-}
-
+// One loaded signature set kept for the next transfer, under its lock; never destroyed, as
+// transfer threads may still hand theirs back while the process ends.
 struct Cache {
-    Ftr_Virus_Filter* slot = nullptr;
-    CString signatureFile;
-    int loads = 0;
+    Osc_CriticalSection lock;
+    Ftr_Virus_Filter* slot OSC_GUARDED_BY(lock) = nullptr;
+    CString signatureFile OSC_GUARDED_BY(lock);
+    int loads OSC_GUARDED_BY(lock) = 0;
 };
 
-Cache& TheCache() {
-    static Cache cache;
-    return cache;
-}
+Cache& TheCache() { return Osc_Process_Wide<Cache>(); }
 
 CString ProgramSignatureFile() {
     char path[MAX_PATH] = {};
@@ -35,8 +31,8 @@ CString ProgramSignatureFile() {
 }  // namespace
 
 Ftr_Virus_Filter* FileExchange_GetVirusFilter() {
-    Osc_Lock hold(CacheLock());
     Cache& cache = TheCache();
+    Osc_Lock hold(cache.lock);
     if (Ftr_Virus_Filter* cached = cache.slot) {
         cache.slot = nullptr;
         cached->Reset(0);
@@ -57,8 +53,8 @@ Ftr_Virus_Filter* FileExchange_GetVirusFilter() {
 
 void FileExchange_ReleaseVirusFilter(Ftr_Virus_Filter* filter) {
     if (!filter) return;
-    Osc_Lock hold(CacheLock());
     Cache& cache = TheCache();
+    Osc_Lock hold(cache.lock);
     if (!cache.slot && filter->GetLoadResult() == 1) {
         filter->SetPushNext(nullptr);
         cache.slot = filter;
@@ -68,17 +64,20 @@ void FileExchange_ReleaseVirusFilter(Ftr_Virus_Filter* filter) {
 }
 
 void FileExchange_SetSignatureFile(const CString& path) {
-    Osc_Lock hold(CacheLock());
-    TheCache().signatureFile = path;
+    Cache& cache = TheCache();
+    Osc_Lock hold(cache.lock);
+    cache.signatureFile = path;
 }
 
 int FileExchange_GetSignatureLoadCount() {
-    Osc_Lock hold(CacheLock());
-    return TheCache().loads;
+    Cache& cache = TheCache();
+    Osc_Lock hold(cache.lock);
+    return cache.loads;
 }
 
 void FileExchange_DropVirusCache() {
-    Osc_Lock hold(CacheLock());
-    delete TheCache().slot;
-    TheCache().slot = nullptr;
+    Cache& cache = TheCache();
+    Osc_Lock hold(cache.lock);
+    delete cache.slot;
+    cache.slot = nullptr;
 }

@@ -1,34 +1,27 @@
 #include "fileexchange/request_filesend.h"
 
-#include <map>
-
 #include "classes/base/exc_base.h"
 #include "classes/base/exc_runtime.h"
-#include "classes/base/osc_sync.h"
+#include "classes/base/osc_hook.h"
+#include "classes/base/osc_locked_map.h"
 #include "classes/transport/link/request_ids.h"
 #include "classes/transport/transfer/xfr_status.h"
 #include "classes/win32/tasks/deploy_task.h"
 
 namespace {
-Osc_CriticalSection g_coordinatorsLock;
-std::map<Deploy_Task_Interface*, FileSend_Coordinator_Interface*>& Coordinators() {
-    static std::map<Deploy_Task_Interface*, FileSend_Coordinator_Interface*> coordinators;
-    return coordinators;
-}
+struct Send_Coordinators : Osc_Locked_Map<Deploy_Task_Interface*, FileSend_Coordinator_Interface*> {};
+Send_Coordinators& Coordinators() { return Osc_Process_Wide<Send_Coordinators>(); }
 }  // namespace
 
 void FileSend_SetCoordinatorForTask(Deploy_Task_Interface* task, FileSend_Coordinator_Interface* coordinator) {
-    Osc_Lock hold(g_coordinatorsLock);
     if (coordinator)
-        Coordinators()[task] = coordinator;
+        Coordinators().Set(task, coordinator);
     else
-        Coordinators().erase(task);
+        Coordinators().Erase(task);
 }
 
 FileSend_Coordinator_Interface* FileSend_GetCoordinatorForTask(Deploy_Task_Interface* task) {
-    Osc_Lock hold(g_coordinatorsLock);
-    auto found = Coordinators().find(task);
-    return found == Coordinators().end() ? nullptr : found->second;
+    return Coordinators().Find(task);
 }
 
 Request_Base* Request_FileSend_Start::Clone(bool copy) const {

@@ -6,7 +6,7 @@
 #include "classes/base/exc_base.h"
 #include "classes/base/exc_runtime.h"
 #include "classes/base/gfc_string_stream.h"
-#include "classes/base/osc_sync.h"
+#include "classes/base/osc_hook.h"
 #include "classes/base/stm_manip.h"
 #include "classes/transport/link/request_ids.h"
 #include "classes/win32/services/osc_mapi.h"
@@ -22,11 +22,7 @@ constexpr UINT kSubjectText = 33608;
 constexpr UINT kMessageText = 33609;
 constexpr UINT kBadAddressText = 33610;
 
-Osc_CriticalSection g_senderLock;
-Req_File_Pickup_Notify::Mail_Sender& Sender() {
-    static Req_File_Pickup_Notify::Mail_Sender sender;
-    return sender;
-}
+Osc_Hook<Req_File_Pickup_Notify::Mail_Sender> g_sender;
 
 CString Loaded(UINT id, const char* builtIn) {
     CString text;
@@ -66,9 +62,8 @@ void SendThroughMapi(const CString& to, const CString& subject, const CString& t
 
 }  // namespace
 
-void Req_File_Pickup_Notify::SetMailSender(Mail_Sender sender) {
-    Osc_Lock hold(g_senderLock);
-    Sender() = std::move(sender);
+Req_File_Pickup_Notify::Mail_Sender Req_File_Pickup_Notify::SetMailSender(Mail_Sender sender) {
+    return g_sender.Set(std::move(sender));
 }
 
 Req_File_Pickup_Notify::Req_File_Pickup_Notify() : Req_Delayed_Task(kIntervalSeconds, false, false, true, true) {}
@@ -138,11 +133,7 @@ bool Req_File_Pickup_Notify::Run() {
     Aps_User_Info_Container users;
     if (users.GetCount() > 0) user = *users.GetFirst();
     const CString text = MessageText(count, size.GetText(), COleDateTime::GetCurrentTime(), user.getName());
-    Mail_Sender send;
-    {
-        Osc_Lock hold(g_senderLock);
-        send = Sender();
-    }
+    Mail_Sender send = g_sender.Get();
     if (!send) send = SendThroughMapi;
     try {
         send(m_address, Loaded(kSubjectText, "Kestravon Files ready for pickup"), text);

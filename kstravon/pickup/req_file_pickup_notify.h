@@ -43,7 +43,7 @@ public:
 
     // Sends one mail (Simple MAPI when null); throws as Osc_Mapi does.
     using Mail_Sender = std::function<void(const CString& to, const CString& subject, const CString& text)>;
-    static void SetMailSender(Mail_Sender sender);
+    static Mail_Sender SetMailSender(Mail_Sender sender);
 
 private:
     CString m_entryName;

@@ -1,6 +1,7 @@
 #include "sending/aps_send_coordinator.h"
 
 #include <functional>
+#include <vector>
 
 #include "classes/base/exc_base.h"
 #include "classes/transport/link/request_task.h"
@@ -160,14 +161,14 @@ bool Aps_Send_Coordinator::GetTotals(int& count, Gfc_uInt64& bytes) {
 
 bool Aps_Send_Coordinator::GetNextFile(CString& path) {
     Osc_Lock hold(m_lock);
-    bool found = false;
+    std::vector<CString> beingSent;
     ForEachInState(m_entryName, Aps_Send_Entry::BeingSent, [&](Aps_Send_Entry_Container&, Aps_Send_Entry& entry) {
-        const CString candidate = entry.getFile().GetFullPath();
-        if (found || m_handedOut.count(static_cast<const char*>(candidate))) return;
-        found = true;
-        path = candidate;
+        beingSent.push_back(entry.getFile().GetFullPath());
     });
-    if (!found) return false;
+    auto next = beingSent.begin();
+    while (next != beingSent.end() && m_handedOut.count(static_cast<const char*>(*next))) ++next;
+    if (next == beingSent.end()) return false;
+    path = *next;
     m_currentFile = path;
     m_handedOut.insert(static_cast<const char*>(path));
     return true;

@@ -3,18 +3,18 @@
 #include "classes/base/exc_base.h"
 #include "classes/base/exc_logic.h"
 #include "classes/base/gfc_string_stream.h"
+#include "classes/base/osc_hook.h"
 #include "classes/base/stm_manip.h"
 #include "classes/transport/link/request_ids.h"
 #include "classes/win32/tasks/deploy_link_channel.h"
 
 namespace {
-Request_Sync_Xfr::Receive_Opener& Opener() {
-    static Request_Sync_Xfr::Receive_Opener opener;
-    return opener;
-}
+Osc_Hook<Request_Sync_Xfr::Receive_Opener> g_opener;
 }  // namespace
 
-void Request_Sync_Xfr::SetReceiveOpener(Receive_Opener opener) { Opener() = std::move(opener); }
+Request_Sync_Xfr::Receive_Opener Request_Sync_Xfr::SetReceiveOpener(Receive_Opener opener) {
+    return g_opener.Set(std::move(opener));
+}
 
 Request_Base* Request_Sync_Xfr::Clone(bool copy) const { return copy ? new Request_Sync_Xfr(*this) : new Request_Sync_Xfr; }
 
@@ -44,9 +44,10 @@ std::istream& Request_Sync_Xfr::Read(std::istream& is) {
 
 bool Request_Sync_Xfr::Run() {
     Deploy_Link_Channel* sync = dynamic_cast<Deploy_Link_Channel*>(GetLinkDeployer());
-    if (!sync || !Opener())
+    const Receive_Opener opener = g_opener.Get();
+    if (!sync || !opener)
         EXC_THROW(new Exc_Invalid_State("Request_Sync_Xfr::Run", "No file-receive task can be opened here."));
-    if (!Opener()(*sync, m_channelName))
+    if (!opener(*sync, m_channelName))
         EXC_THROW(new Exc_Invalid_State("Request_Sync_Xfr::Run", "The file-receive task did not open on " + m_channelName));
     return true;
 }

@@ -24,7 +24,7 @@ public:
     // Opens the file-receive task on the named channel for the entry whose sync channel
     // carried the request; false when it could not. Installed by the file-receive side.
     using Receive_Opener = std::function<bool(Deploy_Link_Channel& sync, const CString& channelName)>;
-    static void SetReceiveOpener(Receive_Opener opener);
+    static Receive_Opener SetReceiveOpener(Receive_Opener opener);
 
     Request_Sync_Xfr() = default;
     explicit Request_Sync_Xfr(const CString& channelName) : m_kind(1), m_channelName(channelName) {}

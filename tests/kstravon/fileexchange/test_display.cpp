@@ -23,11 +23,10 @@ public:
     std::atomic<int> refreshes{0};
     std::atomic<int> closes{0};
     bool Exists() const override { return made && closes == 0; }
-    FileExchange_Progress_Figures& LockFigures() override {
-        m_lock.lock();
-        return m_figures;
+    void UpdateFigures(const std::function<void(FileExchange_Progress_Figures&)>& change) override {
+        std::lock_guard<std::mutex> hold(m_lock);
+        change(m_figures);
     }
-    void UnlockFigures() override { m_lock.unlock(); }
     void PostRefresh() override { ++refreshes; }
     void PostClose() override { ++closes; }
     // A copy of the figures, the changed marks taken.
