@@ -58,8 +58,12 @@ inline void AppendRegistryTree(const std::string& path, std::string& out) {
         DWORD nameLength = sizeof name;
         BYTE data[16384];
         DWORD dataLength = sizeof data;
-        if (::RegEnumValueA(key, index, name, &nameLength, nullptr, nullptr, data, &dataLength) != ERROR_SUCCESS) break;
-        lines.push_back(path + "|" + name + "=" + std::string(reinterpret_cast<char*>(data), dataLength));
+        const LONG result = ::RegEnumValueA(key, index, name, &nameLength, nullptr, nullptr, data, &dataLength);
+        if (result == ERROR_NO_MORE_ITEMS) break;
+        // A value too large for the buffer still shows, by its size.
+        const std::string bytes = result == ERROR_SUCCESS ? std::string(reinterpret_cast<char*>(data), dataLength)
+                                                          : "<" + std::to_string(dataLength) + " bytes>";
+        lines.push_back(path + "|" + std::string(name, nameLength) + "=" + bytes);
     }
     std::vector<std::string> subKeys;
     for (DWORD index = 0;; ++index) {
