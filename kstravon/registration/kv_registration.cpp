@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "backup/backup_commands.h"
 #include "chat/chat_registration.h"
 #include "conversations/cnv_registration.h"
 #include "covernotes/covernote_registration.h"
@@ -24,5 +25,6 @@ void Kv_RegisterProgramPrototypes() {
         Cnv_RegisterConversationStates();
         DeliveryCmds_Register();
         ProgramCmds_Register();
+        Backup_RegisterCommands();
     });
 }
