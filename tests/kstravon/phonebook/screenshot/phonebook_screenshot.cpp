@@ -131,6 +131,8 @@ int PictureOfPhonebook(const std::string& scene) {
                                                        : ID_GUI_BAR_DETAILS_VIEW;
     frame->SendMessage(WM_COMMAND, view);
     Gui_Container_List_Control* list = frame->getPhonebookView()->getBar().getListControl();
+    // The second entry alone selected (the window selected the first as it opened).
+    list->SetItemState(-1, 0, LVIS_SELECTED);
     list->selectRow(1);
     kv_test::PumpFor(800);
     Capture(frame->GetSafeHwnd());
