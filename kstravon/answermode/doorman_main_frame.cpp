@@ -6,6 +6,8 @@
 #include "programwindows/kv_program_windows.h"
 #include "classes/base/exc_application.h"
 #include "classes/win32/gui/dialogs/gui_message_box.h"
+#include "entries/aps_kestravon_entry_container.h"
+#include "firststeps/gui_how_to_begin_dialog.h"
 #include "classes/win32/services/osc_network.h"
 #include "programwindows/kv_window_opener.h"
 
@@ -248,12 +250,16 @@ void DoormanMainFrame::PopUpTrayMenu(POINT at) {
         EXC_THROW(new Exc_Application("Unable to load system tray menu."));
     CMenu* popup = menu.GetSubMenu(0);
     SetForegroundWindow();
+    // With nothing in the phonebook yet, the first steps stand beside the menu.
+    Gui_How_To_Begin_Dialog firstSteps(Gui_How_To_Begin_Dialog::kTrayTemplate, this);
+    if (Aps_Kestravon_Entry_Container().GetCount() == 0) firstSteps.ShowBesideTrayMenu(at, this);
     ::SetMenuDefaultItem(popup->GetSafeHmenu(), kCmdPhonebook, FALSE);
     // The menu's items show what the commands say now (ticks, the local address).
     KvUpdateMenuPopup(popup, this, FALSE);
     ::SetCursorPos(at.x, at.y);
     const UINT chosen = g_tracker.load()(popup->GetSafeHmenu(), at, m_hWnd);
     menu.DestroyMenu();
+    if (firstSteps.m_hWnd) firstSteps.DestroyWindow();
     if (chosen) SendMessage(WM_COMMAND, chosen, 0);
     PostMessage(WM_NULL, 0, 0);
 }

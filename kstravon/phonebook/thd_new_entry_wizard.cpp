@@ -1,6 +1,8 @@
 #include "phonebook/thd_new_entry_wizard.h"
 
 #include "answermode/thd_doorman.h"
+#include "entries/aps_kestravon_entry.h"
+#include "phonebook/new_entry.h"
 
 Thd_New_Entry_Wizard::Thd_New_Entry_Wizard() { SetName("Thd_New_Entry_Wizard"); }
 
@@ -12,7 +14,11 @@ BOOL Thd_New_Entry_Wizard::InitInstance() {
     return Thd_Worker::InitInstance();
 }
 
-int Thd_New_Entry_Wizard::Run() { return 0; }
+int Thd_New_Entry_Wizard::Run() {
+    Aps_Kestravon_Entry entry;
+    if (Aps_RunNewEntryWizard(entry, nullptr)) Aps_ShowFirstEntryStepsIfFirst(nullptr);
+    return 0;
+}
 
 int Thd_New_Entry_Wizard::ExitInstance() {
     if (m_holdsAnswerMode) {

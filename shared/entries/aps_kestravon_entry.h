@@ -30,6 +30,9 @@
 #include <memory>
 #include <ostream>
 
+#include "classes/gui/gui_drag_drop_interfaces.h"
+#include "classes/gui/gui_edit_interface.h"
+#include "classes/gui/gui_list_interface.h"
 #include "helpsetup/aps_help_setup.h"
 #include "icons/aps_entry_icon_container.h"
 #include "settings/aps_connect_settings.h"
@@ -39,7 +42,10 @@
 #include "settings/aps_user_info.h"
 #include "settings/aps_xfer_settings.h"
 
-class Aps_Kestravon_Entry : public Aps_Registry_Record<Aps_Kestravon_Entry> {
+class Aps_Kestravon_Entry : public Aps_Registry_Record<Aps_Kestravon_Entry>,
+                            public Gui_ListCtrl_Interface,
+                            public Gui_Edit_Interface,
+                            public Gui_Drop_Interface {
 public:
     static constexpr int kVersion = 1;
     static constexpr const char* kTableName = "\\Kestravon Entry Table";
@@ -147,6 +153,27 @@ public:
     // Puts the entry's icon into the list's image lists (replacing its image, or appending one
     // while the image index is -1) and keeps the index; -1 when the entry has no icon.
     int addToImageLists(HIMAGELIST large, HIMAGELIST small);
+
+    // ---- The phonebook list's row (aps_entry_list_side.cpp) -----------------------------------
+    void insertColumns(Gui_List_Control* list) override;
+    // Another record that is no entry: Exc_Bad_Cast.
+    int compare(Gui_ListCtrl_Interface* other, int column) override;
+    void fill(Gui_List_Item_Info& info) override;
+    CString getSettingsName() override { return kListSettingsName; }
+    // The row's icon goes into the list's image lists the first time it is asked for.
+    void requestImage(int row, Gui_Image_List* large, Gui_Image_List* small) override;
+    // A double click opens the entry's window.
+    void doubleClick(Gui_List_Control* list) override;
+    // Delete: only while no window of the entry is open, after the question; the table's
+    // removal takes the entry's data with it.
+    bool canDelete() override { return canEdit(); }
+    bool confirmDelete(bool severalSelected) override;
+    void getEditText(CString& text) override { text = m_data.name; }
+    bool deleteItem() override { return true; }
+    // Files dropped on the entry join its send queue, and the program is started to deliver
+    // them ("/v"); anything but a file list is refused.
+    DROPEFFECT canDrop(COleDataObject* data, DWORD keyState) override;
+    DROPEFFECT drop(COleDataObject* data, DROPEFFECT effect) override;
 
     // ---- Drag, drop, edit -------------------------------------------------------------------
     // The entry dragged away is its entry file, written (made when missing) in the program's

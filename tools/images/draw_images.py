@@ -618,6 +618,56 @@ def draw_log_standard_toolbar(path):
                                              glyph_help]), 4, VGA16))
 
 
+def glyph_note(c):
+    # A folded note with lines of writing.
+    c.rect(2, 2, 12, 12, YELLOW)
+    c.frame(2, 2, 12, 12, OLIVE)
+    for y in (5, 7, 9):
+        c.line(4, y, 10, y, BLACK)
+
+
+def glyph_pickup(c):
+    # A tray with an arrow down into it: files fetched from the other PC.
+    c.rect(1, 10, 13, 13, SILVER)
+    c.frame(1, 10, 13, 13, BLACK)
+    c.rect(6, 1, 8, 6, BLUE)
+    for i in range(4):
+        c.line(4 + i, 6 + i, 10 - i, 6 + i, BLUE)
+
+
+def glyph_options(c):
+    # A slider panel: the program's settings.
+    c.rect(1, 1, 13, 13, SILVER)
+    c.frame(1, 1, 13, 13, BLACK)
+    for y, x in ((4, 9), (7, 4), (10, 7)):
+        c.line(3, y, 11, y, GREY)
+        c.rect(x, y - 1, x + 1, y + 1, NAVY)
+
+
+def glyph_log(c):
+    # A ruled book with a clock face: the deliveries log.
+    c.rect(1, 1, 10, 13, WHITE)
+    c.frame(1, 1, 10, 13, BLACK)
+    for y in (4, 6, 8, 10):
+        c.line(3, y, 8, y, GREY)
+    c.rect(9, 8, 14, 13, TEAL)
+    c.frame(9, 8, 14, 13, BLACK)
+    c.line(11, 9, 11, 11, WHITE)
+    c.line(11, 11, 13, 11, WHITE)
+
+
+def draw_phonebook_toolbar(path):
+    # The phonebook's own bar: chat, note, pick up, delivery wizard, disconnect, properties,
+    # wait for calls, options, deliveries log.
+    write_bmp(path, dib_bytes(toolbar_strip([glyph_chat, glyph_note, glyph_pickup, glyph_send, glyph_disconnect,
+                                             glyph_properties, glyph_connect, glyph_options, glyph_log]), 4, VGA16))
+
+
+def draw_phonebook_standard_toolbar(path):
+    # The phonebook's "Standard" bar: new entry, open, print, print preview, help.
+    write_bmp(path, dib_bytes(toolbar_strip([glyph_new, glyph_open, glyph_print, glyph_preview, glyph_help]), 4, VGA16))
+
+
 def draw_file_list_toolbar(path):
     write_bmp(path, dib_bytes(toolbar_strip(FILE_LIST_GLYPHS), 4, VGA16))
 
@@ -682,6 +732,8 @@ IMAGES = {
     "toolbar_entry_standard.bmp": draw_entry_standard_toolbar,
     "toolbar_log.bmp": draw_log_toolbar,
     "toolbar_log_standard.bmp": draw_log_standard_toolbar,
+    "toolbar_phonebook.bmp": draw_phonebook_toolbar,
+    "toolbar_phonebook_standard.bmp": draw_phonebook_standard_toolbar,
     "toolbar_file_list.bmp": draw_file_list_toolbar,  # 16 colours: the file lists' 12 images
     "toolbar_chat.bmp": draw_chat_toolbar,     # 16 colours: print, print preview, chat, beep,
                                                # send

@@ -12,6 +12,8 @@
 
 #include "answermode/doorman_main_frame.h"
 #include "classes/win32/gui/dialogs/gui_message_box.h"
+#include "entries/aps_kestravon_entry_container.h"
+#include "firststeps/gui_how_to_begin_dialog.h"
 #include "test_doorman.h"
 
 namespace {
@@ -235,6 +237,7 @@ TEST_F(AnswerMode, TheTrayIconHoldsOneReferenceHoweverOftenItIsShown) {
 // ---- The tray menu and the exit question ------------------------------------------------------------
 
 struct Menu_Seen {
+    std::string firstSteps;  // the text of the first-steps box beside the menu, if one stood there
     UINT defaultItem = 0;
     bool waitChecked = false;
     bool hasExit = false;
@@ -243,7 +246,21 @@ struct Menu_Seen {
 Menu_Seen g_menu;
 UINT g_menuChoice = 0;
 
+BOOL CALLBACK FindFirstSteps(HWND window, LPARAM found) {
+    char caption[64] = "";
+    ::GetWindowTextA(window, caption, sizeof caption);
+    if (std::string(caption) == "Getting Started" && ::IsWindowVisible(window)) {
+        char text[1024] = "";
+        ::GetDlgItemTextA(window, IDC_FIRST_STEPS_TEXT, text, sizeof text);
+        *reinterpret_cast<std::string*>(found) = text;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 UINT RecordMenu(HMENU menu, POINT, HWND) {
+    g_menu.firstSteps.clear();
+    ::EnumThreadWindows(::GetCurrentThreadId(), &FindFirstSteps, reinterpret_cast<LPARAM>(&g_menu.firstSteps));
     g_menu.defaultItem = ::GetMenuDefaultItem(menu, FALSE, 0);
     g_menu.waitChecked = (::GetMenuState(menu, DoormanMainFrame::kCmdWaitForCalls, MF_BYCOMMAND) & MF_CHECKED) != 0;
     g_menu.hasExit = ::GetMenuState(menu, DoormanMainFrame::kCmdExit, MF_BYCOMMAND) != static_cast<UINT>(-1);
@@ -284,6 +301,8 @@ TEST_F(AnswerModeMenu, ShowsThePhonebookAsDefaultAndTicksWaitingForCalls) {
     m_doorman.ShowInTray(true);
     ASSERT_TRUE(WaitUntil([] { return g_menu.times.load() == 1; }));
     EXPECT_EQ(DoormanMainFrame::kCmdPhonebook, g_menu.defaultItem);
+    // The phonebook is empty: the first steps stand beside the menu while it is open.
+    EXPECT_EQ(std::string(Gui_How_To_Begin_Dialog::TextOf(Gui_How_To_Begin_Dialog::kTrayTemplate)), g_menu.firstSteps);
     EXPECT_TRUE(g_menu.waitChecked);
     EXPECT_TRUE(g_menu.hasExit);
     // "Wait for Calls" chosen: listening stops, and the tick goes with it.
@@ -296,6 +315,15 @@ TEST_F(AnswerModeMenu, ShowsThePhonebookAsDefaultAndTicksWaitingForCalls) {
     ::PostMessageA(m_doorman.GetFrameWindow(), Thd_Doorman::kTrayMenuMessage, 0, 0);
     ASSERT_TRUE(WaitUntil([] { return g_menu.times.load() == 3; }));
     EXPECT_FALSE(g_menu.waitChecked);
+    // With an entry in the phonebook, no first steps. (The record alone: the table's plain
+    // store, so no shell folder changes.)
+    Aps_Kestravon_Entry ann("Ann", "", 0);
+    Aps_Kestravon_Entry_Container table;
+    table.Frm_Container<Aps_Kestravon_Entry>::Insert(&ann);
+    ::PostMessageA(m_doorman.GetFrameWindow(), Thd_Doorman::kTrayMenuMessage, 0, 0);
+    ASSERT_TRUE(WaitUntil([] { return g_menu.times.load() == 4; }));
+    EXPECT_EQ("", g_menu.firstSteps);
+    table.Frm_Container<Aps_Kestravon_Entry>::Remove(&ann);
     m_doorman.SetTrayVisible(false);
     ASSERT_TRUE(Settle());
 }

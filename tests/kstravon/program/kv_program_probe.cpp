@@ -12,6 +12,9 @@
 //   kv_program_probe echo                     started by the program under test: appends its
 //                                             own path and command line to the file named
 //                                             by KV_PROBE_ECHO_FILE
+//   kv_program_probe ANYTHING ELSE            the same while KV_PROBE_ECHO_FILE is set (a
+//                                             probe registered as the program, started
+//                                             with the program's own switches)
 #include <windows.h>
 
 #include <cstdio>
@@ -147,7 +150,7 @@ int main(int argc, char** argv) {
         ::FreeLibrary(program);
         return found ? 0 : 1;
     }
-    if (argc >= 2 && std::strcmp(argv[1], "echo") == 0) {
+    if ((argc >= 2 && std::strcmp(argv[1], "echo") == 0) || std::getenv("KV_PROBE_ECHO_FILE")) {
         // Started by the program under test: tells who it is and what it was given.
         char path[MAX_PATH] = "";
         ::GetModuleFileNameA(nullptr, path, MAX_PATH);
