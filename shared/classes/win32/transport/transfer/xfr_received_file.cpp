@@ -68,6 +68,8 @@ public:
         m_written += static_cast<unsigned long long>(length);
         return GetPushNext()->Write(data, length);
     }
+    // What passed so far, counting the bytes a resumed file started with.
+    unsigned long long Written() const { return m_written; }
     void Reset(const int& propagate) override {
         if (propagate) GetPushNext()->Reset(propagate);
     }
@@ -156,17 +158,26 @@ bool Xfr_Received_File::Keeps(int status) const {
     return status != Xfr_Status::VirusDetected && (status == Xfr_Status::Complete || m_keepPartial);
 }
 
-CString Xfr_Received_File::Close(int status) {
+Xfr_Received_File::Closed Xfr_Received_File::Close(int status) {
+    bool flushed = false;
+    if (status == Xfr_Status::Complete && !m_exceeded) {
+        // The sender says that all its data came: only the announced length makes the file
+        // whole. A shorter one (its file shrank, or the sender lies) ends as the sender's
+        // error, a partial file like any other.
+        m_head->Flush(1, 1);
+        flushed = true;
+        if (m_limit && m_limit->Written() != m_announcedLength) status = Xfr_Status::SenderError;
+    }
     if (!Keeps(status)) {
         m_storage.Close();
         DeleteTemporary();
-        return CString();
+        return Closed{CString(), status};
     }
-    m_head->Flush(1, 1);
+    if (!flushed) m_head->Flush(1, 1);
     const bool completedNow = status == Xfr_Status::Complete && !m_useReceivedTime;
     m_storage.GetFile().SetFileTimes(completedNow ? COleDateTime::GetCurrentTime() : m_announcedTime);
     m_storage.Close();
-    return TakePlace();
+    return Closed{TakePlace(), status};
 }
 
 CString Xfr_Received_File::Abandon(int status) {

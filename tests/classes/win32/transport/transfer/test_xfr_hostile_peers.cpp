@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "classes/base/exc_runtime.h"
 #include "classes/base/ftr_filter.h"
 #include "classes/files/fil_obj.h"
 #include "classes/transport/datapath/ftr_compression_filter.h"
+#include "classes/transport/transfer/xfr_status.h"
 #include "gfc_test_support.h"
 #include "support/wait.h"
 #include "xfr_receiver_fixture.h"
@@ -177,6 +179,50 @@ TEST_F(XfrReceiverTest, DataBeyondTheAnnouncedLengthEndTheFileAsAReceiverError) 
         // Whatever the setting: a file that is not what was announced is no partial copy
         // to resume from.
         EXPECT_TRUE(Tree(box).empty()) << "nothing is left of a refused file";
+    }
+}
+
+// A sender that announces 10 MB, sends 50 bytes and calls the file complete has delivered no
+// file: the receiver confirms the sender's error, and what came is a partial file like any
+// other (kept with the sender's time for a resume, or deleted, as the settings say).
+TEST_F(XfrReceiverTest, AFileThatEndsShortOfItsAnnouncedLengthIsNotDelivered) {
+    const std::string announced = SeededBytes(37, 10 << 20);
+    const std::string sent = announced.substr(0, 50);
+    const struct Case {
+        const char* what;
+        int compression;
+        bool keepPartial;
+    } cases[] = {
+        {"plain, partial files discarded", 0, false},
+        {"plain, partial files kept", 0, true},
+        {"compressed, partial files discarded", 1, false},
+        {"compressed, partial files kept", 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveTree(box);
+        settings.m_keepPartialFile = c.keepPartial;
+        receiver.reset();
+        Request_FileExchange_File announcement = Announcement("f", announced, kSent);
+        announcement.SetCompression(c.compression);
+        Hand(announcement);
+        EXPECT_EQ("reply 2", peer.Take());
+        const std::string travels = c.compression ? Compressed(sent) : sent;
+        Request_FileExchange_Data block(Request_FileExchange_Data::DataBlock);
+        block.SetData(travels.data(), static_cast<int>(travels.size()));
+        Hand(block);
+        End(Xfr_Status::Complete);
+        EXPECT_EQ("confirm 9", peer.Take());
+        const auto results = Receiver().GetResults();
+        ASSERT_EQ(1u, results.size());
+        EXPECT_EQ(Xfr_Status::SenderError, results[0].status);
+        EXPECT_FALSE(Receiver().HasEnded()) << "the transfer goes on with the next file";
+        if (c.keepPartial) {
+            EXPECT_EQ((std::vector<std::string>{"f"}), Tree(box));
+            EXPECT_TRUE(HoldsAt(box + "\\f", sent, kSent)) << "a partial file carries the sender's time";
+        } else {
+            EXPECT_TRUE(Tree(box).empty()) << "nothing is kept of a discarded partial file";
+        }
     }
 }
 
