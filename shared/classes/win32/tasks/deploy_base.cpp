@@ -60,18 +60,22 @@ void Deploy_Base::RemoveRequest(DWORD requestId) {
 
 void Deploy_Base::FlushRequests() {
     Osc_Lock hold(m_queueLock);
+    const bool wasFlushing = m_flushing.load();
     m_flushing = true;
+    // Each removal tells the request, and what it runs then may take other requests off the
+    // queue (or flush it): no position is kept across it, the walk starts again from the
+    // front. Requests that run stay, marked; they are passed over at once the next time.
     for (auto entry = m_queue.begin(); entry != m_queue.end();) {
-        auto next = std::next(entry);
         if (entry->running) {
             entry->removed = true;
             entry->flushed = true;
-        } else {
-            Erase(entry);
+            ++entry;
+            continue;
         }
-        entry = next;
+        Erase(entry);
+        entry = m_queue.begin();
     }
-    m_flushing = false;
+    m_flushing = wasFlushing;
 }
 
 bool Deploy_Base::IsQueueEmpty() { return GetQueuedCount() == 0; }
@@ -86,13 +90,17 @@ int Deploy_Base::GetQueuedCount() {
 
 void Deploy_Base::ForEachQueued(const std::function<void(Request_Base&)>& visit) {
     Osc_Lock hold(m_queueLock);
+    // Entries visited in this pass carry its number, so that a walk that has to start again
+    // from the front visits none twice.
+    const unsigned pass = ++m_visitPass;
     auto entry = m_queue.begin();
     while (entry != m_queue.end()) {
-        if (entry->removed || entry->running) {
+        if (entry->removed || entry->running || entry->visitedPass == pass) {
             ++entry;
             continue;
         }
         entry->running = true;
+        entry->visitedPass = pass;
         Request_Base& request = *entry->request;
         hold.Unlock();
         try {
@@ -104,10 +112,16 @@ void Deploy_Base::ForEachQueued(const std::function<void(Request_Base&)>& visit)
             throw;
         }
         hold.Lock();
+        // While it ran it could not leave the queue, so it is still where it was.
         entry->running = false;
-        auto next = std::next(entry);
-        if (entry->removed) Erase(entry);
-        entry = next;
+        if (!entry->removed) {
+            ++entry;
+            continue;
+        }
+        // Telling it that it was removed may take any other request off the queue: the walk
+        // goes on from the front.
+        Erase(entry);
+        entry = m_queue.begin();
     }
 }
 

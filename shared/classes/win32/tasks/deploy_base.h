@@ -39,6 +39,7 @@ public:
     void RemoveRequest(DWORD requestId);
     // Takes every request off the queue, each told that it is flushed (OnRequestRemoved with
     // the flushing flag set). Requests that run at that moment go when their Run returns.
+    // What a removed request runs when it is told may remove others or flush again.
     void FlushRequests();
     bool IsQueueEmpty();
     int GetQueuedCount();
@@ -69,7 +70,8 @@ protected:
     void StopAndFlush();
     // For Process (the task thread only): calls visit for each queued request in queue
     // order, without the queue lock, so that posting goes on while a request runs. Requests queued meanwhile are
-    // visited in the same pass; requests removed meanwhile are skipped.
+    // visited in the same pass; requests removed meanwhile (by visit, by another thread, or by
+    // what a removed request runs when it is told) are skipped; none is visited twice.
     void ForEachQueued(const std::function<void(Request_Base&)>& visit);
     // Whether a queued request answers yes, asked under the queue lock (any thread; the
     // question must be quick and run nothing).
@@ -90,6 +92,7 @@ private:
         bool running = false;
         bool removed = false;  // to be deleted once its Run returned
         bool flushed = false;  // removed by a flush
+        unsigned visitedPass = 0;  // the last ForEachQueued pass that visited it
     };
     // Under the queue lock: unlinks the entry, tells the request, deletes it.
     void Erase(std::list<Entry>::iterator entry) OSC_REQUIRES(m_queueLock);
@@ -99,6 +102,7 @@ private:
     DWORD m_waitMs;
     Osc_CriticalSection m_queueLock;
     std::list<Entry> m_queue OSC_GUARDED_BY(m_queueLock);
+    unsigned m_visitPass OSC_GUARDED_BY(m_queueLock) = 0;
     // Written under the queue lock; read by OnRequestRemoved, which Erase calls under it.
     std::atomic<bool> m_flushing;
 };

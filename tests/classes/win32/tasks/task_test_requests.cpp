@@ -21,6 +21,7 @@ bool Test_Task::Run() {
     ++probe->runs;
     probe->running = false;
     if (probe->removeItselfWhenRun) GetTask()->RemoveRequest(GetId());
+    if (probe->whenRun) probe->whenRun();
     return true;
 }
 
@@ -28,6 +29,7 @@ void Test_Task::SetDeployFlag(bool flushed) {
     std::shared_ptr<Task_Probe> probe = Probe();
     if (!probe) return;
     ++(flushed ? probe->flushedNotices : probe->removedNotices);
+    if (probe->whenRemoved) probe->whenRemoved();
 }
 
 void RegisterTestTask() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "classes/base/osc_sync.h"
@@ -20,6 +21,10 @@ struct Task_Probe {
     bool removeItselfWhenRun = false;
     // Run waits for it when not null (the test sets it when the run may end).
     Osc_Event* holdRun = nullptr;
+    // Called at the end of Run, and when the request is told that it left the queue (the
+    // work a real request does then, which may take other requests off the queue).
+    std::function<void()> whenRun;
+    std::function<void()> whenRemoved;
     std::atomic<bool> running{false};
 };
 

@@ -302,3 +302,121 @@ TEST(DeployTaskWithoutConnection, TheConnectionOperationsSayThatThereIsNone) {
         e->Delete();
     }
 }
+
+namespace {
+
+// Three requests A, B and C queued in that order, each with a probe of its own.
+struct Three_Requests {
+    std::shared_ptr<Task_Probe> probes[3] = {std::make_shared<Task_Probe>(), std::make_shared<Task_Probe>(),
+                                             std::make_shared<Task_Probe>()};
+    DWORD ids[3] = {};
+    ::testing::AssertionResult SubmitTo(Deploy_Task& task) {
+        for (int i = 0; i < 3; ++i) {
+            Test_Task request(false, false, false, probes[i]);
+            ids[i] = request.GetId();
+            if (!task.Submit(request)) return ::testing::AssertionFailure() << "request " << i << " not queued";
+        }
+        return ::testing::AssertionSuccess();
+    }
+    int Notices(int i) const { return probes[i]->removedNotices + probes[i]->flushedNotices; }
+};
+
+// What the first request does to the queue while it is told that it leaves it, or while it runs.
+enum class Queue_Action { None, RemoveSecond, RemoveThird, Flush };
+
+std::function<void()> ActOn(Deploy_Task& task, const Three_Requests& requests, Queue_Action action) {
+    switch (action) {
+    case Queue_Action::RemoveSecond:
+        return [&task, &requests] { task.RemoveRequest(requests.ids[1]); };
+    case Queue_Action::RemoveThird:
+        return [&task, &requests] { task.RemoveRequest(requests.ids[2]); };
+    case Queue_Action::Flush:
+        return [&task] { task.FlushRequests(); };
+    case Queue_Action::None:
+        break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// A request told that it was flushed may end work that takes other requests off the queue (a
+// file send ends its exchange): the flush goes on over what is left, and every request hears
+// of its end once.
+TEST_F(DeployTask, AFlushGoesOnWhenARemovedRequestTakesOthersOffTheQueue) {
+    struct Case {
+        const char* name;
+        Queue_Action action;
+    };
+    const Case cases[] = {
+        {"the first's notice removes the next", Queue_Action::RemoveSecond},
+        {"the first's notice removes the last", Queue_Action::RemoveThird},
+        {"the first's notice flushes again", Queue_Action::Flush},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Deploy_Task task;  // no thread: nothing runs while the test flushes
+        Three_Requests requests;
+        ASSERT_TRUE(requests.SubmitTo(task));
+        requests.probes[0]->whenRemoved = ActOn(task, requests, c.action);
+        task.FlushRequests();
+        EXPECT_EQ(0, task.GetQueuedCount());
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(::testing::Message() << "request " << i);
+            EXPECT_EQ(1, requests.Notices(i));
+        }
+        EXPECT_EQ(1, requests.probes[0]->flushedNotices.load());
+    }
+}
+
+// The pass over the queue calls back into requests that may take others off the queue,
+// while they run or while they are told that they were removed: it goes on with what is
+// left, visiting none twice and none that was removed.
+TEST_F(DeployTask, APassGoesOnWhenARequestTakesOthersOffTheQueue) {
+    struct Case {
+        const char* name;
+        bool firstRemovesItself;
+        Queue_Action whenRun;
+        Queue_Action whenRemoved;
+        bool gone[3];  // taken off the queue: the first after its run, the others before theirs
+    };
+    const Case cases[] = {
+        {"it removes itself; its notice removes the next", true, Queue_Action::None, Queue_Action::RemoveSecond, {true, true, false}},
+        {"it removes itself; its notice removes the last", true, Queue_Action::None, Queue_Action::RemoveThird, {true, false, true}},
+        {"it removes itself; its notice flushes the queue", true, Queue_Action::None, Queue_Action::Flush, {true, true, true}},
+        {"its run removes the next", false, Queue_Action::RemoveSecond, Queue_Action::None, {false, true, false}},
+        {"its run flushes the queue", false, Queue_Action::Flush, Queue_Action::None, {true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Three_Requests requests;
+        std::unique_ptr<Deploy_Task> task(new Deploy_Task);
+        task->SetWaitTimeout(50);
+        ASSERT_TRUE(requests.SubmitTo(*task));
+        requests.probes[0]->removeItselfWhenRun = c.firstRemovesItself;
+        requests.probes[0]->whenRun = ActOn(*task, requests, c.whenRun);
+        requests.probes[0]->whenRemoved = ActOn(*task, requests, c.whenRemoved);
+        // All three are queued before the task thread makes its first pass.
+        ASSERT_TRUE(task->SetConnection(&cnt));
+        ASSERT_TRUE(WaitUntil([&] {
+            for (int i = 0; i < 3; ++i)
+                if (c.gone[i] ? requests.Notices(i) == 0 : requests.probes[i]->runs == 0) return false;
+            return true;
+        }));
+        int left = 0;
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(::testing::Message() << "request " << i);
+            if (!c.gone[i]) {
+                ++left;
+                EXPECT_EQ(0, requests.Notices(i));
+            } else {
+                EXPECT_EQ(1, requests.Notices(i));
+                EXPECT_EQ(i == 0 ? 1 : 0, requests.probes[i]->runs.load()) << "run after it was removed";
+            }
+        }
+        EXPECT_EQ(left, task->GetQueuedCount());
+        // The requests go before their probes' actions, which name the task.
+        requests.probes[0]->whenRemoved = nullptr;
+        task.reset();
+    }
+}

@@ -240,7 +240,7 @@ void Xfr_File_Receiver::StartFile(const Decision& where, const Request_FileExcha
         Xfr_CreateReceiveFolders(m_folder, where.relative);
         m_file->Create();
     } else {
-        m_file->Continue(static_cast<unsigned long long>(offset));
+        m_file->Continue(static_cast<unsigned long long>(offset), where.check);
     }
     m_file->BuildChain(request.GetCompression() == 1, virusStage);
 }
@@ -270,12 +270,14 @@ void Xfr_File_Receiver::OnData(const Request_FileExchange_Data& request) {
 }
 
 void Xfr_File_Receiver::FinishFile(int status) {
-    const CString where = m_file->Close(status);
+    const Xfr_Received_File::Closed closed = m_file->Close(status);
     m_file.reset();
     m_state = State::Idle;
-    Record(m_announcedName, where, status, CString(), true);
+    Record(m_announcedName, closed.path, closed.status, CString(), true);
+    // The sender waits for this side's outcome of a file it sent whole; one that came short is
+    // confirmed as what it is.
     if (status == Xfr_Status::Complete)
-        m_peer.SendRequest(Request_FileExchange_Confirmation(Xfr_Status::Complete, CString()));
+        m_peer.SendRequest(Request_FileExchange_Confirmation(closed.status, CString()));
 }
 
 void Xfr_File_Receiver::OnStatus(const Request_FileExchange_Status& request) {

@@ -5,11 +5,12 @@
 // chain: decompression when the announcement said so, the virus stage when one is given, then
 // the file (gathered into large writes).
 //
-// Closing with status s: when s is 13, or s is not 3 and partial files are not kept, or data
-// came past the announced length, the data are deleted. Otherwise the file gets the announced modification time (or, for a complete
-// file when the settings say so, the time it was completed) and takes its place as the
-// placement says. A kept partial file so carries the sender's time, which a later resume
-// requires.
+// Closing with status s: a file closed as complete (3) that holds less than its announced
+// length closes as the sender's error (9). When s is 13, or s is not 3 and partial files are
+// not kept, or data came past the announced length, the data are deleted. Otherwise the file
+// gets the announced modification time (or, for a complete file when the settings say so,
+// the time it was completed) and takes its place as the placement says. A kept partial file
+// so carries the sender's time, which a later resume requires.
 //
 // Owned by the thread that receives; destroyed while open, it closes as interrupted (7).
 #pragma once
@@ -51,8 +52,11 @@ public:
     void Create();
     // A new temporary file holding the first offset bytes of the existing file at the final
     // path, continued from there. The existing file is only read (never written through,
-    // whatever it links to); it is replaced when the file takes its place.
-    void Continue(const Gfc_uInt64& offset);
+    // whatever it links to); it is replaced when the file takes its place. It must still be
+    // the copy the resume was decided on: a plain file (Xfr_IsPlainFile) whose resume check
+    // over the offset is the one sent to the peer; else Exc_Bad_Data, and nothing is read
+    // from it.
+    void Continue(const Gfc_uInt64& offset, WORD check);
     // The push chain over the open file: decompression in front when compressed, then the
     // announced-length limit (data beyond it throw Exc_Bad_Data before they are written),
     // the virus stage (not owned; its push next is set to the file and it is reset) when
@@ -60,10 +64,18 @@ public:
     void BuildChain(bool compressed, Ftr_PushFilter* virusStage);
 
     void Write(const Request_FileExchange_Data& block);
-    // Flushes the chain (only when the file is kept), closes and keeps or deletes the file.
-    // Returns where the file is now, empty when it was deleted. A failure of the flush or of
-    // the move propagates; the temporary file is then left for Abandon.
-    CString Close(int status);
+    // How Close ended the file: where it is now (empty when it was deleted) and the status it
+    // ended with.
+    struct Closed {
+        CString path;
+        int status;
+    };
+    // Flushes the chain (only when the file is kept, or to count it when the sender calls it
+    // complete), closes and keeps or deletes the file. A file closed as complete with less
+    // than its announced length ends as the sender's error (9) instead, under the rules of a
+    // partial file. A failure of the flush or of the move propagates; the temporary file is
+    // then left for Abandon.
+    Closed Close(int status);
     // Closes without flushing the chain (after a failure; the bytes that passed it are written)
     // and keeps or deletes as Close does (an empty file is never kept), never throwing; returns where the file is now, empty when it was
     // deleted.
@@ -98,8 +110,8 @@ private:
     Ftr_PushFilter* m_head;  // where received blocks are written
 };
 
-// A file that is only itself: one link, not a reparse point (a link under Windows). False
-// when it cannot be looked at.
+// A file that is only itself: one link, not a reparse point (a symbolic link, a junction,
+// as Xfr_AttributesOf shows it). False when it cannot be looked at.
 bool Xfr_IsPlainFile(const CString& path);
 // The name a file would be stored under (or the existing file moved to) with a renaming
 // placement fits the longest path; true for the other placements.
