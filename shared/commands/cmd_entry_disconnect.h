@@ -1,6 +1,6 @@
 // 40058 Cmd_Ext_Disconnect: ends the connection with each selected entry, by telling the
 // entry's open window (message 0x503); enabled while the entry is connected. It fails for an
-// entry that has no open window.
+// entry that has no open window, or whose name the entries' rule refuses.
 #pragma once
 
 #include <afxwin.h>

@@ -18,12 +18,13 @@ Cmd_Kestravon_Executor::Cmd_Kestravon_Executor(bool needsIdle, bool allowsMultip
     : Gui_Contained_Command_T(false, allowsMultiple), m_needsIdle(needsIdle ? 1 : 0) {}
 
 bool Cmd_Kestravon_Executor::isEnabledFor(Aps_Kestravon_Entry* entry, CCmdUI* ui) {
-    const bool enabled = !needsIdle() || !entry->isConnected();
+    const bool enabled = Cmd_TakesEntryName(*entry) && (!needsIdle() || !entry->isConnected());
     if (ui) ui->Enable(enabled);
     return enabled;
 }
 
 bool Cmd_Kestravon_Executor::executeOn(Aps_Kestravon_Entry* entry) {
+    if (!Cmd_TakesEntryName(*entry)) return false;
     return Aps_RunProgram(Cmd_MainProgramFileName(), Aps_EntryProgramArguments(entry->getName(), getExecutorCode()));
 }
 
@@ -34,7 +35,8 @@ Gui_Contained_Command* Cmd_Ext_Open::clone(bool withContents) const { return Clo
 bool Cmd_Ext_Open::isEnabled(CCmdUI* ui) {
     if (ui) {
         CString text;
-        if (const Aps_Kestravon_Entry* entry = Cmd_SingleEntry(*this)) {
+        const Aps_Kestravon_Entry* entry = Cmd_SingleEntry(*this);
+        if (entry && Cmd_TakesEntryName(*entry)) {
             CString format;
             format.LoadString(IDS_CMD_OPEN_ENTRY);
             text.Format(format, static_cast<LPCTSTR>(entry->getName()));
@@ -47,7 +49,7 @@ bool Cmd_Ext_Open::isEnabled(CCmdUI* ui) {
 }
 
 bool Cmd_Ext_Open::isEnabledFor(Aps_Kestravon_Entry* entry, CCmdUI* ui) {
-    const bool enabled = !entry->isEntryWindowOpen();
+    const bool enabled = Cmd_TakesEntryName(*entry) && !entry->isEntryWindowOpen();
     if (ui) ui->Enable(enabled);
     return enabled;
 }

@@ -8,7 +8,8 @@
 //   40054  Cmd_Ext_Chat                   2     /h      always
 //   40055  Cmd_Ext_Send_Note              3     /s      always
 //   40056  Cmd_Ext_Pickup_Queued_Files    4     /p      while it is not connected
-// Open takes several selected entries at once, the others one.
+// Open takes several selected entries at once, the others one. None takes an entry whose name
+// the entries' rule refuses (Cmd_TakesEntryName).
 #pragma once
 
 #include <afxwin.h>

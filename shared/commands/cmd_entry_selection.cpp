@@ -1,6 +1,7 @@
 #include "commands/cmd_entry_selection.h"
 
 #include "classes/gui/gui_contained_command.h"
+#include "entries/aps_entry_name.h"
 #include "entries/aps_kestravon_entry.h"
 
 Aps_Kestravon_Entry* Cmd_SingleEntry(const Gui_Contained_Command& command) {
@@ -10,3 +11,5 @@ Aps_Kestravon_Entry* Cmd_SingleEntry(const Gui_Contained_Command& command) {
     selection->First();
     return selection->IsDone() ? nullptr : dynamic_cast<Aps_Kestravon_Entry*>(selection->Current());
 }
+
+bool Cmd_TakesEntryName(const Aps_Kestravon_Entry& entry) { return Aps_IsValidEntryName(entry.getName()); }

@@ -170,6 +170,32 @@ TEST_F(EntryCommandsTest, OpenStartsTheProgramOnEverySelectedEntry) {
     EXPECT_EQ((std::vector<std::string>{"kvplus.exe \"/eAnn\"", "kvplus.exe \"/eBob\""}), recorded.starts);
 }
 
+// An entry whose name breaks the entries' rule for names (an old or damaged record, an entry
+// built by hand) is not put on the program's command line nor looked up as a window class: a
+// quote would end the entry's text and add switches of its own, and a name of any length would
+// be copied whole.
+TEST_F(EntryCommandsTest, AnEntryWhoseNameBreaksTheRuleStartsNothing) {
+    const std::string tooLong(300, 'x');
+    const char* const names[] = {"Ann\" /d", tooLong.c_str(), "{C3C35E60-237D-11d1-B9D6-444553540000}", ""};
+    for (const char* name : names) {
+        SCOPED_TRACE(std::string(name).substr(0, 40));
+        for (UINT id : {Cmd_Ext_Open::kId, Cmd_Ext_Chat::kId, Cmd_Ext_Send_Note::kId, Cmd_Ext_Pickup_Queued_Files::kId,
+                        Cmd_Ext_Instant_Delivery::kId, Cmd_Ext_Disconnect::kId}) {
+            SCOPED_TRACE(id);
+            Recorded_Starts recorded;
+            std::unique_ptr<Gui_Contained_Command> command = RegisteredEntryCommand(id);
+            Aps_Kestravon_Entry entry = CommandEntryNamed("Ann", id == Cmd_Ext_Disconnect::kId);
+            entry.setName(name);
+            command->setItem(&entry);
+            Recording_Cmd_UI item;
+            EXPECT_FALSE(command->isEnabled(&item));
+            EXPECT_FALSE(item.enabled);
+            EXPECT_FALSE(command->executeOn(&entry));
+            EXPECT_TRUE(recorded.starts.empty());
+        }
+    }
+}
+
 // ---- Disconnect ---------------------------------------------------------------------------------
 
 TEST_F(EntryCommandsTest, DisconnectWithoutTheEntrysWindowFails) {
