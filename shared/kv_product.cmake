@@ -16,9 +16,12 @@
 #                    yet, the wizard pages that ask for them, and what Finish does with them
 #   entry_pages/     the entry's sheets and the new-entry wizard
 #   notification/   the result of a delivery counted by outcome, its pop-up and its mail
-#   backup/          the phonebook's Backup and Restore commands and their file
+#   commands/       the entry commands (start the program on an entry, disconnect, its address,
+#                   properties, rename, deliveries log) and the program's own commands, with
+#                   the entry chooser: the program and the shell extension register the same
+#   backup/         the phonebook's Backup and Restore commands and their file
 set(KV_PRODUCT_AREAS settings program filters entries icons keys queue locator delivery settings_pages helpsetup entry_pages
-                     notification backup)
+                     notification commands backup)
 set(KV_PRODUCT_VIEW ${CMAKE_CURRENT_BINARY_DIR}/product_view)
 file(REMOVE_RECURSE ${KV_PRODUCT_VIEW})
 set(KV_PRODUCT_SOURCES)

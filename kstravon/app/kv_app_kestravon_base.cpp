@@ -17,7 +17,7 @@ void PresentSplash(UINT bitmapId, UINT displayMs) {
 }  // namespace
 
 App_Kestravon_Base::App_Kestravon_Base(LPCTSTR lpszAppName)
-    : App_GUI(lpszAppName), m_answerModeWasListening(Kv_IsAnswerModeListening()) {
+    : App_GUI(lpszAppName), m_answerModeWasListening(Aps_IsAnswerModeListening()) {
     Aps_System_Configuration::SetSplashPresenter(PresentSplash);
 }
 
@@ -53,7 +53,7 @@ HWND App_Kestravon_Base::FindEntryWindow(const CString& entryName) { return Aps_
 int App_Kestravon_Base::CountProgramWindows() { return Kv_CountProgramWindows(); }
 
 HANDLE App_Kestravon_Base::CreateListeningSemaphore() {
-    return ::CreateSemaphoreA(nullptr, 1, kMostListeningCount, Kv_Listening_Semaphore);
+    return ::CreateSemaphoreA(nullptr, 1, kMostListeningCount, Aps_Listening_Semaphore);
 }
 
 void App_Kestravon_Base::CloseListeningSemaphore(HANDLE semaphore) {

@@ -30,8 +30,8 @@ public:
     // The number of the program's top-level windows (entry, answer mode, phonebook,
     // deliveries log).
     static int CountProgramWindows();
-    // The semaphore whose existence says answer mode listens (Kv_IsAnswerModeListening,
-    // programwindows/kv_program_windows.h); the caller closes it with
+    // The semaphore whose existence says answer mode listens (Aps_IsAnswerModeListening,
+    // program/aps_answer_mode.h); the caller closes it with
     // CloseListeningSemaphore.
     static HANDLE CreateListeningSemaphore();
     static void CloseListeningSemaphore(HANDLE semaphore);

@@ -120,7 +120,7 @@ int Cmd_Delivery_Base::EditCoverNote(bool sendOnOk, bool withDelivery) {
 void Cmd_Delivery_Base::SendCoverNote(bool connectNow) { submit(Request_Task_Cover_Note(m_note, connectNow)); }
 
 void Cmd_Delivery_Base::QueueForPickup() {
-    if (!Kv_IsAnswerModeListening()) {
+    if (!Aps_IsAnswerModeListening()) {
         // Nobody could pick the files up from a PC that does not take calls.
         if (ShowMessage(IDS_DELIVERY_WAIT_FOR_CALLS, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
         if (Cnt_KV* connection = Thd_Kestravon::GetCallerThread()->GetConnection()) connection->Listen();

@@ -187,7 +187,7 @@ void KestravonMainFrame::GetMessageString(UINT nID, CString& rMessage) const {
             rMessage.Format(Osc_ResourceString(kConnectedStatusString), static_cast<const char*>(m_thread.GetEntryName()));
             return;
         }
-        if (Kv_IsAnswerModeListening()) {
+        if (Aps_IsAnswerModeListening()) {
             rMessage = Osc_ResourceString(kWaitingStatusString);
             return;
         }

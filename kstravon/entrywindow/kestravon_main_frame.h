@@ -12,6 +12,7 @@
 #include "classes/win32/gui/frames/gui_main_frame.h"
 #include "classes/win32/gui/bars/gui_toolbar.h"
 #include "dtk_custom_status_bar.h"
+#include "entries/aps_entry_windows.h"
 #include "chatwindow/gui_chat_bar.h"
 
 class Cnt_KV;
@@ -25,7 +26,7 @@ public:
     static constexpr UINT kShowMessageMessage = 0x500;     // WPARAM: a string resource id
     static constexpr UINT kSentMessageMessage = 0x501;     // WPARAM: a heap result notice (taken over)
     static constexpr UINT kConnectionCommandMessage = 0x502;
-    static constexpr UINT kDisconnectRequestMessage = 0x503;
+    static constexpr UINT kDisconnectRequestMessage = Aps_Entry_Disconnect_Message;  // the entry commands send it
     static constexpr UINT kRestoreTasksMessage = 0x504;
     static constexpr UINT kShowPopupMessage = 0x505;       // WPARAM: the popup
     static constexpr UINT kShowHidePopupMessage = 0x506;   // WPARAM: the popup, LPARAM: show

@@ -77,7 +77,7 @@ BOOL Thd_Kestravon::InitInstance() {
             doorman->AddRef();
             m_holdsAnswerMode = true;
         }
-        m_answerModeListening = Kv_IsAnswerModeListening();
+        m_answerModeListening = Aps_IsAnswerModeListening();
         const CString windowClass = Aps_EntryWindowClass(m_entryKey);
         if (!Kv_RegisterFrameClass(windowClass, m_entry.getIcon())) return FALSE;
         if (App_GUI* app = App_GUI::Current()) {

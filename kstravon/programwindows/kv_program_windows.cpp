@@ -50,7 +50,7 @@ bool Kv_IsProgramWindowClass(const char* className) {
     if (!className) return false;
     if (std::strcmp(className, Aps_Phonebook_Window_Class) == 0) return true;
     if (std::strcmp(className, Kv_Deliveries_Log_Window_Class) == 0) return true;
-    if (std::strcmp(className, Kv_Answer_Mode_Window_Class) == 0) return true;
+    if (std::strcmp(className, Aps_Answer_Mode_Window_Class) == 0) return true;
     const size_t prefixLength = std::strlen(Aps_Entry_Window_Class_Prefix);
     if (std::strncmp(className, Aps_Entry_Window_Class_Prefix, prefixLength) != 0) return false;
     return Aps_IsPathSafeEntryName(CString(className + prefixLength));
@@ -94,13 +94,4 @@ bool Kv_RegisterFrameClass(const char* className, HICON icon) {
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszClassName = className;
     return AfxRegisterClass(&wc) != FALSE;
-}
-
-bool Kv_IsAnswerModeListening() {
-    return KvScopedHandle(::OpenSemaphoreA(SEMAPHORE_MODIFY_STATE, FALSE, Kv_Listening_Semaphore)).IsValid();
-}
-
-void Kv_StopAnswerModeListening() {
-    if (HWND window = ::FindWindowA(Kv_Answer_Mode_Window_Class, nullptr))
-        ::PostMessageA(window, Kv_Stop_Listening_Message, 0, 0);
 }

@@ -3,7 +3,7 @@
 // ("KestravonPhonebookFrameClass") and the deliveries log's ("EventLogger"). A second start
 // hands its command line to the first of them it finds; the program counts them to learn
 // whether another copy already shows windows. Whether answer mode listens is known by a
-// named semaphore of its own.
+// named semaphore of its own (program/aps_answer_mode.h, where its window class is named too).
 //
 // A class is the program's only when it is one of these exactly (an entry window's name
 // part must be a name an entry can have): a foreign window whose class merely begins with
@@ -14,9 +14,10 @@
 
 #include <afx.h>
 
+#include "program/aps_answer_mode.h"
+
 constexpr const char* Kv_Frame_Window_Class = "KestravonFrameClass";
 constexpr UINT Kv_Frame_Icon_Resource = 130;
-constexpr const char* Kv_Answer_Mode_Window_Class = "Kestravon_Doorman";
 constexpr const char* Kv_Deliveries_Log_Window_Class = "EventLogger";
 // The longest class name read from a window.
 constexpr int Kv_Longest_Window_Class = 128;
@@ -33,11 +34,3 @@ bool Kv_IsProgramWindow(HWND window);
 HWND Kv_FindProgramWindow();
 // The number of the program's top-level windows.
 int Kv_CountProgramWindows();
-
-// Exists while answer mode listens for calls (in any copy of the program).
-constexpr const char* Kv_Listening_Semaphore = "Kestravon_Doorman_Listening";
-// Posted to answer mode's window: stop listening.
-constexpr UINT Kv_Stop_Listening_Message = 0x501;
-bool Kv_IsAnswerModeListening();
-// Asks answer mode's window to stop listening; nothing when it has none.
-void Kv_StopAnswerModeListening();

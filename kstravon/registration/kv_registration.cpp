@@ -4,13 +4,13 @@
 
 #include "backup/backup_commands.h"
 #include "chat/chat_registration.h"
+#include "commands/cmd_registration.h"
 #include "conversations/cnv_registration.h"
 #include "covernotes/covernote_registration.h"
 #include "deliverycmds/cmd_delivery.h"
 #include "events/aps_event_container.h"
 #include "fileexchange/request_filesend.h"
 #include "pickup/pickup_requests.h"
-#include "programcmds/cmd_program.h"
 #include "syncchannel/sync_registration.h"
 
 void Kv_RegisterProgramPrototypes() {
@@ -24,7 +24,7 @@ void Kv_RegisterProgramPrototypes() {
         Events_RegisterRecordMaker();
         Cnv_RegisterConversationStates();
         DeliveryCmds_Register();
-        ProgramCmds_Register();
+        Commands_Register();
         Backup_RegisterCommands();
     });
 }

@@ -33,11 +33,11 @@ public:
 // The keys below HKEY_CURRENT_USER that belong to the entry of the name.
 std::vector<CString> KeysOf(const CString& base, const CString& name) {
     std::vector<CString> keys;
-    // Its settings records, chat settings, window placements and explorer-bar place: tables
-    // qualified by its name.
+    // Its settings records, chat settings, window placements, explorer-bar place, pickup flags
+    // and the figures of its last delivery: tables qualified by its name.
     for (const char* table : {"\\Connect Settings Table\\", "\\File Transfer Settings Table\\", "\\Delivery Settings\\",
                               "\\Security Settings Table\\", "\\Chat Settings\\", "\\Window Data\\",
-                              "\\Explorer Bar Settings\\"})
+                              "\\Explorer Bar Settings\\", "\\Queued File Settings\\", "\\FX Notification\\"})
         keys.push_back(base + table + name);
     // Its stored task requests and the explorer bar's list settings.
     keys.push_back(base + "\\Tasks\\" + name);

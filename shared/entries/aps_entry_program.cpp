@@ -2,7 +2,7 @@
 // an entry do.
 #include "entries/aps_kestravon_entry.h"
 
-#include "classes/win32/services/osc_sys.h"
+#include "program/aps_program_start.h"
 
 namespace {
 
@@ -17,5 +17,5 @@ CString Aps_EntryProgramArguments(const CString& text, int commandCode) {
 }
 
 bool Aps_Start_Program_With_Entry(const CString& text, int commandCode) {
-    return Osc_RunProgram(kProgramFileName, Aps_EntryProgramArguments(text, commandCode));
+    return Aps_RunProgram(kProgramFileName, Aps_EntryProgramArguments(text, commandCode));
 }

@@ -13,6 +13,8 @@ constexpr const char* Aps_Entry_Window_Class_Prefix = "Kestravon_";
 constexpr const char* Aps_Phonebook_Window_Class = "KestravonPhonebookFrameClass";
 // WM_COMMAND posted to an entry's window or the phonebook: an entry changed.
 constexpr UINT Aps_Cmd_Entry_Changed = 40011;
+// Posted to an entry's window (WPARAM 0, LPARAM 0): end the connection with the entry.
+constexpr UINT Aps_Entry_Disconnect_Message = 0x503;
 // How long the table waits for an entry's window to take its new icon: a window that does not
 // answer (a hung program) must not hang the thread that changed the entry.
 constexpr UINT Aps_Icon_Send_Timeout_Ms = 5000;

@@ -192,13 +192,14 @@ public:
 
     // ---- After a removal --------------------------------------------------------------------
     // Deletes what belongs to the entry outside its own record: its settings records, send queue
-    // and pending note files, chat, window and explorer-bar settings, its stored task requests,
+    // and pending note files, chat, window and explorer-bar settings, pickup flags ("Queued File
+    // Settings") and last delivery's figures ("FX Notification"), its stored task requests,
     // its RunOnce value and list settings, and its shortcut in the Recent folder. Nothing is
     // touched for a name no path may be built from (Aps_IsPathSafeEntryName).
     void removeEntryData();
     // After a rename: the same data moves to the new name (its settings records, send queue,
-    // pending note, chat, window and explorer-bar settings, stored task requests, list settings,
-    // RunOnce value); the Recent shortcut, which names the old entry file, goes. Nothing moves
+    // pending note, chat, window and explorer-bar settings, pickup flags, last delivery's figures,
+    // stored task requests, list settings, RunOnce value); the Recent shortcut, which names the old entry file, goes. Nothing moves
     // for a change of letter case only, which names the same keys and files.
     void moveEntryData(const CString& newName);
 

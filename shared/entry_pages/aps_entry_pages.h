@@ -44,6 +44,8 @@ public:
 
     // The name the entry had when the sheet opened.
     const CString& getOriginalName() const { return m_originalName; }
+    // The name of another entry the user agreed to overwrite with this one (empty when none).
+    const CString& getOverwriteAgreed() const { return m_overwriteAgreed; }
     Aps_Connect_Pages& connectPages() { return m_connect; }
     Aps_Help_Setup_Pages& helpSetupPages() { return m_help; }
 

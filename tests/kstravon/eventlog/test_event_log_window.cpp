@@ -24,7 +24,11 @@
 #include "eventlog/aps_event_mainframe.h"
 #include "events/aps_event.h"
 #include "events/aps_event_container.h"
-#include "programcmds/cmd_program.h"
+#include "commands/cmd_program_options.h"
+#include "commands/cmd_registered_app.h"
+#include "commands/cmd_registration.h"
+#include "commands/cmd_wait_for_calls.h"
+#include "program/aps_program_start.h"
 #include "settings/aps_call_settings.h"
 #include "support/frame_test_app.h"
 #include "support/message_pump.h"
@@ -395,9 +399,9 @@ bool ButtonChecked(HWND toolbar, UINT command) { return ::SendMessageA(toolbar, 
 }  // namespace
 
 TEST_F(EventLogWindow, ItsToolbarsRunTheProgramsCommands) {
-    ProgramCmds_Register();
-    const Program_Starter starterBefore = ProgramCmds_SetStarter(&RecordStart);
-    const Cmd_Kestravon_Plus_Options::Sheet_Runner sheetBefore = Cmd_Kestravon_Plus_Options::SetSheetRunner(&AnswerSheet);
+    Commands_Register();
+    Osc_Hook_Scope recordStarts(Aps_ProgramStarterHook(), &RecordStart);
+    Osc_Hook_Scope answerSheets(Cmd_Kestravon_Plus_Options::SheetRunnerHook(), &AnswerSheet);
     g_started.clear();
     char self[MAX_PATH] = {};
     ::GetModuleFileNameA(nullptr, self, MAX_PATH);
@@ -477,6 +481,4 @@ TEST_F(EventLogWindow, ItsToolbarsRunTheProgramsCommands) {
     ::PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_TRUE(WaitUntil([] { return Thd_Manager::Instance().FindByName("EventLogger") == nullptr; }));
     ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, kAppPathKey);
-    Cmd_Kestravon_Plus_Options::SetSheetRunner(sheetBefore);
-    ProgramCmds_SetStarter(starterBefore);
 }

@@ -1,6 +1,7 @@
 // A top-level window of a given class on a thread of its own, as another thread or process
 // would have it (an entry's window, the phonebook), that records the commands and icons it is
-// sent: the entry table's change notices are checked on it.
+// sent: the entry table's change notices are checked on it, and the private messages (WM_USER
+// and above) the entry commands post.
 #pragma once
 
 #include <windows.h>
@@ -36,6 +37,16 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_commands;
     }
+    // The private messages received so far, with their parameters.
+    struct Private_Message {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    std::vector<Private_Message> PrivateMessages() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_private;
+    }
     int IconsReceived() const { return m_iconsReceived; }
     // The last big icon the window was given (it owns it, as a window does).
     HICON LastIcon() {
@@ -56,6 +67,9 @@ private:
                 self->m_icon = reinterpret_cast<HICON>(lParam);
                 ++self->m_iconsReceived;
                 return 0;
+            } else if (message >= WM_USER && message < 0x8000) {
+                std::lock_guard<std::mutex> lock(self->m_mutex);
+                self->m_private.push_back({message, wParam, lParam});
             } else if (message == WM_DESTROY) {
                 ::PostQuitMessage(0);
             }
@@ -92,6 +106,7 @@ private:
     bool m_ready = false;
     HWND m_window = nullptr;
     std::vector<int> m_commands;
+    std::vector<Private_Message> m_private;
     std::atomic<int> m_iconsReceived{0};
     HICON m_icon = nullptr;
 };

@@ -209,6 +209,8 @@ TEST_F(EntryTable, RemovingAnEntryRemovesItsFilesAndAllItsData) {
         keyPiece("chat settings", key("\\Chat Settings\\")),
         keyPiece("window placement", key("\\Window Data\\")),
         keyPiece("explorer bar", key("\\Explorer Bar Settings\\")),
+        keyPiece("queued-file settings", key("\\Queued File Settings\\")),
+        keyPiece("last delivery's notice", key("\\FX Notification\\")),
         keyPiece("stored task requests", key("\\Tasks\\")),
         keyPiece("drive list settings",
                  [&](const char* name) { return base + "\\Desktop Configuration\\" + name + " Gui_Explorer_Drive ListCtrl Settings"; }),
@@ -345,6 +347,10 @@ TEST_F(EntryRename, TheRecordItsDataAndItsFilesTakeTheNewName) {
     const CString base = kv_test::kTestBaseKey;
     kv_test::SetStringValue(HKEY_CURRENT_USER, base + "\\Tasks\\" + kName, "17", "5 ,task");
     kv_test::SetStringValue(HKEY_CURRENT_USER, kv_test::kRunOnceKey, kName, "kvplus.exe /e");
+    // The entry's own tables that only the program's deliveries write.
+    const char* const ownTables[] = {"\\Queued File Settings", "\\FX Notification"};
+    for (const char* table : ownTables)
+        kv_test::SetStringValue(HKEY_CURRENT_USER, kv_test::TablePath(table, kName), "1", "< 1 >(1 ,0)");
 
     Aps_Kestravon_Entry carl(ann);
     carl.setName(kNewName);
@@ -366,6 +372,11 @@ TEST_F(EntryRename, TheRecordItsDataAndItsFilesTakeTheNewName) {
     EXPECT_FALSE(kv_test::KeyExists(HKEY_CURRENT_USER, base + "\\Tasks\\" + kName));
     EXPECT_EQ("kvplus.exe /e", kv_test::RegistryValue(kv_test::kRunOnceKey, kNewName));
     EXPECT_EQ("<missing>", kv_test::RegistryValue(kv_test::kRunOnceKey, kName));
+    for (const char* table : ownTables) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ("< 1 >(1 ,0)", kv_test::RegistryValue(kv_test::TablePath(table, kNewName), "1"));
+        EXPECT_FALSE(kv_test::KeyExists(HKEY_CURRENT_USER, kv_test::TablePath(table, kName)));
+    }
     for (const char* settings : {"\\Connect Settings Table", "\\Security Settings Table"}) {
         SCOPED_TRACE(settings);
         EXPECT_EQ(1, kv_test::RecordCount(kv_test::TablePath(settings, kNewName)));
