@@ -39,7 +39,12 @@ BOOL Aps_File_Dialog::OnInitDialog() {
     }
     if (!m_list.SubclassDlgItem(IDC_APS_FILE_LIST, this)) EXC_THROW(new Exc_Null_Ptr);
     m_list.ModifyStyle(m_allowSeveral ? LVS_SINGLESEL : 0, m_allowSeveral ? 0 : LVS_SINGLESEL);
-    m_list.bindContainer(m_entries.get());
+    m_entries->Refresh();
+    const std::unique_ptr<Frm_Iterator_Base> each(m_entries->CreateIterator());
+    int row = 0;
+    for (each->First(); !each->IsDone(); each->Next())
+        if (const auto* entry = dynamic_cast<const Aps_Kestravon_Entry*>(each->Current()))
+            m_list.InsertItem(row++, entry->getName());
     // A name of the entry rule's length at most (a double-byte character takes two bytes).
     if (CWnd* name = GetDlgItem(IDC_APS_FILE_NAME))
         name->SendMessage(EM_LIMITTEXT, 2 * Aps_Entry_Name_Max_Length);
@@ -49,10 +54,8 @@ BOOL Aps_File_Dialog::OnInitDialog() {
 CString Aps_File_Dialog::selectedNames() const {
     CString names;
     for (int row = m_list.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = m_list.GetNextItem(row, LVNI_SELECTED)) {
-        const auto* entry = dynamic_cast<const Aps_Kestravon_Entry*>(m_list.getRecord(row));
-        if (!entry) continue;
         if (!names.IsEmpty()) names += kNameSeparator;
-        names += entry->getName();
+        names += m_list.GetItemText(row, 0);
     }
     return names;
 }
@@ -81,7 +84,7 @@ void Aps_File_Dialog::OnItemChanged(NMHDR* header, LRESULT* result) {
 void Aps_File_Dialog::OnDoubleClick(NMHDR* header, LRESULT* result) {
     *result = 0;
     const auto* activate = reinterpret_cast<const NMITEMACTIVATE*>(header);
-    if (activate->iItem < 0 || !m_list.getRecord(activate->iItem)) return;
+    if (activate->iItem < 0 || activate->iItem >= m_list.GetItemCount()) return;
     SetDlgItemText(IDC_APS_FILE_NAME, selectedNames());
     OnOK();
 }

@@ -2,7 +2,7 @@
 // entry-name edit: selecting entries puts their names into the edit (joined by ", " when
 // several may be chosen); OK takes the typed name only when an entry has it (otherwise the user
 // is told to pick one from the list), and a double click on an entry chooses it. The dialog
-// makes the entry table it shows and owns it. Aps_File_Open is the chooser titled "Open" with
+// makes the entry table it shows and owns it; the list shows the entries' names. Aps_File_Open is the chooser titled "Open" with
 // an "&Open" button.
 #pragma once
 
@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "classes/win32/gui/dialogs/gui_dialog.h"
-#include "classes/win32/gui/lists/gui_container_list_control.h"
+#include <afxcmn.h>
 
 class Aps_Kestravon_Entry_Container;
 
@@ -42,7 +42,7 @@ private:
     bool namesEntries(const CString& text) const;
 
     std::unique_ptr<Aps_Kestravon_Entry_Container> m_entries;
-    Gui_FileDlg_Container_List_Control m_list;
+    CListCtrl m_list;  // one row per entry of m_entries, by name
     CString m_entryName;
     bool m_allowSeveral;
 };
