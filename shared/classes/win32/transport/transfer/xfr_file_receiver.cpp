@@ -240,7 +240,7 @@ void Xfr_File_Receiver::StartFile(const Decision& where, const Request_FileExcha
         Xfr_CreateReceiveFolders(m_folder, where.relative);
         m_file->Create();
     } else {
-        m_file->Continue(static_cast<unsigned long long>(offset));
+        m_file->Continue(static_cast<unsigned long long>(offset), where.check);
     }
     m_file->BuildChain(request.GetCompression() == 1, virusStage);
 }

@@ -10,7 +10,9 @@
 
 namespace {
 
-bool Exists(const CString& path, DWORD& attributes) { return Osc_GetFileAttributes(path, attributes); }
+Osc_Hook<Xfr_Attribute_Query> g_attributeQuery;
+
+bool Exists(const CString& path, DWORD& attributes) { return Xfr_AttributesOf(path, attributes); }
 
 // Makes one folder; one that exists by now (made meanwhile by someone else) is as good.
 void MakeFolder(const CString& path) {
@@ -30,6 +32,13 @@ template <class Visit> void ForEachLevel(const CString& folder, const CString& r
 }
 
 }  // namespace
+
+bool Xfr_AttributesOf(const CString& path, DWORD& attributes) {
+    const Xfr_Attribute_Query query = g_attributeQuery.Get();
+    return query ? query(path, attributes) : Osc_GetFileAttributes(path, attributes);
+}
+
+Osc_Hook<Xfr_Attribute_Query>& Xfr_AttributeQueryHook() { return g_attributeQuery; }
 
 CString Xfr_FullReceiveFolder(const CString& setting) {
     if (setting.IsEmpty())

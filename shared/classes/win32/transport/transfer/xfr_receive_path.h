@@ -7,6 +7,10 @@
 
 #include <afx.h>
 
+#include <functional>
+
+#include "classes/base/osc_hook.h"
+
 enum class Xfr_Receive_Path {
     Usable,      // the path; the file and some of its folders may exist
     Refused,     // it would resolve elsewhere, is too long or crosses a junction or link
@@ -24,3 +28,11 @@ Xfr_Receive_Path Xfr_ResolveReceivePath(const CString& folder, const CString& re
 // Makes the receive folder and the folders of the relative name that do not exist yet.
 // Exc_Bad_System_Call when one cannot be made.
 void Xfr_CreateReceiveFolders(const CString& folder, const CString& relative);
+
+// The attributes of a name as the receiving side sees it, a reparse point (a symbolic link, a
+// junction) as one; false when nothing has the name. The system's answer unless replaced:
+// Wine shows a symbolic link made on the Unix side as the file or folder it points to, so
+// tests give the answer Windows gives for one.
+bool Xfr_AttributesOf(const CString& path, DWORD& attributes);
+using Xfr_Attribute_Query = std::function<bool(const CString& path, DWORD& attributes)>;
+Osc_Hook<Xfr_Attribute_Query>& Xfr_AttributeQueryHook();

@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "classes/win32/transport/transfer/xfr_open_modes.h"
+#include "classes/win32/transport/transfer/xfr_receive_path.h"
 #include "kv_scoped_handle.h"
 
 #include "classes/base/exc_base.h"
 #include "classes/base/exc_runtime.h"
 #include "classes/transport/datapath/ftr_compression_filter.h"
 #include "classes/transport/transfer/request_fileexchange_data.h"
+#include "classes/win32/transport/transfer/xfr_file_check.h"
 #include "classes/files/fil_obj.h"
 #include "classes/win32/base/gfc_time.h"
 #include "classes/win32/files/osc_file.h"
@@ -100,14 +102,22 @@ void Xfr_Received_File::Create() {
     OpenTemporary(0);
 }
 
-void Xfr_Received_File::Continue(const Gfc_uInt64& offset) {
+void Xfr_Received_File::Continue(const Gfc_uInt64& offset, WORD check) {
     // The copy here is only ever read: its first bytes go into a new temporary file, which
     // the rest then follows, and the kept file later takes the name's place. Whatever the
     // name stands for (a link to a file elsewhere, say), nothing is written through it.
     Fil_File local;
     Exc_File_Error failure;
     if (!local.Open(m_finalPath, Xfr_Open_For_Reading, &failure)) EXC_THROW(new Exc_File_Error(failure));
+    // The name may have changed hands while the peer took its time to re-announce: a link
+    // put in the copy's place would carry a file from elsewhere into the received one (and,
+    // through the check, tell the peer about it). Only the copy the resume was decided on
+    // is read; the open copy can no longer be written meanwhile.
+    if (!Xfr_IsPlainFile(m_finalPath))
+        EXC_THROW(new Exc_Bad_Data("Xfr_Received_File", "The copy to resume is no longer a plain file"));
     if (local.GetLength64() < offset) EXC_THROW(new Exc_Bad_Data("Xfr_Received_File", "The copy to resume is shorter than the offset"));
+    if (Xfr_FileCheck(local, offset) != check)
+        EXC_THROW(new Exc_Bad_Data("Xfr_Received_File", "The copy to resume changed since the resume was offered"));
     Create();
     try {
         std::vector<BYTE> chunk(kCopyChunk);
@@ -254,7 +264,7 @@ void Xfr_Received_File::DeleteTemporary() {
 
 bool Xfr_IsPlainFile(const CString& path) {
     DWORD attributes = 0;
-    if (!Osc_GetFileAttributes(path, attributes) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+    if (!Xfr_AttributesOf(path, attributes) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
     KvScopedHandle file(::CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!file) return false;

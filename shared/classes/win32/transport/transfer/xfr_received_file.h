@@ -52,8 +52,11 @@ public:
     void Create();
     // A new temporary file holding the first offset bytes of the existing file at the final
     // path, continued from there. The existing file is only read (never written through,
-    // whatever it links to); it is replaced when the file takes its place.
-    void Continue(const Gfc_uInt64& offset);
+    // whatever it links to); it is replaced when the file takes its place. It must still be
+    // the copy the resume was decided on: a plain file (Xfr_IsPlainFile) whose resume check
+    // over the offset is the one sent to the peer; else Exc_Bad_Data, and nothing is read
+    // from it.
+    void Continue(const Gfc_uInt64& offset, WORD check);
     // The push chain over the open file: decompression in front when compressed, then the
     // announced-length limit (data beyond it throw Exc_Bad_Data before they are written),
     // the virus stage (not owned; its push next is set to the file and it is reset) when
@@ -107,8 +110,8 @@ private:
     Ftr_PushFilter* m_head;  // where received blocks are written
 };
 
-// A file that is only itself: one link, not a reparse point (a link under Windows). False
-// when it cannot be looked at.
+// A file that is only itself: one link, not a reparse point (a symbolic link, a junction,
+// as Xfr_AttributesOf shows it). False when it cannot be looked at.
 bool Xfr_IsPlainFile(const CString& path);
 // The name a file would be stored under (or the existing file moved to) with a renaming
 // placement fits the longest path; true for the other placements.

@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "classes/base/exc_runtime.h"
+#include "classes/base/osc_platform.h"
 #include "classes/base/ftr_filter.h"
 #include "classes/files/fil_obj.h"
 #include "classes/transport/datapath/ftr_compression_filter.h"
 #include "classes/transport/transfer/xfr_status.h"
+#include "classes/win32/transport/transfer/xfr_receive_path.h"
 #include "gfc_test_support.h"
 #include "support/wait.h"
 #include "xfr_receiver_fixture.h"
@@ -37,6 +39,19 @@ std::string UnixName(const CString& path) {
     return result;
 }
 
+// Runs a Unix command line; false when it cannot be started. Wine does not wait for a Unix
+// program: the caller waits for what it does to show.
+::testing::AssertionResult RunOnTheUnixSide(std::string command) {
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return ::testing::AssertionFailure() << "cannot run " << command << " (error " << ::GetLastError() << ")";
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return ::testing::AssertionSuccess();
+}
+
 // Plants a link at `link` to `target`: a hard link, or a symbolic one made on the Unix side
 // (as a local attacker or a shared folder would leave it).
 ::testing::AssertionResult PlantLink(const CString& link, const CString& target, bool symbolic) {
@@ -46,17 +61,32 @@ std::string UnixName(const CString& path) {
     }
     const std::string from = UnixName(target), to = UnixName(link);
     if (from.empty() || to.empty()) return ::testing::AssertionFailure() << "no Unix names under this system";
-    std::string command = "/bin/ln -s \"" + from + "\" \"" + to + "\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return ::testing::AssertionFailure() << "cannot run ln (error " << ::GetLastError() << ")";
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
-    // Wine does not wait for a Unix program: the link shows when it is there.
+    const ::testing::AssertionResult started = RunOnTheUnixSide("/bin/ln -s \"" + from + "\" \"" + to + "\"");
+    if (!started) return started;
     if (!WaitUntil([&] { return FileExists(link); })) return ::testing::AssertionFailure() << "the link never showed";
     return ::testing::AssertionSuccess();
+}
+
+// Takes a symbolic link made on the Unix side away, from the Unix side: Wine's DeleteFile
+// deletes the file it points to, and Wine no longer sees a link that leads nowhere.
+::testing::AssertionResult RemoveSymbolicLink(const CString& link) {
+    const std::string name = UnixName(link);
+    if (name.empty()) return ::testing::AssertionFailure() << "no Unix name under this system";
+    const ::testing::AssertionResult started = RunOnTheUnixSide("/bin/rm -f \"" + name + "\"");
+    if (!started) return started;
+    if (!WaitUntil([&] { return !FileExists(link); })) return ::testing::AssertionFailure() << "the link stayed";
+    return ::testing::AssertionSuccess();
+}
+
+// The receive folder made afresh, with a file outside it holding the bytes and a link to that
+// file in the folder under the name f.
+::testing::AssertionResult LinkToACopyOutside(const CString& box, const CString& outside, const std::string& bytes,
+                                              const SYSTEMTIME& modified, bool symbolic) {
+    RemoveTree(box);
+    if (!::CreateDirectoryA(box, nullptr)) return ::testing::AssertionFailure() << "no folder " << box;
+    const ::testing::AssertionResult written = WriteFileAt(outside, bytes, modified);
+    if (!written) return written;
+    return PlantLink(box + "\\f", outside, symbolic);
 }
 
 // Collects what a push chain hands on.
@@ -94,12 +124,9 @@ TEST_F(XfrReceiverTest, ALinkPlantedWhereAResumeWritesNeverCarriesThePeersBytesO
     const std::string whole = SeededBytes(31, 50000);
     for (const bool symbolic : {false, true}) {
         SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
-        RemoveTree(box);
-        ASSERT_TRUE(CreateDirectoryA(box, nullptr));
         const CString outside = root / "outside";
         // A copy fit for a resume lies outside; the link makes it look as if it were here.
-        ASSERT_TRUE(WriteFileAt(outside, whole.substr(0, 20000), kSent));
-        ASSERT_TRUE(PlantLink(box + "\\f", outside, symbolic));
+        ASSERT_TRUE(LinkToACopyOutside(box, outside, whole.substr(0, 20000), kSent, symbolic));
         receiver.reset();
         Request_FileExchange_File announcement = Announcement("f", whole, kSent);
         Hand(announcement);
@@ -120,6 +147,89 @@ TEST_F(XfrReceiverTest, ALinkPlantedWhereAResumeWritesNeverCarriesThePeersBytesO
         EXPECT_TRUE(HoldsAt(outside, whole.substr(0, 20000), kSent)) << "the file outside got the peer's bytes";
         EXPECT_EQ(whole, ReadWhole(box + "\\f"));
         EXPECT_TRUE(Xfr_IsPlainFile(box + "\\f")) << "the received file is one of its own";
+        DeleteFileA(outside);
+    }
+}
+
+namespace {
+
+// What Windows shows of a symbolic link to the target, which Wine shows as the target itself:
+// a name through which the target is reached is a reparse point.
+Xfr_Attribute_Query SeenAsALinkTo(const CString& target) {
+    const unsigned long long identity = FileIdentity(target);
+    return [identity](const CString& path, DWORD& attributes) {
+        if (!Osc_GetFileAttributes(path, attributes)) return false;
+        if (identity != 0 && FileIdentity(path) == identity) attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+        return true;
+    };
+}
+
+}  // namespace
+
+// A symbolic link planted where a resume would read, as the system shows it: a name that is
+// a reparse point is refused (its target neither read nor written); only one the system shows
+// as a plain file is offered for a resume.
+TEST_F(XfrReceiverTest, ALinkShownAsAReparsePointIsRefusedNotResumed) {
+    const std::string whole = SeededBytes(38, 50000);
+    for (const bool shownAsLink : {true, false}) {
+        SCOPED_TRACE(shownAsLink ? "shown as a reparse point" : "shown as a plain file");
+        const CString outside = root / "outside";
+        ASSERT_TRUE(LinkToACopyOutside(box, outside, whole.substr(0, 20000), kSent, true));
+        Osc_Hook_Scope<Xfr_Attribute_Query> shown(Xfr_AttributeQueryHook(),
+                                                  shownAsLink ? SeenAsALinkTo(outside) : Xfr_Attribute_Query());
+        receiver.reset();
+        Request_FileExchange_File announcement = Announcement("f", whole, kSent);
+        Hand(announcement);
+        EXPECT_EQ(shownAsLink ? "reply 9" : "reply 4 @20000", peer.Take());
+        EXPECT_TRUE(HoldsAt(outside, whole.substr(0, 20000), kSent)) << "the link's target changed";
+        EXPECT_EQ((std::vector<std::string>{"f"}), Tree(box));
+        receiver.reset();
+        EXPECT_TRUE(RemoveSymbolicLink(box + "\\f"));
+        DeleteFileA(outside);
+    }
+}
+
+// The copy offered for a resume is swapped for a link while the peer takes its time to
+// re-announce: the resume reads nothing through it and ends as a receiver error.
+TEST_F(XfrReceiverTest, ACopySwappedForALinkBeforeTheResumeIsNotReadThrough) {
+    const std::string whole = SeededBytes(39, 50000);
+    const std::string elsewhere = SeededBytes(40, 20000);
+    const struct Case {
+        const char* what;
+        bool sameBytes;   // the link's target holds the copy's bytes
+        bool seenAsLink;  // the system shows the link as a reparse point
+    } cases[] = {
+        {"a link to other bytes, shown as a plain file", false, false},
+        {"a link to the same bytes, shown as a reparse point", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveTree(box);
+        ASSERT_TRUE(CreateDirectoryA(box, nullptr));
+        ASSERT_TRUE(WriteFileAt(box + "\\f", whole.substr(0, 20000), kSent));
+        const CString outside = root / "outside";
+        const std::string held = c.sameBytes ? whole.substr(0, 20000) : elsewhere;
+        ASSERT_TRUE(WriteFileAt(outside, held, kSent));
+        receiver.reset();
+        Request_FileExchange_File announcement = Announcement("f", whole, kSent);
+        Hand(announcement);
+        ASSERT_EQ("reply 4 @20000", peer.Take());
+        ASSERT_TRUE(DeleteFileA(box + "\\f"));
+        ASSERT_TRUE(PlantLink(box + "\\f", outside, true));
+        Osc_Hook_Scope<Xfr_Attribute_Query> shown(Xfr_AttributeQueryHook(),
+                                                  c.seenAsLink ? SeenAsALinkTo(outside) : Xfr_Attribute_Query());
+        Request_FileExchange_File again(announcement);
+        again.SetKind(4);
+        again.SetReplyWanted(false);
+        again.SetResumeFields(peer.lastReply.GetResumeCheck(), 20000);
+        EXPECT_TRUE(ThrowsKindOf<Exc_Exception>([&] { Hand(again); })) << "the resume read through the link";
+        EXPECT_EQ("end 10", peer.Take());
+        Blocks(whole, 20000);  // what the sender still sends is dropped
+        EXPECT_EQ(10, Receiver().GetFinalStatus());
+        EXPECT_TRUE(HoldsAt(outside, held, kSent)) << "the link's target changed";
+        EXPECT_EQ((std::vector<std::string>{"f"}), Tree(box)) << "a file with the target's bytes was made";
+        receiver.reset();
+        EXPECT_TRUE(RemoveSymbolicLink(box + "\\f"));
         DeleteFileA(outside);
     }
 }
