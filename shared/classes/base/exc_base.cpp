@@ -2,8 +2,10 @@
 
 #include <afxwin.h>
 
+#include <sstream>
 #include <string>
 
+#include "classes/base/stm_ios_list.h"
 #include "classes/base/stm_manip.h"
 
 IMPLEMENT_DYNAMIC(Exc_Exception, CException)
@@ -11,7 +13,6 @@ IMPLEMENT_DYNAMIC(Exc_Exception, CException)
 namespace {
 
 const char kUnhandledHeading[] = "\nUnhandled Exception Encountered\n\n";
-const int kBaseLabelWidth = 16;
 
 // Process-wide data, built on first use so that no order of static construction matters.
 struct ExceptionGlobals {
@@ -113,8 +114,19 @@ void Exc_Exception::LogCatch(const char* file, int line) {
     if (!Globals().log) return;
     m_catchFile = file;
     m_catchLine = line;
-    WriteTo(*Globals().log);
-    // Each record reaches the file whole, and a log of bounded size ends a record here.
+    // The record is made whole first, in the log's form, and reaches the log in one write
+    // and one flush: the line ends of the record's own form flush the stream they go to, and
+    // a log that keeps whole records (Exc_Log_File) must see where a record ends.
+    std::ostringstream record;
+    Stm_Ios_List::Add(record, Stm_Ios_List::GetFlags(*Globals().log));
+    try {
+        WriteTo(record);
+    } catch (...) {
+        Stm_Ios_List::Remove(record);
+        throw;
+    }
+    Stm_Ios_List::Remove(record);
+    *Globals().log << record.str();
     Globals().log->flush();
 }
 
@@ -169,7 +181,7 @@ std::ostream& Exc_Exception::WriteTo(std::ostream& os) const {
     os << Stm_OutOpen;
     WriteField(os, "Process", kBaseLabelWidth, m_processName, true, 1);
     WriteField(os, "Thread", kBaseLabelWidth, m_threadName, true, 1);
-    WriteField(os, "Date", kBaseLabelWidth, m_date, true, 1);
+    WriteField(os, kDateLabel, kBaseLabelWidth, m_date, true, 1);
     WriteField(os, "Exception", kBaseLabelWidth, GetClassName(), true, 2);
     WriteField(os, "Throw File", kBaseLabelWidth, m_throwFile, true, 1);
     WriteField(os, "Throw Line", kBaseLabelWidth, m_throwLine, true, 2);

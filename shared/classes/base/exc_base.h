@@ -22,6 +22,12 @@ public:
     BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext = nullptr) override;
     int ReportError(UINT nType = MB_OK, UINT nMessageID = 0) override;
 
+    // The label of the record's date field (the log tells repeated records apart by all
+    // but that line).
+    static constexpr char kDateLabel[] = "Date";
+    // The column of the base part's labels.
+    static constexpr int kBaseLabelWidth = 16;
+
     // The record form: the most derived class's fields first, this base part last.
     virtual std::istream& ReadFrom(std::istream& is);
     virtual std::ostream& WriteTo(std::ostream& os) const;
