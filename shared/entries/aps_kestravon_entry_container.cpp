@@ -5,6 +5,7 @@
 
 #include "classes/base/exc_base.h"
 #include "classes/base/exc_logic.h"
+#include "classes/base/osc_hook.h"
 #include "classes/base/osc_platform.h"
 #include "entries/aps_entry_file.h"
 #include "entries/aps_entry_folders.h"
@@ -37,7 +38,25 @@ void TellEntryWindow(const Aps_Kestravon_Entry& entry) {
     Aps_NotifyEntryWindow(entry.getName(), icon);
 }
 
+// Never destroyed: threads may still save entries while the process ends.
+struct Phonebook_Store_Lock {
+    Osc_CriticalSection lock;
+};
+
 }  // namespace
+
+Osc_CriticalSection& Aps_Kestravon_Entry_Container::StoreLock() { return Osc_Process_Wide<Phonebook_Store_Lock>().lock; }
+
+bool Aps_Kestravon_Entry_Container::ChangeStored(const CString& name,
+                                                  const std::function<bool(Aps_Kestravon_Entry&)>& change) {
+    Osc_Lock hold(StoreLock());
+    if (!containsName(name)) return false;
+    Aps_Kestravon_Entry entry(*findByName(name));
+    if (!change(entry)) return false;
+    findByName(name);
+    Update(&entry);
+    return true;
+}
 
 void Aps_Kestravon_Entry_Container::CreateEntriesFolders() {
     try {
@@ -98,6 +117,7 @@ void Aps_Kestravon_Entry_Container::RenameFiles(const Aps_Kestravon_Entry& old, 
 }
 
 void Aps_Kestravon_Entry_Container::renameEntry(const CString& oldName, Aps_Kestravon_Entry* entry) {
+    Osc_Lock hold(StoreLock());
     if (!entry) EXC_THROW(new Exc_Null_Ptr);
     Aps_Kestravon_Entry renamed(*entry);
     CheckName(renamed.getName(), "renameEntry");
@@ -117,6 +137,7 @@ void Aps_Kestravon_Entry_Container::renameEntry(const CString& oldName, Aps_Kest
 }
 
 Aps_Kestravon_Entry* Aps_Kestravon_Entry_Container::Insert(Aps_Kestravon_Entry* entry) {
+    Osc_Lock hold(StoreLock());
     if (!entry) EXC_THROW(new Exc_Null_Ptr);
     // A copy: the entry may be this table's own record, which every read overwrites.
     Aps_Kestravon_Entry inserted(*entry);
@@ -133,6 +154,7 @@ Aps_Kestravon_Entry* Aps_Kestravon_Entry_Container::Insert(Aps_Kestravon_Entry* 
 }
 
 void Aps_Kestravon_Entry_Container::Remove(Aps_Kestravon_Entry* entry) {
+    Osc_Lock hold(StoreLock());
     if (!entry) EXC_THROW(new Exc_Null_Ptr);
     Aps_Kestravon_Entry removed(*entry);
     Frm_Container<Aps_Kestravon_Entry>::Remove(&removed);
@@ -140,6 +162,7 @@ void Aps_Kestravon_Entry_Container::Remove(Aps_Kestravon_Entry* entry) {
 }
 
 void Aps_Kestravon_Entry_Container::RemoveCurrent() {
+    Osc_Lock hold(StoreLock());
     if (GetCount() == 0) {
         Frm_Container<Aps_Kestravon_Entry>::RemoveCurrent();  // the store's failure for an empty table
         return;
@@ -150,6 +173,7 @@ void Aps_Kestravon_Entry_Container::RemoveCurrent() {
 }
 
 Aps_Kestravon_Entry* Aps_Kestravon_Entry_Container::Update(Aps_Kestravon_Entry* entry) {
+    Osc_Lock hold(StoreLock());
     if (!entry) EXC_THROW(new Exc_Null_Ptr);
     Aps_Kestravon_Entry updated(*entry);
     if (!HoldsName(updated.getName())) {
@@ -207,6 +231,7 @@ int Aps_Kestravon_Entry_Container::indexOfName(const CString& name) {
 }
 
 void Aps_Kestravon_Entry_Container::removeByName(const CString& name) {
+    Osc_Lock hold(StoreLock());
     m_work.setName(name);
     Frm_Container<Aps_Kestravon_Entry>::Remove(&m_work);
     AfterRemoval(m_work);

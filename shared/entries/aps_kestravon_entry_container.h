@@ -21,6 +21,12 @@
 //           every folder where one lay follow the name.
 // Every change nudges the phonebook window, unless it is the calling thread's own.
 //
+// Every change of a stored entry (the five operations above) is made under the phonebook's
+// store lock, one for the process whatever table object makes it. A change of some fields
+// of an entry that others may be saving at that moment (the entry locator's addresses) is a
+// read-modify-write under that lock (ChangeStored), so it neither loses their save nor stores
+// fields it read before it.
+//
 // Whole-table text form (backup and restore): "(" count " ," entry " ," ... ")", each entry
 // written with the table's stream flag (so with its settings tables); reading updates the entries
 // the table holds and inserts the others, with all of the above.
@@ -28,8 +34,11 @@
 // Each thread that works on the phonebook has its own table object; they meet in the registry.
 #pragma once
 
+#include <functional>
 #include <istream>
 #include <ostream>
+
+#include "classes/base/osc_sync.h"
 
 #include "entries/aps_kestravon_entry.h"
 #include "settings/aps_table.h"
@@ -59,6 +68,14 @@ public:
     // Makes the entries folders that are missing, in order; the first failure is reported to the
     // user and ends it.
     static void CreateEntriesFolders();
+
+    // The phonebook's store lock (never destroyed). Taken after the program's own locks (an
+    // entry window's entry lock); nothing under it waits for another thread without a limit.
+    static Osc_CriticalSection& StoreLock();
+    // Under the store lock: reads the stored entry of the name afresh, lets change alter it
+    // and, when change answers true, stores it (as Update does, files and windows too).
+    // False when no entry has the name or change answered false.
+    bool ChangeStored(const CString& name, const std::function<bool(Aps_Kestravon_Entry&)>& change);
 
 private:
     // The name of the entry at the table's cursor; empty when the table is empty or that

@@ -51,31 +51,35 @@ void Aps_Entry_Locator::OnResolveResult(ULONG uReqID, HRESULT hResult) {
 }
 
 bool Aps_Entry_Locator::UpdateAddress(const CString& entryName, const CString& address) {
-    Aps_Kestravon_Entry_Container table;
-    if (!table.containsName(entryName)) return false;
-    Aps_Kestravon_Entry entry(*table.findByName(entryName));
     // The learnt address is the entry's current address; the connect settings' own address
-    // (a permanent address the user typed) is never the locator's to change.
-    if (entry.getCurrentAddress() == address) return false;
-    entry.setCurrentAddress(address);
-    table.findByName(entryName);
-    table.Update(&entry);
-    ++g_addressWrites;
-    return true;
+    // (a permanent address the user typed) is never the locator's to change. The rest of the
+    // entry is the user's: it is read and written back under the phonebook's lock, so a save
+    // made meanwhile is neither lost nor overwritten with what was read before it.
+    Aps_Kestravon_Entry_Container table;
+    const bool wrote = table.ChangeStored(entryName, [&](Aps_Kestravon_Entry& entry) {
+        if (entry.getCurrentAddress() == address) return false;
+        entry.setCurrentAddress(address);
+        return true;
+    });
+    if (wrote) ++g_addressWrites;
+    return wrote;
 }
 
 long Aps_Entry_Locator::GetAddressWrites() { return g_addressWrites.load(); }
 
 // ---- The thread -------------------------------------------------------------------------------
 
-Thd_Entry_Locator::Thd_Entry_Locator(Online_Source online, Clock clock)
-    : m_online(std::move(online)), m_clock(std::move(clock)), m_refreshes(0), m_pendingLookups(0) {
+Thd_Entry_Locator::Thd_Entry_Locator(Online_Source online, Clock clock, Ownership ownership)
+    : m_online(std::move(online)), m_clock(std::move(clock)), m_ownership(ownership), m_refreshes(0),
+      m_pendingLookups(0) {
     SetName("Thd_Entry_Locator");
+    // Until the thread has started: a start that fails leaves the object to its maker.
     m_bAutoDelete = FALSE;
 }
 
 Thd_Entry_Locator::~Thd_Entry_Locator() {
-    if (m_hThread) {
+    // A locator that deletes itself does so on its own thread, which has ended its work.
+    if (m_hThread && m_nThreadID != ::GetCurrentThreadId()) {
         Stop();
         WaitForDeath(INFINITE);
     }
@@ -93,6 +97,8 @@ BOOL Thd_Entry_Locator::InitInstance() {
     ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_IDLE);
     m_lastRefresh = Now();
     m_refreshEvent.SetEvent();
+    // Started: from here on the thread's end deletes a locator nobody keeps.
+    if (m_ownership == Ownership::DeletesItself) m_bAutoDelete = TRUE;
     return Thd_Worker::InitInstance();
 }
 

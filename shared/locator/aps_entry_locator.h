@@ -7,7 +7,9 @@
 // refreshes at start, then every 60 seconds, and empties every current address when it ends.
 //
 // Addresses are written only when they change, each through the phonebook table opened
-// afresh, so that the windows of other threads read the new addresses from the table.
+// afresh, so that the windows of other threads read the new addresses from the table; the
+// entry is read and written back under the phonebook's store lock, so that a user's save of
+// it at that moment is kept.
 #pragma once
 
 #include <afx.h>
@@ -66,7 +68,14 @@ public:
     using Online_Source = std::function<bool()>;
     using Clock = std::function<DWORD()>;
 
-    Thd_Entry_Locator(Online_Source online = nullptr, Clock clock = nullptr);
+    // Who deletes the object once its thread runs. Answer mode makes one, starts it and lets
+    // it go: it deletes itself when its thread ends (a start that fails leaves it to its
+    // maker). An owner that keeps the object stops the thread and waits for it when it
+    // deletes it.
+    enum class Ownership { DeletesItself, Owned };
+
+    Thd_Entry_Locator(Online_Source online = nullptr, Clock clock = nullptr,
+                      Ownership ownership = Ownership::DeletesItself);
     ~Thd_Entry_Locator() override;
 
     // Starts the thread (the answer mode thread's family when it runs under one).
@@ -96,6 +105,7 @@ private:
     std::vector<std::unique_ptr<Aps_Entry_Locator>> m_locators;  // the thread's own
     Online_Source m_online;
     Clock m_clock;
+    const Ownership m_ownership;
     DWORD m_lastRefresh = 0;
     std::atomic<long> m_refreshes;
     std::atomic<int> m_pendingLookups;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -82,7 +84,7 @@ TEST_F(EntryLocatorTest, AddressesComeFromTheDirectoryAreWrittenOnlyWhenChangedA
     AddDirectoryEntry("Ann", "Locator Alice", "10.0.0.9");    // stale address
     AddDirectoryEntry("Bob", "", "10.0.0.8");                 // no unique name
     AddDirectoryEntry("Cy", "Locator Nobody", "10.0.0.7");    // not registered
-    Thd_Entry_Locator locator(Online(), Clock());
+    Thd_Entry_Locator locator(Online(), Clock(), Thd_Entry_Locator::Ownership::Owned);
     ASSERT_TRUE(locator.StartLocator());
     ASSERT_TRUE(Settled(locator, 1));
     EXPECT_EQ(CString("127.0.0.1"), AddressOf("Ann"));
@@ -107,7 +109,7 @@ TEST_F(EntryLocatorTest, AddressesComeFromTheDirectoryAreWrittenOnlyWhenChangedA
 TEST_F(EntryLocatorTest, OfflineEveryAddressIsEmptiedAtTheNextRefresh) {
     ASSERT_NO_FATAL_FAILURE(Register("Locator Alice"));
     AddDirectoryEntry("Ann", "Locator Alice");
-    Thd_Entry_Locator locator(Online(), Clock());
+    Thd_Entry_Locator locator(Online(), Clock(), Thd_Entry_Locator::Ownership::Owned);
     ASSERT_TRUE(locator.StartLocator());
     ASSERT_TRUE(Settled(locator, 1));
     EXPECT_EQ(CString("127.0.0.1"), AddressOf("Ann"));
@@ -121,7 +123,7 @@ TEST_F(EntryLocatorTest, StoppingLeavesNoEntryWithADirectoryAddress) {
     ASSERT_NO_FATAL_FAILURE(Register("Locator Alice"));
     AddDirectoryEntry("Ann", "Locator Alice");
     {
-        Thd_Entry_Locator locator(Online(), Clock());
+        Thd_Entry_Locator locator(Online(), Clock(), Thd_Entry_Locator::Ownership::Owned);
         ASSERT_TRUE(locator.StartLocator());
         ASSERT_TRUE(Settled(locator, 1));
         EXPECT_EQ(CString("127.0.0.1"), AddressOf("Ann"));
@@ -136,7 +138,7 @@ TEST_F(EntryLocatorTest, ThePermanentAddressOfTheConnectSettingsIsNeverTheLocato
     AddDirectoryEntry("Ann", "Locator Alice", "", Aps_Connect_Settings::PermanentAddress, "10.0.0.5");
     AddDirectoryEntry("Cy", "Locator Nobody", "10.0.0.7", Aps_Connect_Settings::PermanentAddress, "10.0.0.6");
     {
-        Thd_Entry_Locator locator(Online(), Clock());
+        Thd_Entry_Locator locator(Online(), Clock(), Thd_Entry_Locator::Ownership::Owned);
         ASSERT_TRUE(locator.StartLocator());
         ASSERT_TRUE(Settled(locator, 1));
         EXPECT_EQ(CString("127.0.0.1"), AddressOf("Ann"));
@@ -150,4 +152,55 @@ TEST_F(EntryLocatorTest, ThePermanentAddressOfTheConnectSettingsIsNeverTheLocato
     EXPECT_EQ(CString(), AddressOf("Ann"));
     EXPECT_EQ(CString("10.0.0.5"), PermanentAddressOf("Ann"));
     EXPECT_EQ(CString("10.0.0.6"), PermanentAddressOf("Cy"));
+}
+
+namespace {
+
+// A locator whose deletion the test sees.
+class Watched_Locator : public Thd_Entry_Locator {
+public:
+    Watched_Locator(std::shared_ptr<std::atomic<bool>> deleted, Online_Source online, Clock clock)
+        : Thd_Entry_Locator(std::move(online), std::move(clock)), m_deleted(std::move(deleted)) {}
+    ~Watched_Locator() override { *m_deleted = true; }
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_deleted;
+};
+
+}  // namespace
+
+// Answer mode makes its locator, starts it and lets it go: the thread's end deletes it.
+TEST_F(EntryLocatorTest, ALocatorLetGoOnceStartedIsDeletedWhenItsThreadEnds) {
+    AddDirectoryEntry("Ann", "Locator Nobody", "10.0.0.7");
+    m_online = false;
+    auto deleted = std::make_shared<std::atomic<bool>>(false);
+    auto* locator = new Watched_Locator(deleted, Online(), Clock());
+    ASSERT_TRUE(locator->StartLocator());
+    ASSERT_TRUE(WaitUntil([&] { return AddressOf("Ann").IsEmpty(); }));
+    EXPECT_FALSE(deleted->load()) << "deleted while it runs";
+    locator->Stop();
+    EXPECT_TRUE(WaitUntil([&] { return deleted->load(); })) << "the locator outlived its thread";
+}
+
+// The user saves an entry while its address is found: the address waits for the save and is
+// written into what was saved, which keeps the user's change.
+TEST_F(EntryLocatorTest, AnAddressWrittenDuringASaveWaitsForItAndKeepsWhatWasSaved) {
+    AddDirectoryEntry("Ann", "Locator Alice", "10.0.0.9");
+    std::future<bool> written;
+    {
+        Osc_Lock saving(Aps_Kestravon_Entry_Container::StoreLock());
+        Aps_Kestravon_Entry_Container table;
+        Aps_Kestravon_Entry edited(*table.findByName("Ann"));
+        written = std::async(std::launch::async, [] { return Aps_Entry_Locator::UpdateAddress("Ann", "127.0.0.1"); });
+        EXPECT_EQ(std::future_status::timeout, written.wait_for(std::chrono::milliseconds(300)))
+            << "the address was written in the middle of the save";
+        edited.getConnectSettings().setUniqueName("Locator Alice 2");
+        table.findByName("Ann");
+        table.Update(&edited);
+    }
+    EXPECT_TRUE(written.get());
+    Aps_Kestravon_Entry_Container table;
+    const Aps_Kestravon_Entry stored(*table.findByName("Ann"));
+    EXPECT_EQ(CString("127.0.0.1"), stored.getCurrentAddress());
+    EXPECT_EQ(CString("Locator Alice 2"), stored.getConnectSettings().getUniqueName()) << "the user's save was lost";
 }
