@@ -127,9 +127,12 @@ TEST_F(AppBase, RecordsOfThreadsWritingTogetherStayWhole) {
         app.onStarted = [&](Test_App& a) {
             std::vector<std::thread> writers;
             for (int t = 0; t < kThreads; ++t)
-                writers.emplace_back([] {
+                writers.emplace_back([t] {
                     for (int i = 0; i < kEach; ++i) {
-                        Exc_Exception* e = new Exc_Invalid_State("writer", "a record of many lines");
+                        // Each record its own text: the log counts a repeated one instead.
+                        CString description;
+                        description.Format("record %d.%d, a record of many lines", t, i);
+                        Exc_Exception* e = new Exc_Invalid_State("writer", description);
                         e->SetThrowPlace(__FILE__, __LINE__, "Writer");
                         Exc_EndException(e, __FILE__, __LINE__);
                     }

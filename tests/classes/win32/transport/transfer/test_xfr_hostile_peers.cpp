@@ -78,6 +78,17 @@ std::string UnixName(const CString& path) {
     return ::testing::AssertionSuccess();
 }
 
+// The receive folder made afresh, with a file outside it holding the bytes and a link to that
+// file in the folder under the name f.
+::testing::AssertionResult LinkToACopyOutside(const CString& box, const CString& outside, const std::string& bytes,
+                                              const SYSTEMTIME& modified, bool symbolic) {
+    RemoveTree(box);
+    if (!::CreateDirectoryA(box, nullptr)) return ::testing::AssertionFailure() << "no folder " << box;
+    const ::testing::AssertionResult written = WriteFileAt(outside, bytes, modified);
+    if (!written) return written;
+    return PlantLink(box + "\\f", outside, symbolic);
+}
+
 // Collects what a push chain hands on.
 class String_Sink : public Ftr_PushFilter {
 public:
@@ -113,12 +124,9 @@ TEST_F(XfrReceiverTest, ALinkPlantedWhereAResumeWritesNeverCarriesThePeersBytesO
     const std::string whole = SeededBytes(31, 50000);
     for (const bool symbolic : {false, true}) {
         SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
-        RemoveTree(box);
-        ASSERT_TRUE(CreateDirectoryA(box, nullptr));
         const CString outside = root / "outside";
         // A copy fit for a resume lies outside; the link makes it look as if it were here.
-        ASSERT_TRUE(WriteFileAt(outside, whole.substr(0, 20000), kSent));
-        ASSERT_TRUE(PlantLink(box + "\\f", outside, symbolic));
+        ASSERT_TRUE(LinkToACopyOutside(box, outside, whole.substr(0, 20000), kSent, symbolic));
         receiver.reset();
         Request_FileExchange_File announcement = Announcement("f", whole, kSent);
         Hand(announcement);
@@ -165,11 +173,8 @@ TEST_F(XfrReceiverTest, ALinkShownAsAReparsePointIsRefusedNotResumed) {
     const std::string whole = SeededBytes(38, 50000);
     for (const bool shownAsLink : {true, false}) {
         SCOPED_TRACE(shownAsLink ? "shown as a reparse point" : "shown as a plain file");
-        RemoveTree(box);
-        ASSERT_TRUE(CreateDirectoryA(box, nullptr));
         const CString outside = root / "outside";
-        ASSERT_TRUE(WriteFileAt(outside, whole.substr(0, 20000), kSent));
-        ASSERT_TRUE(PlantLink(box + "\\f", outside, true));
+        ASSERT_TRUE(LinkToACopyOutside(box, outside, whole.substr(0, 20000), kSent, true));
         Osc_Hook_Scope<Xfr_Attribute_Query> shown(Xfr_AttributeQueryHook(),
                                                   shownAsLink ? SeenAsALinkTo(outside) : Xfr_Attribute_Query());
         receiver.reset();
