@@ -208,7 +208,10 @@ void Cnv_Authenticate_Security::doState() {
         failWith(MethodsDiffer);
     }
 
-    if (m_security.getTheirExchangeKey().GetLength() == 0 && m_peer.exchangeKey.GetLength() > 0) {
+    // A key is pinned only by the proof that the peer holds its private half: a record of
+    // another method may carry any key at all.
+    if (m_own.method == Aps_Security::PublicKey && m_security.getTheirExchangeKey().GetLength() == 0 &&
+        m_peer.exchangeKey.GetLength() > 0) {
         m_security.setTheirExchangeKey(m_peer.exchangeKey);
         m_security.setTheirSignatureKey(m_peer.signatureKey);
         try {

@@ -1,10 +1,13 @@
 #include "conversations/cnv_doorman_answer.h"
 
+#include <cstring>
+
 #include "classes/base/exc_runtime.h"
 #include "classes/base/osc_hook.h"
 #include "classes/base/osc_sync.h"
 #include "classes/win32/transport/device/comm/comm.h"
 #include "classes/win32/transport/link/stm_communicator.h"
+#include "conversations/cnv_authenticate.h"
 #include "conversations/cnv_call_receiver.h"
 #include "conversations/cnv_failures.h"
 #include "conversations/cnv_kestravon_originate.h"
@@ -12,6 +15,7 @@
 #include "conversations/cnv_stream_items.h"
 #include "conversations/cnv_strings.h"
 #include "conversations/cnv_timeouts.h"
+#include "conversations/security_info_exchange.h"
 #include "entries/aps_entry_name.h"
 #include "entries/aps_kestravon_entry_container.h"
 #include "filters/aps_unique_id_skip_filter.h"
@@ -61,11 +65,31 @@ void Cnv_Doorman_Answer::init() {
     m_ownStream->Open(m_comm);
     *m_ownStream << Stm_CommReceiveTimeout(getTimeout()) << Stm_CommSendTimeout(getTimeout())
         << Stm_CommPartialReadWait(Cnv_Timeouts::partialReadWaitMs);
+    m_watch.reset(new Cnv_Answer_Watch([this] { interrupt(); }));
     m_answerSecurity = Cnv_Settings::LoadAnswerSecurity();
     Cnv_Conversation::init();
 }
 
+void Cnv_Doorman_Answer::interrupt() {
+    if (m_handOff.Interrupt() || !m_comm) return;
+    m_comm->AbortRead();
+    m_comm->AbortWrite();
+}
+
+bool Cnv_Doorman_Answer::endWatch() {
+    if (!m_watch) return false;
+    const bool interrupted = m_watch->End();
+    m_watch.reset();
+    return interrupted;
+}
+
+void Cnv_Doorman_Answer::requireInTime(const char* where) const {
+    if (m_watch && m_watch->WasInterrupted()) Cnv_ThrowCommunicationError(where);
+}
+
 void Cnv_Doorman_Answer::releaseConnectionObjects() {
+    // The interrupt uses the connection objects: it ends first.
+    endWatch();
     setStream(nullptr);
     if (m_ownStream) m_ownStream->Close();
     delete m_ownStream;
@@ -104,10 +128,16 @@ void Cnv_Doorman_Wait_For_Init::doState() {
     Cnv_Items::ReadString(stream, product);
     Cnv_Items::ReadString(stream, caller);
     Cnv_Items::ReadString(stream, callee);
+    conversation().requireInTime("Cnv_Doorman_Wait_For_Init::doState");
     Cnv_RequireGood(stream, "Cnv_Doorman_Wait_For_Init::doState");
     // A caller of another version gets no answer: its own wait ends the call.
     if (version != Cnv_Kestravon_Originate::kProtocolVersion)
         EXC_THROW(new Exc_Bad_Data("Cnv_Doorman_Wait_For_Init::doState", "Invalid protocol version."));
+    // A name is looked up, compared and stored as text, which a NUL would end early: such a
+    // name is no one's, and gets no answer either.
+    for (const CString* name : {&product, &caller, &callee})
+        if (std::strlen(static_cast<LPCTSTR>(*name)) != static_cast<size_t>(name->GetLength()))
+            EXC_THROW(new Exc_Bad_Data("Cnv_Doorman_Wait_For_Init::doState", "A name holds a NUL."));
     conversation().setInit(version, product, caller, callee);
     setNextState("Cnv_Doorman_Load_Application");
 }
@@ -134,11 +164,16 @@ CString FindCallerEntry(const CString& callerName) {
 }
 }  // namespace
 
-int Cnv_Doorman_Load_Application::findOrMakeEntry(CString& entryName) {
+int Cnv_Doorman_Load_Application::findOrMakeEntry(CString& entryName, Aps_Security& refusing) {
     Cnv_Doorman_Answer& answer = conversation();
     const CString& caller = answer.getCallerName();
     entryName = FindCallerEntry(caller);
-    if (!entryName.IsEmpty()) return 0;
+    if (!entryName.IsEmpty()) {
+        const Aps_Security security = Cnv_Settings::LoadSecurity(entryName);
+        if (!security.refusesCalls()) return 0;
+        refusing = security;
+        return kRefusedBySecurity;
+    }
     if (!answer.answerSecurity().admitsNewCallers()) return Cnv_Strings::kEntryNotFound;
     // The caller's unique name becomes an entry name, a file name and a registry key: a name
     // the entry rule refuses makes nothing.
@@ -146,32 +181,76 @@ int Cnv_Doorman_Load_Application::findOrMakeEntry(CString& entryName) {
     try {
         Aps_Kestravon_Entry entry;
         entry.loadNewEntryDefaults();
+        if (entry.getSecurity().refusesCalls()) {
+            refusing = entry.getSecurity();
+            return kRefusedBySecurity;
+        }
         entry.setName(caller);
         entry.setUniqueName(caller);
         entry.setFillFromCaller(true);
+        // An entry that has the caller's name but not its unique name is someone else's: the
+        // new entry takes a name of its own.
         Aps_Kestravon_Entry_Container phonebook;
-        phonebook.Insert(&entry);
+        entryName = phonebook.insertUnderFreeName(&entry);
     } catch (Exc_Exception* e) {
         EXC_END(e);
+        entryName.Empty();
     }
-    entryName = FindCallerEntry(caller);
     return entryName.IsEmpty() ? Cnv_Strings::kCannotCreateEntry : 0;
 }
 
-void Cnv_Doorman_Load_Application::doState() {
-    Osc_Lock lock(EntryLookupLock());
+void Cnv_Doorman_Load_Application::refuse(const Aps_Security& security) {
+    const char* const where = "Cnv_Doorman_Load_Application::refuse";
     Cnv_Doorman_Answer& answer = conversation();
     Stm_Communicator& stream = *getStream();
+    Cnv_Items::WriteInt(stream, 0);
+    // Authentication's opening, the answering side's part: its version first, then the
+    // caller's version and record, then this side's record.
+    Cnv_Items::WriteInt(stream, Cnv_Authenticate::LocalVersion());
+    if (!Cnv_Items::Flush(stream)) Cnv_ThrowCommunicationError(where);
+    int version = 0;
+    Cnv_Items::ReadInt(stream, version);
+    answer.requireInTime(where);
+    Cnv_RequireGood(stream, where);
+    if (version != Cnv_Authenticate::LocalVersion()) Cnv_ThrowCommunicationError(where);
+    Security_Info_Exchange caller;
+    caller.Read(stream);
+    answer.requireInTime(where);
+    Cnv_RequireGood(stream, where);
+    Security_Info_Exchange own;
+    try {
+        own.method = security.getAuthenticationMethod();
+    } catch (Exc_Exception* e) {
+        EXC_END(e);
+    }
+    own.providerName = security.getKeyString();
+    own.accepting = false;
+    own.Write(stream);
+    if (Cnv_Items::Flush(stream)) answer.comm().Flush(Cnv_CurrentTimeouts().failureFlushMs);
+    Cnv_ThrowCommunicationError(where);
+}
+
+void Cnv_Doorman_Load_Application::doState() {
+    Cnv_Doorman_Answer& answer = conversation();
+    answer.requireInTime("Cnv_Doorman_Load_Application::doState");
+    Stm_Communicator& stream = *getStream();
     CString entryName;
-    int result = findOrMakeEntry(entryName);
+    Aps_Security refusing;
     Aps_Kestravon_Entry_Container phonebook;
-    Aps_Kestravon_Entry* entry =
-        result == 0 && phonebook.containsName(entryName) ? phonebook.findByName(entryName) : nullptr;
-    if (result == 0 && !entry) result = Cnv_Strings::kCannotCreateEntry;
-    if (result == 0 && entry->isConnected() && answer.receiver().isEntryWindowRunning(entryName))
-        result = Cnv_Strings::kEntryConnected;
-    // "Success" only once the entry's thread will take the call.
-    if (result == 0 && !answer.receiver().acceptCall(entryName)) result = Cnv_Strings::kCannotCreateEntry;
+    Aps_Kestravon_Entry* entry = nullptr;
+    int result = 0;
+    {
+        Osc_Lock lock(EntryLookupLock());
+        result = findOrMakeEntry(entryName, refusing);
+        entry = result == 0 && phonebook.containsName(entryName) ? phonebook.findByName(entryName) : nullptr;
+        if (result == 0 && !entry) result = Cnv_Strings::kCannotCreateEntry;
+        if (result == 0 && entry->isConnected() && answer.receiver().isEntryWindowRunning(entryName))
+            result = Cnv_Strings::kEntryConnected;
+        // "Success" only once the entry's thread will take the call.
+        if (result == 0 && !answer.receiver().acceptCall(entryName)) result = Cnv_Strings::kCannotCreateEntry;
+    }
+    // The refusal waits for the caller: other calls' look-ups need not wait with it.
+    if (result == kRefusedBySecurity) refuse(refusing);
 
     Cnv_Items::WriteInt(stream, result);
     if (!Cnv_Items::Flush(stream)) {
@@ -182,7 +261,10 @@ void Cnv_Doorman_Load_Application::doState() {
     // From here the connection belongs to the hand-off alone.
     stream.Close();
     answer.comm().Detach();
-    if (result != 0) Cnv_ThrowCommunicationError("Cnv_Doorman_Load_Application::doState");
+    // A handshake interrupted on its way here has a connection nobody can trust.
+    const bool interrupted = answer.endWatch();
+    if (result == 0 && interrupted) answer.receiver().cancelCall(entryName);
+    if (result != 0 || interrupted) Cnv_ThrowCommunicationError("Cnv_Doorman_Load_Application::doState");
 
     answer.receiver().takeCall(entryName, answer.handOff());
     answer.setHandedOver();

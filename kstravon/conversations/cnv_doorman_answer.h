@@ -2,13 +2,25 @@
 // the ready banner, checks the protocol version, finds the caller's entry by its unique name
 // (or makes one from the template when new callers are admitted), and hands the connection to
 // that entry's window thread (cnv_call_receiver.h), which goes on with authentication. A wrong
-// version is not answered: the caller's wait ends it. Every failure ends the connection.
+// version, or a name that holds a NUL, is not answered: the caller's wait ends it. Every
+// failure ends the connection. The whole handshake is watched (cnv_answer_watch.h).
+//
+// A caller is admitted before anything is stored for it: an existing entry is never changed
+// by a caller, and a new entry is made under a name no entry has (the caller's unique name,
+// or that name numbered). A caller whose entry, or for a new caller the template, refuses
+// calls is refused here, in the words authentication would use (the handshake's success,
+// then the opening of authentication with a record that accepts no call), so that the caller
+// reads "not accepting calls"; no entry is made or changed and no entry window starts.
 #pragma once
+
+#include <memory>
 
 #include "classes/base/gfcbuffr.h"
 #include "classes/win32/conversation/cnv_conversation.h"
+#include "conversations/cnv_answer_watch.h"
 #include "conversations/utl_hand_off.h"
 #include "settings/aps_answer_security.h"
+#include "settings/aps_security.h"
 
 class Comm;
 class Cnv_Call_Receiver;
@@ -39,9 +51,15 @@ public:
     void setInit(int version, const CString& product, const CString& caller, const CString& callee);
     // The connection now belongs to the entry's window thread.
     void setHandedOver() { m_handedOver = true; }
+    // Stops watching the handshake; true when its deadline or the cap had interrupted it.
+    bool endWatch();
+    // Throws Exc_Communication_Error once the handshake was interrupted.
+    void requireInTime(const char* where) const;
 
 private:
     void releaseConnectionObjects();
+    // The watch's interrupt (another thread): the connection's reads and writes fail.
+    void interrupt();
 
     Utl_HandOff m_handOff;
     Cnv_Call_Receiver* m_receiver = nullptr;  // not owned
@@ -53,6 +71,7 @@ private:
     Comm* m_comm = nullptr;                 // owned, made by init
     Stm_Communicator* m_ownStream = nullptr;  // owned, made by init
     bool m_handedOver = false;
+    std::unique_ptr<Cnv_Answer_Watch> m_watch;  // from init until the hand-off or the end
 };
 
 class Cnv_Doorman_Ready : public Cnv_State_Template<Cnv_Doorman_Answer> {
@@ -77,6 +96,10 @@ public:
     void doState() override;
 
 private:
-    // The result code for the caller; the entry's name when it is 0.
-    int findOrMakeEntry(CString& entryName);
+    // The result code for the caller; the entry's name when it is 0. A caller refused by its
+    // entry's or the template's security gets kRefusedBySecurity with that security.
+    static constexpr int kRefusedBySecurity = -1;
+    int findOrMakeEntry(CString& entryName, Aps_Security& refusing);
+    // Answers success, then refuses in authentication's words; ends the call.
+    [[noreturn]] void refuse(const Aps_Security& security);
 };

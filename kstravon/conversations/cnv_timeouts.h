@@ -21,6 +21,10 @@ struct Cnv_Timeouts {
     DWORD answerFlushMs = 45000;
     // A failing side's wait for a last buffer to reach the peer before it hangs up.
     DWORD failureFlushMs = 5000;
+    // The answering side's whole handshake, however the caller spreads its bytes
+    // (cnv_answer_watch.h), and how many answering handshakes wait at once.
+    DWORD answerHandshakeMs = 45000;
+    int answersWaitingAtOnce = 16;
 };
 
 // The process's waits (one set, read by every conversation when it starts).

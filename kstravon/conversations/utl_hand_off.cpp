@@ -48,6 +48,11 @@ bool Utl_HandOff::AttachToComm(Comm& comm) const {
     }
 }
 
+bool Utl_HandOff::Interrupt() const {
+    if (m_kind != ListenSocket && m_kind != DirectorySocket) return false;
+    return GetSocket() != INVALID_SOCKET && ::shutdown(GetSocket(), 2) == 0;
+}
+
 void Utl_HandOff::Disconnect() {
     switch (m_kind) {
     case ModemCall: {

@@ -43,6 +43,10 @@ public:
     // socket is closed (an accepted socket nobody took would otherwise stay open for the
     // life of the process). Empty: Exc_Invalid_State.
     void Disconnect();
+    // Breaks off a socket's reads and writes (both directions shut down) without closing it,
+    // from any thread, so that whoever reads or writes it fails at once; the socket stays the
+    // holder's to close. A modem call is left as it is (false).
+    bool Interrupt() const;
 
 private:
     int m_kind = Empty;

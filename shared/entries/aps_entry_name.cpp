@@ -50,7 +50,22 @@ bool IsReservedDeviceName(const CString& name) {
     return false;
 }
 
+bool EntryNameHoldsNul(const CString& name) {
+    return std::strlen(static_cast<LPCTSTR>(name)) != static_cast<size_t>(name.GetLength());
+}
+
 }  // namespace
+
+CString Aps_NumberedEntryName(const CString& name, int number) {
+    CString suffix;
+    suffix.Format(" (%d)", number);
+    const int room = Aps_Entry_Name_Max_Length - Aps_CharacterCount(suffix);
+    // Whole characters of the name, as many as leave room for the number.
+    const char* text = name;
+    const char* end = text;
+    for (int count = 0; *end != '\0' && count < room; ++count) end = NextCharacter(end);
+    return CString(text, static_cast<int>(end - text)) + suffix;
+}
 
 int Aps_CharacterCount(const char* text) {
     int count = 0;
@@ -62,6 +77,8 @@ Aps_Entry_Name_Problem Aps_CheckEntryName(const CString& name) {
     if (name.IsEmpty()) return Aps_Entry_Name_Problem::Empty;
     if (Aps_IsTemplateEntryName(name)) return Aps_Entry_Name_Problem::TemplateName;
     if (Aps_CharacterCount(name) > Aps_Entry_Name_Max_Length) return Aps_Entry_Name_Problem::TooLong;
+    // A NUL inside the name would end it early wherever it is used as text.
+    if (EntryNameHoldsNul(name)) return Aps_Entry_Name_Problem::ControlCharacter;
     const Aps_Entry_Name_Problem character = CharacterProblem(name);
     if (character != Aps_Entry_Name_Problem::None) return character;
     if (IsOnlyDotsOrBlanks(name)) return Aps_Entry_Name_Problem::OnlyDotsOrBlanks;
@@ -71,7 +88,7 @@ Aps_Entry_Name_Problem Aps_CheckEntryName(const CString& name) {
 }
 
 bool Aps_IsPathSafeEntryName(const CString& name) {
-    if (name.IsEmpty()) return false;
+    if (name.IsEmpty() || EntryNameHoldsNul(name)) return false;
     return CharacterProblem(name) == Aps_Entry_Name_Problem::None && !IsOnlyDotsOrBlanks(name) &&
            !IsReservedDeviceName(name);
 }

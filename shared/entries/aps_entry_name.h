@@ -10,7 +10,8 @@
 //   TemplateName        the name under which the defaults for new entries are kept
 //   TooLong             more than 25 characters (a double-byte character of the code page
 //                       counts as one, as the name field counts it)
-//   ControlCharacter    a character below 32 or 127 (tab, carriage return, line feed ...)
+//   ControlCharacter    a character below 32 or 127 (tab, carriage return, line feed ...), a
+//                       NUL inside the name too
 //   ForbiddenCharacter  one of  " / : * ? < > | \  (found by characters: the second byte of a
 //                       double-byte character is never taken for "\" or "|")
 //   OnlyDotsOrBlanks    nothing but dots and blanks ("..", " ")
@@ -54,6 +55,11 @@ CString Aps_EntryNameMessage(Aps_Entry_Name_Problem problem);
 // that keep such a path inside its folder or key (empty, control or forbidden characters, only
 // dots or blanks, a device name). An old record with a longer name, or the template, passes.
 bool Aps_IsPathSafeEntryName(const CString& name);
+
+// The name told apart by a number, for an entry whose name another entry has: "name (2)",
+// "name (3)" ..., the name cut short (by whole characters) so that the result is no longer
+// than an entry name may be.
+CString Aps_NumberedEntryName(const CString& name, int number);
 
 // True for the template's name, case ignored.
 bool Aps_IsTemplateEntryName(const CString& name);

@@ -153,6 +153,22 @@ Aps_Kestravon_Entry* Aps_Kestravon_Entry_Container::Insert(Aps_Kestravon_Entry* 
     return result;
 }
 
+CString Aps_Kestravon_Entry_Container::insertUnderFreeName(Aps_Kestravon_Entry* entry) {
+    Osc_Lock hold(StoreLock());
+    if (!entry) EXC_THROW(new Exc_Null_Ptr);
+    Aps_Kestravon_Entry fresh(*entry);
+    const CString wanted = fresh.getName();
+    CheckName(wanted, "insertUnderFreeName");
+    for (int number = 1; number <= kMostNumberedNames; ++number) {
+        const CString name = number == 1 ? wanted : Aps_NumberedEntryName(wanted, number);
+        if (HoldsName(name) || !Aps_IsValidEntryName(name)) continue;
+        fresh.setName(name);
+        Insert(&fresh);
+        return name;
+    }
+    return CString();
+}
+
 void Aps_Kestravon_Entry_Container::Remove(Aps_Kestravon_Entry* entry) {
     Osc_Lock hold(StoreLock());
     if (!entry) EXC_THROW(new Exc_Null_Ptr);

@@ -65,6 +65,13 @@ public:
     // nothing changes. The caller asks about an open window and an existing name first.
     void renameEntry(const CString& oldName, Aps_Kestravon_Entry* entry);
 
+    // Stores a new entry without touching any stored one: under its own name when no entry
+    // has it, else under the first numbered name no entry has (Aps_NumberedEntryName, tried
+    // up to kMostNumberedNames). Answers the name it was stored under; empty when every name
+    // tried was taken. A name the entry rule refuses throws as Insert does.
+    static constexpr int kMostNumberedNames = 100;
+    CString insertUnderFreeName(Aps_Kestravon_Entry* entry);
+
     // Makes the entries folders that are missing, in order; the first failure is reported to the
     // user and ends it.
     static void CreateEntriesFolders();

@@ -336,6 +336,30 @@ protected:
     std::string ownKey, peerKey;
 };
 
+// A key is pinned only by the proof that the peer holds its private half: the key a
+// unique-name caller's record carries is never stored, so a later switch of the entry to keys
+// trusts none (and the first key proof pins the key that passed it).
+TEST_F(PublicKeyAuthentication, AKeyCarriedUnderAnotherMethodIsNeverPinned) {
+    ASSERT_FALSE(peerKey.empty());
+    UseSecurity(SecurityWith(Aps_Security::UniqueName));
+    Recording_Manager manager("Ann");
+    EXPECT_TRUE(RunOurAnswerer(Peer_Steps()
+                                   .Expect("1 ,")
+                                   .Send("1 ,")
+                                   .Send(SecurityRecord(0, kEnhancedProvider, "2.0", true, peerKey))
+                                   .Expect(OwnSecurityRecord(0))
+                                   .Send(WireBuffer(kAnnName))
+                                   .Expect(WireBuffer(kBobName))
+                                   .Send(UserInfoItem("ann-pc"))
+                                   .Expect(UserInfoItem("Bob-PC", "089", "5550002", "192.0.2.2"))
+                                   .Expect("1 ,< 1 >(0 ,0 ,0 ,0 ,0) ,0 ,")
+                                   .Send("0 ,")
+                                   .Expect("1 ,"),
+                               manager));
+    EXPECT_EQ(manager.chainFinished.load(), 1);
+    EXPECT_EQ(StoredPeerKey(), "");
+}
+
 // First contact: the caller has no key of the peer stored; it takes the one the peer's record
 // carries, and stores it once the proof succeeded.
 TEST_F(PublicKeyAuthentication, AsTheCallerTheBytesAfterTheProofAreRc4UnderBothSessionKeys) {

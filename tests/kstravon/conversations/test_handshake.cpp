@@ -3,11 +3,19 @@
 // reads; a wrong version, a stalled and a flooding peer; new callers and hostile unique names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "auth_wire.h"
 #include "connection_ends.h"
 #include "conversation_test_support.h"
+#include "conversations/cnv_answer_watch.h"
+#include "conversations/cnv_settings.h"
+#include "conversations/cnv_timeouts.h"
 #include "entries/aps_kestravon_entry_container.h"
 
 namespace kv_test {
@@ -16,6 +24,36 @@ namespace {
 bool EntryExists(const char* name) {
     Aps_Kestravon_Entry_Container phonebook;
     return phonebook.containsName(name);
+}
+
+int EntryCount() {
+    Aps_Kestravon_Entry_Container phonebook;
+    return phonebook.GetCount();
+}
+
+// What an entry's security record says (its stored form changes with every store: the
+// password is kept encrypted under a fresh salt), to see that a call left it as it was.
+std::string StoredSecurity(const char* entryName) {
+    const Aps_Security security = Cnv_Settings::LoadSecurity(entryName);
+    return std::to_string(security.getAuthenticationMethod()) + " " + std::string(security.getPassword()) +
+           (security.refusesCalls() ? " refuses" : " accepts") + " " +
+           std::to_string(security.getTheirExchangeKey().GetLength());
+}
+
+// True when the other end closed the socket (or broke it off) within the patience.
+bool ClosedWithin(SOCKET socket, DWORD patienceMs) {
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < patienceMs) {
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(socket, &readable);
+        timeval wait{0, 100 * 1000};
+        if (::select(0, &readable, nullptr, nullptr, &wait) != 1) continue;
+        char byte = 0;
+        const int got = ::recv(socket, &byte, 1, 0);
+        if (got <= 0) return true;
+    }
+    return false;
 }
 
 class Handshake : public ConversationTest {
@@ -152,6 +190,207 @@ TEST_F(Handshake, AnAnswerToAStalledCallerEndsWithTheWait) {
     ASSERT_TRUE(AnswerNextCall(listener, receiver));
     EXPECT_TRUE(peer.Verdict());
     EXPECT_TRUE(receiver.accepted.empty());
+}
+
+// A NUL inside a name ends the text early wherever it is used: "ann-pc\0x" would be Ann's
+// unique name to a comparison of texts. Such a call gets no answer and nothing is asked or made.
+TEST_F(Handshake, ANameHoldingANulIsNotAnswered) {
+    SetAdmitNewCallers(true);
+    const std::string nul(1, '\0');
+    struct Case {
+        const char* what;
+        std::string caller, callee;
+    } cases[] = {
+        {"a known caller's name and more", "ann-pc" + nul + "x", "Bob-PC"},
+        {"a new caller", "zed" + nul + "pc", "Bob-PC"},
+        {"nothing but a NUL", nul, "Bob-PC"},
+        {"the callee's name", "ann-pc", "Bob-PC" + nul},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Loopback_Listener listener;
+        Scripted_Peer peer(Peer_Steps().Expect(kBannerMessage).Send(InitData(c.caller, c.callee)).ExpectClose(10000));
+        ASSERT_TRUE(peer.Connect(listener.Port()));
+        Recording_Receiver receiver;
+        ASSERT_TRUE(AnswerNextCall(listener, receiver));
+        EXPECT_TRUE(peer.Verdict());
+        EXPECT_EQ(peer.ReceivedHex(), Hex(kBannerMessage));
+        EXPECT_TRUE(receiver.accepted.empty());
+        EXPECT_EQ(EntryCount(), 1);  // Ann alone
+    }
+}
+
+// A caller is found by its unique name only. A new caller whose unique name is the NAME of an
+// entry gets an entry of its own under a free name; the entry of that name, someone else's,
+// keeps its security, and its person still reaches it.
+TEST_F(Handshake, ANewCallerNamedLikeAnEntryGetsAFreeNameAndChangesNothing) {
+    SetAdmitNewCallers(true);
+    AddEntry("Carol", "carol-pc", SecurityWith(Aps_Security::CryptoPassword, "secret"));
+    AddEntry("Carol (2)", "carol-laptop", SecurityWith(Aps_Security::SimplePassword, "other"));
+    const std::string carol = StoredSecurity("Carol"), carol2 = StoredSecurity("Carol (2)");
+    struct Case {
+        const char* caller;
+        const char* entry;  // the entry the call goes to
+    } cases[] = {
+        {"carol", "carol (3)"},  // another case of the name: the same name to the registry
+        {"Carol (2)", "Carol (2) (2)"},
+        {"carol-pc", "Carol"},  // Carol's person: found by the unique name
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caller);
+        Loopback_Listener listener;
+        Scripted_Peer peer(Peer_Steps().Expect(kBannerMessage).Send(InitData(c.caller, "Bob-PC")).Expect("0 ,"));
+        ASSERT_TRUE(peer.Connect(listener.Port()));
+        Recording_Receiver receiver;
+        ASSERT_TRUE(AnswerNextCall(listener, receiver));
+        EXPECT_TRUE(peer.Verdict());
+        EXPECT_EQ(receiver.taken, std::vector<std::string>{c.entry});
+        receiver.handOff.Disconnect();
+        Aps_Kestravon_Entry_Container phonebook;
+        ASSERT_TRUE(phonebook.containsName(c.entry));
+        EXPECT_EQ(std::string(phonebook.findByName(c.entry)->getUniqueName()),
+                  std::string(c.entry) == "Carol" ? "carol-pc" : c.caller);
+        EXPECT_EQ(StoredSecurity("Carol"), carol);
+        EXPECT_EQ(StoredSecurity("Carol (2)"), carol2);
+    }
+    Aps_Kestravon_Entry_Container phonebook;
+    EXPECT_EQ(phonebook.findByName("Carol")->getSecurity().getAuthenticationMethod(), Aps_Security::CryptoPassword);
+    EXPECT_EQ(std::string(phonebook.findByName("Carol")->getSecurity().getPassword()), "secret");
+}
+
+// A caller its entry refuses, or a new caller the template refuses, hears the refusal in
+// authentication's words (it reads "not accepting calls"), and nothing is stored for it: no
+// entry is made or changed, no entry window is asked to start.
+TEST_F(Handshake, ARefusedCallerIsRefusedBeforeAnythingIsStored) {
+    SetAdmitNewCallers(true);
+    Aps_Security refusing = SecurityWith(Aps_Security::UniqueName);
+    refusing.setRefusesCalls(true);
+    AddEntry("Dora", "dora-pc", refusing);
+    {
+        Aps_Kestravon_Entry defaults;
+        defaults.loadNewEntryDefaults();
+        Aps_Security templateRefusing = SecurityWith(Aps_Security::CryptoPassword, "template-secret");
+        templateRefusing.setRefusesCalls(true);
+        defaults.getSecurity() = templateRefusing;
+        defaults.saveAsNewEntryDefaults();
+    }
+    const std::string dora = StoredSecurity("Dora");
+    struct Case {
+        const char* what;
+        const char* caller;
+        int method;  // the refusing record's
+    } cases[] = {
+        {"the entry refuses calls", "dora-pc", 0},
+        {"the template refuses calls", "zed-pc", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Loopback_Listener listener;
+        Scripted_Peer peer(Peer_Steps()
+                               .Expect(kBannerMessage)
+                               .Send(InitData(c.caller, "Bob-PC"))
+                               .Expect("0 ,")
+                               .Expect("1 ,")
+                               .Send("1 ,")
+                               .Send(SecurityRecord(0, "", "1.0"))
+                               .Expect(SecurityRecord(c.method, "", "Unknown", false, ""))
+                               .ExpectClose(10000));
+        ASSERT_TRUE(peer.Connect(listener.Port()));
+        Recording_Receiver receiver;
+        ASSERT_TRUE(AnswerNextCall(listener, receiver));
+        EXPECT_TRUE(peer.Verdict());
+        EXPECT_TRUE(receiver.accepted.empty());
+        EXPECT_TRUE(receiver.taken.empty());
+        EXPECT_EQ(EntryCount(), 2);  // Ann and Dora
+        Aps_Kestravon_Entry_Container phonebook;
+        EXPECT_FALSE(phonebook.findByName("Dora")->isConnected());
+        EXPECT_EQ(StoredSecurity("Dora"), dora);
+    }
+}
+
+// The whole handshake has one deadline: a caller that sends a byte now and then, each well
+// within the wait of a read, is cut off when the deadline passes. With a deadline beyond its
+// pace the same caller is answered (what the deadline alone changes).
+TEST_F(Handshake, TheWholeHandshakeHasADeadlineHoweverTheCallerSpreadsItsBytes) {
+    // The program's own limits, which the cases below shorten.
+    EXPECT_EQ(Cnv_Timeouts().answerHandshakeMs, 45000u);
+    EXPECT_EQ(Cnv_Timeouts().answersWaitingAtOnce, 16);
+    const std::string init = InitData("ann-pc", "Bob-PC");
+    struct Case {
+        DWORD deadlineMs;
+        bool answered;
+    } cases[] = {{1500, false}, {60000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deadlineMs);
+        Cnv_CurrentTimeouts().conversationMs = 3000;  // each read's wait
+        Cnv_CurrentTimeouts().answerHandshakeMs = c.deadlineMs;
+        Peer_Steps steps;
+        steps.Expect(kBannerMessage);
+        for (size_t at = 0; at < init.size(); at += 8) steps.Send(init.substr(at, 8)).Idle(400);
+        if (c.answered) steps.Expect("0 ,");
+        Loopback_Listener listener;
+        Scripted_Peer peer(steps);
+        ASSERT_TRUE(peer.Connect(listener.Port()));
+        Recording_Receiver receiver;
+        const DWORD start = ::GetTickCount();
+        ASSERT_TRUE(AnswerNextCall(listener, receiver));
+        const DWORD took = ::GetTickCount() - start;
+        // Cut off, the peer's next send fails: its script does not end well, and it got
+        // nothing but the banner.
+        if (c.answered) {
+            EXPECT_TRUE(peer.Verdict());
+        } else {
+            peer.Verdict();
+            EXPECT_EQ(peer.ReceivedHex(), Hex(kBannerMessage));
+            EXPECT_LT(took, 3000u);
+        }
+        EXPECT_EQ(receiver.taken.size(), c.answered ? 1u : 0u);
+        if (c.answered) receiver.handOff.Disconnect();
+        Aps_Kestravon_Entry_Container phonebook;
+        Aps_Kestravon_Entry ann(*phonebook.findByName("Ann"));
+        ann.setConnected(false);
+        phonebook.Update(&ann);
+    }
+    EXPECT_EQ(Cnv_Answer_Watch::Waiting(), 0);
+}
+
+// At most so many handshakes wait at once: the one beyond interrupts the oldest, so that
+// stalled callers hold a bounded number of threads and connections, and the next caller gets
+// through however many stall.
+TEST_F(Handshake, StalledCallersBeyondTheCapMakeRoomForTheNextCaller) {
+    Cnv_CurrentTimeouts().answersWaitingAtOnce = 2;
+    Cnv_CurrentTimeouts().conversationMs = 30000;
+    Loopback_Listener listener;
+    std::vector<SOCKET> stalled;
+    std::vector<std::thread> answering;
+    std::vector<std::unique_ptr<Recording_Receiver>> receivers;
+    for (int i = 0; i < 4; ++i) {
+        stalled.push_back(ConnectLoopback(listener.Port()));
+        ASSERT_NE(stalled.back(), INVALID_SOCKET);
+        receivers.emplace_back(new Recording_Receiver);
+        Recording_Receiver* receiver = receivers.back().get();
+        answering.emplace_back([&listener, receiver] { AnswerNextCall(listener, *receiver); });
+        // One at a time, so that their order is known.
+        const DWORD start = ::GetTickCount();
+        while (Cnv_Answer_Watch::Waiting() < std::min(i + 1, 2) && ::GetTickCount() - start < 10000) ::Sleep(20);
+        if (i >= 2) {
+            EXPECT_TRUE(ClosedWithin(stalled[i - 2], 5000)) << "stalled caller " << i - 2;
+        }
+    }
+    Scripted_Peer peer(Peer_Steps().Expect(kBannerMessage).Send(InitData("ann-pc", "Bob-PC")).Expect("0 ,"));
+    ASSERT_TRUE(peer.Connect(listener.Port()));
+    Recording_Receiver receiver;
+    ASSERT_TRUE(AnswerNextCall(listener, receiver));
+    EXPECT_TRUE(peer.Verdict());
+    EXPECT_EQ(receiver.taken, std::vector<std::string>{"Ann"});
+    receiver.handOff.Disconnect();
+    // The fifth call took the third's place; the fourth still waits.
+    EXPECT_TRUE(ClosedWithin(stalled[2], 5000));
+    EXPECT_EQ(Cnv_Answer_Watch::Waiting(), 1);
+    for (SOCKET socket : stalled) ::closesocket(socket);
+    for (std::thread& thread : answering) thread.join();
+    EXPECT_EQ(Cnv_Answer_Watch::Waiting(), 0);
+    for (const auto& stalledReceiver : receivers) EXPECT_TRUE(stalledReceiver->accepted.empty());
 }
 
 // ---- The calling side --------------------------------------------------------------------------

@@ -116,6 +116,38 @@ TEST(EntryNameRule, PathSafetyKeepsOldLongNamesButNotEscapes) {
     }
 }
 
+// A NUL inside a name would end it early wherever the name is used as text.
+TEST(EntryNameRule, ANulInsideTheNameIsAControlCharacter) {
+    for (const std::string& name : {std::string("Ann\0Lee", 7), std::string("Ann\0", 4), std::string("\0Ann", 4)}) {
+        SCOPED_TRACE(name.size());
+        const CString text(name.data(), static_cast<int>(name.size()));
+        EXPECT_EQ(Problem::ControlCharacter, Aps_CheckEntryName(text));
+        EXPECT_FALSE(Aps_IsPathSafeEntryName(text));
+    }
+}
+
+// The name of an entry made where another entry has the name: numbered, and cut short so that
+// it is still a name the rule takes.
+TEST(EntryNameRule, NumberedNamesFitTheLongestName) {
+    const struct {
+        std::string name;
+        int number;
+        std::string expected;
+    } cases[] = {
+        {"Carol", 2, "Carol (2)"},
+        {"Carol (2)", 2, "Carol (2) (2)"},
+        {std::string(20, 'b'), 10, std::string(20, 'b') + " (10)"},
+        {std::string(25, 'a'), 2, std::string(21, 'a') + " (2)"},
+        {std::string(25, 'a'), 100, std::string(19, 'a') + " (100)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        const CString numbered = Aps_NumberedEntryName(c.name.c_str(), c.number);
+        EXPECT_EQ(c.expected, std::string(numbered));
+        EXPECT_TRUE(Aps_IsValidEntryName(numbered));
+    }
+}
+
 // Under the Japanese code page the second byte of a character may be "\" or "|": such a
 // character is a letter, not a forbidden character; 25 characters of two bytes are not too
 // long.
@@ -134,6 +166,14 @@ TEST_F(EntryNameRuleJapanese, DoubleByteCharactersCountOnce) {
     EXPECT_EQ(25, Aps_CharacterCount(name.c_str()));
     EXPECT_EQ(Problem::None, Aps_CheckEntryName(name.c_str()));
     EXPECT_EQ(Problem::TooLong, Aps_CheckEntryName((name + "a").c_str()));
+}
+
+TEST_F(EntryNameRuleJapanese, NumberedNamesAreCutByWholeCharacters) {
+    std::string name;
+    for (int i = 0; i < 25; ++i) name += kv_test::kKanjiEndingInBackslash;
+    std::string expected;
+    for (int i = 0; i < 21; ++i) expected += kv_test::kKanjiEndingInBackslash;
+    EXPECT_EQ(expected + " (2)", std::string(Aps_NumberedEntryName(name.c_str(), 2)));
 }
 
 }  // namespace

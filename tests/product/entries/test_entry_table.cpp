@@ -100,6 +100,27 @@ TEST_F(EntryTable, ARefusedNameIsNotStoredAndMakesNothing) {
     EXPECT_EQ(0, kv_test::RecordCount(kv_test::TablePath("\\Connect Settings Table", "con")));
 }
 
+// A new entry whose name is taken (in any letter case) is stored under the first numbered
+// name that is free; the entries of the taken names are not touched.
+TEST_F(EntryTable, InsertUnderAFreeNameNeverReplacesAStoredEntry) {
+    Aps_Kestravon_Entry_Container table;
+    Aps_Kestravon_Entry first(kName, "first notes", 2);
+    table.Insert(&first);
+    const std::string stored = kv_test::RegistryValue(kv_test::TablePath("\\Kestravon Entry Table"), kName);
+    const std::string free = std::string(kName) + " (3)";
+    Aps_Kestravon_Entry second("kvtestann", "", 3);
+    EXPECT_EQ("kvtestann (2)", std::string(table.insertUnderFreeName(&second)));
+    Aps_Kestravon_Entry third(kName, "", 4);
+    EXPECT_EQ(free, std::string(table.insertUnderFreeName(&third)));
+    EXPECT_EQ(stored, kv_test::RegistryValue(kv_test::TablePath("\\Kestravon Entry Table"), kName));
+    EXPECT_EQ(3, table.GetCount());
+    EXPECT_EQ(4, table.findByName(free.c_str())->getIconId());
+    for (const std::string& name : {std::string("kvtestann (2)"), free}) {
+        table.removeByName(name.c_str());
+        ::RegDeleteKeyValueA(HKEY_CURRENT_USER, kv_test::kRunOnceKey, name.c_str());
+    }
+}
+
 TEST_F(EntryTable, AFolderThatCannotBeMadeIsReportedAndTheEntryStillStored) {
     // A file where the SendTo entries folder should go: that folder cannot be made.
     kv_test::WriteFileText(SendToEntries(), "in the way");

@@ -1,0 +1,152 @@
+#!/usr/bin/env python3
+"""Hostile callers against a copy of kvplus.exe in answer mode, each followed by a caller that
+must still get through: a peer written from the wire format alone (wire_peer.py).
+
+    two_copies_hostile_callers.py PREFIX WINE_ENV_SH KVPLUS_EXE PROBE_EXE ARTIFACTS [unittest arguments]
+
+- a unique name holding a NUL: that call ends without an answer, no box opens, nothing is made;
+- a unique name that is the NAME of an entry of someone else: the caller gets an entry of its
+  own, the other entry's records stay as they were;
+- many callers that connect and say nothing: beyond the answerer's cap the oldest are let go
+  at once (not after the wait of a read), and the next caller gets through.
+"""
+
+import os
+import select
+import socket
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import two_copies as pair  # noqa: E402  (reads the same five first arguments)
+import wire_peer  # noqa: E402
+
+program = pair.program
+ANSWERER = pair.SETUP_ANSWERS["answerer"]["UniqueName"]
+ENTRY_TABLE_KEY = program.BASE_KEY + "\\Kestravon Entry Table"
+# The answerer's own entry of someone else, and the tables that hold its records.
+OTHER = "Carol"
+OTHER_RECORD_KEYS = [program.BASE_KEY + "\\" + table + "\\" + OTHER
+                     for table in ("Connect Settings Table", "Security Settings Table")]
+# How many callers may wait in the handshake at once (the answerer's cap), and how many stall.
+CAP = 16
+STALLED = 40
+
+
+def init_data(caller, callee):
+    return (b"1 ," + wire_peer.string("Kestravon") + b" ," + wire_peer.string(caller) + b" ," +
+            wire_peer.string(callee) + b" ,")
+
+
+def connect_and_read_banner(port):
+    sock = socket.create_connection(("127.0.0.1", port), 30)
+    sock.settimeout(30)
+    got = b""
+    while wire_peer.BANNER not in got:
+        chunk = sock.recv(256)
+        if not chunk:
+            raise wire_peer.WireError("closed before the banner: %r" % got)
+        got += chunk
+    return sock
+
+
+def closed_by_the_other_end(sock):
+    """True when the other end closed or broke off the connection (read without waiting)."""
+    readable, _, _ = select.select([sock], [], [], 0)
+    if not readable:
+        return False
+    try:
+        return sock.recv(256) == b""
+    except OSError:
+        return True
+
+
+class HostileCallers(pair.CopiesPair):
+    @classmethod
+    def setUpClass(cls):
+        cls.port = pair.free_port()
+        cls.answerer = pair.Copy("answerer", '1 %s 0 "an entry of the answerer"\n' % OTHER)
+        cls.answerer.set_answer_port(cls.port)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.answerer.remove()
+
+    def tearDown(self):
+        self.answerer.stop()
+        self.answerer.processes.clear()
+
+    def entry_names(self):
+        return sorted(name for name in self.answerer.query(ENTRY_TABLE_KEY) if name != "(Default)")
+
+    def call_gets_through(self, unique_name):
+        """A caller of that unique name is answered, authenticated and linked; then it hangs up
+        and the answerer logs the end of the call."""
+        opened = self.answerer.events().count("Connection Opened")
+        peer = wire_peer.WirePeer.call(self.port, unique_name, ANSWERER)
+        self.addCleanup(peer.hang_up)
+        self.assertTrue(pair.wait_for(lambda: self.answerer.events().count("Connection Opened") > opened, 60),
+                        "the answerer logs the call")
+        closed = self.answerer.events().count("Connection Closed")
+        peer.hang_up()
+        self.assertTrue(pair.wait_for(lambda: self.answerer.events().count("Connection Closed") > closed, 30),
+                        "the answerer logs the end of the call")
+
+    def end_answer_mode(self, answering):
+        for window in self.answerer.entry_windows():
+            self.answerer.post(window, pair.WM_CLOSE)
+            self.answerer.probe("close-box", "2000")
+        self.answerer.stop_answer_mode(self, answering, 60)
+
+    def test_a_name_holding_a_nul_ends_that_call_only(self):
+        answering = self.start_answer_mode()
+        names = self.entry_names()
+        sock = connect_and_read_banner(self.port)
+        self.addCleanup(sock.close)
+        sock.sendall(init_data(b"nul\x00name", ANSWERER))
+        answered = b""
+        while True:
+            chunk = sock.recv(256)
+            if not chunk:
+                break
+            answered += chunk
+        self.assertEqual(b"", answered, "no answer, then the end of the call")
+        self.assertNotEqual(0, self.answerer.probe("close-box", "3000")[0], "no box opened")
+        self.assertEqual(names, self.entry_names(), "nothing made")
+        self.call_gets_through("wire.peer")
+        self.end_answer_mode(answering)
+
+    def test_a_caller_named_like_an_entry_gets_an_entry_of_its_own(self):
+        answering = self.start_answer_mode()
+        before = [self.answerer.query(key) for key in OTHER_RECORD_KEYS]
+        before_entry = self.answerer.query(ENTRY_TABLE_KEY)[OTHER]
+        self.assertTrue(all(before), "the other entry's records are there: %r" % before)
+        self.call_gets_through(OTHER)
+        self.assertIn(OTHER + " (2)", self.entry_names())
+        self.assertEqual(before, [self.answerer.query(key) for key in OTHER_RECORD_KEYS],
+                         "the other entry's settings are as they were")
+        self.assertEqual(before_entry, self.answerer.query(ENTRY_TABLE_KEY)[OTHER])
+        self.end_answer_mode(answering)
+
+    def test_callers_beyond_the_cap_are_let_go_and_the_next_gets_through(self):
+        answering = self.start_answer_mode()
+        stalled = []
+        start = time.monotonic()
+        for _ in range(STALLED):
+            stalled.append(connect_and_read_banner(self.port))
+            self.addCleanup(stalled[-1].close)
+        # Each read of the handshake waits 45 s from the first call on: what ends before is the
+        # cap's doing.
+        ended = set()
+        while time.monotonic() - start < 40 and len(ended) < STALLED - CAP:
+            ended.update(i for i, sock in enumerate(stalled) if i not in ended and closed_by_the_other_end(sock))
+            time.sleep(0.2)
+        # The first ones came first.
+        self.assertTrue(set(range(STALLED - CAP)) <= ended, "the oldest beyond the cap are let go: %r" % sorted(ended))
+        self.call_gets_through("wire.peer")
+        self.end_answer_mode(answering)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0]] + sys.argv[6:], verbosity=2)
