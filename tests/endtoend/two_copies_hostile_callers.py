@@ -94,7 +94,8 @@ class HostileCallers(pair.CopiesPair):
                         "the answerer logs the end of the call")
 
     def end_answer_mode(self, answering):
-        for window in self.answerer.entry_windows():
+        # One class a line: an entry's name may hold blanks ("Carol (2)").
+        for window in self.answerer.probe("entry-windows")[1].splitlines():
             self.answerer.post(window, pair.WM_CLOSE)
             self.answerer.probe("close-box", "2000")
         self.answerer.stop_answer_mode(self, answering, 60)
@@ -145,6 +146,9 @@ class HostileCallers(pair.CopiesPair):
         # The first ones came first.
         self.assertTrue(set(range(STALLED - CAP)) <= ended, "the oldest beyond the cap are let go: %r" % sorted(ended))
         self.call_gets_through("wire.peer")
+        # The callers still waiting hang up: their handshakes end with them.
+        for sock in stalled:
+            sock.close()
         self.end_answer_mode(answering)
 
 
