@@ -278,6 +278,14 @@ class ProgramTest(unittest.TestCase):
                          text.splitlines())
         self.assertEqual(0, code)
 
+    def test_the_phonebooks_print_name_and_the_long_note_text_keep_their_own_ids(self):
+        # Two strings of one id: the resource compiler only warns and keeps one of them.
+        code, text = self.prefix.probe("resources", EXE, "string", "33691", "string", "33699")
+        self.assertEqual(0, code, text)
+        lines = text.splitlines()
+        self.assertEqual("Phonebook", lines[0])
+        self.assertTrue(lines[1].startswith("The size of notes is limited to %d characters"), text)
+
     def test_register_only_writes_the_registration_and_ends(self):
         process = self.prefix.start(["/r"])
         self.assertEqual(0, wait_exit(process, 60))
