@@ -13,6 +13,7 @@
 
 #include <afxole.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -21,6 +22,7 @@
 #include "classes/files/fil_name.h"
 #include "classes/win32/base/thd_mngr.h"
 #include "classes/win32/services/osc_sys.h"
+#include "commands/cmd_edit_selection.h"
 #include "commands/cmd_entry_sheet.h"
 #include "commands/cmd_registration.h"
 #include "classes/win32/gui/dialogs/gui_message_box.h"
@@ -429,4 +431,22 @@ TEST_F(PhonebookWindow, PropertiesRenameAndTheDefaultsForNewEntriesOpenTheirShee
     EXPECT_EQ(std::make_pair(std::string("Bob"), int(Aps_Kestravon_Entry::Rename)), sheets[1]);
     EXPECT_EQ(int(Aps_Kestravon_Entry::NewEntryDefaults), sheets[2].second);
     EXPECT_EQ(std::vector<std::string>{"Bob"}, SelectedNames()) << "the entry stays selected";
+}
+
+TEST_F(PhonebookWindow, SelectAllAndInvertSelectionFromTheMenuReachTheFocusedList) {
+    Commands_Register();
+    for (const char* name : {"Ann", "Bob", "Carl"}) AddEntry(name);
+    Window_Watch watch;
+    ASSERT_NE(nullptr, Open());
+    auto sorted = [](std::vector<std::string> names) {
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    List()->SetFocus();
+    SelectOnly({"Bob"});
+    m_frame->SendMessage(WM_COMMAND, Cmd_Select_All::kId);
+    EXPECT_EQ((std::vector<std::string>{"Ann", "Bob", "Carl"}), sorted(SelectedNames()));
+    SelectOnly({"Bob"});
+    m_frame->SendMessage(WM_COMMAND, Cmd_Invert_Selection::kId);
+    EXPECT_EQ((std::vector<std::string>{"Ann", "Carl"}), sorted(SelectedNames()));
 }
