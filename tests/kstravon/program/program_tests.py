@@ -500,6 +500,14 @@ class ProgramTest(unittest.TestCase):
         self.assertIn("Version 1.0 Beta #2", lines)
         self.assertTrue(any(re.fullmatch(r"Lot number: \d{6}", line) for line in lines), text)
 
+    def test_the_phonebooks_page_setup_item_reaches_the_page_setup(self):
+        self.start_phonebook()
+        self.command("KestravonPhonebookFrameClass", 57606)
+        # The system's page set-up; in a prefix without a printer, its word that there is none.
+        code, text = self.prefix.probe("close-box", "30000")
+        self.assertEqual(0, code, text)
+        self.assertRegex(text, r"(?i)printer|paper", text)
+
     def test_the_phonebooks_backup_and_restore_reach_their_commands(self):
         self.start_phonebook()
         self.command("KestravonPhonebookFrameClass", 40094)
