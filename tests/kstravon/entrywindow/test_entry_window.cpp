@@ -1,7 +1,9 @@
 // An entry's window on its own thread: its class and title, answer mode's reference it holds,
 // and its frame deleted exactly once whether the user closes the window or the thread is told
-// to end while the window is up. Entries live in the product tests' tables (a scratch folder
-// stands in for the shell's folders).
+// to end while the window is up; its bars (the chat bar, the file selector) shown and hidden
+// from the View menu, Properties on the entry's sheet, and More Windows' list of every entry
+// window. Entries live in the product tests' tables (a scratch folder stands in for the
+// shell's folders).
 #include <gtest/gtest.h>
 
 #include <windows.h>
