@@ -10,11 +10,13 @@
 #include "classes/base/exc_logic.h"
 #include "classes/base/exc_runtime.h"
 #include "classes/win32/base/thd_mngr.h"
+#include "classes/win32/gui/printing/gfc_page_setup.h"
 #include "classes/win32/services/osc_sys.h"
 #include "classes/transport/transfer/request_registration.h"
 #include "deliverycmds/entry_delivery_hooks.h"
 #include "fileexchange/fileexchange_program_opener.h"
 #include "kv_scoped_handle.h"
+#include "programdialogs/about_dlg.h"
 #include "registration/kv_registration.h"
 #include "startup/aps_kestravon_thread_starter.h"
 #include "startup/kv_command_line_info.h"
@@ -46,7 +48,20 @@ private:
 
 }  // namespace
 
+BEGIN_MESSAGE_MAP(KestravonApp, App_Kestravon_Base)
+    ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+    ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
+END_MESSAGE_MAP()
+
 KestravonApp::KestravonApp() : App_Kestravon_Base("Kestravon") {}
+
+void KestravonApp::OnAppAbout() {
+    // Over the window whose menu asked: every window lives on a thread of its own.
+    About_Dlg about(AfxGetMainWnd());
+    about.DoModal();
+}
+
+void KestravonApp::OnFilePrintSetup() { Gfc_RunPageSetup(); }
 
 KestravonApp::~KestravonApp() = default;
 

@@ -47,6 +47,13 @@ public:
     // long to be carried out.
     static bool ParseProgramCommandLine(KV_CCommandLineInfo& line, const char* text);
 
+protected:
+    // The application's commands, from any window of the program: the about box and the page
+    // set-up of the printer selection.
+    afx_msg void OnAppAbout();
+    afx_msg void OnFilePrintSetup();
+    DECLARE_MESSAGE_MAP()
+
 private:
     // Throws the failure a test asked for at this step.
     static void FailWhenAsked(int step);

@@ -13,6 +13,7 @@
 
 #include <afxole.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -21,6 +22,9 @@
 #include "classes/files/fil_name.h"
 #include "classes/win32/base/thd_mngr.h"
 #include "classes/win32/services/osc_sys.h"
+#include "commands/cmd_edit_selection.h"
+#include "commands/cmd_entry_sheet.h"
+#include "commands/cmd_registration.h"
 #include "classes/win32/gui/dialogs/gui_message_box.h"
 #include "classes/win32/gui/dragdrop/utl_ole_data_source.h"
 #include "classes/win32/gui/lists/gui_container_list_control.h"
@@ -403,4 +407,46 @@ TEST(FirstStepsBox, EachTemplateJoinsItsOwnStrings) {
     two.LoadString(15463);
     EXPECT_EQ(one + " " + two, begin);
     EXPECT_TRUE(Gui_How_To_Begin_Dialog::TextOf(1).IsEmpty());
+}
+
+TEST_F(PhonebookWindow, PropertiesRenameAndTheDefaultsForNewEntriesOpenTheirSheets) {
+    Commands_Register();
+    AddEntry("Ann");
+    AddEntry("Bob");
+    Window_Watch watch;
+    ASSERT_NE(nullptr, Open());
+    std::vector<std::pair<std::string, int>> sheets;  // the entry's name and the sheet's mode
+    Osc_Hook_Scope<Cmd_Entry_Sheet_Runner> sheet(Cmd_EntrySheetRunnerHook(),
+                                                 [&](Aps_Kestravon_Entry& entry, CString&) -> INT_PTR {
+                                                     sheets.emplace_back(std::string(entry.getName()),
+                                                                         entry.getDialogMode());
+                                                     return IDCANCEL;
+                                                 });
+    SelectOnly({"Bob"});
+    m_frame->SendMessage(WM_COMMAND, ID_PHONEBOOK_PROPERTIES);
+    m_frame->SendMessage(WM_COMMAND, ID_PHONEBOOK_RENAME);
+    m_frame->SendMessage(WM_COMMAND, ID_PHONEBOOK_NEW_ENTRY_DEFAULTS);
+    ASSERT_EQ(3u, sheets.size());
+    EXPECT_EQ(std::make_pair(std::string("Bob"), int(Aps_Kestravon_Entry::Properties)), sheets[0]);
+    EXPECT_EQ(std::make_pair(std::string("Bob"), int(Aps_Kestravon_Entry::Rename)), sheets[1]);
+    EXPECT_EQ(int(Aps_Kestravon_Entry::NewEntryDefaults), sheets[2].second);
+    EXPECT_EQ(std::vector<std::string>{"Bob"}, SelectedNames()) << "the entry stays selected";
+}
+
+TEST_F(PhonebookWindow, SelectAllAndInvertSelectionFromTheMenuReachTheFocusedList) {
+    Commands_Register();
+    for (const char* name : {"Ann", "Bob", "Carl"}) AddEntry(name);
+    Window_Watch watch;
+    ASSERT_NE(nullptr, Open());
+    auto sorted = [](std::vector<std::string> names) {
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    List()->SetFocus();
+    SelectOnly({"Bob"});
+    m_frame->SendMessage(WM_COMMAND, Cmd_Select_All::kId);
+    EXPECT_EQ((std::vector<std::string>{"Ann", "Bob", "Carl"}), sorted(SelectedNames()));
+    SelectOnly({"Bob"});
+    m_frame->SendMessage(WM_COMMAND, Cmd_Invert_Selection::kId);
+    EXPECT_EQ((std::vector<std::string>{"Ann", "Carl"}), sorted(SelectedNames()));
 }
