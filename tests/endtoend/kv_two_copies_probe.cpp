@@ -554,6 +554,7 @@ private:
 // files over the row a few times (or gives up after a while, as a user would).
 class Releasing_Hand : public IDropSource {
 public:
+    explicit Releasing_Hand(POINT over) : m_over(over) {}
     virtual ~Releasing_Hand() = default;
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
         if (!out) return E_POINTER;
@@ -569,6 +570,9 @@ public:
     ULONG STDMETHODCALLTYPE Release() override { return 1; }
     HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD) override {
         if (escape || ++m_steps > kMostSteps) return DRAGDROP_S_CANCEL;
+        // The hand stays over the row (a pointer moved by the system on its own is put back).
+        POINT now = {};
+        if (::GetCursorPos(&now) && (now.x != m_over.x || now.y != m_over.y)) ::SetCursorPos(m_over.x, m_over.y);
         return m_offers >= kOffersBeforeRelease ? DRAGDROP_S_DROP : S_OK;
     }
     HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD effect) override {
@@ -580,6 +584,7 @@ public:
 private:
     static constexpr int kOffersBeforeRelease = 2;
     static constexpr int kMostSteps = 300;  // 30 s of the drag's 100 ms steps
+    POINT m_over;
     int m_offers = 0;
     int m_steps = 0;
 };
@@ -623,9 +628,15 @@ int DropFiles(const char* window, int row, const std::vector<std::string>& paths
     POINT target;
     if (!list || !RowCentre(list, row, target)) return 1;
     if (FAILED(::OleInitialize(nullptr))) return 1;
+    // The pointer is over the row before the button goes down (the system may move it a moment
+    // after it was told to).
     ::SetCursorPos(target.x, target.y);
+    kv_test::WaitUntil([&] {
+        POINT now = {};
+        return ::GetCursorPos(&now) && now.x == target.x && now.y == target.y;
+    }, 5000);
     auto* data = new File_Drop_Data(paths);
-    Releasing_Hand hand;
+    Releasing_Hand hand(target);
     DWORD effect = DROPEFFECT_NONE;
     const HRESULT result = ::DoDragDrop(data, &hand, DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, &effect);
     data->Release();
