@@ -299,13 +299,13 @@ void KestravonMainFrame::FillWindowMenu(CMenu* menu) {
     for (UINT id = Kv_First_Window_Item; id <= Kv_More_Windows_Item; ++id) menu->DeleteMenu(id, MF_BYCOMMAND);
     std::vector<CString> names;
     int current = -1;
-    Thd_Manager& registry = Thd_Manager::Instance();
-    for (int i = 0; i < registry.GetCount(); ++i) {
-        if (auto* entry = dynamic_cast<Thd_Kestravon*>(registry.GetAt(i))) {
+    // The names are copied under the registry's lock: an entry thread that ends deletes itself.
+    Thd_Manager::Instance().ForEach([&](Thd_Base& thread) {
+        if (auto* entry = dynamic_cast<Thd_Kestravon*>(&thread)) {
             if (entry == &m_thread) current = static_cast<int>(names.size());
             names.push_back(entry->GetEntryName());
         }
-    }
+    });
     const auto items = Kv_WindowMenuItems(names, Osc_ResourceString(kWindowPrefixString), Osc_ResourceString(kMoreWindowsString));
     for (size_t i = 0; i < items.size(); ++i) {
         UINT flags = MF_STRING;
