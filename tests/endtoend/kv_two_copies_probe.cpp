@@ -23,6 +23,8 @@
 //   chat-state CLASS: what the chat bar says of itself, "name value" a line
 //   chat-history CLASS: the history pane's runs read from its RTF, "COLORREF HEX-TEXT" a line
 //     (the chat bar answers these two only in a program started with its test answers on)
+//   counts CLASS (for each line read from its input, prints "handles threads private-bytes" of
+//     the process of the window CLASS, "gone" when there is none, until its input ends)
 //   tray (stands in for the shell's notification area: prints "ready", then one line for each
 //         icon notification, "add TIP", "modify TIP" or "delete", until it is killed)
 // A WINDOW (wait-window, wait-gone, post, send, picture, watch-texts, control-text) is a class
@@ -34,6 +36,8 @@
 #include <commctrl.h>
 #include <richedit.h>
 #include <shellapi.h>
+#include <tlhelp32.h>
+#include <psapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -457,6 +461,44 @@ int MakeKeys(const char* container) {
     return made ? 0 : 1;
 }
 
+// The threads of the process, as a snapshot counts them.
+unsigned long ThreadsOf(DWORD processId) {
+    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return 0;
+    unsigned long count = 0;
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = ::Thread32First(snapshot, &entry); more; more = ::Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == processId) ++count;
+    ::CloseHandle(snapshot);
+    return count;
+}
+
+int Counts(const char* window) {
+    char line[64];
+    while (std::fgets(line, sizeof line, stdin)) {
+        HWND found = Find(window);
+        DWORD processId = 0;
+        if (found) ::GetWindowThreadProcessId(found, &processId);
+        HANDLE process = processId ? ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId)
+                                   : nullptr;
+        if (!process) {
+            std::printf("gone\n");
+        } else {
+            DWORD handles = 0;
+            ::GetProcessHandleCount(process, &handles);
+            PROCESS_MEMORY_COUNTERS_EX memory = {};
+            memory.cb = sizeof memory;
+            ::GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);
+            std::printf("%lu %lu %llu\n", static_cast<unsigned long>(handles), ThreadsOf(processId),
+                        static_cast<unsigned long long>(memory.PrivateUsage));
+            ::CloseHandle(process);
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -490,6 +532,7 @@ int main(int argc, char** argv) {
     }
     if (argc >= 4 && std::strcmp(argv[1], "picture") == 0) return Picture(argv[2], argv[3]);
     if (argc >= 2 && std::strcmp(argv[1], "tray") == 0) return Tray();
+    if (argc >= 3 && std::strcmp(argv[1], "counts") == 0) return Counts(argv[2]);
     if (argc >= 4 && std::strcmp(argv[1], "watch-texts") == 0)
         return WatchTexts(argv[2], Milliseconds(argv[3]));
     if (argc >= 2 && std::strcmp(argv[1], "entry-windows") == 0) return ::EnumWindows(PrintEntryWindow, 0) ? 0 : 1;
