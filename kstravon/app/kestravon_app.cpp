@@ -109,7 +109,13 @@ void KestravonApp::WaitForTheLastThreads() {
                      static_cast<const char*>(threads.DescribeThreads()));
         std::fflush(stderr);
     }
-    threads.WaitForThreadsThatLeft();
+    // The threads that left still end (an entry's window thread lets go of its call, its link
+    // and its task thread after it left): the process never exits under them.
+    while (!threads.WaitForThreadsThatLeft(kLastThreadsReportMs)) {
+        std::fprintf(stderr, "kvplus: the program waits for these threads that left to end: %s\n",
+                     static_cast<const char*>(threads.DescribeThreadsThatLeft()));
+        std::fflush(stderr);
+    }
 }
 
 bool KestravonApp::RunStartSteps() {
@@ -186,7 +192,18 @@ int KestravonApp::ExitInstance() {
 BOOL KestravonApp::FindPreviousInstance() {
     HWND running = Kv_FindProgramWindow();
     if (!running) return FALSE;
-    HandCommandLineTo(running);
+    if (!HandCommandLineTo(running)) {
+        // The running copy did not take the line (it did not answer in time): this start
+        // carried nothing out, and says so.
+        m_startFailed = true;
+        CString message;
+        message.Format("Kestravon is already running but did not take this command line within %lu seconds, so "
+                       "it was not carried out:\n%s",
+                       static_cast<unsigned long>(kForwardTimeoutMs / 1000), m_lpCmdLine ? m_lpCmdLine : "");
+        std::fprintf(stderr, "kvplus: %s\n", static_cast<const char*>(message));
+        std::fflush(stderr);
+        AfxMessageBox(message, MB_OK | MB_ICONSTOP);
+    }
     return TRUE;
 }
 

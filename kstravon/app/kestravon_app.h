@@ -35,7 +35,9 @@ public:
     // kFailedRunExitCode after a failed start-up, else the base's result.
     int ExitInstance() override;
 
-    // A running copy's window takes this start's command line; true when one was found.
+    // A running copy's window takes this start's command line; true when one was found. When
+    // the copy did not take the line, the user is told and the program ends with
+    // kFailedRunExitCode.
     BOOL FindPreviousInstance() override;
     // A second start handed over its command line: carried out as at start-up.
     LRESULT ActivateWindow(const char* commandLine, CWnd* frame) override;

@@ -77,12 +77,14 @@ Entry_Delivery::~Entry_Delivery() {
     }
 }
 
+void Entry_Delivery::SyncTaskOpening(Request_Target& sync) {
+    if (m_syncTarget && m_syncTarget != &sync) Delivery_SetEntryFor(m_syncTarget, nullptr);
+    m_syncTarget = &sync;
+    Delivery_SetEntryFor(m_syncTarget, this);
+}
+
 void Entry_Delivery::LinkStarted() {
-    if (Deploy_Sync* sync = m_connection.GetSyncTask()) {
-        if (m_syncTarget && m_syncTarget != sync) Delivery_SetEntryFor(m_syncTarget, nullptr);
-        m_syncTarget = sync;
-        Delivery_SetEntryFor(m_syncTarget, this);
-    }
+    if (Deploy_Sync* sync = m_connection.GetSyncTask()) SyncTaskOpening(*sync);
     m_linkUp = true;
 }
 

@@ -45,8 +45,10 @@ public:
     Entry_Delivery(const Entry_Delivery&) = delete;
     Entry_Delivery& operator=(const Entry_Delivery&) = delete;
 
-    // The link is up and its "SyncChannel" task open: link requests of that task find this
-    // entry from now on.
+    // The link's "SyncChannel" task is about to open: link requests of that task find this
+    // entry from now on (a pickup's confirmation may be the first thing it delivers).
+    void SyncTaskOpening(Request_Target& sync);
+    // The link is up and its "SyncChannel" task open.
     void LinkStarted();
     // The link is going: a pickup still waiting for the peer's confirmation lets go of its
     // connection reference, and the sync task no longer names this entry.

@@ -315,13 +315,13 @@ void KestravonMainFrame::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bS
 std::vector<CString> KestravonMainFrame::EntryWindowNames(int& current) const {
     std::vector<CString> names;
     current = -1;
-    Thd_Manager& registry = Thd_Manager::Instance();
-    for (int i = 0; i < registry.GetCount(); ++i) {
-        if (auto* entry = dynamic_cast<Thd_Kestravon*>(registry.GetAt(i))) {
+    // The names are copied under the registry's lock: an entry thread that ends deletes itself.
+    Thd_Manager::Instance().ForEach([&](Thd_Base& thread) {
+        if (auto* entry = dynamic_cast<Thd_Kestravon*>(&thread)) {
             if (entry == &m_thread) current = static_cast<int>(names.size());
             names.push_back(entry->GetEntryName());
         }
-    }
+    });
     return names;
 }
 

@@ -26,6 +26,8 @@
 //   chat-state CLASS: what the chat bar says of itself, "name value" a line
 //   chat-history CLASS: the history pane's runs read from its RTF, "COLORREF HEX-TEXT" a line
 //     (the chat bar answers these two only in a program started with its test answers on)
+//   counts CLASS (for each line read from its input, prints "handles threads private-bytes" of
+//     the process of the window CLASS, "gone" when there is none, until its input ends)
 //   tray (stands in for the shell's notification area: prints "ready", then one line for each
 //         icon notification, "add TIP", "modify TIP" or "delete", until it is killed)
 //   drop WINDOW ROW FILE...: the files are dragged from the probe and dropped on the row of the
@@ -40,6 +42,8 @@
 #include <commctrl.h>
 #include <richedit.h>
 #include <shellapi.h>
+#include <tlhelp32.h>
+#include <psapi.h>
 
 #include <ole2.h>
 #include <shlobj.h>
@@ -649,6 +653,44 @@ int DropFiles(const char* window, int row, const std::vector<std::string>& paths
     return result == DRAGDROP_S_DROP && effect != DROPEFFECT_NONE ? 0 : 1;
 }
 
+// The threads of the process, as a snapshot counts them.
+unsigned long ThreadsOf(DWORD processId) {
+    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return 0;
+    unsigned long count = 0;
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = ::Thread32First(snapshot, &entry); more; more = ::Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == processId) ++count;
+    ::CloseHandle(snapshot);
+    return count;
+}
+
+int Counts(const char* window) {
+    char line[64];
+    while (std::fgets(line, sizeof line, stdin)) {
+        HWND found = Find(window);
+        DWORD processId = 0;
+        if (found) ::GetWindowThreadProcessId(found, &processId);
+        HANDLE process = processId ? ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId)
+                                   : nullptr;
+        if (!process) {
+            std::printf("gone\n");
+        } else {
+            DWORD handles = 0;
+            ::GetProcessHandleCount(process, &handles);
+            PROCESS_MEMORY_COUNTERS_EX memory = {};
+            memory.cb = sizeof memory;
+            ::GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);
+            std::printf("%lu %lu %llu\n", static_cast<unsigned long>(handles), ThreadsOf(processId),
+                        static_cast<unsigned long long>(memory.PrivateUsage));
+            ::CloseHandle(process);
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -682,6 +724,7 @@ int main(int argc, char** argv) {
     }
     if (argc >= 4 && std::strcmp(argv[1], "picture") == 0) return Picture(argv[2], argv[3]);
     if (argc >= 2 && std::strcmp(argv[1], "tray") == 0) return Tray();
+    if (argc >= 3 && std::strcmp(argv[1], "counts") == 0) return Counts(argv[2]);
     if (argc >= 4 && std::strcmp(argv[1], "watch-texts") == 0)
         return WatchTexts(argv[2], Milliseconds(argv[3]));
     if (argc >= 2 && std::strcmp(argv[1], "windows") == 0) return ::EnumWindows(PrintShownWindow, 0) ? 0 : 1;

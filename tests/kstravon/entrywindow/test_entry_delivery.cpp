@@ -13,6 +13,7 @@
 #include "deliveryentry/delivery_entry.h"
 #include "entrywindow/entry_delivery.h"
 #include "fileexchange/request_filesend.h"
+#include "syncchannel/deploy_sync.h"
 #include "support/wait.h"
 
 namespace kv_test {
@@ -40,6 +41,29 @@ TEST_F(EntryDelivery, TheEntrysTaskAndSyncTaskLeadToItWhileItExists) {
     entry.OnThread([&](Cnt_KV&) { delivery.reset(); });
     EXPECT_EQ(nullptr, Delivery_FindEntryFor(&task));
     EXPECT_EQ(nullptr, FileSend_GetCoordinatorForTask(&task));
+}
+
+// The sync task leads to the entry from before it opens (the peer's first request on it may
+// come before the link is given to the window) until the link ends.
+TEST_F(EntryDelivery, TheSyncTaskLeadsToTheEntryFromBeforeItOpensUntilTheLinkEnds) {
+    Test_Entry entry("Ann", "Ann");
+    std::unique_ptr<Entry_Delivery> delivery;
+    Deploy_Sync sync(nullptr), later(nullptr);
+    entry.OnThread([&](Cnt_KV& kv) {
+        delivery.reset(new Entry_Delivery(entry, kv));
+        EXPECT_EQ(nullptr, Delivery_FindEntryFor(&sync));
+        delivery->SyncTaskOpening(sync);
+        EXPECT_EQ(delivery.get(), Delivery_FindEntryFor(&sync)) << "before the link is up";
+        delivery->LinkEnded();
+        EXPECT_EQ(nullptr, Delivery_FindEntryFor(&sync));
+        // Another task of a later link takes the place of the first.
+        delivery->SyncTaskOpening(sync);
+        delivery->SyncTaskOpening(later);
+        EXPECT_EQ(nullptr, Delivery_FindEntryFor(&sync));
+        EXPECT_EQ(delivery.get(), Delivery_FindEntryFor(&later));
+        delivery.reset();
+        EXPECT_EQ(nullptr, Delivery_FindEntryFor(&later));
+    });
 }
 
 TEST_F(EntryDelivery, APickupsConnectionReferenceGoesOnceWhenTheLinkEnds) {

@@ -12,6 +12,7 @@ answers message boxes (printing their texts) and holds foreign windows.
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -125,6 +126,26 @@ class Prefix:
         process.stderr_path = path
         self.processes.append(process)
         return process
+
+    def unix_pids(self, exe_name):
+        """The Unix processes of this copy's prefix that run the program file exe_name."""
+        pids = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open("/proc/%s/cmdline" % entry, "rb") as f:
+                    args = f.read().split(b"\0")
+                with open("/proc/%s/environ" % entry, "rb") as f:
+                    env = f.read().split(b"\0")
+            except OSError:
+                continue
+            if (b"WINEPREFIX=" + self.path.encode()) not in env:
+                continue
+            if any(arg.lower().endswith(b"\\" + exe_name.lower().encode()) or
+                   arg.lower().endswith(b"/" + exe_name.lower().encode()) for arg in args[:2]):
+                pids.append(int(entry))
+        return pids
 
     def probe(self, *args, timeout=120):
         # Output to a file: a helper process Wine starts on first need inherits it and outlives
@@ -382,6 +403,31 @@ class ProgramTest(unittest.TestCase):
         code, text = self.prefix.probe("close-box", "30000")
         self.assertEqual(0, code, "the running copy got the line whole and refused it: " + text)
         self.assertIn("longer than 511 characters", text)
+        self.assertIsNone(first.poll())
+
+    def test_a_line_the_hung_running_copy_does_not_take_is_told_and_ends_with_an_error(self):
+        first = self.start_first_copy_with_ann()
+        # A hand-over that goes through first: the first copy's start-up is over (it no longer
+        # holds the start-up semaphore a second start waits for).
+        self.assert_second_start_ends(self.prefix.start(["/eAnn"]))
+        self.assertTrue(self.prefix.window("Kestravon_Ann"))
+        pids = self.prefix.unix_pids("kvplus.exe")
+        self.assertEqual(1, len(pids), "the first copy's process")
+        # A line too long for an atom waits for the running copy to take it; stopped, the copy
+        # takes nothing.
+        line = ["/eAnn"] + ["/t"] * 100
+        self.assertGreater(len(" ".join(line)), 300)
+        os.kill(pids[0], signal.SIGSTOP)
+        try:
+            second = self.prefix.start(line)
+            code, text = self.prefix.probe("close-box", "60000")
+            self.assertEqual(0, code, "the lost hand-over is shown: " + text)
+            self.assertIn("did not take this command line", text)
+            self.assertIn("/eAnn /t /t", text)
+            self.assertEqual(1, wait_exit(second, 30), "a lost hand-over is no success")
+            self.assertIn("did not take this command line", stderr_tail(second))
+        finally:
+            os.kill(pids[0], signal.SIGCONT)
         self.assertIsNone(first.poll())
 
     def test_foreign_windows_of_similar_classes_do_not_take_the_line(self):
