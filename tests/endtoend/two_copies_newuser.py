@@ -22,6 +22,7 @@ import re
 import shutil
 import socket
 import sys
+import threading
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -44,7 +45,8 @@ ENTRY = "Bob"
 # The phonebook, its commands and the views of its list.
 PHONEBOOK = "KestravonPhonebookFrameClass"
 NEW_ENTRY, NEW_ENTRY_DEFAULTS = 33680, 40034
-VIEWS = (("details", 15202, "report"), ("list", 15201, "list"), ("large-icons", 15244, "icon"))
+# The last is details: the files are dropped on Bob's row there.
+VIEWS = (("list", 15201, "list"), ("large-icons", 15244, "icon"), ("details", 15202, "report"))
 HOW_TO_BEGIN = "title:How to Begin"
 FIRST_ENTRY_BOX = "title:Your First Entry"
 
@@ -99,14 +101,32 @@ def hexed(text):
 class NewUser(unittest.TestCase):
     def setUp(self):
         self.port = free_port_a_user_can_type()
-        self.bob = pair.Copy("bob")
-        self.addCleanup(self.bob.remove)
-        self.bob.set_answer_port(self.port)
-        self.ann = pair.Copy("ann")
-        self.addCleanup(self.ann.remove)
-        self.pictures = shutil.which("Xvfb") is not None
-        if self.pictures:
-            pair.use_virtual_screen(self, self.ann)
+        # The two prefixes are made side by side: each is a Wine prefix of its own, and making
+        # one mostly waits for its own server.
+        made = {}
+
+        def make_bob():
+            try:
+                bob = made["bob"] = pair.Copy("bob")
+                bob.set_answer_port(self.port)
+            except BaseException as e:  # handed to the test's thread below
+                made["failure"] = e
+
+        bob_maker = threading.Thread(target=make_bob)
+        bob_maker.start()
+        try:
+            self.ann = pair.Copy("ann")
+            self.addCleanup(self.ann.remove)
+            self.pictures = shutil.which("Xvfb") is not None
+            if self.pictures:
+                pair.use_virtual_screen(self, self.ann)
+        finally:
+            bob_maker.join()
+            if "bob" in made:
+                self.addCleanup(made["bob"].remove)
+        if "failure" in made:
+            raise made["failure"]
+        self.bob = made["bob"]
         self.sent = {}
 
     # ---- Ann's windows --------------------------------------------------------------------
@@ -264,7 +284,7 @@ class NewUser(unittest.TestCase):
         self.assertTrue(self.bob.window(pair.DOORMAN), "Bob's answer mode")
         self.assertTrue(pair.wait_for(lambda: self.port in pair.listening_ports(), 60), "Bob's copy listens")
 
-        # Two files dropped on Bob's entry are queued and delivered to him.
+        # Two files dropped on Bob's row in the details view are queued and delivered to him.
         files = [("letter to bob.txt", 5000), ("parcel.bin", 300 * 1024 + 7)]
         paths = [self.make_file(name, size, seed) for seed, (name, size) in enumerate(files, 7)]
         code, said = self.ann.probe("drop", PHONEBOOK, "0", *paths)
