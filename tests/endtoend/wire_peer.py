@@ -443,6 +443,22 @@ class WirePeer:
         for at in range(0, len(data), 4096):
             self.send_request(files_channel, 502, b"< 1 >1 ," + buffer(data[at:at + 4096]) + b" ,")
 
+    # ---- Notes ------------------------------------------------------------------------------
+
+    def send_note(self, rtf, task_id=1, text=b""):
+        """A cover note on "SyncChannel": the note record (version, text, rich-text content)
+        and the id of the sender's task, which the answerer's confirmation names."""
+        note = b"< 1 >(" + string(text) + b" ," + buffer(rtf) + b" ,)"
+        self.send_request(self.channel("SyncChannel"), 103, b"< 1 >" + note + b" ,%d ," % task_id)
+
+    def note_confirmation(self):
+        """The task id of the answerer's confirmation of a note."""
+        text = self.channel("SyncChannel").request()
+        items = Items(_Bytes(text))
+        if items.integer() != 104 or items.version() != 1:
+            raise WireError("expected a note's confirmation, got %r" % text)
+        return items.integer()
+
     # ---- Chat -------------------------------------------------------------------------------
 
     def send_chat_line(self, text, channel_name="Chat"):
