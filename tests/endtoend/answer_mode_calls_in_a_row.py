@@ -64,21 +64,7 @@ class Counts:
         self.process.wait(30)
 
 
-class CallsInARow(pair.CopiesPair):
-    @classmethod
-    def setUpClass(cls):
-        cls.port = pair.free_port()
-        cls.answerer = pair.Copy("answerer")
-        cls.answerer.set_answer_port(cls.port)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.answerer.remove()
-
-    def tearDown(self):
-        self.answerer.stop()
-        self.answerer.processes.clear()
-
+class CallsInARow(pair.AnswererAlone):
     def deliveries_log(self):
         """The answerer's deliveries log file, once a call made it."""
         for folder, _, files in os.walk(os.path.join(self.answerer.path, "drive_c")):

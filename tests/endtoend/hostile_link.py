@@ -25,22 +25,8 @@ RECEIVE_FOLDER = r"C:\Kestravon Deliveries"
 SMALL = [(r"C:\Outbox\after.txt", b"a file after the trouble", False)]
 
 
-class HostileLink(pair.CopiesPair):
+class HostileLink(pair.AnswererAlone):
     """Answer mode in one copy; the hostile peer calls it."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.port = pair.free_port()
-        cls.answerer = pair.Copy("answerer")
-        cls.answerer.set_answer_port(cls.port)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.answerer.remove()
-
-    def tearDown(self):
-        self.answerer.stop()
-        self.answerer.processes.clear()
 
     def temporary_files(self):
         return glob.glob(os.path.join(self.answerer.unix(RECEIVE_FOLDER), "**", "kvr*.tmp"), recursive=True)

@@ -41,21 +41,7 @@ def processes_holding(text):
     return [line for line in out.splitlines() if text in line and "ps -eo" not in line]
 
 
-class CallerNotes(pair.CopiesPair):
-    @classmethod
-    def setUpClass(cls):
-        cls.port = pair.free_port()
-        cls.answerer = pair.Copy("answerer")
-        cls.answerer.set_answer_port(cls.port)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.answerer.remove()
-
-    def tearDown(self):
-        self.answerer.stop()
-        self.answerer.processes.clear()
-
+class CallerNotes(pair.AnswererAlone):
     def stored(self, caller):
         path = os.path.join(self.answerer.unix(RECEIVE_FOLDER), "Note From %s.rtf" % caller)
         return os.path.exists(path)

@@ -117,22 +117,8 @@ class WireForms(unittest.TestCase):
         self.assertEqual(b"a\xffbcd", telnet.take(5))
 
 
-class WirePeerCalls(pair.CopiesPair):
+class WirePeerCalls(pair.AnswererAlone):
     """Answer mode in one copy; the peer stands in for the calling one."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.port = pair.free_port()
-        cls.answerer = pair.Copy("answerer")
-        cls.answerer.set_answer_port(cls.port)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.answerer.remove()
-
-    def tearDown(self):
-        self.answerer.stop()
-        self.answerer.processes.clear()
 
     def received(self):
         """Every file and folder under the receive folder, as relative Windows paths."""
