@@ -33,11 +33,19 @@ bool Cnt_Call_Receiver::acceptCall(const CString& entryName) {
 
 void Cnt_Call_Receiver::takeCall(const CString& entryName, const Utl_HandOff& handOff) {
     std::unique_ptr<Utl_HandOff> copy(new Utl_HandOff(handOff));
-    HWND frame = FindEntryFrame(entryName);
-    if (frame && ::PostMessageA(frame, Cnt_Entry_Window::kConnectionCommandMessage, Cnt_KV::kTakeOverCommand,
-                                reinterpret_cast<LPARAM>(copy.get()))) {
-        copy.release();  // the frame's thread deletes it
-        return;
+    // A window opened for the entry's last call may have closed since the call was accepted
+    // (or be closing): the call then gets the entry's next window, once the last one is gone.
+    const DWORD started = ::GetTickCount();
+    for (bool first = true;; first = false) {
+        HWND frame = FindEntryFrame(entryName);
+        if (!frame && !first && m_starter && m_starter(entryName)) frame = FindEntryFrame(entryName);
+        if (frame && ::PostMessageA(frame, Cnt_Entry_Window::kConnectionCommandMessage, Cnt_KV::kTakeOverCommand,
+                                    reinterpret_cast<LPARAM>(copy.get()))) {
+            copy.release();  // the frame's thread deletes it
+            return;
+        }
+        if (!m_starter || ::GetTickCount() - started >= kWindowReopenMs) break;
+        ::Sleep(kWindowReopenStepMs);
     }
     try {
         copy->Disconnect();
@@ -46,4 +54,6 @@ void Cnt_Call_Receiver::takeCall(const CString& entryName, const Utl_HandOff& ha
     }
 }
 
-void Cnt_Call_Receiver::cancelCall(const CString&) {}
+void Cnt_Call_Receiver::cancelCall(const CString& entryName) {
+    if (HWND frame = FindEntryFrame(entryName)) ::PostMessageA(frame, Cnt_Entry_Window::kCallEndedMessage, 0, 0);
+}

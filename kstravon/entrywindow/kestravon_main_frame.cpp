@@ -60,6 +60,7 @@ BEGIN_MESSAGE_MAP(KestravonMainFrame, Gui_MainFrame)
     ON_MESSAGE(kShowMessageMessage, OnShowMessage)
     ON_MESSAGE(kSentMessageMessage, OnSentMessage)
     ON_MESSAGE(kConnectionCommandMessage, OnCntCmd)
+    ON_MESSAGE(kCallEndedMessage, OnCallEnded)
     ON_MESSAGE(kDisconnectRequestMessage, OnDisconnectRequest)
     ON_MESSAGE(kRestoreTasksMessage, OnRestoreTasks)
     ON_MESSAGE(kShowPopupMessage, OnShowPopup)
@@ -248,6 +249,11 @@ LRESULT KestravonMainFrame::OnCntCmd(WPARAM wParam, LPARAM lParam) {
         std::unique_ptr<Utl_HandOff> handOff(reinterpret_cast<Utl_HandOff*>(lParam));
         if (handOff && handOff->IsSet()) handOff->Disconnect();
     }
+    return 0;
+}
+
+LRESULT KestravonMainFrame::OnCallEnded(WPARAM, LPARAM) {
+    m_thread.CloseIfTheCallLeftNothing();
     return 0;
 }
 

@@ -58,7 +58,11 @@ public:
     static int ModeOf(const KV_CCommandLineInfo& line);
 
 private:
-    int StartEntry(bool handOff);
+    // How an entry's window is started: by the user (the line's show flag, brought forward,
+    // the line's commands posted), for a call answer mode accepted, or for a hand-off (both
+    // as the display settings say for authorized callers, marked as opened for the call).
+    enum class Entry_Start { ByUser, ForCall, HandOff };
+    int StartEntry(Entry_Start how);
     void PostEntryCommands(HWND frame);
     void CloseHandOff();
 
