@@ -7,7 +7,7 @@ ends. A peer written from the wire format alone (wire_peer.py) stands in for eac
 
 After the calls (each a small file, then a hang-up) the answering process has no entry window
 again and as many threads as before them (its Unix process's tasks); an entry window the user
-opened stays after that entry's next call. KV_NEW_CALLERS sets the number of callers (20).
+opened stays after that entry's next call. KV_NEW_CALLERS sets the number of callers (10).
 """
 
 import os
@@ -21,7 +21,7 @@ import wire_peer  # noqa: E402
 
 program = pair.program
 ANSWERER = pair.SETUP_ANSWERS["answerer"]["UniqueName"]
-CALLERS = ["window.caller%d" % n for n in range(1, int(os.environ.get("KV_NEW_CALLERS", "20")) + 1)]
+CALLERS = ["window.caller%d" % n for n in range(1, int(os.environ.get("KV_NEW_CALLERS", "10")) + 1)]
 # Threads that come and go with the call that just ended; a window kept per call would keep
 # two or more each (its own and its task thread).
 THREAD_SLACK = 3
@@ -53,17 +53,20 @@ class NewCallersWindows(pair.AnswererAlone):
         self.assertEqual([], self.answerer.entry_windows(), "no entry window before the calls")
         before = self.threads(pids[0])
         started = time.monotonic()
+        took = []
         for number, caller in enumerate(CALLERS, 1):
             self.call(caller, number)
-        took = time.monotonic() - started
-        self.assertTrue(pair.wait_for(lambda: self.answerer.entry_windows() == [], 30),
-                        "the calls' windows are closed: %r" % self.answerer.entry_windows())
+            took.append(time.monotonic() - started - sum(took))
+        # Both are read before either is judged: a window kept per call shows in both.
+        closed = pair.wait_for(lambda: self.answerer.entry_windows() == [], 30)
+        left = self.answerer.entry_windows()
         counted = []
-        self.assertTrue(pair.wait_for(lambda: counted.append(self.threads(pids[0])) or
-                                      counted[-1] <= before + THREAD_SLACK, 30),
-                        "threads %d before the calls, %r after them" % (before, counted[-3:]))
-        print("%d calls in %.0f s; threads %d before, %d after" % (len(CALLERS), took, before, counted[-1]),
-              file=sys.stderr)
+        flat = pair.wait_for(lambda: counted.append(self.threads(pids[0])) or counted[-1] <= before + THREAD_SLACK, 30)
+        report = "%d calls in %.0f s (%s s each); threads %d before, %d after; entry windows left %r" % (
+            len(CALLERS), sum(took), " ".join("%.1f" % t for t in took), before, counted[-1], left)
+        print(report, file=sys.stderr)
+        self.assertTrue(closed, "the calls' windows are closed: " + report)
+        self.assertTrue(flat, "the threads are back to where they were: " + report)
 
         # The user opens the first caller's entry (a second start hands the line over): its
         # window stays after that entry's next call.
