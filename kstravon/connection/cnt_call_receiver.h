@@ -30,6 +30,16 @@ public:
     // is passed by: it is handed heap pointers).
     static HWND FindEntryFrame(const CString& entryName);
 
+    // Calls accepted for an entry and not yet taken over by its window (or given up) keep the
+    // window: a
+    // window opened for a call closes only through CloseUnlessCallsComing, which runs close
+    // while no call is coming for the entry and holds off new ones until it has returned. A
+    // call accepted meanwhile then finds the window gone and gets the entry's next one.
+    static bool CloseUnlessCallsComing(const CString& entryName, const std::function<void()>& close);
+    static int CallsComing(const CString& entryName);
+    // The entry's window has taken a call handed to it (or ended it): it is no longer coming.
+    static void CallTakenOver(const CString& entryName);
+
     bool isEntryWindowRunning(const CString& entryName) override;
     bool acceptCall(const CString& entryName) override;
     // Posts the take-over to the entry's frame with a copy of the hand-off. When the frame is

@@ -6,6 +6,7 @@
 
 #include "programwindows/kv_program_windows.h"
 #include "programwindows/kv_window_opener.h"
+#include "connection/cnt_call_receiver.h"
 #include "chatwindow/gui_chat_ids.h"
 #include "classes/base/exc_logic.h"
 #include "classes/win32/base/osc_resource_string.h"
@@ -241,6 +242,8 @@ LRESULT KestravonMainFrame::OnSentMessage(WPARAM wParam, LPARAM) {
 
 LRESULT KestravonMainFrame::OnCntCmd(WPARAM wParam, LPARAM lParam) {
     RequireEntryThread("KestravonMainFrame::OnCntCmd");
+    // A call answer mode handed over has arrived, whatever becomes of it here.
+    if (wParam == kTakeOverCommand) Cnt_Call_Receiver::CallTakenOver(m_thread.GetEntryName());
     Cnt_KV* connection = m_thread.GetConnection();
     if (connection) {
         connection->CntCmd(wParam, lParam);

@@ -10,6 +10,7 @@
 #include "classes/base/osc_sync.h"
 #include "classes/win32/base/osc_resource_string.h"
 #include "classes/win32/gui/base/app_gui.h"
+#include "connection/cnt_call_receiver.h"
 #include "connection/cnt_kv.h"
 #include "conversations/utl_hand_off.h"
 #include "deliveryentry/entry_record_lock.h"
@@ -178,6 +179,7 @@ void Thd_Kestravon::EndCallsNotTakenOver() {
     MSG message;
     while (::PeekMessageA(&message, nullptr, kConnectionCommandMessage, kConnectionCommandMessage, PM_REMOVE)) {
         if (message.wParam != KestravonMainFrame::kTakeOverCommand) continue;
+        Cnt_Call_Receiver::CallTakenOver(m_entryKey);
         std::unique_ptr<Utl_HandOff> handOff(reinterpret_cast<Utl_HandOff*>(message.lParam));
         try {
             if (handOff && handOff->IsSet()) handOff->Disconnect();
@@ -228,9 +230,10 @@ Entry_Call_End_State Thd_Kestravon::CallEndState() {
 
 bool Thd_Kestravon::CloseIfTheCallLeftNothing() {
     if (!m_frame || !m_frame->GetSafeHwnd() || !Entry_ClosesAtCallEnd(CallEndState())) return false;
-    // Nothing is asked: no call is up and nothing waits. The thread ends with its main window.
-    m_frame->DestroyWindow();
-    return true;
+    // Nothing is asked: no call is up and nothing waits. The thread ends with its main window;
+    // a call answer mode accepted for the entry meanwhile keeps it.
+    KestravonMainFrame* frame = m_frame;
+    return Cnt_Call_Receiver::CloseUnlessCallsComing(m_entryKey, [frame] { frame->DestroyWindow(); });
 }
 
 // ---- The frame -------------------------------------------------------------------------------

@@ -164,11 +164,21 @@ int Aps_Kestravon_Thread_Starter::StartEntry(Entry_Start how) {
         show = display.showsOnAuthorizedCaller();
     }
     HWND frame = nullptr;
-    if (WithThread<Thd_Kestravon>(m_argument, [&](Thd_Kestravon& found) {
+    const auto findRunning = [&] {
+        return WithThread<Thd_Kestravon>(m_argument, [&](Thd_Kestravon& found) {
             frame = found.GetFrameWindow();
             // The user opened the entry: its window stays when the call ends.
-            if (!forCall) found.SetOpenedForCall(false);
-        })) {
+            if (frame && !forCall) found.SetOpenedForCall(false);
+        });
+    };
+    bool running = findRunning();
+    // A thread whose window went is ending (a window opened for the last call closed): the
+    // entry gets a window of its own once that thread has left.
+    for (const DWORD since = ::GetTickCount(); running && !frame && ::GetTickCount() - since < kEndingThreadMs;) {
+        ::Sleep(kEndingThreadStepMs);
+        running = findRunning();
+    }
+    if (running) {
         if (frame && show && ::IsIconic(frame)) ::ShowWindow(frame, SW_RESTORE);
         if (!forCall) BringForward(frame, false);
     } else {
@@ -183,12 +193,12 @@ int Aps_Kestravon_Thread_Starter::StartEntry(Entry_Start how) {
             throw;
         }
         // Started or not, the thread object now deletes itself when its thread ends.
-        Thd_Kestravon* running = thread.release();
+        Thd_Kestravon* startedThread = thread.release();
         if (!started) {
             if (handOff) CloseHandOff();
             return 0;
         }
-        frame = running->GetFrameWindow();
+        frame = startedThread->GetFrameWindow();
     }
     if (!frame) {
         if (handOff) CloseHandOff();

@@ -32,6 +32,10 @@ public:
     // the hand-off, which the window then owns.
     static constexpr UINT kConnectionCommand = 0x502;
     static constexpr WPARAM kTakeOverHandOff = 3;
+    // How long an entry's window start waits for the entry's thread whose window went to end,
+    // and how often it looks.
+    static constexpr DWORD kEndingThreadMs = 5000;
+    static constexpr DWORD kEndingThreadStepMs = 20;
 
     // Ends the connection of a hand-off no entry window took over (tests install their own).
     // By default the hand-off disconnects itself: a modem call is hung up, a socket closed.
