@@ -21,10 +21,9 @@ std::atomic<Thd_Doorman*> g_doorman{nullptr};
 
 namespace {
 
-// The entry's window for a call answer mode accepted: started as a start line naming the
-// entry would start it; true once its frame exists.
+// The entry's window for a call answer mode accepted; true once its frame exists.
 bool StartEntryWindowForCall(const CString& entryName) {
-    return Kv_OpenProgramWindow(Kv_Program_Window::Entry, entryName) &&
+    return Kv_OpenProgramWindow(Kv_Program_Window::EntryForCall, entryName) &&
            Cnt_Call_Receiver::FindEntryFrame(entryName) != nullptr;
 }
 

@@ -213,6 +213,7 @@ LRESULT Gui_Chat_Bar::OnChatRequest(WPARAM wParam, LPARAM) {
     }
     if (request->GetKind() == Request_Chat::Line) {
         appendToHistory(request->GetText(), m_settings.getTheirFormat());
+        ++m_theirLines;
     } else if (request->GetKind() == Request_Chat::Opened) {
         startGlow();
         PlayBeep();

@@ -81,6 +81,9 @@ public:
     bool isGlowing() const { return m_glowing; }
     // How many times the caption began to glow.
     int getGlowCount() const { return m_glowCount; }
+    // Whether the history holds a line the other side sent (a window that holds one is not
+    // closed without the user).
+    bool holdsTheirText() const { return m_theirLines > 0; }
     Deploy_Chat& getChatTask() { return m_chat; }
 
     // The bar's items of a context menu, after what the menu holds: the Edit commands, the
@@ -194,5 +197,6 @@ private:
     CString m_pendingLine;
     bool m_glowing = false;
     int m_glowCount = 0;
+    int m_theirLines = 0;
     int m_inputHeight = 0;
 };

@@ -1,13 +1,64 @@
 #include "connection/cnt_call_receiver.h"
 
 #include <memory>
+#include <vector>
 
 #include "classes/base/exc_base.h"
+#include "classes/base/osc_hook.h"
+#include "classes/base/osc_sync.h"
 #include "connection/cnt_entry_window.h"
 #include "connection/cnt_kv.h"
 #include "conversations/utl_hand_off.h"
 
+namespace {
+
+// The calls accepted and not yet handed over, by entry (names compared ignoring case).
+struct Calls_Coming {
+    Osc_CriticalSection lock;
+    std::vector<CString> entries OSC_GUARDED_BY(lock);  // one element per call
+
+    void Add(const CString& entryName) {
+        Osc_Lock hold(lock);
+        entries.push_back(entryName);
+    }
+    void Remove(const CString& entryName) {
+        Osc_Lock hold(lock);
+        for (auto it = entries.begin(); it != entries.end(); ++it) {
+            if (it->CompareNoCase(entryName) == 0) {
+                entries.erase(it);
+                return;
+            }
+        }
+    }
+    int CountOf(const CString& entryName) OSC_REQUIRES(lock) {
+        int count = 0;
+        for (const CString& entry : entries)
+            if (entry.CompareNoCase(entryName) == 0) ++count;
+        return count;
+    }
+};
+
+Calls_Coming& CallsComingTable() { return Osc_Process_Wide<Calls_Coming>(); }
+
+}  // namespace
+
 Cnt_Call_Receiver::Cnt_Call_Receiver(Entry_Window_Starter starter) : m_starter(std::move(starter)) {}
+
+bool Cnt_Call_Receiver::CloseUnlessCallsComing(const CString& entryName, const std::function<void()>& close) {
+    Calls_Coming& table = CallsComingTable();
+    Osc_Lock hold(table.lock);
+    if (table.CountOf(entryName) > 0) return false;
+    close();
+    return true;
+}
+
+void Cnt_Call_Receiver::CallTakenOver(const CString& entryName) { CallsComingTable().Remove(entryName); }
+
+int Cnt_Call_Receiver::CallsComing(const CString& entryName) {
+    Calls_Coming& table = CallsComingTable();
+    Osc_Lock hold(table.lock);
+    return table.CountOf(entryName);
+}
 
 CString Cnt_Call_Receiver::FrameClassName(const CString& entryName) { return "Kestravon_" + entryName; }
 
@@ -27,18 +78,32 @@ HWND Cnt_Call_Receiver::FindEntryFrame(const CString& entryName) {
 bool Cnt_Call_Receiver::isEntryWindowRunning(const CString& entryName) { return FindEntryFrame(entryName) != nullptr; }
 
 bool Cnt_Call_Receiver::acceptCall(const CString& entryName) {
+    // Counted before the window is looked for: a window opened for a call that is closing has
+    // gone once this returns, and one not closing yet stays.
+    CallsComingTable().Add(entryName);
     if (FindEntryFrame(entryName)) return true;
-    return m_starter && m_starter(entryName) && FindEntryFrame(entryName);
+    if (m_starter && m_starter(entryName) && FindEntryFrame(entryName)) return true;
+    CallsComingTable().Remove(entryName);
+    return false;
 }
 
 void Cnt_Call_Receiver::takeCall(const CString& entryName, const Utl_HandOff& handOff) {
     std::unique_ptr<Utl_HandOff> copy(new Utl_HandOff(handOff));
-    HWND frame = FindEntryFrame(entryName);
-    if (frame && ::PostMessageA(frame, Cnt_Entry_Window::kConnectionCommandMessage, Cnt_KV::kTakeOverCommand,
-                                reinterpret_cast<LPARAM>(copy.get()))) {
-        copy.release();  // the frame's thread deletes it
-        return;
+    // A window opened for the entry's last call may have closed since the call was accepted
+    // (or be closing): the call then gets the entry's next window, once the last one is gone.
+    const DWORD started = ::GetTickCount();
+    for (bool first = true;; first = false) {
+        HWND frame = FindEntryFrame(entryName);
+        if (!frame && !first && m_starter && m_starter(entryName)) frame = FindEntryFrame(entryName);
+        if (frame && ::PostMessageA(frame, Cnt_Entry_Window::kConnectionCommandMessage, Cnt_KV::kTakeOverCommand,
+                                    reinterpret_cast<LPARAM>(copy.get()))) {
+            copy.release();  // the frame's thread deletes it, and counts the call in
+            return;
+        }
+        if (!m_starter || ::GetTickCount() - started >= kWindowReopenMs) break;
+        ::Sleep(kWindowReopenStepMs);
     }
+    CallsComingTable().Remove(entryName);
     try {
         copy->Disconnect();
     } catch (Exc_Exception* e) {
@@ -46,4 +111,7 @@ void Cnt_Call_Receiver::takeCall(const CString& entryName, const Utl_HandOff& ha
     }
 }
 
-void Cnt_Call_Receiver::cancelCall(const CString&) {}
+void Cnt_Call_Receiver::cancelCall(const CString& entryName) {
+    CallsComingTable().Remove(entryName);
+    if (HWND frame = FindEntryFrame(entryName)) ::PostMessageA(frame, Cnt_Entry_Window::kCallEndedMessage, 0, 0);
+}

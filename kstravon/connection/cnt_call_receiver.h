@@ -17,6 +17,11 @@ public:
     // could not be started).
     using Entry_Window_Starter = std::function<bool(const CString& entryName)>;
 
+    // How long a call waits for the entry's window to be open again when the one it was
+    // accepted for went meanwhile, and how often it looks.
+    static constexpr DWORD kWindowReopenMs = 2000;
+    static constexpr DWORD kWindowReopenStepMs = 50;
+
     explicit Cnt_Call_Receiver(Entry_Window_Starter starter);
 
     // The window class of an entry's frame.
@@ -25,11 +30,24 @@ public:
     // is passed by: it is handed heap pointers).
     static HWND FindEntryFrame(const CString& entryName);
 
+    // Calls accepted for an entry and not yet taken over by its window (or given up) keep the
+    // window: a
+    // window opened for a call closes only through CloseUnlessCallsComing, which runs close
+    // while no call is coming for the entry and holds off new ones until it has returned. A
+    // call accepted meanwhile then finds the window gone and gets the entry's next one.
+    static bool CloseUnlessCallsComing(const CString& entryName, const std::function<void()>& close);
+    static int CallsComing(const CString& entryName);
+    // The entry's window has taken a call handed to it (or ended it): it is no longer coming.
+    static void CallTakenOver(const CString& entryName);
+
     bool isEntryWindowRunning(const CString& entryName) override;
     bool acceptCall(const CString& entryName) override;
-    // Posts the take-over to the entry's frame with a copy of the hand-off; when the frame is
-    // gone the call is ended here, so that nobody is left holding it.
+    // Posts the take-over to the entry's frame with a copy of the hand-off. When the frame is
+    // gone (a window opened for the last call closed since), the entry's window is started
+    // again; when none can be had, the call is ended here, so that nobody is left holding it.
     void takeCall(const CString& entryName, const Utl_HandOff& handOff) override;
+    // The call accepted for the entry is not handed over: its window hears of it as of a call
+    // that ended.
     void cancelCall(const CString& entryName) override;
 
 private:

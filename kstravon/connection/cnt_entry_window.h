@@ -22,6 +22,9 @@ public:
     // or hide (0) of a popup window (WPARAM its HWND) together with the frame.
     static constexpr UINT kConnectionCommandMessage = 0x502;
     static constexpr UINT kShowPopupMessage = 0x506;
+    // Posted to the frame when a call of the entry ended, or one answer mode accepted for it
+    // was not handed over after all: a window opened for the call may go now.
+    static constexpr UINT kCallEndedMessage = WM_APP + 0x47;
 
     virtual ~Cnt_Entry_Window() = default;
 
@@ -53,4 +56,6 @@ public:
     // The entry's record is marked connected (or not) and saved, under the entry
     // lock (deliveryentry/entry_record_lock.h).
     virtual void SetEntryConnected(bool connected) = 0;
+    // The call has ended and the manager has finished with it (its requests flushed or kept).
+    virtual void CallEnded() {}
 };

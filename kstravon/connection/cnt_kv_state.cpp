@@ -267,12 +267,16 @@ void Cnt_KV::TakeOver(Utl_HandOff* handOff) {
         default:
             EXC_THROW(new Exc_Bad_Parameter("Cnt_KV", "TakeOver", "handOff", "Unknown hand-off kind"));
     }
-    if (!device) return;
+    if (!device) {
+        if (!IsAttached()) m_entry.CallEnded();
+        return;
+    }
     // Still on a call: the offered one is refused (a modem call hung up, a socket closed with
-    // its object).
+    // its object). A call that could not be taken on has ended as well.
     if (IsAttached() || !AttachDevice(device)) {
         device->HangUp();
         delete device;
+        if (!IsAttached()) m_entry.CallEnded();
         return;
     }
     m_originating = false;
@@ -448,6 +452,7 @@ bool Cnt_KV::HangUpAsking(bool ask) {
         answerMode->CheckIdleDialUp();
         if (!m_originating) answerMode->RestartSocketListener(m_handOffTick);
     }
+    if (!tryAgain) m_entry.CallEnded();
     return tryAgain ? false : result;
 }
 

@@ -99,6 +99,13 @@ void Entry_Delivery::LinkEnded() {
     m_syncTarget = nullptr;
 }
 
+bool Entry_Delivery::HasNotesWaiting() const {
+    if (m_showingNotes || !m_waitingNotes.empty()) return true;
+    // A note posted and not taken in yet.
+    MSG message;
+    return m_noteWindow && ::PeekMessageA(&message, m_noteWindow, kShowNoteMessage, kShowNoteMessage, PM_NOREMOVE);
+}
+
 void Entry_Delivery::DeliverNow() { m_entry.GetDeployTask().Submit(Request_FileSend_Commit()); }
 
 // ---- Delivery_Entry_Interface -------------------------------------------------------------------

@@ -56,6 +56,9 @@ public:
     // connection reference, and the sync task no longer names this entry.
     void LinkEnded();
 
+    // A received note waits to be shown, or its dialog is open (the entry's window thread).
+    bool HasNotesWaiting() const;
+
     // "Deliver Now": the files waiting in the entry's queue go to the peer; the entry's task
     // connects for it when no call is up.
     void DeliverNow();

@@ -6,6 +6,7 @@
 
 #include "programwindows/kv_program_windows.h"
 #include "programwindows/kv_window_opener.h"
+#include "connection/cnt_call_receiver.h"
 #include "chatwindow/gui_chat_ids.h"
 #include "classes/base/exc_logic.h"
 #include "classes/win32/base/osc_resource_string.h"
@@ -60,6 +61,7 @@ BEGIN_MESSAGE_MAP(KestravonMainFrame, Gui_MainFrame)
     ON_MESSAGE(kShowMessageMessage, OnShowMessage)
     ON_MESSAGE(kSentMessageMessage, OnSentMessage)
     ON_MESSAGE(kConnectionCommandMessage, OnCntCmd)
+    ON_MESSAGE(kCallEndedMessage, OnCallEnded)
     ON_MESSAGE(kDisconnectRequestMessage, OnDisconnectRequest)
     ON_MESSAGE(kRestoreTasksMessage, OnRestoreTasks)
     ON_MESSAGE(kShowPopupMessage, OnShowPopup)
@@ -240,6 +242,8 @@ LRESULT KestravonMainFrame::OnSentMessage(WPARAM wParam, LPARAM) {
 
 LRESULT KestravonMainFrame::OnCntCmd(WPARAM wParam, LPARAM lParam) {
     RequireEntryThread("KestravonMainFrame::OnCntCmd");
+    // A call answer mode handed over has arrived, whatever becomes of it here.
+    if (wParam == kTakeOverCommand) Cnt_Call_Receiver::CallTakenOver(m_thread.GetEntryName());
     Cnt_KV* connection = m_thread.GetConnection();
     if (connection) {
         connection->CntCmd(wParam, lParam);
@@ -248,6 +252,11 @@ LRESULT KestravonMainFrame::OnCntCmd(WPARAM wParam, LPARAM lParam) {
         std::unique_ptr<Utl_HandOff> handOff(reinterpret_cast<Utl_HandOff*>(lParam));
         if (handOff && handOff->IsSet()) handOff->Disconnect();
     }
+    return 0;
+}
+
+LRESULT KestravonMainFrame::OnCallEnded(WPARAM, LPARAM) {
+    m_thread.CloseIfTheCallLeftNothing();
     return 0;
 }
 

@@ -17,6 +17,7 @@
 #include "dtk_custom_status_bar.h"
 #include "entries/aps_entry_windows.h"
 #include "chatwindow/gui_chat_bar.h"
+#include "connection/cnt_entry_window.h"
 
 class Cnt_KV;
 class Deploy_Task;
@@ -34,6 +35,8 @@ public:
     static constexpr UINT kRestoreTasksMessage = 0x504;
     static constexpr UINT kShowPopupMessage = 0x505;       // WPARAM: the popup
     static constexpr UINT kShowHidePopupMessage = 0x506;   // WPARAM: the popup, LPARAM: show
+    // A call of the entry ended: a window opened for it may close (Thd_Kestravon).
+    static constexpr UINT kCallEndedMessage = Cnt_Entry_Window::kCallEndedMessage;
     // The connection command that hands over an accepted call (LPARAM: a heap hand-off).
     static constexpr WPARAM kTakeOverCommand = 3;
     // Bars.
@@ -119,6 +122,7 @@ protected:
     afx_msg LRESULT OnRestoreTasks(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnShowPopup(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnShowHidePopup(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnCallEnded(WPARAM wParam, LPARAM lParam);
     afx_msg void OnToggleBar(UINT nID);
     afx_msg void OnUpdateToggleBar(CCmdUI* pCmdUI);
     afx_msg void OnDeliverNow();

@@ -1,5 +1,7 @@
 #include "entrywindow/thd_kestravon.h"
 
+#include <memory>
+
 #include "answermode/thd_doorman.h"
 #include "programwindows/kv_program_windows.h"
 #include "classes/base/exc_application.h"
@@ -8,7 +10,9 @@
 #include "classes/base/osc_sync.h"
 #include "classes/win32/base/osc_resource_string.h"
 #include "classes/win32/gui/base/app_gui.h"
+#include "connection/cnt_call_receiver.h"
 #include "connection/cnt_kv.h"
+#include "conversations/utl_hand_off.h"
 #include "deliveryentry/entry_record_lock.h"
 #include "entries/aps_entry_name.h"
 #include "entries/aps_entry_windows.h"
@@ -154,6 +158,7 @@ int Thd_Kestravon::ExitInstance() {
     if (m_frame && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();
     m_frame = nullptr;
     m_pMainWnd = nullptr;
+    EndCallsNotTakenOver();
     // The call ends without asking (queued work stays queued); the task thread, a child of
     // this one, ends with the family before the manager it uses goes.
     if (m_connection) m_connection->Disconnect();
@@ -166,6 +171,22 @@ int Thd_Kestravon::ExitInstance() {
     m_delivery.reset();
     m_connection.reset();
     return result;
+}
+
+void Thd_Kestravon::EndCallsNotTakenOver() {
+    // A call answer mode handed to the window as it went is still in the thread's queue: it is
+    // ended, not left open.
+    MSG message;
+    while (::PeekMessageA(&message, nullptr, kConnectionCommandMessage, kConnectionCommandMessage, PM_REMOVE)) {
+        if (message.wParam != KestravonMainFrame::kTakeOverCommand) continue;
+        Cnt_Call_Receiver::CallTakenOver(m_entryKey);
+        std::unique_ptr<Utl_HandOff> handOff(reinterpret_cast<Utl_HandOff*>(message.lParam));
+        try {
+            if (handOff && handOff->IsSet()) handOff->Disconnect();
+        } catch (CException* e) {
+            e->Delete();
+        }
+    }
 }
 
 void Thd_Kestravon::ClearStoredConnectedMark() {
@@ -185,6 +206,34 @@ void Thd_Kestravon::SetEntryConnected(bool connected) {
     stored.setConnected(connected);
     table.Update(&stored);
     m_entry.setConnected(connected);
+}
+
+// ---- The end of a call ---------------------------------------------------------------------------
+
+void Thd_Kestravon::CallEnded() {
+    if (!m_openedForCall.load()) return;
+    if (HWND frame = m_frameWindow.load()) ::PostMessageA(frame, kCallEndedMessage, 0, 0);
+}
+
+Entry_Call_End_State Thd_Kestravon::CallEndState() {
+    Entry_Call_End_State state;
+    state.openedForCall = m_openedForCall.load();
+    state.callUnderWay = m_connection && m_connection->IsAttached();
+    // A modal question or notice on the window disables it.
+    HWND frame = m_frameWindow.load();
+    state.questionOpen = frame && !::IsWindowEnabled(frame);
+    if (m_frame && m_frame->GetChatBar().GetSafeHwnd()) state.theirChatText = m_frame->GetChatBar().holdsTheirText();
+    state.noteWaiting = m_delivery && m_delivery->HasNotesWaiting();
+    state.deliveryQueued = !m_deployTask.IsQueueEmpty();
+    return state;
+}
+
+bool Thd_Kestravon::CloseIfTheCallLeftNothing() {
+    if (!m_frame || !m_frame->GetSafeHwnd() || !Entry_ClosesAtCallEnd(CallEndState())) return false;
+    // Nothing is asked: no call is up and nothing waits. The thread ends with its main window;
+    // a call answer mode accepted for the entry meanwhile keeps it.
+    KestravonMainFrame* frame = m_frame;
+    return Cnt_Call_Receiver::CloseUnlessCallsComing(m_entryKey, [frame] { frame->DestroyWindow(); });
 }
 
 // ---- The frame -------------------------------------------------------------------------------

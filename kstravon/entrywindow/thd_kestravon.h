@@ -22,6 +22,7 @@
 #include "classes/win32/tasks/deploy_task.h"
 #include "classes/win32/transport/link/link.h"
 #include "connection/cnt_entry_window.h"
+#include "entrywindow/entry_call_end.h"
 #include "entries/aps_kestravon_entry.h"
 
 class Cnt_KV;
@@ -74,6 +75,16 @@ public:
     // result notice and by a wizard that finished.
     bool IsNewDelivery() const { return m_newDelivery.load(); }
     void SetNewDelivery(bool newDelivery) { m_newDelivery.store(newDelivery); }
+    // Answer mode opened the window for a call (set before the start); cleared when the user
+    // opens the entry while the window runs: the window is the user's from then on.
+    bool IsOpenedForCall() const { return m_openedForCall.load(); }
+    void SetOpenedForCall(bool forCall) { m_openedForCall.store(forCall); }
+    // On the window thread, once a call ended: a window opened for the call in which nothing
+    // waits for the user (entrywindow/entry_call_end.h) is closed, and the thread ends with it.
+    // True when it was closed.
+    bool CloseIfTheCallLeftNothing();
+    // What the window holds at the end of a call (the window thread).
+    Entry_Call_End_State CallEndState();
 
     // ---- Cnt_Entry_Window -----------------------------------------------------------------
     CString GetEntryKey() override { return m_entryKey; }
@@ -88,6 +99,8 @@ public:
     void DropLink() override;
     void ShowIdleStatus() override;
     void SetEntryConnected(bool connected) override;
+    // Posts kCallEndedMessage to the frame of a window opened for a call.
+    void CallEnded() override;
 
     // Frame window of a thread, kept in step by the frame.
     void FrameWindowMade(KestravonMainFrame* frame);
@@ -100,6 +113,8 @@ public:
 private:
     // The connected mark of the stored entry cleared (under the entry lock).
     void ClearStoredConnectedMark();
+    // The hand-offs of take-overs posted to the frame and never handled end their calls.
+    void EndCallsNotTakenOver();
 
     Link m_link;
     Deploy_Task m_deployTask;
@@ -114,6 +129,7 @@ private:
     Aps_Kestravon_Entry m_entry;
     bool m_answerModeListening = false;
     std::atomic<bool> m_newDelivery{false};
+    std::atomic<bool> m_openedForCall{false};
     bool m_holdsAnswerMode = false;
     Utl_Interval m_idleText;
 };

@@ -11,7 +11,10 @@
 
 #include "classes/base/osc_hook.h"
 
-enum class Kv_Program_Window { Entry, Phonebook };
+// EntryForCall: an entry's window for a call answer mode accepted; started as the display
+// settings say for authorized callers, never brought forward, and marked as opened for the
+// call (it closes with the call when nothing in it waits for the user). Entry: the user's.
+enum class Kv_Program_Window { Entry, EntryForCall, Phonebook };
 
 // Starts the window's thread, or brings the running one forward; entryName names the entry of
 // an Entry window. True when it was started or brought forward.

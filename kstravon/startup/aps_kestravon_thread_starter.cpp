@@ -67,10 +67,14 @@ CString DefaultDeliveriesLogPath() {
 void Aps_Kestravon_Thread_Starter::InstallWindowOpener() {
     Kv_WindowOpenerHook().Set([](Kv_Program_Window window, const CString& entryName) {
         Aps_Kestravon_Thread_Starter starter;
-        if (window == Kv_Program_Window::Phonebook)
+        if (window == Kv_Program_Window::Phonebook) {
             starter.setMode(CString(), Phonebook);
-        else
+        } else if (window == Kv_Program_Window::EntryForCall) {
             starter.setMode(entryName, Entry);
+            return starter.StartEntry(Entry_Start::ForCall) != 0;
+        } else {
+            starter.setMode(entryName, Entry);
+        }
         return starter.start() != 0;
     });
 }
@@ -141,28 +145,45 @@ int Aps_Kestravon_Thread_Starter::start() {
         (new Thd_New_Entry_Wizard)->CreateThread(true);
         return 1;
     case Entry:
-        return StartEntry(false);
+        return StartEntry(Entry_Start::ByUser);
     case HandOff:
-        return StartEntry(true);
+        return StartEntry(Entry_Start::HandOff);
     default:
         return 0;
     }
 }
 
-int Aps_Kestravon_Thread_Starter::StartEntry(bool handOff) {
+int Aps_Kestravon_Thread_Starter::StartEntry(Entry_Start how) {
+    const bool handOff = how == Entry_Start::HandOff;
+    const bool forCall = how != Entry_Start::ByUser;
     bool show = m_line.GetShowWindow();
-    if (handOff) {
+    if (forCall) {
         Aps_Display_Settings display;
         Aps_Display_Settings_Container table;
         Aps_LoadFirst(table, display);
         show = display.showsOnAuthorizedCaller();
     }
     HWND frame = nullptr;
-    if (WithThread<Thd_Kestravon>(m_argument, [&](Thd_Kestravon& found) { frame = found.GetFrameWindow(); })) {
+    const auto findRunning = [&] {
+        return WithThread<Thd_Kestravon>(m_argument, [&](Thd_Kestravon& found) {
+            frame = found.GetFrameWindow();
+            // The user opened the entry: its window stays when the call ends.
+            if (frame && !forCall) found.SetOpenedForCall(false);
+        });
+    };
+    bool running = findRunning();
+    // A thread whose window went is ending (a window opened for the last call closed): the
+    // entry gets a window of its own once that thread has left.
+    for (const DWORD since = ::GetTickCount(); running && !frame && ::GetTickCount() - since < kEndingThreadMs;) {
+        ::Sleep(kEndingThreadStepMs);
+        running = findRunning();
+    }
+    if (running) {
         if (frame && show && ::IsIconic(frame)) ::ShowWindow(frame, SW_RESTORE);
-        if (!handOff) BringForward(frame, false);
+        if (!forCall) BringForward(frame, false);
     } else {
         std::unique_ptr<Thd_Kestravon> thread(new Thd_Kestravon(m_argument));
+        thread->SetOpenedForCall(forCall);
         bool started = false;
         try {
             started = thread->Start(show);
@@ -172,12 +193,12 @@ int Aps_Kestravon_Thread_Starter::StartEntry(bool handOff) {
             throw;
         }
         // Started or not, the thread object now deletes itself when its thread ends.
-        Thd_Kestravon* running = thread.release();
+        Thd_Kestravon* startedThread = thread.release();
         if (!started) {
             if (handOff) CloseHandOff();
             return 0;
         }
-        frame = running->GetFrameWindow();
+        frame = startedThread->GetFrameWindow();
     }
     if (!frame) {
         if (handOff) CloseHandOff();
@@ -192,7 +213,7 @@ int Aps_Kestravon_Thread_Starter::StartEntry(bool handOff) {
         }
         return 1;
     }
-    PostEntryCommands(frame);
+    if (!forCall) PostEntryCommands(frame);
     return 1;
 }
 

@@ -32,6 +32,10 @@ public:
     // the hand-off, which the window then owns.
     static constexpr UINT kConnectionCommand = 0x502;
     static constexpr WPARAM kTakeOverHandOff = 3;
+    // How long an entry's window start waits for the entry's thread whose window went to end,
+    // and how often it looks.
+    static constexpr DWORD kEndingThreadMs = 5000;
+    static constexpr DWORD kEndingThreadStepMs = 20;
 
     // Ends the connection of a hand-off no entry window took over (tests install their own).
     // By default the hand-off disconnects itself: a modem call is hung up, a socket closed.
@@ -58,7 +62,11 @@ public:
     static int ModeOf(const KV_CCommandLineInfo& line);
 
 private:
-    int StartEntry(bool handOff);
+    // How an entry's window is started: by the user (the line's show flag, brought forward,
+    // the line's commands posted), for a call answer mode accepted, or for a hand-off (both
+    // as the display settings say for authorized callers, marked as opened for the call).
+    enum class Entry_Start { ByUser, ForCall, HandOff };
+    int StartEntry(Entry_Start how);
     void PostEntryCommands(HWND frame);
     void CloseHandOff();
 

@@ -72,6 +72,7 @@ public:
     void ShowIdleStatus() override { ++idleTexts; }
     // Marks the record as the program's entry window does.
     void SetEntryConnected(bool connected) override;
+    void CallEnded() override { ++callEnds; }
 
     // Runs work with the manager on the entry's thread.
     bool OnThread(const std::function<void(Cnt_KV&)>& work, DWORD patienceMs = 30000);
@@ -85,7 +86,7 @@ public:
     Link link;
     std::unique_ptr<Deploy_Task> task;
     std::unique_ptr<Cnt_KV> manager;
-    std::atomic<int> linkGifts{0}, linkDrops{0}, idleTexts{0};
+    std::atomic<int> linkGifts{0}, linkDrops{0}, idleTexts{0}, callEnds{0};
     // The sync task's openings told before GiveLink, and those told when it was open already.
     std::atomic<int> syncOpenings{0}, syncOpeningsTooLate{0};
     std::atomic<bool> entryConnected{false};

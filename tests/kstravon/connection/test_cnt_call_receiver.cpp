@@ -3,9 +3,12 @@
 // so the call would hang open while answer mode counted it as taken.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "connection/cnt_call_receiver.h"
+#include "connection/cnt_entry_window.h"
+#include "connection/cnt_kv.h"
 #include "connection_test_support.h"
 #include "conversation_test_support.h"
 #include "conversations/utl_hand_off.h"
@@ -85,16 +88,110 @@ TEST_F(CallReceiver, OnlyThisProcesssFrameOfTheEntryIsHandedACall) {
         EXPECT_TRUE(call.PeerSeesClose(10000));
     }
 
+    EXPECT_LT(1, starts) << "the call looked for a window of this process again before it ended";
+
     Entry_Frame_Window own;
     EXPECT_EQ(own.Get(), Cnt_Call_Receiver::FindEntryFrame(kFramedEntry));
     EXPECT_TRUE(receiver.isEntryWindowRunning(kFramedEntry));
+    const int startsBefore = starts;
     EXPECT_TRUE(receiver.acceptCall(kFramedEntry));
-    EXPECT_EQ(1, starts) << "a running frame needs no start";
+    EXPECT_EQ(startsBefore, starts) << "a running frame needs no start";
+    receiver.cancelCall(kFramedEntry);
 
     ::SetEvent(done);
     EXPECT_EQ(0, peer.Wait(60000)) << peer.Output();
     ::CloseHandle(ready);
     ::CloseHandle(done);
+}
+
+// The window a call was accepted for goes before the call is handed over (a window opened
+// for the entry's last call closing): the call gets the entry's next window.
+TEST_F(CallReceiver, ACallWhoseWindowWentMeanwhileGoesToTheEntrysNextWindow) {
+    std::unique_ptr<Entry_Frame_Window> window(new Entry_Frame_Window);
+    int starts = 0;
+    Cnt_Call_Receiver receiver([&](const CString&) {
+        // The last window's thread is still leaving at the first asking.
+        if (++starts == 1) return false;
+        window.reset(new Entry_Frame_Window);
+        return true;
+    });
+    ASSERT_TRUE(receiver.acceptCall(kFramedEntry));
+    EXPECT_EQ(0, starts);
+    window.reset();
+
+    Socket_Pair call;
+    ASSERT_NE(INVALID_SOCKET, call.mine);
+    Utl_HandOff handOff;
+    handOff.Set(call.mine, Utl_HandOff::ListenSocket);
+    receiver.takeCall(kFramedEntry, handOff);
+    EXPECT_EQ(2, starts);
+    ASSERT_TRUE(window);
+    MSG message;
+    ASSERT_TRUE(::PeekMessageA(&message, window->Get(), Cnt_Entry_Window::kConnectionCommandMessage,
+                               Cnt_Entry_Window::kConnectionCommandMessage, PM_REMOVE))
+        << "the take-over went to the new window";
+    EXPECT_EQ(static_cast<WPARAM>(Cnt_KV::kTakeOverCommand), message.wParam);
+    std::unique_ptr<Utl_HandOff> taken(reinterpret_cast<Utl_HandOff*>(message.lParam));
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(call.mine, taken->GetSocket());
+    EXPECT_FALSE(call.PeerSeesClose(200)) << "the call is still open for the window to take";
+    call.mine = INVALID_SOCKET;  // the copy's now
+    taken->Disconnect();
+    Cnt_Call_Receiver::CallTakenOver(kFramedEntry);
+}
+
+// A call accepted and then not handed over is news for its window as a call that ended.
+TEST_F(CallReceiver, ACallNotHandedOverTellsItsWindowThatTheCallEnded) {
+    Entry_Frame_Window window;
+    Cnt_Call_Receiver receiver(nullptr);
+    ASSERT_TRUE(receiver.acceptCall(kFramedEntry));
+    receiver.cancelCall(kFramedEntry);
+    MSG message;
+    EXPECT_TRUE(::PeekMessageA(&message, window.Get(), Cnt_Entry_Window::kCallEndedMessage,
+                               Cnt_Entry_Window::kCallEndedMessage, PM_REMOVE));
+}
+
+// A window opened for a call closes only while no call accepted for its entry is on its way
+// to it: taken in by the window or given up, the call lets it close again.
+TEST_F(CallReceiver, AWindowStaysWhileACallAcceptedForItsEntryIsComing) {
+    Entry_Frame_Window window;
+    Cnt_Call_Receiver receiver(nullptr);
+    int closes = 0;
+    const auto close = [&] { ++closes; };
+    for (bool handedOver : {true, false}) {
+        SCOPED_TRACE(handedOver ? "handed over" : "given up");
+        ASSERT_TRUE(receiver.acceptCall(kFramedEntry));
+        EXPECT_EQ(1, Cnt_Call_Receiver::CallsComing("ANN")) << "names compared ignoring case";
+        EXPECT_FALSE(Cnt_Call_Receiver::CloseUnlessCallsComing(kFramedEntry, close));
+        EXPECT_EQ(0, closes);
+        if (handedOver) {
+            Socket_Pair call;
+            ASSERT_NE(INVALID_SOCKET, call.mine);
+            Utl_HandOff handOff;
+            handOff.Set(call.mine, Utl_HandOff::ListenSocket);
+            receiver.takeCall(kFramedEntry, handOff);
+            MSG message;
+            ASSERT_TRUE(::PeekMessageA(&message, window.Get(), Cnt_Entry_Window::kConnectionCommandMessage,
+                                       Cnt_Entry_Window::kConnectionCommandMessage, PM_REMOVE));
+            std::unique_ptr<Utl_HandOff> taken(reinterpret_cast<Utl_HandOff*>(message.lParam));
+            call.mine = INVALID_SOCKET;  // the copy's now
+            taken->Disconnect();
+            EXPECT_FALSE(Cnt_Call_Receiver::CloseUnlessCallsComing(kFramedEntry, close))
+                << "posted to the window, not taken in yet";
+            // What the entry's window does with it.
+            Cnt_Call_Receiver::CallTakenOver(kFramedEntry);
+        } else {
+            receiver.cancelCall(kFramedEntry);
+        }
+        EXPECT_EQ(0, Cnt_Call_Receiver::CallsComing(kFramedEntry));
+        EXPECT_TRUE(Cnt_Call_Receiver::CloseUnlessCallsComing(kFramedEntry, close));
+        EXPECT_EQ(1, closes);
+        closes = 0;
+    }
+    // A call no window could be had for is no call coming.
+    Cnt_Call_Receiver starterless(nullptr);
+    EXPECT_FALSE(starterless.acceptCall("Bob"));
+    EXPECT_EQ(0, Cnt_Call_Receiver::CallsComing("Bob"));
 }
 
 TEST(CallReceiverPeer, DISABLED_ShowsAForeignEntryFrame) {

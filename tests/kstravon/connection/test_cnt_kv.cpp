@@ -237,6 +237,30 @@ TEST_F(EntryConnection, AHandOffOfferedWhileOnACallIsRefusedAndItsSocketClosed) 
     EXPECT_FALSE(first.PeerSeesClose(300));
 }
 
+// The window hears of the end of a call once the manager is done with it (a window opened for
+// the call may go then); an offer refused while a call is up ends nothing.
+TEST_F(EntryConnection, TheEndOfAnAnsweredCallIsToldToTheWindowOnce) {
+    Socket_Pair first, second;
+    Test_Entry entry("Ann", "Ann");
+    auto* offer1 = new Utl_HandOff;
+    offer1->Set(static_cast<std::uintptr_t>(first.mine), Utl_HandOff::ListenSocket);
+    ASSERT_TRUE(entry.OnThread([&](Cnt_KV& kv) { kv.TakeOver(offer1); }));
+    ASSERT_TRUE(WaitUntil([&] { return entry.Status() == CntBase::kConnected; }));
+    auto* offer2 = new Utl_HandOff;
+    offer2->Set(static_cast<std::uintptr_t>(second.mine), Utl_HandOff::ListenSocket);
+    ASSERT_TRUE(entry.OnThread([&](Cnt_KV& kv) { kv.TakeOver(offer2); }));
+    EXPECT_TRUE(second.PeerSeesClose());
+    EXPECT_EQ(0, entry.callEnds.load()) << "the call is still up";
+    ASSERT_TRUE(entry.OnThread([&](Cnt_KV& kv) { kv.HangUp(); }));
+    EXPECT_TRUE(first.PeerSeesClose());
+    EXPECT_EQ(1, entry.callEnds.load());
+    // A hand-off that cannot be taken on (its kind names no device) is a call that ended.
+    auto* empty = new Utl_HandOff;
+    empty->Set(0, Utl_HandOff::ModemCall);
+    ASSERT_TRUE(entry.OnThread([&](Cnt_KV& kv) { kv.TakeOver(empty); }));
+    EXPECT_EQ(2, entry.callEnds.load());
+}
+
 TEST_F(EntryConnection, DialFromAnotherThreadPostsTheDialAndReturnsAtOnce) {
     Test_Entry entry("Ann", "Ann");
     // The entry has no connect settings: the dial on the entry's thread says so.
