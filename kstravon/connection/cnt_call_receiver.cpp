@@ -6,10 +6,11 @@
 #include "connection/cnt_entry_window.h"
 #include "connection/cnt_kv.h"
 #include "conversations/utl_hand_off.h"
+#include "entries/aps_entry_windows.h"
 
 Cnt_Call_Receiver::Cnt_Call_Receiver(Entry_Window_Starter starter) : m_starter(std::move(starter)) {}
 
-CString Cnt_Call_Receiver::FrameClassName(const CString& entryName) { return "Kestravon_" + entryName; }
+CString Cnt_Call_Receiver::FrameClassName(const CString& entryName) { return Aps_EntryWindowClass(entryName); }
 
 HWND Cnt_Call_Receiver::FindEntryFrame(const CString& entryName) {
     return ::FindWindowA(FrameClassName(entryName), nullptr);

@@ -1,5 +1,5 @@
 // Cnt_Call_Receiver: hands calls answer mode accepted to the window thread of the caller's
-// entry, whose frame (window class "Kestravon_" + the entry's name) takes it over as a
+// entry, whose frame (window class Aps_EntryWindowClass of the entry's name) takes it over as a
 // connection command. An entry without a running window gets one started first.
 #pragma once
 
@@ -19,7 +19,7 @@ public:
 
     explicit Cnt_Call_Receiver(Entry_Window_Starter starter);
 
-    // The window class of an entry's frame.
+    // The window class of an entry's frame (Aps_EntryWindowClass).
     static CString FrameClassName(const CString& entryName);
     static HWND FindEntryFrame(const CString& entryName);
 
