@@ -10,11 +10,13 @@
 #include "classes/base/exc_logic.h"
 #include "classes/base/exc_runtime.h"
 #include "classes/win32/base/thd_mngr.h"
+#include "classes/win32/gui/printing/gfc_page_setup.h"
 #include "classes/win32/services/osc_sys.h"
 #include "classes/transport/transfer/request_registration.h"
 #include "deliverycmds/entry_delivery_hooks.h"
 #include "fileexchange/fileexchange_program_opener.h"
 #include "kv_scoped_handle.h"
+#include "programdialogs/about_dlg.h"
 #include "registration/kv_registration.h"
 #include "startup/aps_kestravon_thread_starter.h"
 #include "startup/kv_command_line_info.h"
@@ -46,7 +48,20 @@ private:
 
 }  // namespace
 
+BEGIN_MESSAGE_MAP(KestravonApp, App_Kestravon_Base)
+    ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+    ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
+END_MESSAGE_MAP()
+
 KestravonApp::KestravonApp() : App_Kestravon_Base("Kestravon") {}
+
+void KestravonApp::OnAppAbout() {
+    // Over the window whose menu asked: every window lives on a thread of its own.
+    About_Dlg about(AfxGetMainWnd());
+    about.DoModal();
+}
+
+void KestravonApp::OnFilePrintSetup() { Gfc_RunPageSetup(); }
 
 KestravonApp::~KestravonApp() = default;
 
@@ -94,7 +109,13 @@ void KestravonApp::WaitForTheLastThreads() {
                      static_cast<const char*>(threads.DescribeThreads()));
         std::fflush(stderr);
     }
-    threads.WaitForThreadsThatLeft();
+    // The threads that left still end (an entry's window thread lets go of its call, its link
+    // and its task thread after it left): the process never exits under them.
+    while (!threads.WaitForThreadsThatLeft(kLastThreadsReportMs)) {
+        std::fprintf(stderr, "kvplus: the program waits for these threads that left to end: %s\n",
+                     static_cast<const char*>(threads.DescribeThreadsThatLeft()));
+        std::fflush(stderr);
+    }
 }
 
 bool KestravonApp::RunStartSteps() {
@@ -171,7 +192,18 @@ int KestravonApp::ExitInstance() {
 BOOL KestravonApp::FindPreviousInstance() {
     HWND running = Kv_FindProgramWindow();
     if (!running) return FALSE;
-    HandCommandLineTo(running);
+    if (!HandCommandLineTo(running)) {
+        // The running copy did not take the line (it did not answer in time): this start
+        // carried nothing out, and says so.
+        m_startFailed = true;
+        CString message;
+        message.Format("Kestravon is already running but did not take this command line within %lu seconds, so "
+                       "it was not carried out:\n%s",
+                       static_cast<unsigned long>(kForwardTimeoutMs / 1000), m_lpCmdLine ? m_lpCmdLine : "");
+        std::fprintf(stderr, "kvplus: %s\n", static_cast<const char*>(message));
+        std::fflush(stderr);
+        AfxMessageBox(message, MB_OK | MB_ICONSTOP);
+    }
     return TRUE;
 }
 

@@ -35,7 +35,9 @@ public:
     // kFailedRunExitCode after a failed start-up, else the base's result.
     int ExitInstance() override;
 
-    // A running copy's window takes this start's command line; true when one was found.
+    // A running copy's window takes this start's command line; true when one was found. When
+    // the copy did not take the line, the user is told and the program ends with
+    // kFailedRunExitCode.
     BOOL FindPreviousInstance() override;
     // A second start handed over its command line: carried out as at start-up.
     LRESULT ActivateWindow(const char* commandLine, CWnd* frame) override;
@@ -46,6 +48,13 @@ public:
     // Parses the text as the program's command line; false (and the user told) when it is too
     // long to be carried out.
     static bool ParseProgramCommandLine(KV_CCommandLineInfo& line, const char* text);
+
+protected:
+    // The application's commands, from any window of the program: the about box and the page
+    // set-up of the printer selection.
+    afx_msg void OnAppAbout();
+    afx_msg void OnFilePrintSetup();
+    DECLARE_MESSAGE_MAP()
 
 private:
     // Throws the failure a test asked for at this step.

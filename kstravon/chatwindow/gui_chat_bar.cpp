@@ -220,8 +220,40 @@ LRESULT Gui_Chat_Bar::OnChatRequest(WPARAM wParam, LPARAM) {
     return 0;
 }
 
+namespace {
+
+// Where the first line of the history that starts at or after the position starts (after its
+// line break); 0 when no line starts there before the end. Read in pieces, so that a search
+// costs no more than the length of one line.
+long LineStartFrom(CRichEditCtrl& history, long position, long end) {
+    if (position <= 0) return 0;
+    constexpr long kPiece = 4096;
+    char piece[kPiece + 1];
+    for (long from = position - 1; from < end; from += kPiece) {
+        TEXTRANGEA range = {{from, std::min(end, from + kPiece)}, piece};
+        const long got = static_cast<long>(::SendMessageA(history.m_hWnd, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range)));
+        if (got <= 0) break;
+        for (long i = 0; i < got; ++i)
+            if (piece[i] == '\r' || piece[i] == '\n') return from + i + 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
 void Gui_Chat_Bar::appendToHistory(const CString& text, const Gfc_CharFormat& format) {
     Gui_Chat_Rich_Edit_Control* history = getPaneControl(HistoryPane);
+    // Room first, so that the new line is shown (and scrolled to) as it would be anyway. Whole
+    // lines go, from the top, up to the first line that starts within what is kept.
+    const long end = history->textEnd();
+    const long length = end + 2 + text.GetLength();
+    if (length > kHistoryLimit) {
+        const long cut = LineStartFrom(*history, std::min(length - kHistoryKept, end), end);
+        if (cut > 0) {
+            history->SetSel(0, cut);
+            history->ReplaceSel("", FALSE);
+        }
+    }
     history->appendText("\r\n" + text, &format, false, true);
 }
 

@@ -44,6 +44,11 @@ class Gui_Chat_Bar : public Gui_Splitter_ControlBar,
     DECLARE_DYNAMIC(Gui_Chat_Bar)
 public:
     enum Pane { HistoryPane = 0, InputPane = 1 };
+    // The history holds at most kHistoryLimit characters: a line that takes it past drops the
+    // oldest lines until no more than kHistoryKept are left, so each line costs about the
+    // same, however long the chat has run.
+    static constexpr long kHistoryLimit = 128 * 1024;
+    static constexpr long kHistoryKept = 96 * 1024;
     // The situations the bar tells the user about.
     enum Message { NotConnected, ForgotToType, SameFont };
 
@@ -158,7 +163,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // Shows a line in the history, in the user's or the other user's format.
+    // Shows a line in the history, in the user's or the other user's format, and drops the
+    // oldest lines when the history has grown past its limit.
     void appendToHistory(const CString& text, const Gfc_CharFormat& format);
     // Posts the line on the chat task and shows it; false (nothing shown) when it cannot.
     bool postLine(const CString& text);

@@ -13,7 +13,16 @@ Cnt_Call_Receiver::Cnt_Call_Receiver(Entry_Window_Starter starter) : m_starter(s
 CString Cnt_Call_Receiver::FrameClassName(const CString& entryName) { return Aps_EntryWindowClass(entryName); }
 
 HWND Cnt_Call_Receiver::FindEntryFrame(const CString& entryName) {
-    return ::FindWindowA(FrameClassName(entryName), nullptr);
+    // A frame of that class in another process cannot use a pointer of this one: only this
+    // process's frame is the entry's window here.
+    const CString className = FrameClassName(entryName);
+    HWND window = nullptr;
+    while ((window = ::FindWindowExA(nullptr, window, className, nullptr)) != nullptr) {
+        DWORD process = 0;
+        ::GetWindowThreadProcessId(window, &process);
+        if (process == ::GetCurrentProcessId()) return window;
+    }
+    return nullptr;
 }
 
 bool Cnt_Call_Receiver::isEntryWindowRunning(const CString& entryName) { return FindEntryFrame(entryName) != nullptr; }

@@ -21,6 +21,8 @@ public:
 
     // The window class of an entry's frame (Aps_EntryWindowClass).
     static CString FrameClassName(const CString& entryName);
+    // The entry's frame among this process's windows (another process's frame of the class
+    // is passed by: it is handed heap pointers).
     static HWND FindEntryFrame(const CString& entryName);
 
     bool isEntryWindowRunning(const CString& entryName) override;

@@ -11,6 +11,7 @@
 
 #include <afx.h>
 
+class Deploy_Sync;
 class Deploy_Task;
 class Link;
 
@@ -40,6 +41,9 @@ public:
     // The entry's link and task thread (owned by the window thread).
     virtual Link& GetLink() = 0;
     virtual Deploy_Task& GetDeployTask() = 0;
+    // The link's "SyncChannel" task is about to open: the requests it delivers, which may come
+    // at once, find the entry from now on.
+    virtual void SyncTaskOpening(Deploy_Sync& sync) = 0;
     // The link is up: the frame's chat bar opens its "Chat" task on it.
     virtual void GiveLink(Link& link) = 0;
     // The link is about to stop: the chat bar closes its "Chat" task.

@@ -327,6 +327,7 @@ void Cnt_KV::StartLink() {
         Link& link = m_entry.GetLink();
         link.Start(m_stream);
         if (!m_sync) m_sync.reset(new Deploy_Sync(this));
+        m_entry.SyncTaskOpening(*m_sync);
         if (!m_sync->Open(&link)) {
             AddProgressLine(Cnt_Strings::kFailedToEstablishLink);
             HangUp();

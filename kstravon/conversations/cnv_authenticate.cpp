@@ -235,14 +235,34 @@ void Cnv_Authenticate_Security::proveUniqueName() {
     if (!SameBytes(received, m_peerName)) failWith(NamesDiffer);
 }
 
+bool Cnv_Authenticate_Security::passwordUsable() {
+    if (!m_security.getPassword().IsEmpty()) return true;
+    // An empty password (or one this PC cannot read, which reads as empty) proves nothing: the
+    // exchange goes on as the other side expects, but it never authenticates.
+    const CString entryName = conversation().manager().GetEntryName();
+    CString text;
+    if (m_security.passwordWasUnreadable())
+        text.Format("The password of the entry \"%s\" was saved on another computer or by another user and cannot "
+                    "be read here. Enter the password again in the entry's Security properties.",
+                    static_cast<const char*>(entryName));
+    else
+        text.Format("The entry \"%s\" has no password. Enter its password in the entry's Security properties.",
+                    static_cast<const char*>(entryName));
+    conversation().manager().AddProgressLine("    " + text);
+    Exc_Invalid_State note("Cnv_Authenticate_Security", text);
+    note.LogCatch(__FILE__, __LINE__);
+    return false;
+}
+
 void Cnv_Authenticate_Security::provePassword() {
+    const bool usable = passwordUsable();
     const Gfc_Buffer token = Cnv_PasswordToken(m_security.getPassword());
     if (conversation().isOriginating()) {
         send(token);
-        if (!SameBytes(receive(), token)) failWith(PasswordsDiffer);
+        if (!SameBytes(receive(), token) || !usable) failWith(PasswordsDiffer);
         return;
     }
-    if (!SameBytes(receive(), token)) {
+    if (!SameBytes(receive(), token) || !usable) {
         send(Gfc_Buffer());
         failWith(PasswordsDiffer);
     }
@@ -262,6 +282,7 @@ void StartEncryption(Cnv_Connection_Manager& manager, Stm_Communicator& stream, 
 
 void Cnv_Authenticate_Security::proveCryptoPassword() {
     const bool originating = conversation().isOriginating();
+    const bool usable = passwordUsable();
     Crypt_Provider provider = Crypt_Provider::AcquireContext(nullptr, ProviderOrDefault(m_security.getKeyString()),
                                                              PROV_RSA_FULL, CRYPT_VERIFYCONTEXT);
     const Gfc_Buffer password = BufferOf(Utf16Of(m_security.getPassword(), kMaxPasswordCharacters));
@@ -277,13 +298,13 @@ void Cnv_Authenticate_Security::proveCryptoPassword() {
         send(name);
         Gfc_Buffer reply = receive();
         second.Decrypt(reply, FALSE, Crypt_Hash::Empty());
-        if (!SameBytes(reply, m_peerName)) failWith(PasswordsDiffer);
+        if (!SameBytes(reply, m_peerName) || !usable) failWith(PasswordsDiffer);
         StartEncryption(conversation().manager(), *getStream(), m_security, provider, first, second);
         return;
     }
     Gfc_Buffer callers = receive();
     first.Decrypt(callers, FALSE, Crypt_Hash::Empty());
-    if (!SameBytes(callers, m_peerName)) {
+    if (!SameBytes(callers, m_peerName) || !usable) {
         send(Gfc_Buffer());
         failWith(PasswordsDiffer);
     }

@@ -80,6 +80,9 @@ private:
     void exchangeVersions();
     void exchangeRecords();
     void proveUniqueName();
+    // False, with the user told which entry lost it, when the entry's password is empty or
+    // could not be read here: such a password never authenticates.
+    bool passwordUsable();
     void provePassword();
     void proveCryptoPassword();
     void provePublicKeys();

@@ -31,6 +31,12 @@ BOOL CoverNote_Dlg::OnInitDialog() {
 }
 
 void CoverNote_Dlg::OnOK() {
+    // A note from the entry is only read: OK closes it, whatever its length.
+    const int mode = m_note.getMode();
+    if (mode == Aps_Cover_Note::CoverNoteFrom || mode == Aps_Cover_Note::NoteFrom) {
+        Gui_Dialog::OnOK();
+        return;
+    }
     std::ostringstream out;
     if (m_editor.GetSafeHwnd()) m_editor.streamOut(out);
     const std::string content = out.str();

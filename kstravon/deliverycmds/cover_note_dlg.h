@@ -1,6 +1,7 @@
 // CoverNote_Dlg: the dialog in which the user writes a note for an entry ("Cover Note to Ann",
-// "Note to Ann"). The note's content is rich text; more than the note may hold is refused with
-// a message and the dialog stays open.
+// "Note to Ann"), and in which a note received from the entry is read ("Cover Note from Ann").
+// The note's content is rich text; writing more than the note may hold is refused with a
+// message and the dialog stays open.
 #pragma once
 
 #include <afxwin.h>

@@ -20,4 +20,4 @@
 // The note dialog: the note's rich text, and the text of a note too long to keep.
 #define IDD_DELIVERY_COVER_NOTE 247
 #define IDC_DELIVERY_COVER_NOTE_TEXT 15493
-#define IDS_DELIVERY_NOTE_TOO_LONG 33691
+#define IDS_DELIVERY_NOTE_TOO_LONG 33699

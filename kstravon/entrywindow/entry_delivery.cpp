@@ -1,7 +1,5 @@
 #include "entrywindow/entry_delivery.h"
 
-#include <shellapi.h>
-
 #include <memory>
 #include <mutex>
 
@@ -14,6 +12,7 @@
 #include "entrywindow/entry_progress_window.h"
 #include "fileexchange/fileexchange_display.h"
 #include "fileexchange/request_filesend.h"
+#include "settings/aps_display_settings.h"
 #include "settings/aps_table.h"
 #include "syncchannel/deploy_sync.h"
 #include "syncchannel/request_sync_xfr.h"
@@ -25,6 +24,12 @@ constexpr const char kNoteWindowClass[] = "Kestravon_Entry_Notes";
 Osc_Hook<Entry_Delivery::Note_Shower> g_noteShower;
 Osc_Hook<Aps_FxNotice_Outlets> g_noticeOutlets;
 
+// The program shows one note dialog at a time: set while one is open, whichever entry's.
+std::atomic<bool> g_noteDialogOpen{false};
+// How an entry whose notes wait for another entry's dialog tries again.
+constexpr UINT_PTR kNoteRetryTimer = 1;
+constexpr UINT kNoteRetryMilliseconds = 250;
+
 void RegisterNoteWindowClass(WNDPROC procedure) {
     static std::once_flag once;
     std::call_once(once, [procedure] {
@@ -34,10 +39,6 @@ void RegisterNoteWindowClass(WNDPROC procedure) {
         windowClass.lpszClassName = kNoteWindowClass;
         ::RegisterClassA(&windowClass);
     });
-}
-
-void ShowNoteByShell(const CString& path) {
-    ::ShellExecuteA(nullptr, "open", path, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 // The group's files one by one as the notice counts them: the group's bytes on the first.
@@ -55,6 +56,7 @@ Entry_Delivery::Entry_Delivery(Cnt_Entry_Window& entry, Cnt_KV& connection)
     RegisterNoteWindowClass(&NoteWindowProc);
     m_noteWindow = ::CreateWindowExA(0, kNoteWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                      ::GetModuleHandleA(nullptr), nullptr);
+    if (m_noteWindow) ::SetWindowLongPtrA(m_noteWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     // What the peer sends shows its progress too.
     m_connection.SetReceiveDisplayMaker([this]() -> FileExchange_Display_Base* {
         return new FileExchange_Display(*this, false);
@@ -73,16 +75,20 @@ Entry_Delivery::~Entry_Delivery() {
         while (::PeekMessageA(&message, m_noteWindow, kShowNoteMessage, kShowNoteMessage, PM_REMOVE))
             delete reinterpret_cast<CString*>(message.lParam);
         Entry_Progress_Window::DropPosted(m_noteWindow, kProgressWindowMessage);
+        ::KillTimer(m_noteWindow, kNoteRetryTimer);
+        ::SetWindowLongPtrA(m_noteWindow, GWLP_USERDATA, 0);
         ::DestroyWindow(m_noteWindow);
     }
 }
 
+void Entry_Delivery::SyncTaskOpening(Request_Target& sync) {
+    if (m_syncTarget && m_syncTarget != &sync) Delivery_SetEntryFor(m_syncTarget, nullptr);
+    m_syncTarget = &sync;
+    Delivery_SetEntryFor(m_syncTarget, this);
+}
+
 void Entry_Delivery::LinkStarted() {
-    if (Deploy_Sync* sync = m_connection.GetSyncTask()) {
-        if (m_syncTarget && m_syncTarget != sync) Delivery_SetEntryFor(m_syncTarget, nullptr);
-        m_syncTarget = sync;
-        Delivery_SetEntryFor(m_syncTarget, this);
-    }
+    if (Deploy_Sync* sync = m_connection.GetSyncTask()) SyncTaskOpening(*sync);
     m_linkUp = true;
 }
 
@@ -123,14 +129,54 @@ LRESULT CALLBACK Entry_Delivery::NoteWindowProc(HWND window, UINT message, WPARA
         Entry_Progress_Window::OnCourierMessage(wParam, lParam);
         return 0;
     }
+    auto* self = reinterpret_cast<Entry_Delivery*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (message == WM_TIMER && wParam == kNoteRetryTimer) {
+        ::KillTimer(window, kNoteRetryTimer);
+        if (self) self->ShowWaitingNotes();
+        return 0;
+    }
     if (message != kShowNoteMessage) return ::DefWindowProcA(window, message, wParam, lParam);
     std::unique_ptr<CString> path(reinterpret_cast<CString*>(lParam));
-    const Note_Shower shower = g_noteShower.Get();
-    if (shower)
-        shower(*path);
-    else
-        ShowNoteByShell(*path);
+    if (!self) return 0;
+    self->m_waitingNotes.push_back(*path);
+    self->ShowWaitingNotes();
     return 0;
+}
+
+void Entry_Delivery::ShowWaitingNotes() {
+    // This entry's dialog is open: the notes that came meanwhile follow it.
+    if (m_showingNotes) return;
+    bool open = false;
+    if (!g_noteDialogOpen.compare_exchange_strong(open, true)) {
+        if (!m_waitingNotes.empty()) ::SetTimer(m_noteWindow, kNoteRetryTimer, kNoteRetryMilliseconds, nullptr);
+        return;
+    }
+    m_showingNotes = true;
+    while (!m_waitingNotes.empty()) {
+        const CString path = m_waitingNotes.front();
+        m_waitingNotes.pop_front();
+        ShowNote(path);
+    }
+    m_showingNotes = false;
+    g_noteDialogOpen = false;
+}
+
+void Entry_Delivery::ShowNote(const CString& path) {
+    Aps_Display_Settings display;
+    Aps_Display_Settings_Container table;
+    Aps_LoadFirst(table, display);
+    if (!ShowsReceivedNotes(display, m_connection.IsOriginating())) return;
+    const Note_Shower shower = g_noteShower.Get();
+    if (!shower) return;
+    HWND frame = m_entry.GetFrameWindow();
+    if (frame && !::IsWindow(frame)) return;
+    if (frame && ::IsIconic(frame)) ::ShowWindow(frame, SW_RESTORE);
+    // Cancel lets the note go: the file goes for good, not to the recycle bin.
+    if (shower(m_entryName, path, frame) == IDCANCEL) ::DeleteFileA(path);
+}
+
+bool Entry_Delivery::ShowsReceivedNotes(const Aps_Display_Settings& display, bool placedTheCall) {
+    return placedTheCall ? display.showsOnCoverNotesWhenICall() : display.showsOnCoverNotesFromCallers();
 }
 
 // ---- Aps_Send_Entry_Context -------------------------------------------------------------------

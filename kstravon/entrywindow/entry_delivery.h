@@ -16,6 +16,7 @@
 #include <afx.h>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -26,6 +27,7 @@
 #include "sending/aps_send_coordinator.h"
 #include "settings/aps_instant_delivery_settings.h"
 
+class Aps_Display_Settings;
 class Cnt_Entry_Window;
 class Cnt_KV;
 
@@ -45,8 +47,10 @@ public:
     Entry_Delivery(const Entry_Delivery&) = delete;
     Entry_Delivery& operator=(const Entry_Delivery&) = delete;
 
-    // The link is up and its "SyncChannel" task open: link requests of that task find this
-    // entry from now on.
+    // The link's "SyncChannel" task is about to open: link requests of that task find this
+    // entry from now on (a pickup's confirmation may be the first thing it delivers).
+    void SyncTaskOpening(Request_Target& sync);
+    // The link is up and its "SyncChannel" task open.
     void LinkStarted();
     // The link is going: a pickup still waiting for the peer's confirmation lets go of its
     // connection reference, and the sync task no longer names this entry.
@@ -82,9 +86,14 @@ public:
     bool GetConnectionFlag() const override;
 
     // ---- Seams -----------------------------------------------------------------------------
-    // Shows a received note on the entry's window thread (the shell's open by default).
-    using Note_Shower = std::function<void(const CString& path)>;
+    // Shows the received note stored at the path in the note dialog, owned by the entry's
+    // frame, on the entry's window thread, and returns how the user ended it (IDCANCEL: the
+    // note goes). None installed: notes stay where they were stored, unseen.
+    using Note_Shower = std::function<int(const CString& entryName, const CString& path, HWND owner)>;
     static Note_Shower SetNoteShower(Note_Shower shower);
+    // Whether the display settings show received notes: the calling side's choice when this
+    // side placed the call, the answering side's otherwise.
+    static bool ShowsReceivedNotes(const Aps_Display_Settings& display, bool placedTheCall);
     // Where the notice of an ended delivery goes (the real outlets when left empty).
     static Aps_FxNotice_Outlets SetNoticeOutlets(const Aps_FxNotice_Outlets& outlets);
 
@@ -97,6 +106,10 @@ public:
 
 private:
     static LRESULT CALLBACK NoteWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // Shows the waiting notes one after the other, when no note dialog of the program is open;
+    // otherwise they wait and are tried again shortly.
+    void ShowWaitingNotes();
+    void ShowNote(const CString& path);
 
     Cnt_Entry_Window& m_entry;
     Cnt_KV& m_connection;
@@ -108,4 +121,8 @@ private:
     std::atomic<bool> m_linkUp{false};
     // A message-only window on the entry's thread, which shows received notes.
     HWND m_noteWindow = nullptr;
+    // Received notes not shown yet, and whether this entry's note dialog is open (the entry's
+    // window thread only).
+    std::deque<CString> m_waitingNotes;
+    bool m_showingNotes = false;
 };

@@ -10,6 +10,8 @@
 #include "classes/base/exc_logic.h"
 #include "classes/win32/base/osc_resource_string.h"
 #include "classes/win32/base/thd_mngr.h"
+#include "classes/win32/gui/bars/gui_bar_ids.h"
+#include "classes/win32/gui/bars/gui_explorer_bar.h"
 #include "classes/win32/gui/dialogs/gui_message_box.h"
 #include "connection/cnt_kv.h"
 #include "conversations/utl_hand_off.h"
@@ -19,6 +21,7 @@
 #include "entrywindow/entry_window_list.h"
 #include "entrywindow/kestravon_view.h"
 #include "entrywindow/thd_kestravon.h"
+#include "programdialogs/aps_more_windows_dialog.h"
 
 namespace {
 
@@ -63,10 +66,12 @@ BEGIN_MESSAGE_MAP(KestravonMainFrame, Gui_MainFrame)
     ON_MESSAGE(kShowHidePopupMessage, OnShowHidePopup)
     ON_COMMAND_RANGE(kCmdKestravonBarToo, kCmdKestravonBarToo, OnToggleBar)
     ON_COMMAND_RANGE(kCmdChatBar, kCmdChatBar, OnToggleBar)
+    ON_COMMAND_RANGE(kCmdFileSelector, kCmdFileSelector, OnToggleBar)
     ON_COMMAND_RANGE(kCmdKestravonBar, kCmdStandardBar, OnToggleBar)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdKestravonBar, kCmdStandardBar, OnUpdateToggleBar)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdKestravonBarToo, kCmdKestravonBarToo, OnUpdateToggleBar)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdChatBar, kCmdChatBar, OnUpdateToggleBar)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdFileSelector, kCmdFileSelector, OnUpdateToggleBar)
     ON_COMMAND(kCmdFocusChat, OnFocusChat)
     ON_COMMAND_RANGE(Kv_First_Window_Item, Kv_More_Windows_Item, OnWindowItem)
     ON_COMMAND(Delivery_Command::DeliverNow, OnDeliverNow)
@@ -111,9 +116,20 @@ int KestravonMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     const bool lowResolution = IsLowResolutionScreen();
     if (!m_chatBar.Create(this, "Chat", WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, 0, kChatBarId)) return -1;
     m_chatBar.EnableDocking(CBRS_ALIGN_ANY);
+    // The file selector keeps the place it shows under the entry's name.
+    auto selector = std::make_unique<Gui_Explorer_Bar>(true);
+    CString selectorCaption;
+    selectorCaption.LoadString(IDS_GUI_EXPLORER_CAPTION);
+    if (!selector->create(this, selectorCaption, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY, 0,
+                          kFileSelectorId, m_thread.GetEntryName(), CString(), false))
+        return -1;
+    m_fileSelector = selector.release();
+    m_fileSelector->EnableDocking(CBRS_ALIGN_ANY);
     EnableDocking(CBRS_ALIGN_ANY);
     DockControlBarEx(&m_kestravonBar, AFX_IDW_DOCKBAR_TOP, 0, 0, 1.0f, 150);
     DockControlBarEx(&m_standardBar, AFX_IDW_DOCKBAR_TOP, 1, 0, 1.0f, 150);
+    const int barHeight = lowResolution ? getDefaultPaneHeight() : getDefaultPaneHeight() / 2;
+    DockControlBarEx(m_fileSelector, AFX_IDW_DOCKBAR_TOP, 0, 1, 1.0f, barHeight);
     if (lowResolution) {
         CRect client;
         GetClientRect(&client);
@@ -121,7 +137,7 @@ int KestravonMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         FloatControlBar(&m_chatBar, client.TopLeft(), CBRS_ALIGN_TOP);
         ShowControlBar(&m_chatBar, FALSE, FALSE);
     } else {
-        DockControlBarEx(&m_chatBar, AFX_IDW_DOCKBAR_BOTTOM, 0, 0, 1.0f, getDefaultPaneHeight() / 2);
+        DockControlBarEx(&m_chatBar, AFX_IDW_DOCKBAR_BOTTOM, 0, 0, 1.0f, barHeight);
     }
     loadDockState(kDockLayoutName);
     SetTimer(kConnectionTimer, kConnectionTimerMs, nullptr);
@@ -271,6 +287,7 @@ CControlBar* KestravonMainFrame::BarOfCommand(UINT nID) {
     if (nID == kCmdKestravonBar || nID == kCmdKestravonBarToo) return &m_kestravonBar;
     if (nID == kCmdStandardBar) return &m_standardBar;
     if (nID == kCmdChatBar) return &m_chatBar;
+    if (nID == kCmdFileSelector) return m_fileSelector;
     return nullptr;
 }
 
@@ -295,17 +312,23 @@ void KestravonMainFrame::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bS
     Gui_MainFrame::OnInitMenuPopup(pPopupMenu, nIndex, bSysMenu);
 }
 
-void KestravonMainFrame::FillWindowMenu(CMenu* menu) {
-    for (UINT id = Kv_First_Window_Item; id <= Kv_More_Windows_Item; ++id) menu->DeleteMenu(id, MF_BYCOMMAND);
+std::vector<CString> KestravonMainFrame::EntryWindowNames(int& current) const {
     std::vector<CString> names;
-    int current = -1;
-    Thd_Manager& registry = Thd_Manager::Instance();
-    for (int i = 0; i < registry.GetCount(); ++i) {
-        if (auto* entry = dynamic_cast<Thd_Kestravon*>(registry.GetAt(i))) {
+    current = -1;
+    // The names are copied under the registry's lock: an entry thread that ends deletes itself.
+    Thd_Manager::Instance().ForEach([&](Thd_Base& thread) {
+        if (auto* entry = dynamic_cast<Thd_Kestravon*>(&thread)) {
             if (entry == &m_thread) current = static_cast<int>(names.size());
             names.push_back(entry->GetEntryName());
         }
-    }
+    });
+    return names;
+}
+
+void KestravonMainFrame::FillWindowMenu(CMenu* menu) {
+    for (UINT id = Kv_First_Window_Item; id <= Kv_More_Windows_Item; ++id) menu->DeleteMenu(id, MF_BYCOMMAND);
+    int current = -1;
+    const std::vector<CString> names = EntryWindowNames(current);
     const auto items = Kv_WindowMenuItems(names, Osc_ResourceString(kWindowPrefixString), Osc_ResourceString(kMoreWindowsString));
     for (size_t i = 0; i < items.size(); ++i) {
         UINT flags = MF_STRING;
@@ -314,9 +337,21 @@ void KestravonMainFrame::FillWindowMenu(CMenu* menu) {
     }
 }
 
+void KestravonMainFrame::ChooseFromAllWindows() {
+    int current = -1;
+    const std::vector<CString> names = EntryWindowNames(current);
+    Aps_More_Windows_Dialog list(names, current, this);
+    if (list.DoModal() != IDOK || list.GetSelectedTitle().IsEmpty()) return;
+    Kv_OpenProgramWindow(Kv_Program_Window::Entry, list.GetSelectedTitle());
+}
+
 void KestravonMainFrame::OnWindowItem(UINT nID) {
+    if (nID == Kv_More_Windows_Item) {
+        ChooseFromAllWindows();
+        return;
+    }
     CMenu* menu = GetMenu();
-    if (nID == Kv_More_Windows_Item || !menu) return;
+    if (!menu) return;
     CString text;
     menu->GetMenuString(nID, text, MF_BYCOMMAND);
     const CString name = Kv_EntryNameOfWindowItem(text, Osc_ResourceString(kWindowPrefixString));

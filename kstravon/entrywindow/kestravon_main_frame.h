@@ -1,6 +1,7 @@
 // KestravonMainFrame: an entry's window. Toolbars "Kestravon" and "Standard", the status bar,
-// the chat bar (docked at the bottom; its "Chat" task runs while the link is up), and the
-// view with the entry's file collector; the
+// the chat bar (docked at the bottom; its "Chat" task runs while the link is up), the file
+// selector under the toolbars (its place kept under the entry's name), and the view with the
+// entry's file collector; the
 // docking layout is shared by every entry window ("All Kestravons"), the placement is the
 // entry's own. Other threads and processes talk to it by posted messages (0x500-0x506):
 // a message box, a failed delivery, a connection command, a disconnect request, the restore
@@ -8,6 +9,8 @@
 #pragma once
 
 #include <afxext.h>
+
+#include <vector>
 
 #include "classes/win32/gui/frames/gui_main_frame.h"
 #include "classes/win32/gui/bars/gui_toolbar.h"
@@ -17,6 +20,7 @@
 
 class Cnt_KV;
 class Deploy_Task;
+class Gui_Explorer_Bar;
 class Link;
 class Thd_Kestravon;
 
@@ -39,6 +43,7 @@ public:
     static constexpr UINT kStandardBarId = 59397;
     static constexpr UINT kStandardBarResource = 205;
     static constexpr UINT kChatBarId = 59400;
+    static constexpr UINT kFileSelectorId = 59401;
     static constexpr const char* kDockLayoutName = "All Kestravons";
     // At most this many pixels high, the screen has no room for the chat bar under the view:
     // it starts hidden, floating.
@@ -52,6 +57,7 @@ public:
     static constexpr UINT kCmdStandardBar = 33676;
     static constexpr UINT kCmdKestravonBarToo = 32811;
     static constexpr UINT kCmdChatBar = 32781;
+    static constexpr UINT kCmdFileSelector = 32779;
     // Shows the chat bar when hidden and gives its input pane the focus (the bar asks for it
     // when a line arrives).
     static constexpr UINT kCmdFocusChat = 32814;
@@ -69,6 +75,8 @@ public:
     Gui_ToolBar& GetKestravonBar() { return m_kestravonBar; }
     Gui_ToolBar& GetStandardBar() { return m_standardBar; }
     Gui_Chat_Bar& GetChatBar() { return m_chatBar; }
+    // Null before the window is made.
+    Gui_Explorer_Bar* GetFileSelector() const { return m_fileSelector; }
 
     // The entry's connection manager is made: the chat bar sends when it is connected, asks
     // the task deliverer to connect otherwise, and a line it posts tells the manager a chat
@@ -123,6 +131,11 @@ private:
     void RequireEntryThread(const char* method) const;
     CControlBar* BarOfCommand(UINT nID);
     void FillWindowMenu(CMenu* menu);
+    // The names of the entries whose windows are open, in the thread registry's order; current
+    // gets this window's place among them (-1 when it is not there).
+    std::vector<CString> EntryWindowNames(int& current) const;
+    // The list of every entry window ("More Windows..."); the chosen one is brought forward.
+    void ChooseFromAllWindows();
 
     Thd_Kestravon& m_thread;
     CString m_windowClass;
@@ -130,4 +143,5 @@ private:
     Gui_ToolBar m_kestravonBar;
     Gui_ToolBar m_standardBar;
     Gui_Chat_Bar m_chatBar;
+    Gui_Explorer_Bar* m_fileSelector = nullptr;  // deletes itself with its window
 };

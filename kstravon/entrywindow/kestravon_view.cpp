@@ -6,6 +6,7 @@
 #include "chat/request_task_chat.h"
 #include "classes/base/gfcfact.h"
 #include "classes/gui/gui_contained_command.h"
+#include "commands/cmd_entry_property.h"
 #include "connection/cnt_kv.h"
 #include "entries/aps_kestravon_entry.h"
 #include "entrywindow/thd_kestravon.h"
@@ -25,6 +26,8 @@ BEGIN_MESSAGE_MAP(KestravonView, Gui_View)
     ON_UPDATE_COMMAND_UI(kCmdDisconnect, OnUpdateDisconnect)
     ON_COMMAND(kCmdDisconnectToo, OnDisconnect)
     ON_UPDATE_COMMAND_UI(kCmdDisconnectToo, OnUpdateDisconnect)
+    ON_COMMAND(kCmdProperties, OnProperties)
+    ON_UPDATE_COMMAND_UI(kCmdProperties, OnUpdateProperties)
 END_MESSAGE_MAP()
 
 KestravonView::Collector_Maker KestravonView::SetCollectorMaker(Collector_Maker maker) {
@@ -84,3 +87,21 @@ void KestravonView::OnDisconnect() {
 }
 
 void KestravonView::OnUpdateDisconnect(CCmdUI* pCmdUI) { pCmdUI->Enable(m_thread.IsConnected()); }
+
+void KestravonView::OnProperties() {
+    Aps_Kestravon_Entry entry;
+    if (!Thd_Kestravon::GetCallerEntry(entry)) return;
+    // The entry's sheet; what it refuses (a rename onto an open window) the framework shows.
+    Cmd_Entry_Property properties;
+    properties.setItem(&entry);
+    if (properties.isEnabled(nullptr)) properties.execute();
+}
+
+void KestravonView::OnUpdateProperties(CCmdUI* pCmdUI) {
+    CString format, text;
+    if (pCmdUI->m_pMenu && format.LoadString(kPropertiesTextString)) {
+        text.Format(format, static_cast<const char*>(m_thread.GetEntryName()));
+        pCmdUI->SetText(text);
+    }
+    pCmdUI->Enable(TRUE);
+}

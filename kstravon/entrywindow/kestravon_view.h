@@ -1,6 +1,7 @@
 // KestravonView: an entry window's view. Its child (id 15205) is the entry's file collector,
 // filling the view. Commands go first to the entry commands kept by id (each given the
-// entry and run when enabled), then to the view's own (chat, disconnect), then to the child.
+// entry and run when enabled), then to the view's own (chat, disconnect, the entry's
+// properties), then to the child.
 #pragma once
 
 #include <afxext.h>
@@ -39,6 +40,8 @@ protected:
     afx_msg void OnUpdateChat(CCmdUI* pCmdUI);
     afx_msg void OnDisconnect();
     afx_msg void OnUpdateDisconnect(CCmdUI* pCmdUI);
+    afx_msg void OnProperties();
+    afx_msg void OnUpdateProperties(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:

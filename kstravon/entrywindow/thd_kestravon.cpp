@@ -210,6 +210,10 @@ void Thd_Kestravon::ShowPopupWithFrame(HWND popup, bool show) {
         ::SendMessageA(frame, kShowPopupMessage, reinterpret_cast<WPARAM>(popup), show ? 1 : 0);
 }
 
+void Thd_Kestravon::SyncTaskOpening(Deploy_Sync& sync) {
+    if (m_delivery) m_delivery->SyncTaskOpening(sync);
+}
+
 void Thd_Kestravon::GiveLink(Link& link) {
     if (m_delivery) m_delivery->LinkStarted();
     if (m_frame) m_frame->GiveLink(link, m_connection && m_connection->IsOriginating());

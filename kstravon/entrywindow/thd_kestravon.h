@@ -83,6 +83,7 @@ public:
     void ShowPopupWithFrame(HWND popup, bool show) override;
     Link& GetLink() override { return m_link; }
     Deploy_Task& GetDeployTask() override { return m_deployTask; }
+    void SyncTaskOpening(Deploy_Sync& sync) override;
     void GiveLink(Link& link) override;
     void DropLink() override;
     void ShowIdleStatus() override;

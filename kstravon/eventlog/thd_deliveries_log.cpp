@@ -10,8 +10,13 @@ namespace {
 // A received file's row shows its folder in the open log's folder bar: the log is found by
 // its thread's name, as a second start finds it.
 void ShowInOpenLog(const CString& folder) {
-    auto* log = dynamic_cast<Thd_Deliveries_Log*>(Thd_Manager::Instance().FindByName(Kv_Deliveries_Log_Window_Class));
-    if (log && !folder.IsEmpty()) Aps_Event_MainFrame::PostShowFolder(log->GetFrameWindow(), folder);
+    if (folder.IsEmpty()) return;
+    // The frame is read under the registry's lock: a log thread that ends deletes itself.
+    HWND frame = nullptr;
+    Thd_Manager::Instance().WithThreadNamed(Kv_Deliveries_Log_Window_Class, [&](Thd_Base& thread) {
+        if (auto* log = dynamic_cast<Thd_Deliveries_Log*>(&thread)) frame = log->GetFrameWindow();
+    });
+    if (frame) Aps_Event_MainFrame::PostShowFolder(frame, folder);
 }
 
 }  // namespace

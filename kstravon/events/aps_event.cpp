@@ -15,6 +15,7 @@
 #include "classes/base/stm_manip.h"
 #include "classes/base/osc_hook.h"
 #include "classes/win32/gui/lists/gui_list_control.h"
+#include "events/aps_receive_folders.h"
 
 namespace {
 
@@ -190,6 +191,9 @@ void Aps_Event::doubleClick(Gui_List_Control*) {
     CString path;
     if (m_type == NoteReceived && !m_fileName.IsEmpty()) {
         path = m_folder + m_fileName;
+        // The row may come from any local process through the mailslot: the shell runs only
+        // what lies in a folder the program receives into, never a path the writer chose.
+        if (!Aps_IsInsideFolders(path, Aps_KnownReceiveFolders())) return;
         const DWORD attributes = ::GetFileAttributesA(path);
         if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
         action = g_shellOpener.Get();

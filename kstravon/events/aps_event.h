@@ -90,7 +90,8 @@ public:
     void getEditText(CString& text) override { text = m_event; }
     bool deleteItem() override { return true; }
     // The open action: a received note's file opens with the shell's default verb (a missing
-    // file does nothing); a received file points the open deliveries-log window at its folder;
+    // file, or one outside every receive folder the program knows, Aps_KnownReceiveFolders,
+    // does nothing); a received file points the open deliveries-log window at its folder;
     // any other event does nothing.
     void doubleClick(Gui_List_Control* list) override;
     // What opens a file with the shell's default verb (the shell's when null), and what shows a

@@ -1,5 +1,7 @@
 #include "phonebook/gui_phonebook_view.h"
 
+#include "classes/base/exc_runtime.h"
+#include "commands/cmd_entry_property.h"
 #include "firststeps/gui_how_to_begin_dialog.h"
 #include "phonebook/new_entry.h"
 #include "phonebook/phonebook_ids.h"
@@ -13,6 +15,10 @@ BEGIN_MESSAGE_MAP(Gui_Phonebook_View, Gui_Focus_View)
     ON_UPDATE_COMMAND_UI(ID_PHONEBOOK_NEW_ENTRY, OnUpdateNewEntry)
     ON_COMMAND(ID_PHONEBOOK_ENTRY_CHANGED, OnEntryChanged)
     ON_COMMAND(ID_PHONEBOOK_FOCUS_LIST, OnFocusList)
+    ON_COMMAND(ID_PHONEBOOK_PROPERTIES, OnProperties)
+    ON_COMMAND(ID_PHONEBOOK_RENAME, OnRename)
+    ON_UPDATE_COMMAND_UI(ID_PHONEBOOK_PROPERTIES, OnUpdateEntrySheet)
+    ON_UPDATE_COMMAND_UI(ID_PHONEBOOK_RENAME, OnUpdateEntrySheet)
     ON_MESSAGE(Gui_Phonebook_View::kHowToBeginMessage, OnHowToBegin)
 END_MESSAGE_MAP()
 
@@ -103,4 +109,41 @@ BOOL Gui_Phonebook_View::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHAND
         setSelectionText(nID, static_cast<CCmdUI*>(pExtra));
     if (m_bar.m_hWnd && m_bar.OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     return Gui_Focus_View::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void Gui_Phonebook_View::runOnSelectedEntry(Cmd_Entry_Property& command) {
+    Aps_Kestravon_Entry* selected = m_bar.m_hWnd ? m_bar.getSelectedEntry() : nullptr;
+    if (!selected) EXC_THROW(new Exc_Null_Ptr);
+    Aps_Kestravon_Entry entry(*selected);
+    command.setItem(&entry);
+    if (!command.isEnabled(nullptr)) return;
+    command.execute();
+    m_bar.refresh();
+    m_bar.selectRecord(entry);
+}
+
+void Gui_Phonebook_View::OnProperties() {
+    Cmd_Entry_Property properties;
+    runOnSelectedEntry(properties);
+}
+
+void Gui_Phonebook_View::OnRename() {
+    Cmd_Entry_Rename rename;
+    runOnSelectedEntry(rename);
+}
+
+void Gui_Phonebook_View::OnUpdateEntrySheet(CCmdUI* pCmdUI) {
+    Aps_Kestravon_Entry* selected = m_bar.m_hWnd ? m_bar.getSelectedEntry() : nullptr;
+    if (!selected) {
+        pCmdUI->Enable(FALSE);
+        return;
+    }
+    Aps_Kestravon_Entry entry(*selected);
+    if (pCmdUI->m_nID == ID_PHONEBOOK_RENAME) {
+        Cmd_Entry_Rename rename;
+        rename.setItem(&entry);
+        pCmdUI->Enable(rename.isEnabled(nullptr));
+        return;
+    }
+    pCmdUI->Enable(TRUE);
 }

@@ -6,7 +6,8 @@
 //
 // Commands reach the bar (and the selected entries' command objects through its list) before
 // the view's own handlers. The menu texts of Properties, Rename and Delete name the entry when
-// exactly one is selected.
+// exactly one is selected; Properties and Rename open the selected entry's sheet (a command
+// without a selected entry fails with Exc_Null_Ptr) and select the entry under its name after.
 #pragma once
 
 #include "classes/win32/gui/frames/gui_focus_view.h"
@@ -40,12 +41,18 @@ protected:
     afx_msg void OnUpdateNewEntry(CCmdUI* pCmdUI);
     afx_msg void OnEntryChanged();
     afx_msg void OnFocusList();
+    afx_msg void OnProperties();
+    afx_msg void OnRename();
+    afx_msg void OnUpdateEntrySheet(CCmdUI* pCmdUI);
     afx_msg LRESULT OnHowToBegin(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
     // The menu text of a command on the selection; false for a command without one.
     bool setSelectionText(UINT nID, CCmdUI* pCmdUI);
+    // Runs the sheet's command on a copy of the selected entry, then shows the phonebook again
+    // with that entry selected.
+    void runOnSelectedEntry(class Cmd_Entry_Property& command);
 
     Aps_Phonebook_Bar m_bar;
     Aps_Kestravon_Entry m_newEntry;  // what the new-entry wizard fills

@@ -27,7 +27,7 @@
 #define ID_PHONEBOOK_SHOW_ADDRESS 33686
 #define ID_PHONEBOOK_WAIT_FOR_CALLS 40053
 #define ID_PHONEBOOK_OPTIONS 40036
-#define ID_PHONEBOOK_NEW_ENTRY_DEFAULTS 40037
+#define ID_PHONEBOOK_NEW_ENTRY_DEFAULTS 40034  // the command's own id (Cmd_New_Entry_Property)
 #define ID_PHONEBOOK_BACKUP 40094
 #define ID_PHONEBOOK_RESTORE 40095
 #define ID_PHONEBOOK_DELIVERIES_LOG 40093
@@ -40,3 +40,4 @@
 #define IDS_PHONEBOOK_RENAME 32604       // "Rena&me"
 #define IDS_PHONEBOOK_PROPERTIES_ONE 40044  // "P&roperties for %s" (the entry window's string)
 #define IDS_PHONEBOOK_PROPERTIES 40045   // "P&roperties"
+#define IDS_PHONEBOOK_PRINT_NAME 33691   // "Phonebook", the name a printed phonebook goes by

@@ -32,9 +32,19 @@ void CloseSocketHandOff(const Utl_HandOff& handOff) {
 
 std::atomic<Aps_Kestravon_Thread_Starter::Hand_Off_Closer> g_closer{CloseSocketHandOff};
 
-template <class Thread>
-Thread* FindThread(const CString& name) {
-    return dynamic_cast<Thread*>(Thd_Manager::Instance().FindByName(name));
+// Runs use on the registered thread of the name and class, under the registry's lock (the
+// thread cannot end and delete itself meanwhile); false when there is none. use copies what
+// it needs and acts on the thread's windows only after.
+template <class Thread, class Use>
+bool WithThread(const CString& name, Use use) {
+    bool found = false;
+    Thd_Manager::Instance().WithThreadNamed(name, [&](Thd_Base& thread) {
+        if (auto* wanted = dynamic_cast<Thread*>(&thread)) {
+            use(*wanted);
+            found = true;
+        }
+    });
+    return found;
 }
 
 // Brings the frame forward; restores it when it is minimised and restore is asked for.
@@ -101,8 +111,10 @@ int Aps_Kestravon_Thread_Starter::start() {
         if (doorman) doorman->PostListen(false);
         return 1;
     case Phonebook: {
-        if (auto* phonebook = FindThread<Thd_Phonebook>(Aps_Phonebook_Window_Class)) {
-            BringForward(phonebook->GetFrameWindow(), true);
+        HWND frame = nullptr;
+        if (WithThread<Thd_Phonebook>(Aps_Phonebook_Window_Class,
+                                      [&](Thd_Phonebook& phonebook) { frame = phonebook.GetFrameWindow(); })) {
+            BringForward(frame, true);
             return 1;
         }
         // The thread deletes itself when it ends, also after a failed start.
@@ -111,9 +123,13 @@ int Aps_Kestravon_Thread_Starter::start() {
     }
     case DeliveriesLog: {
         const CString& path = m_line.GetDeliveriesLogArgument();
-        if (auto* log = FindThread<Thd_Deliveries_Log>(Kv_Deliveries_Log_Window_Class)) {
-            if (!path.IsEmpty()) log->OpenPath(path);
-            BringForward(log->GetFrameWindow(), true);
+        HWND frame = nullptr;
+        // Opening the path only posts to the log's frame.
+        if (WithThread<Thd_Deliveries_Log>(Kv_Deliveries_Log_Window_Class, [&](Thd_Deliveries_Log& log) {
+                if (!path.IsEmpty()) log.OpenPath(path);
+                frame = log.GetFrameWindow();
+            })) {
+            BringForward(frame, true);
             return 1;
         }
         // The folder asked for is shown even where the bar kept another; the default one only
@@ -142,8 +158,7 @@ int Aps_Kestravon_Thread_Starter::StartEntry(bool handOff) {
         show = display.showsOnAuthorizedCaller();
     }
     HWND frame = nullptr;
-    if (auto* found = FindThread<Thd_Kestravon>(m_argument)) {
-        frame = found->GetFrameWindow();
+    if (WithThread<Thd_Kestravon>(m_argument, [&](Thd_Kestravon& found) { frame = found.GetFrameWindow(); })) {
         if (frame && show && ::IsIconic(frame)) ::ShowWindow(frame, SW_RESTORE);
         if (!handOff) BringForward(frame, false);
     } else {

@@ -246,6 +246,11 @@ BOOL Aps_Entry_Pages::onCmdMsg(UINT nID, int nCode, void*, AFX_CMDHANDLERINFO* p
         takeWizardChoice(nID == IDC_APS_ENTRY_ADD_NEW ? 0 : 1);
         return TRUE;
     }
+    if ((nID == IDC_APS_ENTRY_WHAT_IS_AN_ENTRY || nID == IDC_APS_ENTRY_HOW_TO_HELP) && nCode == BN_CLICKED) {
+        Aps_ShowHelpDialog(nID == IDC_APS_ENTRY_WHAT_IS_AN_ENTRY ? IDD_APS_ENTRY_WHAT_IS_AN_ENTRY : IDD_APS_ENTRY_HOW_TO_HELP,
+                           getContained());
+        return TRUE;
+    }
     return FALSE;
 }
 

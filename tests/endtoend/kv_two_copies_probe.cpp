@@ -5,6 +5,9 @@
 //   listening | close-box MS [BUTTON id, IDOK by default] | message-box MS [BUTTON] (the same,
 //   message boxes only) | picture WINDOW FILE.bmp (waits for the window first)
 //   entry-windows (prints the classes of the entry windows, one a line)
+//   list-view WINDOW: the view of the window's list (the file lists' control 15200): "icon",
+//     "report", "smallicon" or "list"
+//   windows (prints the shown top-level windows of the desktop, "class|title" a line)
 //   control-text WINDOW CONTROL (prints the text of a control of the window)
 //   set-text WINDOW CONTROL HEX: the control of the window is given the text (bytes in
 //     hexadecimal), as if typed (a rich edit takes rich text too)
@@ -23,8 +26,13 @@
 //   chat-state CLASS: what the chat bar says of itself, "name value" a line
 //   chat-history CLASS: the history pane's runs read from its RTF, "COLORREF HEX-TEXT" a line
 //     (the chat bar answers these two only in a program started with its test answers on)
+//   counts CLASS (for each line read from its input, prints "handles threads private-bytes" of
+//     the process of the window CLASS, "gone" when there is none, until its input ends)
 //   tray (stands in for the shell's notification area: prints "ready", then one line for each
 //         icon notification, "add TIP", "modify TIP" or "delete", until it is killed)
+//   drop WINDOW ROW FILE...: the files are dragged from the probe and dropped on the row of the
+//     window's list (the file lists' control 15200), through the shell's drag and drop as a
+//     user's mouse does it; prints the effect the list gave (exit 0 when it took the files)
 // A WINDOW (wait-window, wait-gone, post, send, picture, watch-texts, control-text) is a class
 // name, "title:" and a window's title, or CLASS|TITLE for a window of a shared class (a dialog).
 // Exit code 0: done (or true); 1: not.
@@ -34,6 +42,11 @@
 #include <commctrl.h>
 #include <richedit.h>
 #include <shellapi.h>
+#include <tlhelp32.h>
+#include <psapi.h>
+
+#include <ole2.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -110,6 +123,16 @@ BOOL CALLBACK PrintEntryWindow(HWND window, LPARAM) {
     ::GetClassNameA(window, className, sizeof className);
     if (std::strncmp(className, "Kestravon_Entry:", 16) == 0)
         std::printf("%s\n", className);
+    return TRUE;
+}
+
+BOOL CALLBACK PrintShownWindow(HWND window, LPARAM) {
+    if (!::IsWindowVisible(window)) return TRUE;
+    char className[128] = "";
+    char title[256] = "";
+    ::GetClassNameA(window, className, sizeof className);
+    ::GetWindowTextA(window, title, sizeof title);
+    std::printf("%s|%s\n", className, title);
     return TRUE;
 }
 
@@ -457,6 +480,217 @@ int MakeKeys(const char* container) {
     return made ? 0 : 1;
 }
 
+
+// ---- Files dropped on a row of a list -----------------------------------------------------------
+
+constexpr int kFileListControl = 15200;
+
+// The files as the shell's drag carries them: CF_HDROP alone.
+class File_Drop_Data : public IDataObject {
+public:
+    explicit File_Drop_Data(const std::vector<std::string>& paths) {
+        size_t size = sizeof(DROPFILES) + 1;
+        for (const std::string& path : paths) size += path.size() + 1;
+        m_bytes.assign(size, '\0');
+        auto* head = reinterpret_cast<DROPFILES*>(&m_bytes[0]);
+        head->pFiles = sizeof(DROPFILES);
+        head->fWide = FALSE;
+        size_t at = sizeof(DROPFILES);
+        for (const std::string& path : paths) {
+            std::memcpy(&m_bytes[at], path.c_str(), path.size());
+            at += path.size() + 1;
+        }
+    }
+    virtual ~File_Drop_Data() = default;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (!out) return E_POINTER;
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDataObject)) {
+            *out = static_cast<IDataObject*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --m_references;
+        if (!left) delete this;
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
+        if (QueryGetData(format) != S_OK || !medium) return DV_E_FORMATETC;
+        HGLOBAL copy = ::GlobalAlloc(GMEM_MOVEABLE, m_bytes.size());
+        if (!copy) return E_OUTOFMEMORY;
+        std::memcpy(::GlobalLock(copy), m_bytes.data(), m_bytes.size());
+        ::GlobalUnlock(copy);
+        medium->tymed = TYMED_HGLOBAL;
+        medium->hGlobal = copy;
+        medium->pUnkForRelease = nullptr;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
+        if (!format || format->cfFormat != CF_HDROP) return DV_E_FORMATETC;
+        return (format->tymed & TYMED_HGLOBAL) ? S_OK : DV_E_TYMED;
+    }
+    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
+        if (out) out->ptd = nullptr;
+        return DATA_S_SAMEFORMATETC;
+    }
+    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD direction, IEnumFORMATETC** out) override {
+        if (direction != DATADIR_GET) return E_NOTIMPL;
+        FORMATETC format = {CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+        return ::SHCreateStdEnumFmtEtc(1, &format, out);
+    }
+    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return OLE_E_ADVISENOTSUPPORTED; }
+    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
+
+private:
+    ULONG m_references = 1;
+    std::string m_bytes;
+};
+
+// The hand that holds the mouse button: it lets go once the target has offered to take the
+// files over the row a few times (or gives up after a while, as a user would).
+class Releasing_Hand : public IDropSource {
+public:
+    explicit Releasing_Hand(POINT over) : m_over(over) {}
+    virtual ~Releasing_Hand() = default;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (!out) return E_POINTER;
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropSource)) {
+            *out = static_cast<IDropSource*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD) override {
+        if (escape || ++m_steps > kMostSteps) return DRAGDROP_S_CANCEL;
+        // The hand stays over the row (a pointer moved by the system on its own is put back).
+        POINT now = {};
+        if (::GetCursorPos(&now) && (now.x != m_over.x || now.y != m_over.y)) ::SetCursorPos(m_over.x, m_over.y);
+        return m_offers >= kOffersBeforeRelease ? DRAGDROP_S_DROP : S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD effect) override {
+        if (effect != DROPEFFECT_NONE) ++m_offers;
+        return DRAGDROP_S_USEDEFAULTCURSORS;
+    }
+    int offers() const { return m_offers; }
+
+private:
+    static constexpr int kOffersBeforeRelease = 2;
+    static constexpr int kMostSteps = 300;  // 30 s of the drag's 100 ms steps
+    POINT m_over;
+    int m_offers = 0;
+    int m_steps = 0;
+};
+
+// Where the row's icon lies on the screen: its rectangle read through a buffer in the list's process.
+bool RowCentre(HWND list, int row, POINT& centre) {
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(list, &processId);
+    HANDLE process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+    if (!process) return false;
+    RECT rect = {LVIR_ICON, 0, 0, 0};
+    void* remote = ::VirtualAllocEx(process, nullptr, sizeof rect, MEM_COMMIT, PAGE_READWRITE);
+    bool found = false;
+    if (remote) {
+        SIZE_T moved = 0;
+        DWORD_PTR result = 0;
+        found = ::WriteProcessMemory(process, remote, &rect, sizeof rect, &moved) &&
+                ::SendMessageTimeoutA(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote),
+                                      SMTO_NORMAL, 30000, &result) && result &&
+                ::ReadProcessMemory(process, remote, &rect, sizeof rect, &moved);
+        ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    ::CloseHandle(process);
+    if (!found) return false;
+    // Over the middle of the row's icon, where a user lets go.
+    centre = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    return ::ClientToScreen(list, &centre) != FALSE;
+}
+
+int PrintListView(const char* window) {
+    HWND list = Control(Find(window), kFileListControl);
+    if (!list) return 1;
+    static const char* const kViews[] = {"icon", "report", "smallicon", "list"};
+    std::printf("%s\n", kViews[::GetWindowLongA(list, GWL_STYLE) & LVS_TYPEMASK]);
+    return 0;
+}
+
+int DropFiles(const char* window, int row, const std::vector<std::string>& paths) {
+    HWND found = Find(window);
+    HWND list = Control(found, kFileListControl);
+    POINT target;
+    if (!list || !RowCentre(list, row, target)) return 1;
+    if (FAILED(::OleInitialize(nullptr))) return 1;
+    // The pointer is over the row before the button goes down (the system may move it a moment
+    // after it was told to).
+    ::SetCursorPos(target.x, target.y);
+    kv_test::WaitUntil([&] {
+        POINT now = {};
+        return ::GetCursorPos(&now) && now.x == target.x && now.y == target.y;
+    }, 5000);
+    auto* data = new File_Drop_Data(paths);
+    Releasing_Hand hand(target);
+    DWORD effect = DROPEFFECT_NONE;
+    const HRESULT result = ::DoDragDrop(data, &hand, DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, &effect);
+    data->Release();
+    ::OleUninitialize();
+    char under[64] = "";
+    ::GetClassNameA(::WindowFromPoint(target), under, sizeof under);
+    std::printf("%s %lu at %ld,%ld over %s; the target offered to take them %d times\n",
+                result == DRAGDROP_S_DROP ? "dropped" : "cancelled", static_cast<unsigned long>(effect), target.x,
+                target.y, under, hand.offers());
+    return result == DRAGDROP_S_DROP && effect != DROPEFFECT_NONE ? 0 : 1;
+}
+
+// The threads of the process, as a snapshot counts them.
+unsigned long ThreadsOf(DWORD processId) {
+    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return 0;
+    unsigned long count = 0;
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = ::Thread32First(snapshot, &entry); more; more = ::Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == processId) ++count;
+    ::CloseHandle(snapshot);
+    return count;
+}
+
+int Counts(const char* window) {
+    char line[64];
+    while (std::fgets(line, sizeof line, stdin)) {
+        HWND found = Find(window);
+        DWORD processId = 0;
+        if (found) ::GetWindowThreadProcessId(found, &processId);
+        HANDLE process = processId ? ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId)
+                                   : nullptr;
+        if (!process) {
+            std::printf("gone\n");
+        } else {
+            DWORD handles = 0;
+            ::GetProcessHandleCount(process, &handles);
+            PROCESS_MEMORY_COUNTERS_EX memory = {};
+            memory.cb = sizeof memory;
+            ::GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);
+            std::printf("%lu %lu %llu\n", static_cast<unsigned long>(handles), ThreadsOf(processId),
+                        static_cast<unsigned long long>(memory.PrivateUsage));
+            ::CloseHandle(process);
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -490,8 +724,10 @@ int main(int argc, char** argv) {
     }
     if (argc >= 4 && std::strcmp(argv[1], "picture") == 0) return Picture(argv[2], argv[3]);
     if (argc >= 2 && std::strcmp(argv[1], "tray") == 0) return Tray();
+    if (argc >= 3 && std::strcmp(argv[1], "counts") == 0) return Counts(argv[2]);
     if (argc >= 4 && std::strcmp(argv[1], "watch-texts") == 0)
         return WatchTexts(argv[2], Milliseconds(argv[3]));
+    if (argc >= 2 && std::strcmp(argv[1], "windows") == 0) return ::EnumWindows(PrintShownWindow, 0) ? 0 : 1;
     if (argc >= 2 && std::strcmp(argv[1], "entry-windows") == 0) return ::EnumWindows(PrintEntryWindow, 0) ? 0 : 1;
     if (argc >= 4 && std::strcmp(argv[1], "chat-type") == 0) return ChatType(argv[2], argv[3]);
     if (argc >= 3 && std::strcmp(argv[1], "chat-state") == 0) return ChatState(argv[2]);
@@ -502,6 +738,9 @@ int main(int argc, char** argv) {
     if (argc >= 4 && std::strcmp(argv[1], "button-state") == 0) return PrintButtonState(argv[2], std::atoi(argv[3]));
     if (argc >= 3 && std::strcmp(argv[1], "status-panes") == 0) return PrintStatusPanes(argv[2]);
     if (argc >= 3 && std::strcmp(argv[1], "make-keys") == 0) return MakeKeys(argv[2]);
+    if (argc >= 3 && std::strcmp(argv[1], "list-view") == 0) return PrintListView(argv[2]);
+    if (argc >= 5 && std::strcmp(argv[1], "drop") == 0)
+        return DropFiles(argv[2], std::atoi(argv[3]), std::vector<std::string>(argv + 4, argv + argc));
     std::fprintf(stderr, "usage: see the head of kv_two_copies_probe.cpp\n");
     return 2;
 }

@@ -320,6 +320,27 @@ class CopiesPair(unittest.TestCase):
         return process
 
 
+class AnswererAlone(CopiesPair):
+    """Answer mode in one copy alone: a peer of the test stands in for the calling copy.
+    ANSWERER_ENTRIES is the answering copy's entries file."""
+
+    ANSWERER_ENTRIES = ""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.port = free_port()
+        cls.answerer = Copy("answerer", cls.ANSWERER_ENTRIES)
+        cls.answerer.set_answer_port(cls.port)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.answerer.remove()
+
+    def tearDown(self):
+        self.answerer.stop()
+        self.answerer.processes.clear()
+
+
 class TwoCopies(CopiesPair):
     def test_answer_mode_listens_until_told_to_stop_and_then_ends(self):
         answering = self.start_answer_mode()

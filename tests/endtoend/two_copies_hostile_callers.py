@@ -70,20 +70,8 @@ def closed_by_the_other_end(sock):
         return True
 
 
-class HostileCallers(pair.CopiesPair):
-    @classmethod
-    def setUpClass(cls):
-        cls.port = pair.free_port()
-        cls.answerer = pair.Copy("answerer", '1 %s 0 "an entry of the answerer"\n' % OTHER)
-        cls.answerer.set_answer_port(cls.port)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.answerer.remove()
-
-    def tearDown(self):
-        self.answerer.stop()
-        self.answerer.processes.clear()
+class HostileCallers(pair.AnswererAlone):
+    ANSWERER_ENTRIES = '1 %s 0 "an entry of the answerer"\n' % OTHER
 
     def entry_names(self):
         return sorted(name for name in self.answerer.query(ENTRY_TABLE_KEY) if name != "(Default)")

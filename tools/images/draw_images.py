@@ -572,6 +572,11 @@ def draw_program_picture(path):
     write_bmp(path, dib_bytes(enlarged_program_icon(64), 4, VGA16))
 
 
+def draw_about_band(path):
+    # The about box's band under its text: two PCs and the line between them.
+    write_bmp(path, dib_bytes(two_pcs(240, 24, NAVY), 4, VGA16))
+
+
 def draw_tray(colour):
     def draw(path):
         write_ico(path, [tray_icon(16, colour), tray_icon(32, colour)])
@@ -741,6 +746,7 @@ IMAGES = {
     "overlay_arrow.ico": draw_overlay_icon,    # the overlay of shortcuts in image lists
     "connection_progress.bmp": draw_connection_progress,  # 16 colours, the progress dialog's
     "program_picture.bmp": draw_program_picture,          # beside the connection questions
+    "about_band.bmp": draw_about_band,                    # 16 colours, the about box's band
     "tray_connected.ico": draw_tray(LIME),
     "tray_waiting.ico": draw_tray(YELLOW),
     "tray_idle.ico": draw_tray(GREY),

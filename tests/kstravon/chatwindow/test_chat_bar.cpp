@@ -7,6 +7,8 @@
 // context menu offers the bar's commands in their order, and its sound is the program's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -160,6 +162,39 @@ TEST(ChatBar, ArrivingLinesShowInTheirFormatAndABeepSoundsAndGlowsForAMoment) {
     EXPECT_TRUE(shown.bar->isGlowing());
     // The glow ends by itself.
     EXPECT_TRUE(PumpUntil([&] { return !shown.bar->isGlowing(); }, 20000));
+}
+
+// However long a chat runs, the history keeps only its newest lines: the oldest whole lines go
+// once it passes its limit, and the newest line is always there, whole, at its end.
+TEST(ChatBar, TheHistoryIsBoundedByDroppingItsOldestLines) {
+    Chat_Bar_Frame shown("ChatBarBounded");
+    Gui_Chat_Rich_Edit_Control* history = shown.bar->getPaneControl(Gui_Chat_Bar::HistoryPane);
+    // Numbered lines of 4000 characters, until the history has passed its limit twice over.
+    const int lineLength = 4000;
+    const int lines = static_cast<int>(2 * Gui_Chat_Bar::kHistoryLimit / lineLength) + 5;
+    long longest = 0;
+    for (int number = 0; number < lines; ++number) {
+        CString line;
+        line.Format("%06d ", number);
+        line += CString('x', lineLength - line.GetLength());
+        shown.bar->ShowChatRequest(Request_Chat(Request_Chat::Line, line));
+        PumpPending();
+        longest = std::max(longest, history->textEnd());
+    }
+    EXPECT_LE(longest, Gui_Chat_Bar::kHistoryLimit);
+    CString text;
+    history->GetWindowText(text);
+    const std::string kept(text);
+    // The last line is whole at the end; the first is gone; what is left starts at a line.
+    CString last;
+    last.Format("%06d ", lines - 1);
+    last += CString('x', lineLength - last.GetLength());
+    EXPECT_EQ(std::string(last), kept.substr(kept.size() - lineLength));
+    EXPECT_EQ(std::string::npos, kept.find("000000 "));
+    const std::size_t first = kept.find_first_not_of("\r\n");
+    ASSERT_NE(std::string::npos, first);
+    EXPECT_EQ(' ', kept[first + 6]) << kept.substr(first, 20);
+    EXPECT_GE(static_cast<long>(kept.size()), Gui_Chat_Bar::kHistoryKept - lineLength);
 }
 
 TEST(ChatBar, AMinimisedWindowIsRestoredOnlyWhenTheDisplaySettingsSaySo) {

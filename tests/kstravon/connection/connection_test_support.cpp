@@ -5,6 +5,7 @@
 #include "entries/aps_kestravon_entry_container.h"
 #include "connection/cnt_dm.h"
 #include "connection/cnt_progress_dialog.h"
+#include "syncchannel/deploy_sync.h"
 #include "support/message_pump.h"
 #include "support/wait.h"
 
@@ -131,6 +132,11 @@ bool Test_Entry::PostConnectionCommand(WPARAM command, LPARAM argument) {
 
 void Test_Entry::ShowPopupWithFrame(HWND popup, bool show) {
     ::SendMessageA(m_frame, kShowPopupMessage, reinterpret_cast<WPARAM>(popup), show ? 1 : 0);
+}
+
+void Test_Entry::SyncTaskOpening(Deploy_Sync& sync) {
+    if (sync.GetLink() || sync.IsReceiverRunning() || linkGifts.load() > 0) ++syncOpeningsTooLate;
+    ++syncOpenings;
 }
 
 void Test_Entry::GiveLink(Link& given) {

@@ -65,6 +65,8 @@ public:
     void ShowPopupWithFrame(HWND popup, bool show) override;
     Link& GetLink() override { return link; }
     Deploy_Task& GetDeployTask() override { return *task; }
+    // Notes whether the task was open yet (it must not be: its first request may come at once).
+    void SyncTaskOpening(Deploy_Sync& sync) override;
     void GiveLink(Link& given) override;
     void DropLink() override { ++linkDrops; }
     void ShowIdleStatus() override { ++idleTexts; }
@@ -84,6 +86,8 @@ public:
     std::unique_ptr<Deploy_Task> task;
     std::unique_ptr<Cnt_KV> manager;
     std::atomic<int> linkGifts{0}, linkDrops{0}, idleTexts{0};
+    // The sync task's openings told before GiveLink, and those told when it was open already.
+    std::atomic<int> syncOpenings{0}, syncOpeningsTooLate{0};
     std::atomic<bool> entryConnected{false};
     std::atomic<bool> chatOpened{false};
     // Failures of commands the frame ran (what the frame's thread caught).

@@ -136,6 +136,11 @@ TEST_F(ConnectionSession, TheCallLinksBothSidesAndAHangUpOnEitherSideEndsBoth) {
         // Each side opened its "SyncChannel" on its own link and gave the link to its window.
         EXPECT_EQ(1, caller->linkGifts.load());
         EXPECT_EQ(1, answerer->linkGifts.load());
+        // Each entry heard of its "SyncChannel" task before it opened: what the peer sends on
+        // it at once (a pickup's confirmation) finds the entry.
+        EXPECT_EQ(1, caller->syncOpenings.load());
+        EXPECT_EQ(1, answerer->syncOpenings.load());
+        EXPECT_EQ(0, caller->syncOpeningsTooLate.load() + answerer->syncOpeningsTooLate.load());
         EXPECT_TRUE(caller->chatOpened && answerer->chatOpened);
         EXPECT_TRUE(caller->entryConnected && answerer->entryConnected);
         EXPECT_EQ(2, answerMode.tray.getConnectedCount());

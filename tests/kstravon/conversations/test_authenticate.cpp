@@ -246,23 +246,89 @@ TEST_F(Authentication, TheAnswererSendsAnEmptyBufferOnAPasswordMismatch) {
     }
 }
 
-TEST_F(Authentication, EmptyPasswordsGiveEqualEmptyTokens) {
-    UseSecurity(SecurityWith(Aps_Security::SimplePassword, ""));
-    Recording_Manager manager("Ann");
-    EXPECT_TRUE(RunOurCaller(Peer_Steps()
-                                 .Send("1 ,")
-                                 .Expect("1 ,")
-                                 .Expect(OwnSecurityRecord(1))
-                                 .Send(SecurityRecord(1, "", "1.0"))
-                                 .Expect("(0 ,)")
-                                 .Send("(0 ,)")
-                                 .Expect(UserInfoItem("Bob-PC", "089", "5550002", "192.0.2.2"))
-                                 .Send(UserInfoItem("ann-pc"))
-                                 .Send(kRendezvousOffer)
-                                 .Expect("0 ,")
-                                 .Send("1 ,"),
-                             manager));
-    EXPECT_EQ(manager.chainFinished.load(), 1);
+// Replaces the protected password of the entry's stored security record with one this user
+// cannot unprotect, as a record saved by another user or on another PC holds.
+void MakeStoredPasswordUnreadable(const char* entryName) {
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, ::RegOpenKeyExA(HKEY_CURRENT_USER, TablePath("\\Security Settings Table", entryName), 0,
+                                             KEY_READ | KEY_SET_VALUE, &key));
+    int replaced = 0;
+    for (DWORD index = 0;; ++index) {
+        char name[256];
+        DWORD nameLength = sizeof name;
+        DWORD type = 0;
+        BYTE data[4096];
+        DWORD dataLength = sizeof data;
+        if (::RegEnumValueA(key, index, name, &nameLength, nullptr, &type, data, &dataLength) != ERROR_SUCCESS) break;
+        std::string text(reinterpret_cast<char*>(data), dataLength);
+        const size_t start = text.find("< 2 >(");
+        if (start == std::string::npos) continue;
+        const size_t end = text.find(')', start);
+        ASSERT_NE(std::string::npos, end);
+        text.replace(start, end - start, "< 2 >(8 ,0 ,0102ABCD");
+        ::RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(text.data()), static_cast<DWORD>(text.size()));
+        ++replaced;
+    }
+    ::RegCloseKey(key);
+    ASSERT_EQ(1, replaced) << "the entry's one security record";
+}
+
+// An empty password, or one this PC cannot read (which reads as empty), proves nothing: on
+// either side, with either password method, the exchange runs as the other side expects but
+// never authenticates, even against a peer that sends the same empty proof, and the user is
+// told which entry has no usable password.
+TEST_F(Authentication, AnEmptyOrUnreadablePasswordNeverAuthenticates) {
+    const std::string empty = "    The entry \"Ann\" has no password. Enter its password in the entry's Security properties.";
+    const std::string lost =
+        "    The password of the entry \"Ann\" was saved on another computer or by another user and cannot be read "
+        "here. Enter the password again in the entry's Security properties.";
+    struct Case {
+        const char* what;
+        bool calling;
+        Aps_Security::Authentication_Method method;
+        bool unreadable;
+        const std::string& told;
+    } cases[] = {
+        {"caller, password", true, Aps_Security::SimplePassword, false, empty},
+        {"answerer, password", false, Aps_Security::SimplePassword, false, empty},
+        {"answerer, password through the CryptoAPI", false, Aps_Security::CryptoPassword, false, empty},
+        {"caller, unreadable password", true, Aps_Security::SimplePassword, true, lost},
+        {"answerer, unreadable password", false, Aps_Security::SimplePassword, true, lost},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteTestBaseKey();
+        SetLocalUser("Bob-PC", "089", "5550002", "192.0.2.2");
+        Aps_Security security = SecurityWith(c.method, c.unreadable ? "secret" : "");
+        security.setKeyString(kEnhancedProvider);
+        UseSecurity(security);
+        if (c.unreadable) MakeStoredPasswordUnreadable("Ann");
+        Recording_Manager manager("Ann");
+        Peer_Steps steps;
+        if (c.calling) {
+            steps.Send("1 ,").Expect("1 ,").Expect(OwnSecurityRecord(c.method, kEnhancedProvider));
+            steps.Send(SecurityRecord(c.method, kEnhancedProvider, "2.0")).Expect("(0 ,)").Send("(0 ,)");
+            steps.ExpectClose(10000);
+            EXPECT_TRUE(RunOurCaller(steps, manager));
+            EXPECT_EQ(manager.AuthenticateError(), "Passwords did not match.");
+        } else {
+            steps.Expect("1 ,").Send("1 ,").Send(SecurityRecord(c.method, kEnhancedProvider, "2.0"));
+            steps.Expect(OwnSecurityRecord(c.method, kEnhancedProvider));
+            // The empty token, or the caller's name under the key of the empty password.
+            if (c.method == Aps_Security::SimplePassword) {
+                steps.Send("(0 ,)");
+            } else {
+                const std::string password;  // the empty password's key
+                steps.Rc4FromMd5("k1", password).Send("(12 ,").SendRc4("k1", kAnnName).Send(")");
+            }
+            steps.Expect("(0 ,)").ExpectClose(10000);
+            EXPECT_TRUE(RunOurAnswerer(steps, manager));
+        }
+        EXPECT_EQ(manager.chainFinished.load(), 0);
+        EXPECT_EQ(manager.hangUps.load(), 1);
+        EXPECT_TRUE(manager.HasProgressLine(c.told));
+        EXPECT_TRUE(manager.HasProgressLine("    Authentication failed"));
+    }
 }
 
 // After method 2 with encryption every byte is RC4: the caller sends under MD5(password) and

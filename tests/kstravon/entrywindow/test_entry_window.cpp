@@ -1,7 +1,9 @@
 // An entry's window on its own thread: its class and title, answer mode's reference it holds,
 // and its frame deleted exactly once whether the user closes the window or the thread is told
-// to end while the window is up. Entries live in the product tests' tables (a scratch folder
-// stands in for the shell's folders).
+// to end while the window is up; its bars (the chat bar, the file selector) shown and hidden
+// from the View menu, Properties on the entry's sheet, and More Windows' list of every entry
+// window. Entries live in the product tests' tables (a scratch folder stands in for the
+// shell's folders).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -9,8 +11,10 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "classes/win32/base/thd_mngr.h"
+#include "commands/cmd_entry_sheet.h"
 #include "connection/cnt_kv.h"
 #include "entries/aps_kestravon_entry.h"
 #include "entries/aps_kestravon_entry_container.h"
@@ -21,6 +25,8 @@
 #include "resultnotice/aps_kestravon_sent_message.h"
 #include "resultnotice/aps_sent_message_ids.h"
 #include "entrywindow/thd_kestravon.h"
+#include "programdialogs/program_dialogs_ids.h"
+#include "programwindows/kv_window_opener.h"
 #include "test_doorman.h"
 
 namespace {
@@ -374,4 +380,110 @@ TEST_F(EntryWindow, TryingAFailedDeliveryAgainFromTheNoticeRefreshesTheCollector
     EXPECT_TRUE(WaitUntil([&] { return !thread->IsNewDelivery(); }));
     EXPECT_TRUE(WaitUntil([] { return g_collectorRefreshes.load() >= 2; }));
     ::PostMessageA(ann, WM_CLOSE, 0, 0);
+}
+
+namespace {
+
+// The item of the frame's menu after the frame updated the popup (at that position) as it
+// does before showing it: its text and whether it is checked.
+struct Menu_Item {
+    std::string text;
+    bool checked = false;
+};
+
+Menu_Item UpdatedMenuItem(HWND frame, int popup, UINT id) {
+    Menu_Item item;
+    HMENU menu = ::GetSubMenu(::GetMenu(frame), popup);
+    DWORD_PTR result = 0;
+    if (!menu || !::SendMessageTimeoutA(frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(popup, FALSE),
+                                        SMTO_NORMAL, kv_test::kPatienceMs, &result))
+        return item;
+    char text[128] = "";
+    ::GetMenuStringA(menu, id, text, sizeof text, MF_BYCOMMAND);
+    item.text = text;
+    item.checked = (::GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    return item;
+}
+
+std::vector<std::string> ListItems(HWND list) {
+    std::vector<std::string> items;
+    const int count = static_cast<int>(::SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[128] = "";
+        ::SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+        items.push_back(text);
+    }
+    return items;
+}
+
+}  // namespace
+
+TEST_F(EntryWindow, TheFileSelectorIsDockedUnderTheToolbarsAndTheViewMenuShowsAndHidesIt) {
+    HWND ann = Open("Ann");
+    ASSERT_NE(nullptr, ann);
+    HWND selector = ChildWithId(ann, KestravonMainFrame::kFileSelectorId);
+    ASSERT_NE(nullptr, selector);
+    EXPECT_EQ(AFX_IDW_DOCKBAR_TOP, ::GetDlgCtrlID(::GetParent(selector)));
+    EXPECT_NE(0, ::GetWindowLongPtrA(selector, GWL_STYLE) & WS_VISIBLE);
+    const int viewMenu = 1;
+    EXPECT_TRUE(UpdatedMenuItem(ann, viewMenu, KestravonMainFrame::kCmdFileSelector).checked);
+    ASSERT_TRUE(Command(ann, KestravonMainFrame::kCmdFileSelector));
+    EXPECT_EQ(0, ::GetWindowLongPtrA(selector, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_FALSE(UpdatedMenuItem(ann, viewMenu, KestravonMainFrame::kCmdFileSelector).checked);
+    ASSERT_TRUE(Command(ann, KestravonMainFrame::kCmdFileSelector));
+    EXPECT_NE(0, ::GetWindowLongPtrA(selector, GWL_STYLE) & WS_VISIBLE);
+    ::PostMessageA(ann, WM_CLOSE, 0, 0);
+}
+
+TEST_F(EntryWindow, PropertiesOpenTheEntrysSheetAndTheFileMenuNamesTheEntry) {
+    HWND ann = Open("Ann");
+    ASSERT_NE(nullptr, ann);
+    // Set on the window's thread while the test waits for its command to be carried out.
+    CString shown;
+    int mode = 0;
+    Osc_Hook_Scope<Cmd_Entry_Sheet_Runner> sheet(Cmd_EntrySheetRunnerHook(),
+                                                 [&](Aps_Kestravon_Entry& entry, CString&) -> INT_PTR {
+                                                     shown = entry.getName();
+                                                     mode = entry.getDialogMode();
+                                                     return IDCANCEL;
+                                                 });
+    ASSERT_TRUE(Command(ann, KestravonView::kCmdProperties));
+    EXPECT_EQ("Ann", std::string(shown));
+    EXPECT_EQ(Aps_Kestravon_Entry::Properties, mode);
+    const int fileMenu = 0;
+    EXPECT_EQ("P&roperties for Ann", UpdatedMenuItem(ann, fileMenu, KestravonView::kCmdProperties).text);
+    ::PostMessageA(ann, WM_CLOSE, 0, 0);
+}
+
+TEST_F(EntryWindow, MoreWindowsListsTheEntryWindowsWithThisOnePreselectedAndOpensTheOneChosen) {
+    HWND ann = Open("Ann");
+    HWND bob = Open("Bob");
+    ASSERT_TRUE(ann && bob);
+    std::atomic<int> opens{0};
+    CString opened;  // written on Bob's thread before opens is counted
+    Osc_Hook_Scope<Kv_Window_Opener> opener(Kv_WindowOpenerHook(), [&](Kv_Program_Window window, const CString& name) {
+        if (window == Kv_Program_Window::Entry) opened = name;
+        ++opens;
+        return true;
+    });
+    for (const int answer : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(answer);
+        ASSERT_TRUE(::PostMessageA(bob, WM_COMMAND, 32826, 0));
+        // The dialog is there once its list is filled.
+        HWND dialog = nullptr, list = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            dialog = ::FindWindowA("#32770", "More Windows");
+            list = dialog ? ::GetDlgItem(dialog, IDC_MORE_WINDOWS_LIST) : nullptr;
+            return list && ::SendMessageA(list, LB_GETCOUNT, 0, 0) > 0;
+        }));
+        EXPECT_EQ((std::vector<std::string>{"Ann", "Bob"}), ListItems(list));
+        EXPECT_EQ(1, ::SendMessageA(list, LB_GETCURSEL, 0, 0)) << "the window's own entry is preselected";
+        ::SendMessageA(list, LB_SETCURSEL, 0, 0);
+        ::PostMessageA(dialog, WM_COMMAND, answer, 0);
+        EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }));
+    }
+    EXPECT_TRUE(WaitUntil([&] { return opens.load() == 1; })) << "only OK opens a window";
+    EXPECT_EQ("Ann", std::string(opened));
+    ::PostMessageA(ann, WM_CLOSE, 0, 0);
+    ::PostMessageA(bob, WM_CLOSE, 0, 0);
 }

@@ -30,6 +30,7 @@
 #include "commands/cmd_wait_for_calls.h"
 #include "program/aps_program_start.h"
 #include "settings/aps_call_settings.h"
+#include "settings/aps_xfer_settings.h"
 #include "support/frame_test_app.h"
 #include "support/message_pump.h"
 #include "support/wait.h"
@@ -144,6 +145,19 @@ TEST_F(EventLogWindow, AFullRingIsListedInTimeOrderWithTheNewestSelectedAndAnArr
 }
 
 TEST_F(EventLogWindow, OpeningAReceivedNotesRowOpensItsFileWhileItExists) {
+    // The folder is an entry's receive folder: a note row opens nothing anywhere else.
+    const CString entry = "Event Log Window Ann";
+    {
+        Aps_Xfer_Settings settings(entry);
+        settings.m_receiveFolder = s_folder;
+        Aps_Xfer_Settings_Container table;
+        table.SetQualifier(entry);
+        Aps_StoreAsFirst(table, settings);
+    }
+    struct Forget {
+        CString key;
+        ~Forget() { ::RegDeleteTreeA(HKEY_CURRENT_USER, key); }
+    } forget{Aps_Xfer_Settings().GetTableKey() + "\\" + entry};
     const CString note = s_folder + "note 1.knt";
     HANDLE file = ::CreateFileA(note, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, file);

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -19,6 +20,8 @@
 #include "events/aps_event.h"
 #include "events/aps_event_container.h"
 #include "events/aps_event_reader.h"
+#include "events/aps_receive_folders.h"
+#include "settings/aps_xfer_settings.h"
 #include "product_test_support.h"
 #include "support/mutation_fuzz.h"
 #include "support/wait.h"
@@ -28,6 +31,24 @@ using namespace kv_test;
 namespace {
 
 constexpr Stm_Flags kFileFlags = Stm_Flag_Delimiters | Stm_Flag_Versioned | Stm_Flag_File;
+
+// A folder as the receive folder of an entry of the test's own while the object lives.
+class KnownReceiveFolder {
+public:
+    KnownReceiveFolder(const CString& entry, const CString& folder) : m_entry(entry) {
+        Aps_Xfer_Settings settings(entry);
+        settings.m_receiveFolder = folder;
+        Aps_Xfer_Settings_Container table;
+        table.SetQualifier(entry);
+        Aps_StoreAsFirst(table, settings);
+    }
+    ~KnownReceiveFolder() { ::RegDeleteTreeA(HKEY_CURRENT_USER, Aps_Xfer_Settings().GetTableKey() + "\\" + m_entry); }
+    KnownReceiveFolder(const KnownReceiveFolder&) = delete;
+    KnownReceiveFolder& operator=(const KnownReceiveFolder&) = delete;
+
+private:
+    CString m_entry;
+};
 
 // One folder for the program's deliveries log (the process keeps one table), a mailslot of
 // this process's own, and the record maker installed.
@@ -266,12 +287,63 @@ TEST_F(EventsTest, MutatedRecordTextsFailOrReadBackTheSame) {
     }));
 }
 
+// A note row may come through the mailslot from any local process: its file opens only inside
+// a receive folder the program knows (an entry's, or the one new entries get), whatever the
+// row's folder and file name say.
+TEST_F(EventsTest, ANoteRowOpensOnlyAFileInsideAReceiveFolderTheProgramKnows) {
+    const CString received = s_folder + "received\\";
+    // Beside it, under a name that begins as its name does.
+    const CString elsewhere = s_folder + "received-not\\";
+    const CString below = received + "below\\";
+    for (const CString& folder : {received, elsewhere, below}) ::CreateDirectoryA(folder, nullptr);
+    for (const CString& file : {received + "note.rtf", elsewhere + "run.rtf", below + "deep.rtf"}) {
+        std::ofstream out(std::string(file), std::ios::binary);
+        out << "{\\rtf1 x}";
+    }
+    std::vector<std::string> opened;
+    Aps_Event::SetShellOpener([&](const CString& path) { opened.push_back(std::string(path)); });
+    const KnownReceiveFolder known("Events Test Ann", received);
+    CString upper = received;
+    upper.MakeUpper();
+    const struct {
+        const char* what;
+        CString folder, file;
+        bool opens;
+    } cases[] = {
+        {"a note in the entry's receive folder", received, "note.rtf", true},
+        {"a file in a folder below it", received, "below\\deep.rtf", true},
+        {"the folder written in upper case", upper, "NOTE.RTF", true},
+        {"a folder the program does not receive into", elsewhere, "run.rtf", false},
+        {"out of the receive folder by its parent", received, "..\\received-not\\run.rtf", false},
+        {"a name that is a full path of its own", "", elsewhere + "run.rtf", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        opened.clear();
+        Aps_Event event(Aps_Event::NoteReceived, "Ann", "");
+        event.SetFileText(c.file);
+        event.SetDetailText(c.folder);
+        event.doubleClick(nullptr);
+        EXPECT_EQ(c.opens ? 1u : 0u, opened.size());
+    }
+    Aps_Event::SetShellOpener(nullptr);
+    // The default receive folder counts without any entry.
+    const std::vector<CString> folders = Aps_KnownReceiveFolders();
+    EXPECT_NE(folders.end(), std::find_if(folders.begin(), folders.end(), [](const CString& f) {
+                  return f.CompareNoCase(Aps_Xfer_Settings::DefaultReceiveFolder() + "\\") == 0;
+              }));
+    EXPECT_FALSE(Aps_IsInsideFolders(received, {received})) << "the folder itself is no file inside it";
+    for (const CString& file : {received + "note.rtf", elsewhere + "run.rtf", below + "deep.rtf"}) ::DeleteFileA(file);
+    for (const CString& folder : {below, received, elsewhere}) ::RemoveDirectoryA(folder);
+}
+
 // The open action of a row: a received note's file opens (when it is still there), a received
 // file's folder is shown in the open log window, any other row does nothing.
 TEST_F(EventsTest, OpeningARowOpensTheNoteOrShowsTheReceivedFilesFolder) {
     std::vector<std::string> opened, shown;
     Aps_Event::SetShellOpener([&](const CString& path) { opened.push_back(std::string(path)); });
     Aps_Event::SetLogFolderShower([&](const CString& path) { shown.push_back(std::string(path)); });
+    const KnownReceiveFolder known("Events Test Ann", s_folder);
     const CString note = s_folder + "Note From Ann.rtf";
     {
         std::ofstream out(std::string(note), std::ios::binary);

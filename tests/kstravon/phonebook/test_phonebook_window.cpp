@@ -13,6 +13,7 @@
 
 #include <afxole.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -21,6 +22,10 @@
 #include "classes/files/fil_name.h"
 #include "classes/win32/base/thd_mngr.h"
 #include "classes/win32/services/osc_sys.h"
+#include "commands/cmd_edit_selection.h"
+#include "commands/cmd_entry_sheet.h"
+#include "commands/cmd_registration.h"
+#include "classes/win32/gui/bars/gui_bar_ids.h"
 #include "classes/win32/gui/dialogs/gui_message_box.h"
 #include "classes/win32/gui/dragdrop/utl_ole_data_source.h"
 #include "classes/win32/gui/lists/gui_container_list_control.h"
@@ -403,4 +408,132 @@ TEST(FirstStepsBox, EachTemplateJoinsItsOwnStrings) {
     two.LoadString(15463);
     EXPECT_EQ(one + " " + two, begin);
     EXPECT_TRUE(Gui_How_To_Begin_Dialog::TextOf(1).IsEmpty());
+}
+
+TEST_F(PhonebookWindow, PropertiesRenameAndTheDefaultsForNewEntriesOpenTheirSheets) {
+    Commands_Register();
+    AddEntry("Ann");
+    AddEntry("Bob");
+    Window_Watch watch;
+    ASSERT_NE(nullptr, Open());
+    std::vector<std::pair<std::string, int>> sheets;  // the entry's name and the sheet's mode
+    Osc_Hook_Scope<Cmd_Entry_Sheet_Runner> sheet(Cmd_EntrySheetRunnerHook(),
+                                                 [&](Aps_Kestravon_Entry& entry, CString&) -> INT_PTR {
+                                                     sheets.emplace_back(std::string(entry.getName()),
+                                                                         entry.getDialogMode());
+                                                     return IDCANCEL;
+                                                 });
+    SelectOnly({"Bob"});
+    m_frame->SendMessage(WM_COMMAND, ID_PHONEBOOK_PROPERTIES);
+    m_frame->SendMessage(WM_COMMAND, ID_PHONEBOOK_RENAME);
+    m_frame->SendMessage(WM_COMMAND, ID_PHONEBOOK_NEW_ENTRY_DEFAULTS);
+    ASSERT_EQ(3u, sheets.size());
+    EXPECT_EQ(std::make_pair(std::string("Bob"), int(Aps_Kestravon_Entry::Properties)), sheets[0]);
+    EXPECT_EQ(std::make_pair(std::string("Bob"), int(Aps_Kestravon_Entry::Rename)), sheets[1]);
+    EXPECT_EQ(int(Aps_Kestravon_Entry::NewEntryDefaults), sheets[2].second);
+    EXPECT_EQ(std::vector<std::string>{"Bob"}, SelectedNames()) << "the entry stays selected";
+}
+
+TEST_F(PhonebookWindow, SelectAllAndInvertSelectionFromTheMenuReachTheFocusedList) {
+    Commands_Register();
+    for (const char* name : {"Ann", "Bob", "Carl"}) AddEntry(name);
+    Window_Watch watch;
+    ASSERT_NE(nullptr, Open());
+    auto sorted = [](std::vector<std::string> names) {
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    List()->SetFocus();
+    SelectOnly({"Bob"});
+    m_frame->SendMessage(WM_COMMAND, Cmd_Select_All::kId);
+    EXPECT_EQ((std::vector<std::string>{"Ann", "Bob", "Carl"}), sorted(SelectedNames()));
+    SelectOnly({"Bob"});
+    m_frame->SendMessage(WM_COMMAND, Cmd_Invert_Selection::kId);
+    EXPECT_EQ((std::vector<std::string>{"Ann", "Carl"}), sorted(SelectedNames()));
+}
+
+// ---- The views of the list -------------------------------------------------------------------
+
+namespace {
+
+// The region of the window still to be painted, as a rectangle (empty when none).
+CRect StillToPaint(HWND window) {
+    RECT rect = {};
+    return ::GetUpdateRect(window, &rect, FALSE) ? CRect(rect) : CRect();
+}
+
+CRect ItemRect(HWND list, int row, int part) {
+    RECT rect = {part, 0, 0, 0};
+    return ::SendMessageA(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&rect)) ? CRect(rect) : CRect();
+}
+
+int RowAt(HWND list, CPoint point) {
+    LVHITTESTINFO hit = {};
+    hit.pt = point;
+    return static_cast<int>(::SendMessageA(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+}
+
+}  // namespace
+
+// A new user's road: the phonebook opens empty in its first view (large icons), the first
+// entry comes through the wizard, then each view is chosen from the bar. Each view lays the
+// rows out as its own and the whole list is painted anew.
+TEST_F(PhonebookWindow, EachViewChosenAfterTheFirstEntryLaysTheRowsOutAndRepaintsTheList) {
+    Window_Watch watch;
+    ASSERT_NE(nullptr, Open());
+    NewEntry(watch, "bob@example.com", "Bob");
+    ASSERT_EQ((std::vector<std::string>{"Bob"}), StoredNames());
+    Gui_Container_List_Control* list = List();
+    const HWND hwnd = list->GetSafeHwnd();
+    ASSERT_EQ(1, list->GetItemCount());
+    CRect client;
+    list->GetClientRect(&client);
+
+    struct View {
+        UINT command;
+        int style;
+        const char* name;
+    };
+    for (const View& view : {View{ID_GUI_BAR_DETAILS_VIEW, LVS_REPORT, "details"},
+                             View{ID_GUI_BAR_LIST_VIEW, LVS_LIST, "list"},
+                             View{ID_GUI_BAR_LARGE_ICONS_VIEW, LVS_ICON, "large icons"},
+                             View{ID_GUI_BAR_DETAILS_VIEW, LVS_REPORT, "details again"}}) {
+        SCOPED_TRACE(view.name);
+        PumpFor(100);
+        ASSERT_TRUE(StillToPaint(hwnd).IsRectEmpty()) << "the list was painted before the view changes";
+        m_frame->SendMessage(WM_COMMAND, view.command);
+        EXPECT_EQ(view.style, static_cast<int>(::GetWindowLongA(hwnd, GWL_STYLE) & LVS_TYPEMASK));
+        // The list's own layout follows the style (its view as the control itself tells it).
+        EXPECT_EQ(view.style == LVS_REPORT ? LV_VIEW_DETAILS : view.style == LVS_LIST ? LV_VIEW_LIST : LV_VIEW_ICON,
+                  static_cast<int>(::SendMessageA(hwnd, LVM_GETVIEW, 0, 0)));
+        // The whole list is to be painted anew, not only the row.
+        EXPECT_EQ(client, StillToPaint(hwnd)) << "the list waits to be painted in its new view";
+        PumpFor(200);
+        EXPECT_TRUE(StillToPaint(hwnd).IsRectEmpty()) << "and is painted";
+
+        const CRect bounds = ItemRect(hwnd, 0, LVIR_BOUNDS);
+        const CRect icon = ItemRect(hwnd, 0, LVIR_ICON);
+        ASSERT_FALSE(bounds.IsRectEmpty());
+        EXPECT_EQ(0, RowAt(hwnd, icon.CenterPoint())) << "the row is found under its icon";
+        if (view.style == LVS_REPORT) {
+            // The first row stands right below the header, across the columns.
+            CRect header;
+            ::GetWindowRect(ListView_GetHeader(hwnd), &header);
+            list->ScreenToClient(&header);
+            EXPECT_TRUE(::IsWindowVisible(ListView_GetHeader(hwnd)));
+            EXPECT_EQ(header.bottom, bounds.top);
+            int across = 0;
+            for (int column = 0; column < Aps_Kestravon_Entry::ColumnCount; ++column) across += list->GetColumnWidth(column);
+            EXPECT_EQ(across, bounds.Width());
+            EXPECT_LT(bounds.Height(), ::GetSystemMetrics(SM_CYICON)) << "a row of small icons";
+            EXPECT_EQ(std::string("Bob"), std::string(list->GetItemText(0, Aps_Kestravon_Entry::NameColumn)));
+            EXPECT_EQ(std::string("bob@example.com"),
+                      std::string(list->GetItemText(0, Aps_Kestravon_Entry::UniqueNameColumn)));
+        } else if (view.style == LVS_LIST) {
+            EXPECT_EQ(0, bounds.top);
+            EXPECT_LT(bounds.Height(), ::GetSystemMetrics(SM_CYICON)) << "a row of small icons";
+        } else {
+            EXPECT_GE(icon.Height(), ::GetSystemMetrics(SM_CYICON)) << "a large icon above the name";
+        }
+    }
 }

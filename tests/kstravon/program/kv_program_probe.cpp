@@ -2,8 +2,16 @@
 //   kv_program_probe wait-window CLASS MS     waits until a top-level window of the class
 //                                             exists; exit 0, or 1 after MS milliseconds
 //   kv_program_probe no-window CLASS MS       exit 0 when no such window appears within MS
+//   kv_program_probe shown CLASS MS           waits until the window of the class is visible
+//                                             and not minimised; exit 1 after MS milliseconds
 //   kv_program_probe close-box MS             waits for a message box, prints its texts,
 //                                             presses its first button; exit 1 when none came
+//   kv_program_probe file-dialog PATH MS      waits for a file dialog, types the path as the
+//                                             file's name and presses OK; exit 1 when none came
+//   kv_program_probe new-entry UNIQUE NAME MS walks the new-entry wizard: the other side's
+//                                             unique name, "not sure" how to connect, the
+//                                             entry's name, Finish; exit 1 when no wizard came
+//                                             or it did not end within MS
 //   kv_program_probe close-window CLASS       asks the window of the class to close (WM_CLOSE);
 //                                             exit 1 when there is none
 //   kv_program_probe post CLASS MESSAGE [WPARAM]  posts the message (decimal numbers) to it
@@ -16,6 +24,7 @@
 //                                             probe registered as the program, started
 //                                             with the program's own switches)
 #include <windows.h>
+#include <prsht.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -95,6 +104,84 @@ int CloseBox(DWORD ms) {
     return 0;
 }
 
+bool WindowShown(const char* className) {
+    HWND window = ::FindWindowA(className, nullptr);
+    return window && ::IsWindowVisible(window) && !::IsIconic(window);
+}
+
+// The file name's field of the system's file dialog: the combo box of the explorer-style
+// dialog, else the edit of the old one.
+HWND FileNameField(HWND dialog) {
+    const int kExplorerFileName = 0x47c, kOldFileName = 0x480;
+    HWND field = ::GetDlgItem(dialog, kExplorerFileName);
+    return field ? field : ::GetDlgItem(dialog, kOldFileName);
+}
+
+int FillFileDialog(const char* path, DWORD ms) {
+    HWND field = nullptr;
+    if (!kv_test::WaitUntil([&] { return BoxShown(nullptr) && (field = FileNameField(g_box)) != nullptr; }, ms)) {
+        std::printf("no file dialog\n");
+        return 1;
+    }
+    ::Sleep(200);
+    char title[256] = "";
+    ::GetWindowTextA(g_box, title, sizeof title);
+    std::printf("%s\n", title);
+    std::fflush(stdout);
+    ::SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path));
+    ::PostMessageA(g_box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(g_box, IDOK)));
+    return 0;
+}
+
+// The visible control of the id among the window's descendants (the wizard's shown page).
+HWND VisibleControl(HWND window, int id) {
+    struct Search {
+        int id;
+        HWND found;
+    } search{id, nullptr};
+    ::EnumChildWindows(
+        window,
+        [](HWND child, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            if (::GetDlgCtrlID(child) != s->id || !::IsWindowVisible(child)) return TRUE;
+            s->found = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+int WalkNewEntryWizard(const char* uniqueName, const char* entryName, DWORD ms) {
+    // The pages' controls and the wizard's buttons.
+    const int kUniqueName = 15388, kNotSure = 15254, kEntryName = 577, kNext = 0x3024;
+    HWND sheet = nullptr;
+    if (!kv_test::WaitUntil([&] { return BoxShown(nullptr) && (sheet = g_box, ::GetDlgItem(sheet, kNext)); }, ms)) {
+        std::printf("no wizard\n");
+        return 1;
+    }
+    const DWORD start = ::GetTickCount();
+    while (::IsWindow(sheet) && ::GetTickCount() - start < ms) {
+        ::Sleep(400);
+        char title[256] = "";
+        ::GetWindowTextA(sheet, title, sizeof title);
+        if (HWND field = VisibleControl(sheet, kUniqueName)) {
+            ::SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(uniqueName));
+        } else if (HWND notSure = VisibleControl(sheet, kNotSure)) {
+            ::SendMessageA(notSure, BM_CLICK, 0, 0);
+        } else if (HWND name = VisibleControl(sheet, kEntryName)) {
+            ::SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(entryName));
+            std::printf("%s: finish\n", title);
+            std::fflush(stdout);
+            ::PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_FINISH, 0);
+            continue;
+        }
+        std::printf("%s: next\n", title);
+        std::fflush(stdout);
+        ::SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
+    }
+    return ::IsWindow(sheet) ? 1 : 0;
+}
+
 int HoldWindow(const char* className) {
     WNDCLASSA wc = {};
     wc.lpfnWndProc = ::DefWindowProcA;
@@ -118,6 +205,12 @@ int main(int argc, char** argv) {
         return kv_test::WaitUntil([&] { return WindowExists(argv[2]); }, static_cast<DWORD>(std::atol(argv[3]))) ? 0 : 1;
     if (argc >= 4 && std::strcmp(argv[1], "no-window") == 0)
         return kv_test::WaitUntil([&] { return WindowExists(argv[2]); }, static_cast<DWORD>(std::atol(argv[3]))) ? 1 : 0;
+    if (argc >= 4 && std::strcmp(argv[1], "shown") == 0)
+        return kv_test::WaitUntil([&] { return WindowShown(argv[2]); }, static_cast<DWORD>(std::atol(argv[3]))) ? 0 : 1;
+    if (argc >= 5 && std::strcmp(argv[1], "new-entry") == 0)
+        return WalkNewEntryWizard(argv[2], argv[3], static_cast<DWORD>(std::atol(argv[4])));
+    if (argc >= 4 && std::strcmp(argv[1], "file-dialog") == 0)
+        return FillFileDialog(argv[2], static_cast<DWORD>(std::atol(argv[3])));
     if (argc >= 3 && std::strcmp(argv[1], "close-box") == 0) return CloseBox(static_cast<DWORD>(std::atol(argv[2])));
     if (argc >= 3 && std::strcmp(argv[1], "hold-window") == 0) return HoldWindow(argv[2]);
     if (argc >= 4 && std::strcmp(argv[1], "post") == 0) {

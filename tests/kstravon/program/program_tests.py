@@ -12,6 +12,7 @@ answers message boxes (printing their texts) and holds foreign windows.
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -125,6 +126,26 @@ class Prefix:
         process.stderr_path = path
         self.processes.append(process)
         return process
+
+    def unix_pids(self, exe_name):
+        """The Unix processes of this copy's prefix that run the program file exe_name."""
+        pids = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open("/proc/%s/cmdline" % entry, "rb") as f:
+                    args = f.read().split(b"\0")
+                with open("/proc/%s/environ" % entry, "rb") as f:
+                    env = f.read().split(b"\0")
+            except OSError:
+                continue
+            if (b"WINEPREFIX=" + self.path.encode()) not in env:
+                continue
+            if any(arg.lower().endswith(b"\\" + exe_name.lower().encode()) or
+                   arg.lower().endswith(b"/" + exe_name.lower().encode()) for arg in args[:2]):
+                pids.append(int(entry))
+        return pids
 
     def probe(self, *args, timeout=120):
         # Output to a file: a helper process Wine starts on first need inherits it and outlives
@@ -278,6 +299,14 @@ class ProgramTest(unittest.TestCase):
                          text.splitlines())
         self.assertEqual(0, code)
 
+    def test_the_phonebooks_print_name_and_the_long_note_text_keep_their_own_ids(self):
+        # Two strings of one id: the resource compiler only warns and keeps one of them.
+        code, text = self.prefix.probe("resources", EXE, "string", "33691", "string", "33699")
+        self.assertEqual(0, code, text)
+        lines = text.splitlines()
+        self.assertEqual("Phonebook", lines[0])
+        self.assertTrue(lines[1].startswith("The size of notes is limited to %d characters"), text)
+
     def test_register_only_writes_the_registration_and_ends(self):
         process = self.prefix.start(["/r"])
         self.assertEqual(0, wait_exit(process, 60))
@@ -376,6 +405,31 @@ class ProgramTest(unittest.TestCase):
         self.assertIn("longer than 511 characters", text)
         self.assertIsNone(first.poll())
 
+    def test_a_line_the_hung_running_copy_does_not_take_is_told_and_ends_with_an_error(self):
+        first = self.start_first_copy_with_ann()
+        # A hand-over that goes through first: the first copy's start-up is over (it no longer
+        # holds the start-up semaphore a second start waits for).
+        self.assert_second_start_ends(self.prefix.start(["/eAnn"]))
+        self.assertTrue(self.prefix.window("Kestravon_Ann"))
+        pids = self.prefix.unix_pids("kvplus.exe")
+        self.assertEqual(1, len(pids), "the first copy's process")
+        # A line too long for an atom waits for the running copy to take it; stopped, the copy
+        # takes nothing.
+        line = ["/eAnn"] + ["/t"] * 100
+        self.assertGreater(len(" ".join(line)), 300)
+        os.kill(pids[0], signal.SIGSTOP)
+        try:
+            second = self.prefix.start(line)
+            code, text = self.prefix.probe("close-box", "60000")
+            self.assertEqual(0, code, "the lost hand-over is shown: " + text)
+            self.assertIn("did not take this command line", text)
+            self.assertIn("/eAnn /t /t", text)
+            self.assertEqual(1, wait_exit(second, 30), "a lost hand-over is no success")
+            self.assertIn("did not take this command line", stderr_tail(second))
+        finally:
+            os.kill(pids[0], signal.SIGCONT)
+        self.assertIsNone(first.poll())
+
     def test_foreign_windows_of_similar_classes_do_not_take_the_line(self):
         for foreign in ("EventLoggerX", "EventLogger"):
             self.prefix.hold_window(foreign)
@@ -462,6 +516,80 @@ class ProgramTest(unittest.TestCase):
         self.assertTrue(self.prefix.window("Kestravon_Entry:Ann"))
         self.assertIsNone(process.poll())
 
+
+    # ---- The phonebook and the program's commands from its menus ---------------------------------
+
+    def start_phonebook(self):
+        """Starts the program on its phonebook after an installation that named the user "Ann
+        Example" and made the entry Ann, and waits until the window shows."""
+        self.prefix.import_reg("[HKEY_CURRENT_USER\\" + SETUP_KEY + "]\n"
+                               '"Name"="Ann Example"\n"UniqueName"="ann.unique"\n')
+        self.write_entries_txt("1 Ann 0 notes\n")
+        process = self.prefix.start(["/b"])
+        code, _ = self.prefix.probe("shown", "KestravonPhonebookFrameClass", "90000")
+        self.assertEqual(0, code, "the phonebook shows, neither hidden nor minimised; the program's error output "
+                                  "ends:\n" + stderr_tail(process))
+        return process
+
+    def command(self, window_class, command_id):
+        wm_command = 0x111
+        self.assertEqual(0, self.prefix.probe("post", window_class, str(wm_command), str(command_id))[0])
+
+    def test_the_phonebooks_about_item_shows_the_users_name_and_the_version(self):
+        process = self.start_phonebook()
+        self.assertIsNone(process.poll())
+        self.command("KestravonPhonebookFrameClass", 57664)
+        code, text = self.prefix.probe("close-box", "30000")
+        self.assertEqual(0, code, text)
+        lines = text.splitlines()
+        self.assertIn("Ann Example", lines)
+        self.assertIn("Version 1.0 Beta #2", lines)
+        self.assertTrue(any(re.fullmatch(r"Lot number: \d{6}", line) for line in lines), text)
+
+    def test_the_phonebooks_page_setup_item_reaches_the_page_setup(self):
+        self.start_phonebook()
+        self.command("KestravonPhonebookFrameClass", 57606)
+        # The system's page set-up; in a prefix without a printer, its word that there is none.
+        code, text = self.prefix.probe("close-box", "30000")
+        self.assertEqual(0, code, text)
+        self.assertRegex(text, r"(?i)printer|paper", text)
+
+    def test_the_phonebooks_backup_and_restore_reach_their_commands(self):
+        self.start_phonebook()
+        self.command("KestravonPhonebookFrameClass", 40094)
+        code, text = self.prefix.probe("file-dialog", r"C:\Kv Backup.kvb", "30000")
+        self.assertEqual(0, code, text)
+        self.assertIn("Save Backup As", text)
+        backup = self.prefix.unix(r"C:\Kv Backup.kvb")
+        deadline = time.time() + 30
+        while time.time() < deadline and not (os.path.exists(backup) and os.path.getsize(backup) > 0):
+            time.sleep(0.2)
+        time.sleep(0.5)
+        with open(backup, "rb") as f:
+            written = f.read().decode("latin-1")
+        # The header's text first, then the entries as the stores write them.
+        self.assertTrue(written.startswith("((28 ,0 ,Kestravon Backup Version 1.0)"), written[:200])
+        self.assertIn("(3 ,0 ,Ann)", written)
+        # A file that is no backup: the restore reads it and refuses it.
+        with open(self.prefix.unix(r"C:\Not a backup.txt"), "w") as f:
+            f.write("shopping list\n")
+        self.command("KestravonPhonebookFrameClass", 40095)
+        code, text = self.prefix.probe("file-dialog", r"C:\Not a backup.txt", "30000")
+        self.assertEqual(0, code, text)
+        self.assertIn("Restore from Backup", text)
+        code, text = self.prefix.probe("close-box", "30000")
+        self.assertEqual(0, code, text)
+        self.assertIn("Invalid Kestravon backup file.", text)
+
+    def test_the_new_entry_switch_walks_the_wizard_into_a_stored_entry(self):
+        process = self.prefix.start(["/n"])
+        code, text = self.prefix.probe("new-entry", "bob.unique", "Bob", "90000")
+        self.assertEqual(0, code, "the wizard came and ended on Finish:\n%s\nthe program's error output ends:\n%s"
+                         % (text, stderr_tail(process)))
+        self.prefix.probe("close-box", "3000")  # the first entry's box, when it comes
+        _, user = self.prefix.registry()
+        entries = user.get(BASE_KEY.lower() + "\\kestravon entry table", {})
+        self.assertIn("bob", entries, sorted(entries))
 
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0]] + sys.argv[5:], verbosity=2)

@@ -28,6 +28,17 @@ bool ReadFactoryId(std::istream& is, Request_Base::factoryId& id) {
     return true;
 }
 
+// After the search for a marker gave up: what the channel still brings is read and dropped
+// until it ends or the reader is told to stop. No request of it runs any more, but the link,
+// which hands every channel its packets in turn, is never held up by a channel nobody reads.
+void DropTheRest(std::istream& is, const std::function<bool()>& keepReading) {
+    constexpr std::streamsize kStep = 4096;
+    is.clear();
+    while (keepReading() && is.ignore(kStep).good()) {
+    }
+    is.clear();
+}
+
 // Runs a request; what it throws (other than a request to end the thread) is logged.
 void ExecuteLogged(Request_Base& request, const Request_Thread_Starter& startThread) {
     try {
@@ -51,7 +62,11 @@ Request_Read_End Request_ReadRequests(std::istream& is, Deploy_Link_Channel_Inte
             if (!keepReading()) return Request_Read_End::Stopped;
             if (ended) return Request_Read_End::StreamEnded;
             is >> Stm_InResync;
-            if (is.fail()) return is.eof() ? Request_Read_End::StreamEnded : Request_Read_End::LostSync;
+            if (is.fail()) {
+                if (is.eof()) return Request_Read_End::StreamEnded;
+                DropTheRest(is, keepReading);
+                return Request_Read_End::LostSync;
+            }
             deployer.SendRequest(Request_Link_Fail(lastId));
         }
         if (!keepReading()) return Request_Read_End::Stopped;

@@ -23,7 +23,7 @@ void Request_WriteFramed(std::ostream& os, const Request_Base& request);
 enum class Request_Read_End {
     Stopped,      // keepReading said no
     StreamEnded,  // the stream has no more data (the channel closed or the read was aborted)
-    LostSync,     // no marker within the search budget: what follows cannot be placed
+    LostSync,     // no marker within the search budget: what followed was dropped to the stream's end
 };
 
 // The reading loop of a link channel: reads each request, builds it from the factory (only
@@ -33,8 +33,10 @@ enum class Request_Read_End {
 // skipped to its marker and answered with Request_Link_Fail through the deployer, carrying
 // the factory id read (-1 when none could be). A request whose execution throws is logged and
 // the loop goes on. keepReading is asked before each request (and should also answer false
-// once the channel is closed). A request that runs on a thread of its own gets it from
-// startThread.
+// once the channel is closed). A search for the marker that gives up ends the requests of the
+// stream: the rest is read and dropped until the stream ends or keepReading says no, so that
+// the data of a channel nobody reads any more never hold up its link. A request that runs on
+// a thread of its own gets it from startThread.
 Request_Read_End Request_ReadRequests(std::istream& is, Deploy_Link_Channel_Interface& deployer,
                                       const std::function<bool()>& keepReading,
                                       const Request_Thread_Starter& startThread);

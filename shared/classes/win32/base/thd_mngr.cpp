@@ -163,6 +163,22 @@ Thd_Base* Thd_Manager::FindByName(const CString& name) {
     return nullptr;
 }
 
+void Thd_Manager::ForEach(const std::function<void(Thd_Base& thread)>& visit) const {
+    Osc_Lock lock(m_Lock);
+    for (int i = 0; i < m_Threads.GetCount(); ++i) visit(*m_Threads.GetAt(i));
+}
+
+bool Thd_Manager::WithThreadNamed(const CString& name, const std::function<void(Thd_Base& thread)>& visit) {
+    Osc_Lock lock(m_Lock);
+    for (int i = m_Threads.GetCount() - 1; i >= 0; --i) {
+        Thd_Base* thread = m_Threads.GetAt(i);
+        if (_stricmp(thread->GetName(), name) != 0) continue;
+        visit(*thread);
+        return true;
+    }
+    return false;
+}
+
 int Thd_Manager::IndexOf(Thd_Base* thread) {
     Osc_Lock lock(m_Lock);
     return IndexOfLocked(thread);
@@ -226,7 +242,7 @@ BOOL Thd_Manager::WaitUntilNoneLeft(DWORD timeoutMs) {
     return TRUE;
 }
 
-void Thd_Manager::WaitForThreadsThatLeft(DWORD waitMs) {
+BOOL Thd_Manager::WaitForThreadsThatLeft(DWORD waitMs) {
     std::vector<Leaving> leaving;
     {
         // Goes on only after the Remove that emptied the registry has left its lock.
@@ -239,7 +255,30 @@ void Thd_Manager::WaitForThreadsThatLeft(DWORD waitMs) {
     for (const Leaving& left : leaving)
         if (left.threadId != ::GetCurrentThreadId()) others.push_back(left.handle);
     WaitForAllHandles(others, waitMs);
-    for (const Leaving& left : leaving) ::CloseHandle(left.handle);
+    // One still ending is kept: the program must not end under it, so it is awaited again.
+    std::vector<Leaving> running;
+    for (const Leaving& left : leaving) {
+        if (left.threadId != ::GetCurrentThreadId() && ::WaitForSingleObject(left.handle, 0) == WAIT_TIMEOUT)
+            running.push_back(left);
+        else
+            ::CloseHandle(left.handle);
+    }
+    if (running.empty()) return TRUE;
+    Osc_Lock lock(m_Lock);
+    m_Leaving.insert(m_Leaving.begin(), running.begin(), running.end());
+    return FALSE;
+}
+
+CString Thd_Manager::DescribeThreadsThatLeft() const {
+    Osc_Lock lock(m_Lock);
+    CString text;
+    for (size_t i = 0; i < m_Leaving.size(); ++i) {
+        if (::WaitForSingleObject(m_Leaving[i].handle, 0) != WAIT_TIMEOUT) continue;
+        CString one;
+        one.Format("%s%lu", text.IsEmpty() ? "" : ", ", static_cast<unsigned long>(m_Leaving[i].threadId));
+        text += one;
+    }
+    return text;
 }
 
 DWORD Thd_Manager::SetFamilyStopWait(DWORD waitMs) {

@@ -13,6 +13,7 @@
 #include <afxwin.h>
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 #include "classes/base/gfcdynar.h"
@@ -53,22 +54,34 @@ public:
     int IndexOf(Thd_Base* thread);
     // The most recently registered thread with this handle, or null.
     Thd_Base* FindByHandle(HANDLE hThread);
-    // A walk by index sees a registry that may change between the calls.
+    // A walk by index sees a registry that may change between the calls, and a pointer it
+    // returns may be deleted by its thread at any moment: for a thread's data use ForEach or
+    // WithThreadNamed.
     int GetCount() const;
     Thd_Base* GetAt(int index) const;
+    // Runs visit on each registered thread, oldest first, under the registry's lock: no
+    // thread leaves the registry meanwhile, so none deletes itself under the visit. The visit
+    // copies what it needs; it must not wait for another thread (nor send one a message).
+    void ForEach(const std::function<void(Thd_Base& thread)>& visit) const;
+    // The same for the thread FindByName would find; false when there is none.
+    bool WithThreadNamed(const CString& name, const std::function<void(Thd_Base& thread)>& visit);
     // Blocks until the registry has been emptied since the last thread was added (at once
     // when that already happened), until that last removal is complete, and then until the
     // threads that left the registry have ended, for at most kLeavingThreadsWaitMs (a thread
-    // still ending then is not waited for again). With a time-out: FALSE when it passed
+    // still ending then is kept for the next wait). With a time-out: FALSE when it passed
     // before the registry was emptied; the threads' ends share what is left of it.
     BOOL WaitUntilNoneLeft(DWORD timeoutMs = INFINITE);
     // The same in two parts, for a caller that does something between its slices of the
     // first: WaitUntilEmpty is TRUE once the registry has been emptied since the last thread
     // was added (and takes that signal, as the whole wait does), FALSE when the time-out
     // passed first; after it, WaitForThreadsThatLeft waits for the threads that left to end,
-    // for at most waitMs.
+    // for at most waitMs: TRUE when every one has ended; FALSE when some still run, and the
+    // next wait waits for those again (the program's end waits until none is left).
     BOOL WaitUntilEmpty(DWORD timeoutMs);
-    void WaitForThreadsThatLeft(DWORD waitMs = kLeavingThreadsWaitMs);
+    BOOL WaitForThreadsThatLeft(DWORD waitMs = kLeavingThreadsWaitMs);
+    // The ids of the threads that left the registry and were not seen ending yet, separated
+    // by ", " (empty when none is).
+    CString DescribeThreadsThatLeft() const;
     // The threads registered now, oldest first, each as "name (thread id)", separated by ", "
     // (empty when none is): what a program that does not end tells of what keeps it.
     CString DescribeThreads() const;

@@ -131,6 +131,39 @@ TEST(RequestReader, ALostReaderFindsAMarkerWithin49999CharactersAndNotOneMore) {
     EXPECT_TRUE(past.failed.empty());
 }
 
+TEST(RequestReader, AReaderThatLostItsPlaceDropsTheRestOfTheStreamUntilToldToStop) {
+    // Past the search, no request runs any more, but the stream is read on (a channel whose
+    // data nobody takes would hold up the whole link); a stop ends the dropping.
+    const std::string lost = std::string(60000, 'X') + Marker() + Framed(Test_Number_Request(3, "after")) +
+                             std::string(200000, 'Y');
+    const struct {
+        const char* what;
+        int answersBeforeStop;  // how often keepReading says yes
+        bool droppedAll;
+    } cases[] = {
+        {"read to its end", 1000000, true},
+        {"stopped while dropping", 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::istringstream is(lost);
+        ScopedStreamMode mode(is, Stm_Flag_Versioned | Stm_Flag_Delimiters);
+        Recording_Deployer deployer;
+        int answers = c.answersBeforeStop;
+        const Request_Read_End end =
+            Request_ReadRequests(is, deployer, [&answers] { return answers-- > 0; }, StartTestRequestThread);
+        EXPECT_TRUE(deployer.WaitForRequestThreads());
+        EXPECT_EQ(Request_Read_End::LostSync, end);
+        EXPECT_TRUE(deployer.ran.empty());
+        EXPECT_TRUE(deployer.failed.empty());
+        const std::streamsize left = is.rdbuf()->in_avail();
+        if (c.droppedAll)
+            EXPECT_EQ(0, left);
+        else
+            EXPECT_GT(left, 100000);
+    }
+}
+
 TEST(RequestReader, OnlyRequestsThatTravelAreBuiltFromAPeersId) {
     EXPECT_TRUE(Request_Link_Channel::IsAcceptedFromPeer(Request_Id::LinkFail));
     EXPECT_FALSE(Request_Link_Channel::IsAcceptedFromPeer(Request_Id::ConnectNow));

@@ -353,6 +353,27 @@ TEST_F(ThreadRegistry, AThreadThatLeftAndNeverEndsHoldsTheWaitForABoundedTimeOnl
     ASSERT_TRUE(worker.Join());
 }
 
+// A thread that left and outlasts a wait for the threads that left is awaited again by the
+// next wait: the program's end waits in slices until it has ended, and says which thread it
+// waits for.
+TEST_F(ThreadRegistry, AThreadThatLeftAndOutlastsAWaitIsAwaitedAgainByTheNext) {
+    Thd_Manager& registry = Thd_Manager::Instance();
+    LingeringWorker worker("Lingering");
+    ASSERT_TRUE(worker.CreateThread(true));
+    const DWORD id = worker.m_nThreadID;
+    worker.finish.SetEvent();
+    ASSERT_TRUE(WaitSignalled(worker.left));
+    ASSERT_TRUE(registry.WaitUntilEmpty(kPatienceMs));
+    EXPECT_FALSE(registry.WaitForThreadsThatLeft(200)) << "it still runs";
+    EXPECT_EQ(std::to_string(id), kv_test::Text(registry.DescribeThreadsThatLeft()));
+    EXPECT_FALSE(registry.WaitForThreadsThatLeft(200)) << "the second wait waits for it again";
+    worker.mayEnd.SetEvent();
+    EXPECT_TRUE(registry.WaitForThreadsThatLeft(kPatienceMs));
+    EXPECT_EQ("", kv_test::Text(registry.DescribeThreadsThatLeft()));
+    EXPECT_TRUE(registry.WaitForThreadsThatLeft(0)) << "nothing is left to wait for";
+    ASSERT_TRUE(worker.Join());
+}
+
 TEST_F(ThreadRegistry, TheCallersTopLevelThreadIsItsFamilysHead) {
     EXPECT_EQ(nullptr, Thd_Base::GetCallerTopLevelThread()) << "the test's own thread runs no Thd_Base";
     std::atomic<Thd_Base*> seenByChild{nullptr};
@@ -383,4 +404,48 @@ TEST_F(ThreadRegistry, TheCallersTopLevelThreadIsItsFamilysHead) {
     ASSERT_TRUE(head.Join());
     EXPECT_TRUE(child->Join());
     g_journal.Take();
+}
+
+// A thread found in the registry is visited under the registry's lock: one that ends meanwhile
+// (and deletes itself once it has left) stays whole until the visit is over.
+TEST_F(ThreadRegistry, AVisitedThreadStaysWholeUntilTheVisitEndsThoughItEndsMeanwhile) {
+    Thd_Manager& registry = Thd_Manager::Instance();
+    struct Case {
+        const char* what;
+        bool byName;
+    };
+    for (const Case& c : {Case{"by name", true}, Case{"every thread", false}}) {
+        SCOPED_TRACE(c.what);
+        std::atomic<int> destroyed{0};
+        auto* worker = new TestWorker("Visited");  // deletes itself when it ends
+        worker->destroyed = &destroyed;
+        ASSERT_TRUE(worker->CreateThread(true));
+        HANDLE ended = kv_test::DuplicateThreadHandle(worker->m_hThread);
+        int visits = 0;
+        std::string name;
+        bool wholeThroughout = true;
+        const auto visit = [&](Thd_Base& thread) {
+            ++visits;
+            if (&thread != worker) return;
+            static_cast<TestWorker&>(thread).finish.SetEvent();
+            // The thread runs to its end meanwhile; it cannot leave while the visit lasts.
+            const DWORD until = ::GetTickCount() + 300;
+            while (::GetTickCount() < until) {
+                if (destroyed.load() != 0) wholeThroughout = false;
+                ::Sleep(10);
+            }
+            name = kv_test::Text(thread.GetName());
+        };
+        if (c.byName)
+            EXPECT_TRUE(registry.WithThreadNamed("visited", visit));
+        else
+            registry.ForEach(visit);
+        EXPECT_EQ(1, visits);
+        EXPECT_TRUE(wholeThroughout) << "the thread deleted itself under the visit";
+        EXPECT_EQ("Visited", name);
+        EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(ended, kPatienceMs));
+        ::CloseHandle(ended);
+        EXPECT_TRUE(kv_test::WaitUntil([&] { return destroyed.load() == 1; }, kPatienceMs));
+        EXPECT_FALSE(registry.WithThreadNamed("Visited", [](Thd_Base&) { ADD_FAILURE() << "it left"; }));
+    }
 }

@@ -340,13 +340,19 @@ int Gui_List_Control::setViewStyle(int style) {
     case LVS_LIST: bits |= LVS_LIST; break;
     default: bits |= LVS_REPORT; break;
     }
-    ModifyStyle(LVS_TYPEMASK | LVS_AUTOARRANGE, bits);
+    const bool changed = ModifyStyle(LVS_TYPEMASK | LVS_AUTOARRANGE, bits) != FALSE;
     m_settings.setViewStyle(style);
     attachImageLists();
     // Back in report view the columns take the widths they had.
     if (style == LVS_REPORT)
         for (int column = 0; column < m_columnCount; ++column)
             if (m_settings.getColumnWidth(column) > 0) SetColumnWidth(column, m_settings.getColumnWidth(column));
+    if (changed) {
+        // The control lays its rows out in the new view but does not paint itself anew: what
+        // the old view drew (large icons, the header's strip) would stay until something else
+        // covered it. The whole list is painted in its new view.
+        Invalidate();
+    }
     return previous;
 }
 

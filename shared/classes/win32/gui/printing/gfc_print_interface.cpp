@@ -1,4 +1,5 @@
 #include "classes/win32/gui/printing/gfc_print_interface.h"
+#include "classes/win32/gui/printing/gfc_page_setup.h"
 
 #include <commdlg.h>
 
@@ -77,10 +78,12 @@ void Gfc_Print_Parent_Interface::applyPageSetup(Gfc_Print& job) {
 
 HDC Gfc_Print_Parent_Interface::createPrinterDC() { return Gfc_Print::createDefaultPrinterDC(); }
 
-int Gfc_Print_Parent_Interface::doPageSetup() {
+int Gfc_RunPageSetup() {
     App_GUI* app = App_GUI::Current();
     if (!app) return IDCANCEL;
     CWnd* owner = AfxGetMainWnd();
     Common_Page_Setup dialog(owner ? owner->GetSafeHwnd() : nullptr);
     return app->DoPageSetup(dialog);
 }
+
+int Gfc_Print_Parent_Interface::doPageSetup() { return Gfc_RunPageSetup(); }
