@@ -207,7 +207,9 @@ class Copy(program.Prefix):
         return self.probe("post", class_name, str(message), str(wparam), str(lparam))[0] == 0
 
     def entry_windows(self):
-        return self.probe("entry-windows")[1].split()
+        """The classes of the entry windows, one a line of the probe's output: an entry's name
+        may hold blanks."""
+        return [line for line in self.probe("entry-windows")[1].splitlines() if line]
 
     def listening(self):
         return self.probe("listening")[0] == 0

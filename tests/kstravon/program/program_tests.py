@@ -347,9 +347,13 @@ class ProgramTest(unittest.TestCase):
         self.assertNotIn(SETUP_KEY.lower(), user, "the answers are imported once")
         base = BASE_KEY.lower()
         entries = user.get(base + "\\kestravon entry table", {})
-        for name in ("ann", "bob smith", "carol"):
+        # "Doorman" names answer mode's window too; an entry's window class is kept apart from
+        # it, so the name is an entry's like any other, with a connect record of its own.
+        for name in ("ann", "bob smith", "carol", "doorman"):
             self.assertIn(name, entries, sorted(entries))
-        for refused in ("mallory", "con", "doorman", "a\\b", "namethatisfartoolongforanentry",
+        self.assertIn("answer-mode", entries["doorman"])
+        self.assertTrue(user.get(base + "\\connect settings table\\doorman"), "the entry's connect record")
+        for refused in ("mallory", "con", "a\\b", "namethatisfartoolongforanentry",
                         "{c3c35e60-237d-11d1-b9d6-444553540000}"):
             self.assertNotIn(refused, entries)
         icons = user.get(base + "\\icon table", {})
@@ -410,7 +414,7 @@ class ProgramTest(unittest.TestCase):
         # A hand-over that goes through first: the first copy's start-up is over (it no longer
         # holds the start-up semaphore a second start waits for).
         self.assert_second_start_ends(self.prefix.start(["/eAnn"]))
-        self.assertTrue(self.prefix.window("Kestravon_Ann"))
+        self.assertTrue(self.prefix.window("Kestravon_Entry:Ann"))
         pids = self.prefix.unix_pids("kvplus.exe")
         self.assertEqual(1, len(pids), "the first copy's process")
         # A line too long for an atom waits for the running copy to take it; stopped, the copy
