@@ -207,12 +207,12 @@ class Bench:
             if not self.answerer.window(pair.DOORMAN) or not pair.wait_for(lambda: self.port in pair.listening_ports()):
                 raise RuntimeError("answer mode does not listen")
             self.caller.start(["/eAnn"])
-            if not self.caller.window("Kestravon_Ann"):
+            if not self.caller.window("Kestravon_Entry:Ann"):
                 raise RuntimeError("the caller's entry window did not open")
             queue = os.path.join(self.caller.install, "SndQ_Ann.Dat")
             with open(queue, "wb") as f:
                 f.write(delivery.queue_file_bytes([(windows_file, delivery.QUEUE_WAITING)]))
-            figures = self.timer(self.caller, "deliver", "Kestravon_Ann", str(delivery.DELIVER_NOW),
+            figures = self.timer(self.caller, "deliver", "Kestravon_Entry:Ann", str(delivery.DELIVER_NOW),
                                  windows_path(self.receive_folder), name, str(size), str(DELIVERY_LIMIT_SECONDS))
             if digest_of(os.path.join(self.receive_folder, name)) != digest:
                 raise RuntimeError("%s did not arrive byte for byte" % name)

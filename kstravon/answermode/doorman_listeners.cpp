@@ -32,14 +32,12 @@ bool Doorman_ReadAnswerSettings(Aps_Connect_Settings& settings, bool quiet, CWnd
         Aps_User_Info_Container users;
         Aps_User_Info user;
         Aps_LoadFirst(users, user);
-        Aps_Connect_Settings_Container table;
-        table.SetQualifier(Aps_Connect_Settings::kAnswerSettingsQualifier);
-        Aps_LoadFirst(table, settings);
+        Aps_LoadAnswerConnection(settings);
         settings.setUniqueName(user.getUniqueName());
         if (!quiet && settings.usesModem()) {
             Aps_Connect_Pages pages(settings);
             result = pages.checkLineDevices(parent);
-            if (result) Aps_StoreAsFirst(table, settings);
+            if (result) Aps_StoreAnswerConnection(settings);
         }
     } catch (Exc_Exception* e) {
         if (Exc_Exception::IsLogging()) e->LogCatch(__FILE__, __LINE__);

@@ -9,6 +9,7 @@
 #include "connection/cnt_entry_window.h"
 #include "connection/cnt_kv.h"
 #include "conversations/utl_hand_off.h"
+#include "entries/aps_entry_windows.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ int Cnt_Call_Receiver::CallsComing(const CString& entryName) {
     return table.CountOf(entryName);
 }
 
-CString Cnt_Call_Receiver::FrameClassName(const CString& entryName) { return "Kestravon_" + entryName; }
+CString Cnt_Call_Receiver::FrameClassName(const CString& entryName) { return Aps_EntryWindowClass(entryName); }
 
 HWND Cnt_Call_Receiver::FindEntryFrame(const CString& entryName) {
     // A frame of that class in another process cannot use a pointer of this one: only this

@@ -1,5 +1,5 @@
 // Cnt_Call_Receiver: hands calls answer mode accepted to the window thread of the caller's
-// entry, whose frame (window class "Kestravon_" + the entry's name) takes it over as a
+// entry, whose frame (window class Aps_EntryWindowClass of the entry's name) takes it over as a
 // connection command. An entry without a running window gets one started first.
 #pragma once
 
@@ -24,7 +24,7 @@ public:
 
     explicit Cnt_Call_Receiver(Entry_Window_Starter starter);
 
-    // The window class of an entry's frame.
+    // The window class of an entry's frame (Aps_EntryWindowClass).
     static CString FrameClassName(const CString& entryName);
     // The entry's frame among this process's windows (another process's frame of the class
     // is passed by: it is handed heap pointers).

@@ -99,9 +99,7 @@ void Cnt_DM::HandleRegistrationFailure() {
     Aps_Connect_Settings settings;
     bool permanentNetwork = false;
     try {
-        Aps_Connect_Settings_Container table;
-        table.SetQualifier(Aps_Connect_Settings::kAnswerSettingsQualifier);
-        Aps_LoadFirst(table, settings);
+        Aps_LoadAnswerConnection(settings);
         permanentNetwork = settings.answersOnPermanentNetwork();
     } catch (Exc_Exception* e) {
         EXC_END(e);
@@ -119,9 +117,7 @@ void Cnt_DM::HandleRegistrationFailure() {
         // Waiting for calls goes on without the directory from now on.
         settings.getSocketSettings().m_directoryServer.Empty();
         try {
-            Aps_Connect_Settings_Container table;
-            table.SetQualifier(Aps_Connect_Settings::kAnswerSettingsQualifier);
-            Aps_StoreAsFirst(table, settings);
+            Aps_StoreAnswerConnection(settings);
         } catch (Exc_Exception* e) {
             EXC_END(e);
         }

@@ -162,7 +162,7 @@ bool Cnt_KV::Connect(int connectType) {
     if (Aps_IsPathSafeEntryName(m_entryKey)) {
         Aps_Connect_Settings_Container table;
         table.SetQualifier(m_entryKey);
-        found = Aps_LoadFirst(table, settings);
+        found = Aps_LoadEntryConnection(table, settings);
     }
     if (!found) {
         AddProgressLine(Cnt_Strings::kDefineAddress);
@@ -179,7 +179,7 @@ bool Cnt_KV::Connect(int connectType) {
             if (!editor || !editor(m_entryKey, settings)) return fail(true);
             Aps_Connect_Settings_Container table;
             table.SetQualifier(m_entryKey);
-            Aps_StoreAsFirst(table, settings);
+            Aps_StoreEntryConnection(table, settings);
         }
     } else {
         settings.setConnectType(connectType);

@@ -34,7 +34,12 @@ Aps_Answer_Security LoadAnswerSecurity() {
 }
 
 Aps_Connect_Settings LoadConnectSettings(const CString& entryName) {
-    return LoadFirstOfEntry<Aps_Connect_Settings_Container, Aps_Connect_Settings>(entryName);
+    Aps_Connect_Settings settings;
+    if (!Aps_IsPathSafeEntryName(entryName)) return settings;
+    Aps_Connect_Settings_Container table;
+    table.SetQualifier(entryName);
+    Aps_LoadEntryConnection(table, settings);
+    return settings;
 }
 
 Aps_Security LoadSecurity(const CString& entryName) {
@@ -53,17 +58,13 @@ void StoreSecurity(const CString& entryName, const Aps_Security& security) {
 }
 
 Aps_Connect_Settings LoadAnswerSettings(bool& found) {
-    Aps_Connect_Settings_Container table;
-    table.SetQualifier(Aps_Connect_Settings::kAnswerSettingsQualifier);
     Aps_Connect_Settings settings;
-    found = Aps_LoadFirst(table, settings);
+    found = Aps_LoadAnswerConnection(settings);
     return settings;
 }
 
 void StoreAnswerSettings(const Aps_Connect_Settings& settings) {
-    Aps_Connect_Settings_Container table;
-    table.SetQualifier(Aps_Connect_Settings::kAnswerSettingsQualifier);
-    Aps_StoreAsFirst(table, settings);
+    Aps_StoreAnswerConnection(settings);
 }
 
 }  // namespace Cnv_Settings

@@ -1,6 +1,6 @@
 // Thd_Kestravon: the window thread of one phonebook entry, named after the entry; its frame's
-// class is "Kestravon_" + the entry's name, by which the start dispatcher, other copies of
-// the program and the shell extension find it. The thread owns what a connection with that
+// class is "Kestravon_Entry:" + the entry's name (Aps_EntryWindowClass), by which the start
+// dispatcher, other copies of the program and the shell extension find it. The thread owns what a connection with that
 // person needs: the link, the delivery-task manager, the "SyncChannel" task and the
 // connection manager, and the entry's record.
 //

@@ -1,5 +1,5 @@
 // The top-level windows by which a running copy of the program is known: an entry's window
-// ("Kestravon_" + the entry's name), answer mode's ("Kestravon_Doorman"), the phonebook's
+// ("Kestravon_Entry:" + the entry's name), answer mode's ("Kestravon_Doorman"), the phonebook's
 // ("KestravonPhonebookFrameClass") and the deliveries log's ("EventLogger"). A second start
 // hands its command line to the first of them it finds; the program counts them to learn
 // whether another copy already shows windows. Whether answer mode listens is known by a

@@ -80,10 +80,8 @@ void ImportUserInfo(const Setup_Answers& answers) {
 }
 
 void ImportAnswerSettings(const Setup_Answers& answers) {
-    Aps_Connect_Settings_Container table;
-    table.SetQualifier(Aps_Connect_Settings::kAnswerSettingsQualifier);
     Aps_Connect_Settings settings;
-    const bool stored = Aps_LoadFirst(table, settings);
+    Aps_LoadAnswerConnection(settings);
     const int via = ChoiceOf(answers["AnswerType"]);
     if (via >= 0) settings.setAnswerVia(via);
     settings.setCallingSide(false);
@@ -91,7 +89,7 @@ void ImportAnswerSettings(const Setup_Answers& answers) {
     if (how >= 0) settings.setAnswerNetworkMode(how);
     settings.getSocketSettings().m_directoryServer = answers["ILS"];
     settings.setUniqueName(answers["UniqueName"]);
-    StoreBack(table, settings, stored);
+    Aps_StoreAnswerConnection(settings);
 }
 
 void ImportNewEntryTemplate(const Setup_Answers& answers) {

@@ -83,7 +83,6 @@ Aps_Entry_Name_Problem Aps_CheckEntryName(const CString& name) {
     if (character != Aps_Entry_Name_Problem::None) return character;
     if (IsOnlyDotsOrBlanks(name)) return Aps_Entry_Name_Problem::OnlyDotsOrBlanks;
     if (IsReservedDeviceName(name)) return Aps_Entry_Name_Problem::ReservedDeviceName;
-    if (name.CompareNoCase(Aps_Answer_Mode_Name) == 0) return Aps_Entry_Name_Problem::AnswerModeName;
     return Aps_Entry_Name_Problem::None;
 }
 
@@ -117,7 +116,6 @@ CString Aps_EntryNameMessage(Aps_Entry_Name_Problem problem) {
         return "The entry name you specified has only dots or blanks. Please enter a name with letters or digits.";
     case Aps_Entry_Name_Problem::ReservedDeviceName:
     case Aps_Entry_Name_Problem::TemplateName:
-    case Aps_Entry_Name_Problem::AnswerModeName:
         return "The entry name you specified is a reserved name. Please reenter.";
     }
     return CString();

@@ -1,7 +1,9 @@
 // The one rule for entry names. An entry's name becomes a registry value name (the entry
 // table), a registry key ("\Tasks\<name>", the qualifier of every settings table of the entry),
 // part of file names ("<folder>\<name>.kvl", "SndQ_<name>.Dat", "Note From <name>.rtf"), a
-// window class ("Kestravon_<name>") and a RunOnce value name. Every place where a name comes
+// window class ("Kestravon_Entry:<name>") and a RunOnce value name. What the program keeps of
+// its own is kept apart from these by how they are built (a class marker, the answering record
+// told apart inside its table), not by refusing the names that would meet it. Every place where a name comes
 // in checks it here: the entry pages, the entry table's Insert, entry files, a caller's unique
 // name that becomes a new entry, the installer's "entries.txt".
 //
@@ -18,7 +20,6 @@
 //   ReservedDeviceName  a device name of the system, with or without extensions: CON, PRN,
 //                       AUX, NUL, CLOCK$, CONIN$, CONOUT$, COM1-COM9, LPT1-LPT9, case ignored
 //                       ("con.txt", "COM1.tar.gz", "Con .doc" name the device too)
-//   AnswerModeName      "Doorman": its window class would be answer mode's
 #pragma once
 
 #include <afx.h>
@@ -32,7 +33,6 @@ enum class Aps_Entry_Name_Problem {
     ForbiddenCharacter,
     OnlyDotsOrBlanks,
     ReservedDeviceName,
-    AnswerModeName,
 };
 
 // The longest entry name, in characters; the name fields take no more.
@@ -41,8 +41,6 @@ constexpr int Aps_Entry_Name_Max_Length = 25;
 constexpr const char* Aps_Entry_Name_Forbidden_Characters = "\"/:*?<>|\\";
 // The name of the template entry (the defaults for new entries; never a real entry).
 constexpr const char* Aps_Template_Entry_Name = "{C3C35E60-237D-11d1-B9D6-444553540000}";
-// The name whose window class is answer mode's ("Kestravon_Doorman").
-constexpr const char* Aps_Answer_Mode_Name = "Doorman";
 
 // The first rule the name breaks, None for a good name.
 Aps_Entry_Name_Problem Aps_CheckEntryName(const CString& name);

@@ -1,5 +1,5 @@
 // The windows that show entries, as other threads and processes find them: an entry's own
-// window (top-level frame of class "Kestravon_" + the entry's name) and the phonebook window
+// window (top-level frame of class "Kestravon_Entry:" + the entry's name) and the phonebook window
 // (class "KestravonPhonebookFrameClass"). When an entry changes, the entry table nudges them
 // with the posted command 40011 ("an entry changed"); an entry's window also gets the entry's
 // new icon (WM_SETICON, ICON_BIG; the window owns the icon it is given).
@@ -9,7 +9,12 @@
 
 #include <afx.h>
 
-constexpr const char* Aps_Entry_Window_Class_Prefix = "Kestravon_";
+// Every window class of the program begins with "Kestravon_" (other processes look for it to
+// learn that the program runs). An entry's class has a marker after it that no class of the
+// program's own windows has ("Kestravon_Doorman", "Kestravon_Entry_Notes" ...), so no entry
+// name meets one of them; the ':' can be in no entry name either.
+constexpr const char* Aps_Program_Window_Class_Prefix = "Kestravon_";
+constexpr const char* Aps_Entry_Window_Class_Prefix = "Kestravon_Entry:";
 constexpr const char* Aps_Phonebook_Window_Class = "KestravonPhonebookFrameClass";
 // WM_COMMAND posted to an entry's window or the phonebook: an entry changed.
 constexpr UINT Aps_Cmd_Entry_Changed = 40011;
@@ -19,7 +24,7 @@ constexpr UINT Aps_Entry_Disconnect_Message = 0x503;
 // answer (a hung program) must not hang the thread that changed the entry.
 constexpr UINT Aps_Icon_Send_Timeout_Ms = 5000;
 
-// "Kestravon_" + name.
+// "Kestravon_Entry:" + name: the one place the class is built, for registering and finding.
 CString Aps_EntryWindowClass(const CString& entryName);
 // The entry's window, or null when none is open.
 HWND Aps_FindEntryWindow(const CString& entryName);

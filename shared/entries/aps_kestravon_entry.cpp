@@ -109,7 +109,7 @@ std::ostream& Aps_Kestravon_Entry::Write(std::ostream& os) const {
     // are not an entry's.
     if (!Aps_IsPathSafeEntryName(m_boundName)) return os;
     Tables& tables = GetTables();
-    Aps_StoreAsFirst(tables.connect, m_data.connect);
+    Aps_StoreEntryConnection(tables.connect, m_data.connect);
     Aps_StoreAsFirst(tables.xfer, m_data.xfer);
     Aps_StoreAsFirst(tables.delivery, m_data.delivery);
     Aps_StoreAsFirst(tables.security, m_data.security);
@@ -148,7 +148,7 @@ std::istream& Aps_Kestravon_Entry::Read(std::istream& is) {
     read.version = kVersion;
     read.imageIndex = -1;
     if (hasTables) {
-        Aps_LoadFirst(tables.connect, read.connect);
+        Aps_LoadEntryConnection(tables.connect, read.connect);
         Aps_LoadFirst(tables.xfer, read.xfer);
         Aps_LoadFirst(tables.delivery, read.delivery);
         Aps_LoadFirst(tables.security, read.security);

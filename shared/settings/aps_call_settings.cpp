@@ -23,7 +23,9 @@ Aps_Call_Settings::Aps_Call_Settings() { m_answerConnection.setCallingSide(false
 std::ostream& Aps_Call_Settings::Write(std::ostream& os) const {
     os << Stm_OutVersion(kVersion) << Stm_OutOpen << m_skifflineThreshold << Stm_OutSeparator << Stm_OutClose;
     Embedded_Tables tables;
-    Aps_StoreAsFirst(tables.connect, m_answerConnection);
+    Aps_Connect_Settings answering(m_answerConnection);
+    answering.setCallingSide(false);
+    Aps_StoreAsFirstOf(tables.connect, answering, Aps_IsAnswerConnection);
     Aps_StoreAsFirst(tables.security, m_answerSecurity);
     Aps_StoreAsFirst(tables.display, m_display);
     Aps_StoreAsFirst(tables.user, m_user);
@@ -48,7 +50,7 @@ std::istream& Aps_Call_Settings::Read(std::istream& is) {
     }
     m_version = kVersion;
     m_skifflineThreshold = threshold;
-    Aps_LoadFirst(tables.connect, m_answerConnection);
+    Aps_LoadFirstOf(tables.connect, m_answerConnection, Aps_IsAnswerConnection);
     Aps_LoadFirst(tables.security, m_answerSecurity);
     Aps_LoadFirst(tables.display, m_display);
     Aps_LoadFirst(tables.user, m_user);

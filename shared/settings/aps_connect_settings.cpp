@@ -158,3 +158,40 @@ void Aps_Connect_Settings::ResolvedType(int& type, unsigned char& skiffline) con
         skiffline = 0;
     }
 }
+
+// ---- Where the answering record and an entry's record lie ----------------------------------------
+
+bool Aps_IsAnswerConnection(const Aps_Connect_Settings& settings) { return !settings.isCallingSide(); }
+
+bool Aps_IsAnswerConnectionTable(const CString& qualifier) {
+    return qualifier.CompareNoCase(Aps_Connect_Settings::kAnswerSettingsQualifier) == 0;
+}
+
+bool Aps_LoadAnswerConnection(Aps_Connect_Settings& settings) {
+    Aps_Connect_Settings_Container table;
+    table.SetQualifier(Aps_Connect_Settings::kAnswerSettingsQualifier);
+    return Aps_LoadFirstOf(table, settings, Aps_IsAnswerConnection);
+}
+
+void Aps_StoreAnswerConnection(const Aps_Connect_Settings& settings) {
+    Aps_Connect_Settings answering(settings);
+    answering.setCallingSide(false);
+    Aps_Connect_Settings_Container table;
+    table.SetQualifier(Aps_Connect_Settings::kAnswerSettingsQualifier);
+    Aps_StoreAsFirstOf(table, answering, Aps_IsAnswerConnection);
+}
+
+bool Aps_LoadEntryConnection(Aps_Connect_Settings_Container& table, Aps_Connect_Settings& settings) {
+    if (Aps_LoadFirstOf(table, settings, [](const Aps_Connect_Settings& s) { return s.isCallingSide(); })) return true;
+    return !Aps_IsAnswerConnectionTable(table.GetQualifier()) && Aps_LoadFirst(table, settings);
+}
+
+void Aps_StoreEntryConnection(Aps_Connect_Settings_Container& table, const Aps_Connect_Settings& settings) {
+    if (!Aps_IsAnswerConnectionTable(table.GetQualifier())) {
+        Aps_StoreAsFirst(table, settings);
+        return;
+    }
+    Aps_Connect_Settings calling(settings);
+    calling.setCallingSide(true);
+    Aps_StoreAsFirstOf(table, calling, [](const Aps_Connect_Settings& s) { return s.isCallingSide(); });
+}

@@ -175,3 +175,21 @@ private:
 };
 
 class Aps_Connect_Settings_Container : public Aps_Table<Aps_Connect_Settings_Container, Aps_Connect_Settings> {};
+
+// The answering side's record lies in the table qualified "Answer Settings" as the record whose
+// calling-side flag is clear; an entry's record always has it set. So the record of an entry
+// whose name is that qualifier lies beside the answering record, and neither is taken for the
+// other.
+bool Aps_IsAnswerConnection(const Aps_Connect_Settings& settings);
+// The answering record into settings; false, leaving them as they were, when there is none.
+bool Aps_LoadAnswerConnection(Aps_Connect_Settings& settings);
+// Stores settings as the answering record (the calling-side flag cleared), over the one there.
+void Aps_StoreAnswerConnection(const Aps_Connect_Settings& settings);
+// An entry's record in its table (qualified by the entry's name): the first with the flag set;
+// in any other table than the answering record's an older record without it is taken too.
+bool Aps_LoadEntryConnection(Aps_Connect_Settings_Container& table, Aps_Connect_Settings& settings);
+// Stores settings as the entry's record over the entry's one; in the answering record's table
+// with the calling-side flag set.
+void Aps_StoreEntryConnection(Aps_Connect_Settings_Container& table, const Aps_Connect_Settings& settings);
+// True when the qualifier names the answering record's table (case ignored, as the registry).
+bool Aps_IsAnswerConnectionTable(const CString& qualifier);

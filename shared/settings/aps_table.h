@@ -42,3 +42,36 @@ bool Aps_LoadFirst(Table& table, T& record) {
     record = *table.GetFirst();
     return true;
 }
+
+// The place of the table's first record, in walking order, that the test accepts; -1 when none
+// does. On a find the cursor lies on that record.
+template <class Table, class Accepts>
+int Aps_FindFirstOf(Table& table, Accepts accepts) {
+    const int count = table.GetCount();
+    for (int index = 0; index < count; ++index) {
+        const auto* record = table.GetAt(index);
+        if (record && accepts(*record)) return index;
+    }
+    return -1;
+}
+
+// Stores the record over the table's first record the test accepts, or inserts it when none
+// does: records the test refuses stay as they are.
+template <class Table, class T, class Accepts>
+void Aps_StoreAsFirstOf(Table& table, const T& record, Accepts accepts) {
+    T copy(record);
+    if (Aps_FindFirstOf(table, accepts) >= 0)
+        table.Update(&copy);
+    else
+        table.Insert(&copy);
+}
+
+// Loads the table's first record the test accepts; false, leaving the record as it was, when
+// none does.
+template <class Table, class T, class Accepts>
+bool Aps_LoadFirstOf(Table& table, T& record, Accepts accepts) {
+    const int index = Aps_FindFirstOf(table, accepts);
+    if (index < 0) return false;
+    record = *table.GetAt(index);
+    return true;
+}

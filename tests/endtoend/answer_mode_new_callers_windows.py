@@ -28,7 +28,7 @@ THREAD_SLACK = 3
 
 
 def entry_window(entry):
-    return "Kestravon_" + entry
+    return "Kestravon_Entry:" + entry
 
 
 class NewCallersWindows(pair.AnswererAlone):

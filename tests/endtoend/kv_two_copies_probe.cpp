@@ -121,7 +121,7 @@ bool BoxAnswered(const char*) {
 BOOL CALLBACK PrintEntryWindow(HWND window, LPARAM) {
     char className[128] = "";
     ::GetClassNameA(window, className, sizeof className);
-    if (std::strncmp(className, "Kestravon_", 10) == 0 && std::strcmp(className, "Kestravon_Doorman") != 0)
+    if (std::strncmp(className, "Kestravon_Entry:", 16) == 0)
         std::printf("%s\n", className);
     return TRUE;
 }

@@ -207,7 +207,9 @@ class Copy(program.Prefix):
         return self.probe("post", class_name, str(message), str(wparam), str(lparam))[0] == 0
 
     def entry_windows(self):
-        return self.probe("entry-windows")[1].split()
+        """The classes of the entry windows, one a line of the probe's output: an entry's name
+        may hold blanks."""
+        return [line for line in self.probe("entry-windows")[1].splitlines() if line]
 
     def listening(self):
         return self.probe("listening")[0] == 0
@@ -353,9 +355,9 @@ class TwoCopies(CopiesPair):
         # A second start hands its line to the running copy, which opens the entry's window.
         second = self.answerer.start(["/eCarol"])
         self.assertEqual(0, program.wait_exit(second, 30))
-        self.assertTrue(self.answerer.window("Kestravon_Carol"))
-        self.assertTrue(self.answerer.post("Kestravon_Carol", WM_CLOSE))
-        self.assertTrue(self.answerer.gone("Kestravon_Carol"))
+        self.assertTrue(self.answerer.window("Kestravon_Entry:Carol"))
+        self.assertTrue(self.answerer.post("Kestravon_Entry:Carol", WM_CLOSE))
+        self.assertTrue(self.answerer.gone("Kestravon_Entry:Carol"))
         self.assertIsNone(program.wait_exit(answering, 2))
         self.assertTrue(self.answerer.listening())
         self.assertIn(self.port, listening_ports())
@@ -364,9 +366,9 @@ class TwoCopies(CopiesPair):
     def test_each_copy_ends_with_its_last_window_while_the_other_runs(self):
         answering = self.start_answer_mode()
         calling = self.caller.start(["/eAnn"])
-        self.assertTrue(self.caller.window("Kestravon_Ann"))
+        self.assertTrue(self.caller.window("Kestravon_Entry:Ann"))
         self.assertFalse(self.caller.listening(), "the caller's copy does not listen")
-        self.assertTrue(self.caller.post("Kestravon_Ann", WM_CLOSE))
+        self.assertTrue(self.caller.post("Kestravon_Entry:Ann", WM_CLOSE))
         self.assertEqual(0, program.wait_exit(calling, 30), "the caller ends with its window")
         self.assertIsNone(answering.poll(), "the answerer goes on")
         self.answerer.stop_answer_mode(self, answering, 30)
@@ -382,7 +384,7 @@ class Calls(CopiesPair):
         the caller's entry, which took the call over."""
         # Called as Calls.call(self) by cases of other classes too.
         def dial():
-            self.assertTrue(self.caller.post("Kestravon_Ann", CONNECTION_COMMAND, DIAL))
+            self.assertTrue(self.caller.post("Kestravon_Entry:Ann", CONNECTION_COMMAND, DIAL))
         return Calls.await_call(self, dial)
 
     def await_call(self, dial):
@@ -410,20 +412,20 @@ class Calls(CopiesPair):
     def test_the_caller_dials_the_link_starts_and_either_side_hangs_up(self):
         answering = self.start_answer_mode()
         calling = self.caller.start(["/eAnn"])
-        self.assertTrue(self.caller.window("Kestravon_Ann"))
+        self.assertTrue(self.caller.window("Kestravon_Entry:Ann"))
         for side in ("caller", "answerer"):
             with self.subTest(hangs_up=side):
                 closed = (self.caller.events().count("Connection Closed"),
                           self.answerer.events().count("Connection Closed"))
                 answering_window = self.call()
                 if side == "caller":
-                    self.assertTrue(self.caller.post("Kestravon_Ann", DISCONNECT_REQUEST))
+                    self.assertTrue(self.caller.post("Kestravon_Entry:Ann", DISCONNECT_REQUEST))
                 else:
                     self.assertTrue(self.answerer.post(answering_window, DISCONNECT_REQUEST))
                 self.expect_closed(closed)
                 self.assertTrue(self.answerer.listening(), "answer mode goes on listening")
                 self.assertTrue(wait_for(lambda: self.port in listening_ports()))
-        self.assertTrue(self.caller.post("Kestravon_Ann", WM_CLOSE))
+        self.assertTrue(self.caller.post("Kestravon_Entry:Ann", WM_CLOSE))
         self.assertEqual(0, program.wait_exit(calling, 30))
         self.assertTrue(self.answerer.post(answering_window, WM_CLOSE))
         self.assertTrue(self.answerer.gone(answering_window))
@@ -494,7 +496,7 @@ class Pictures(unittest.TestCase):
 
     def test_the_entry_window(self):
         self.copy.start(["/eAnn"])
-        self.picture("Kestravon_Ann", "kvplus-entry-window.bmp")
+        self.picture("Kestravon_Entry:Ann", "kvplus-entry-window.bmp")
 
     def test_answer_modes_tray_menu(self):
         self.copy.start(["/t", "/m"])

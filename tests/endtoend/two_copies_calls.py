@@ -84,14 +84,14 @@ class CallingPair(pair.CopiesPair):
 
     def hang_up_and_end_both(self, answering, calling, answering_window):
         closed = (self.caller.events().count("Connection Closed"), self.answerer.events().count("Connection Closed"))
-        self.assertTrue(self.caller.post("Kestravon_Ann", pair.DISCONNECT_REQUEST))
+        self.assertTrue(self.caller.post("Kestravon_Entry:Ann", pair.DISCONNECT_REQUEST))
         self.end_both_once_closed(closed, answering, calling, answering_window)
 
     def end_both_once_closed(self, closed, answering, calling, answering_window):
         """Both logs get the end of the call (beyond the counts in closed); then the calling
         window and the answerer's window of the caller close, and answer mode stops."""
         self.expect_closed(closed)
-        self.assertTrue(self.caller.post("Kestravon_Ann", pair.WM_CLOSE))
+        self.assertTrue(self.caller.post("Kestravon_Entry:Ann", pair.WM_CLOSE))
         self.assertEqual(0, program.wait_exit(calling, 30))
         self.assertTrue(self.answerer.post(answering_window, pair.WM_CLOSE))
         self.assertTrue(self.answerer.gone(answering_window))
@@ -104,8 +104,8 @@ class CopiesThatRanBefore(CallingPair):
         # locator among them) run in both and end with them.
         answering = self.start_answer_mode()
         calling = self.caller.start(["/eAnn"])
-        self.assertTrue(self.caller.window("Kestravon_Ann"))
-        self.assertTrue(self.caller.post("Kestravon_Ann", pair.WM_CLOSE))
+        self.assertTrue(self.caller.window("Kestravon_Entry:Ann"))
+        self.assertTrue(self.caller.post("Kestravon_Entry:Ann", pair.WM_CLOSE))
         self.assertEqual(0, program.wait_exit(calling, 30))
         self.answerer.stop_answer_mode(self, answering, 30)
         self.caller.stop()
@@ -132,10 +132,10 @@ class PublicKeys(CallingPair):
     def test_the_chain_with_public_keys_links_both_sides_and_each_keeps_the_others_key(self):
         answering = self.start_answer_mode()
         calling = self.caller.start(["/eAnn"])
-        self.assertTrue(self.caller.window("Kestravon_Ann"))
+        self.assertTrue(self.caller.window("Kestravon_Entry:Ann"))
         # Both deliveries logs get the connection only once each side's "SyncChannel" is open.
         answering_window = self.call()
-        self.assertEqual("Kestravon_Bob", answering_window, "the answerer knew the caller as Bob")
+        self.assertEqual("Kestravon_Entry:Bob", answering_window, "the answerer knew the caller as Bob")
         self.hang_up_and_end_both(answering, calling, answering_window)
         for copy, entry in ((self.caller, "Ann"), (self.answerer, "Bob")):
             copy.stop()
@@ -152,16 +152,16 @@ class AnswerersTray(CallingPair):
         answering = self.start_answer_mode()
         self.assertTrue(tray.shows(self.WAITING_TIP), tray.describe())
         calling = self.caller.start(["/eAnn"])
-        self.assertTrue(self.caller.window("Kestravon_Ann"))
+        self.assertTrue(self.caller.window("Kestravon_Entry:Ann"))
         answering_window = self.call()
         self.assertTrue(tray.shows(self.CONNECTED_TIP), tray.describe())
         closed = (self.caller.events().count("Connection Closed"), self.answerer.events().count("Connection Closed"))
-        self.assertTrue(self.caller.post("Kestravon_Ann", pair.DISCONNECT_REQUEST))
+        self.assertTrue(self.caller.post("Kestravon_Entry:Ann", pair.DISCONNECT_REQUEST))
         self.expect_closed(closed)
         # The one connection gone, the icon is back to waiting (a count left behind would keep
         # it connected).
         self.assertTrue(tray.shows(self.WAITING_TIP), tray.describe())
-        self.assertTrue(self.caller.post("Kestravon_Ann", pair.WM_CLOSE))
+        self.assertTrue(self.caller.post("Kestravon_Entry:Ann", pair.WM_CLOSE))
         self.assertEqual(0, program.wait_exit(calling, 30))
         self.assertTrue(self.answerer.post(answering_window, pair.WM_CLOSE))
         self.assertTrue(self.answerer.gone(answering_window))
@@ -182,10 +182,10 @@ class ClosedAtEachStep(CallingPair):
                 opened = self.caller.events().count("Connection Opened")
                 answerer_closed = self.answerer.events().count("Connection Closed")
                 calling = self.caller.start(["/eAnn"])
-                self.assertTrue(self.caller.window("Kestravon_Ann"))
-                self.assertTrue(self.caller.post("Kestravon_Ann", pair.CONNECTION_COMMAND, pair.DIAL))
+                self.assertTrue(self.caller.window("Kestravon_Entry:Ann"))
+                self.assertTrue(self.caller.post("Kestravon_Entry:Ann", pair.CONNECTION_COMMAND, pair.DIAL))
                 self.assertTrue(reached(), "the call reached the step")
-                self.assertTrue(self.caller.post("Kestravon_Ann", pair.WM_CLOSE))
+                self.assertTrue(self.caller.post("Kestravon_Entry:Ann", pair.WM_CLOSE))
                 # Once the line is connected (from the conversations on) the window asks "You are
                 # presently connected with Ann. ... Are you sure you want to exit?"; while it still
                 # connects it may or may not be.
@@ -228,8 +228,8 @@ class Retries(CallingPair):
         # The no-answer rule of the caller's settings (reason 2): two retries, a second apart.
         write_record(self.caller, RETRY_RULES_KEY, "< 1 >(2 ,2 ,1 ,)", value="2")
         calling = self.caller.start(["/eAnn"])  # nothing listens on the answerer's port
-        self.assertTrue(self.caller.window("Kestravon_Ann"))
-        self.assertTrue(self.caller.post("Kestravon_Ann", pair.CONNECTION_COMMAND, pair.DIAL))
+        self.assertTrue(self.caller.window("Kestravon_Entry:Ann"))
+        self.assertTrue(self.caller.post("Kestravon_Entry:Ann", pair.CONNECTION_COMMAND, pair.DIAL))
         self.assertTrue(pair.wait_for(lambda: "    No retries remaining" in self.progress_lines(), 90),
                         "the attempts end: %r" % self.progress_lines())
         lines = self.progress_lines()
@@ -239,7 +239,7 @@ class Retries(CallingPair):
                           "    No retries remaining"],
                          [line for line in lines if "etr" in line], lines)
         self.assertEqual(refused, lines[lines.index("    No retries remaining") - 1], "given up after the third")
-        self.assertTrue(self.caller.post("Kestravon_Ann", pair.WM_CLOSE))
+        self.assertTrue(self.caller.post("Kestravon_Entry:Ann", pair.WM_CLOSE))
         self.assertEqual(0, program.wait_exit(calling, 30))
 
 
@@ -252,7 +252,7 @@ class LostConnection(CallingPair):
             with self.subTest(lost=lost):
                 answering = self.start_answer_mode()
                 calling = self.caller.start(["/eAnn"])
-                self.assertTrue(self.caller.window("Kestravon_Ann"))
+                self.assertTrue(self.caller.window("Kestravon_Entry:Ann"))
                 closed = (self.caller.events().count("Connection Closed"),
                           self.answerer.events().count("Connection Closed"))
                 answering_window = self.call()
@@ -263,7 +263,7 @@ class LostConnection(CallingPair):
                     code, text = self.caller.probe("control-text", PROGRESS, str(PROGRESS_LINES))
                     self.assertEqual(0, code)
                     self.assertNotIn("Retry in", text, "a lost call without persistent work is not tried again")
-                    self.assertTrue(self.caller.post("Kestravon_Ann", pair.WM_CLOSE))
+                    self.assertTrue(self.caller.post("Kestravon_Entry:Ann", pair.WM_CLOSE))
                     self.assertEqual(0, program.wait_exit(calling, 30), "the caller ends with its window")
                 else:
                     self.caller.stop()
@@ -302,7 +302,7 @@ class TimeLimits(CallingPair):
         copies have ended when it returns."""
         answering = self.start_answer_mode()
         calling = self.caller.start(["/eAnn"])
-        self.assertTrue(self.caller.window("Kestravon_Ann"))
+        self.assertTrue(self.caller.window("Kestravon_Entry:Ann"))
         ended = self.answerer.events().count(reason)
         closed = (self.caller.events().count("Connection Closed"),
                   self.answerer.events().count("Connection Closed"))
@@ -354,17 +354,17 @@ class CallerPictures(CallingPair):
     def test_the_progress_while_connecting_and_the_entry_window_connected(self):
         # Nobody answers yet: the progress shows the refused attempt and the retry to come.
         calling = self.caller.start(["/eAnn"])
-        self.assertTrue(self.caller.window("Kestravon_Ann"))
-        self.assertTrue(self.caller.post("Kestravon_Ann", pair.CONNECTION_COMMAND, pair.DIAL))
+        self.assertTrue(self.caller.window("Kestravon_Entry:Ann"))
+        self.assertTrue(self.caller.post("Kestravon_Entry:Ann", pair.CONNECTION_COMMAND, pair.DIAL))
         self.picture(PROGRESS, "kvplus-connection-progress.bmp")
         # Answer mode starts, and the caller dials again.
         answering = self.start_answer_mode()
-        self.assertTrue(self.caller.post("Kestravon_Ann", pair.CONNECTION_COMMAND, pair.DIAL))
+        self.assertTrue(self.caller.post("Kestravon_Entry:Ann", pair.CONNECTION_COMMAND, pair.DIAL))
         self.assertTrue(pair.wait_for(lambda: self.caller.events().count("Connection Opened") > 0, 120),
                         "the second dial reached the answerer")
         self.assertTrue(pair.wait_for(lambda: self.answerer.entry_windows(), 30))
         answering_window = self.answerer.entry_windows()[0]
-        self.picture("Kestravon_Ann", "kvplus-entry-window-connected.bmp")
+        self.picture("Kestravon_Entry:Ann", "kvplus-entry-window-connected.bmp")
         self.hang_up_and_end_both(answering, calling, answering_window)
 
 

@@ -144,8 +144,8 @@ class Chat(pair.CopiesPair):
     def test_lines_cross_both_ways_in_their_formats_and_the_opening_beeps_on_the_other_side(self):
         answering = self.start_answer_mode()
         calling = self.caller.start(["/eAnn"])
-        self.assertTrue(self.caller.window("Kestravon_Ann"))
-        caller = ChatWindow(self.caller, "Kestravon_Ann")
+        self.assertTrue(self.caller.window("Kestravon_Entry:Ann"))
+        caller = ChatWindow(self.caller, "Kestravon_Entry:Ann")
         self.assertTrue(wait_for(lambda: caller.state_is("open", "0"), 30), caller.state())
 
         with self.subTest("a line typed before the call"):
@@ -186,14 +186,14 @@ class Chat(pair.CopiesPair):
             self.assertTrue(wait_for(lambda: len(caller.text()) >= 2 * len(expected), 120), caller.runs())
             self.assertEqual([(MINE, expected), (THEIRS, expected)], caller.runs())
 
-        self.assertTrue(self.caller.post("Kestravon_Ann", pair.DISCONNECT_REQUEST))
+        self.assertTrue(self.caller.post("Kestravon_Entry:Ann", pair.DISCONNECT_REQUEST))
         self.expect_closed(closed)
         for chat in (caller, answerer):
             self.assertTrue(wait_for(lambda: chat.state_is("open", "0"), 60), "the chat task closed with the link")
         with self.subTest("a line typed after the call"):
             self.expect_not_sent(caller, b"typed too late")
 
-        self.assertTrue(self.caller.post("Kestravon_Ann", pair.WM_CLOSE))
+        self.assertTrue(self.caller.post("Kestravon_Entry:Ann", pair.WM_CLOSE))
         self.assertEqual(0, program.wait_exit(calling, 30))
         self.assertTrue(self.answerer.post(answerer.frame, pair.WM_CLOSE))
         self.assertTrue(self.answerer.gone(answerer.frame))
@@ -223,8 +223,8 @@ class ChatPicture(pair.CopiesPair):
             self.skipTest("no virtual screen (Xvfb)")
         self.start_answer_mode()
         self.caller.start(["/eAnn"])
-        self.assertTrue(self.caller.window("Kestravon_Ann"))
-        caller = ChatWindow(self.caller, "Kestravon_Ann")
+        self.assertTrue(self.caller.window("Kestravon_Entry:Ann"))
+        caller = ChatWindow(self.caller, "Kestravon_Entry:Ann")
         answerer = ChatWindow(self.answerer, call_to_chat(self, caller))
         for chat in (caller, answerer):
             self.assertTrue(wait_for(lambda: chat.state_is("open", "1"), 60), chat.state())
@@ -239,7 +239,7 @@ class ChatPicture(pair.CopiesPair):
             self.assertTrue(wait_for(lambda: caller.text() == sent, 60), caller.runs())
         self.assertTrue(caller.type(b"See you then"))
         # Both copies end with the case (tearDown).
-        self.assertIsNotNone(pair.take_picture(self.caller, "Kestravon_Ann", "kvplus-entry-window-chat.bmp"))
+        self.assertIsNotNone(pair.take_picture(self.caller, "Kestravon_Entry:Ann", "kvplus-entry-window-chat.bmp"))
 
 
 if __name__ == "__main__":

@@ -27,7 +27,7 @@ program = pair.program
 WM_COMMAND = 0x111
 DELIVER_NOW = 40051
 ENTRY = "Ann"
-ENTRY_WINDOW = "Kestravon_" + ENTRY
+ENTRY_WINDOW = "Kestravon_Entry:" + ENTRY
 OUTBOX = r"C:\outbox"
 RECEIVE_FOLDER = r"C:\Kestravon Deliveries"
 

@@ -143,24 +143,24 @@ class DirectoryCalls(harness.CopiesPair):
         self.assertTrue(harness.wait_for(lambda: self.server.hosts_of(user) == ["127.0.0.1"], 60),
                         "answer mode registered its user with this PC's address: %r" % self.server.hosts_of(user))
         calling = self.caller.start(["/eAnn"])
-        self.assertTrue(self.caller.window("Kestravon_Ann"))
+        self.assertTrue(self.caller.window("Kestravon_Entry:Ann"))
         opened = (self.caller.events().count("Connection Opened"), self.answerer.events().count("Connection Opened"))
         closed = (self.caller.events().count("Connection Closed"), self.answerer.events().count("Connection Closed"))
-        self.assertTrue(self.caller.post("Kestravon_Ann", harness.CONNECTION_COMMAND, harness.DIAL))
+        self.assertTrue(self.caller.post("Kestravon_Entry:Ann", harness.CONNECTION_COMMAND, harness.DIAL))
         if not harness.wait_for(lambda: self.caller.events().count("Connection Opened") > opened[0], 120):
             boxes = [copy.probe("close-box", "1000")[1] for copy in (self.caller, self.answerer)]
             self.fail("the caller's deliveries log has no connection; boxes shown: %r" % boxes)
         self.assertTrue(harness.wait_for(lambda: self.answerer.events().count("Connection Opened") > opened[1], 60))
         windows = self.answerer.entry_windows()
         self.assertEqual(1, len(windows), windows)
-        self.assertTrue(self.caller.post("Kestravon_Ann", harness.DISCONNECT_REQUEST))
+        self.assertTrue(self.caller.post("Kestravon_Entry:Ann", harness.DISCONNECT_REQUEST))
         self.assertTrue(harness.wait_for(lambda: self.caller.events().count("Connection Closed") > closed[0], 60))
         self.assertTrue(harness.wait_for(lambda: self.answerer.events().count("Connection Closed") > closed[1], 60))
         # The socket listener that took the call listens again, still registered.
         self.assertTrue(harness.wait_for(lambda: self.port in harness.listening_ports(), 60))
         self.assertTrue(self.answerer.listening())
         self.assertEqual(["127.0.0.1"], self.server.hosts_of(user))
-        self.assertTrue(self.caller.post("Kestravon_Ann", harness.WM_CLOSE))
+        self.assertTrue(self.caller.post("Kestravon_Entry:Ann", harness.WM_CLOSE))
         self.assertEqual(0, program.wait_exit(calling, 60))
         self.assertTrue(self.answerer.post(windows[0], harness.WM_CLOSE))
         self.assertTrue(self.answerer.gone(windows[0]))

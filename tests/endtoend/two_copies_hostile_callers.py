@@ -8,7 +8,11 @@ must still get through: a peer written from the wire format alone (wire_peer.py)
 - a unique name that is the NAME of an entry of someone else: the caller gets an entry of its
   own, the other entry's records stay as they were;
 - many callers that connect and say nothing: beyond the answerer's cap the oldest are let go
-  at once (not after the wait of a read), and the next caller gets through.
+  at once (not after the wait of a read), and the next caller gets through;
+- callers named like what the program keeps of its own (its answer settings' record, answer
+  mode's window, the entry window's helper windows): each gets an entry of that name, the
+  answer settings stay as they were, and answer mode, started again, listens where it did and
+  lets the next caller through.
 """
 
 import os
@@ -29,6 +33,10 @@ ENTRY_TABLE_KEY = program.BASE_KEY + "\\Kestravon Entry Table"
 OTHER = "Carol"
 OTHER_RECORD_KEYS = [program.BASE_KEY + "\\" + table + "\\" + OTHER
                      for table in ("Connect Settings Table", "Security Settings Table")]
+# Names of the program's own: the answer settings' table, answer mode's window, helper windows.
+OWN_NAMES = ("Answer Settings", "Doorman", "Entry_Notes")
+# The text of a connect settings record begins with the calling-side flag: 0 for answer mode's.
+ANSWER_RECORD_HEAD = "< 1 >(0 ,"
 # How many callers may wait in the handshake at once (the answerer's cap), and how many stall.
 CAP = 16
 STALLED = 40
@@ -81,6 +89,16 @@ class HostileCallers(pair.AnswererAlone):
         self.assertTrue(pair.wait_for(lambda: self.answerer.events().count("Connection Closed") > closed, 30),
                         "the answerer logs the end of the call")
 
+    def answer_records(self):
+        """The texts of the answer settings' records (calling-side flag 0)."""
+        texts = []
+        for kind, data in self.answerer.query(pair.ANSWER_SETTINGS_KEY).values():
+            if kind == "REG_BINARY":
+                text = bytes.fromhex(data).decode("latin-1")
+                if text.startswith(ANSWER_RECORD_HEAD):
+                    texts.append(text)
+        return texts
+
     def end_answer_mode(self, answering):
         # One class a line: an entry's name may hold blanks ("Carol (2)").
         for window in self.answerer.probe("entry-windows")[1].splitlines():
@@ -117,6 +135,24 @@ class HostileCallers(pair.AnswererAlone):
                          "the other entry's settings are as they were")
         self.assertEqual(before_entry, self.answerer.query(ENTRY_TABLE_KEY)[OTHER])
         self.end_answer_mode(answering)
+
+    def test_callers_named_like_the_programs_own_records_and_windows_leave_answer_mode_as_it_was(self):
+        answering = self.start_answer_mode()
+        before = self.answer_records()
+        self.assertEqual(1, len(before), "one answer settings record: %r" % before)
+        for name in OWN_NAMES:
+            with self.subTest(name=name):
+                self.call_gets_through(name)
+                self.assertIn(name, self.entry_names())
+                self.assertEqual(before, self.answer_records(), "the answer settings are as they were")
+        self.end_answer_mode(answering)
+        # Started again, answer mode reads its settings: it listens on their port, asks nothing.
+        answering = self.start_answer_mode()
+        self.assertNotEqual(0, self.answerer.probe("close-box", "2000")[0], "no box opened")
+        self.call_gets_through("wire.peer")
+        self.call_gets_through("Doorman")
+        self.end_answer_mode(answering)
+        self.assertEqual(before, self.answer_records())
 
     def test_callers_beyond_the_cap_are_let_go_and_the_next_gets_through(self):
         answering = self.start_answer_mode()

@@ -288,7 +288,7 @@ class ModemCalls(harness.CopiesPair):
         return process
 
     def call(self, opened):
-        self.assertTrue(self.caller.post("Kestravon_Ann", harness.CONNECTION_COMMAND, harness.DIAL))
+        self.assertTrue(self.caller.post("Kestravon_Entry:Ann", harness.CONNECTION_COMMAND, harness.DIAL))
         if not harness.wait_for(lambda: self.caller.events().count("Connection Opened") > opened[0], 180):
             boxes = [copy.probe("close-box", "1000")[1] for copy in (self.caller, self.answerer)]
             self.fail("the caller's deliveries log has no connection; boxes shown: %r; modems: %s"
@@ -304,7 +304,7 @@ class ModemCalls(harness.CopiesPair):
         stored = connect_settings(self.answerer, "Answer Settings")
         self.assertEqual([LINE_IDS[1]], [line["line_id"] for line in stored["lines"]])
         calling = self.caller.start(["/eAnn"])
-        self.assertTrue(self.caller.window("Kestravon_Ann"))
+        self.assertTrue(self.caller.window("Kestravon_Entry:Ann"))
         answering_window = None
         for side in ("caller", "answerer"):
             with self.subTest(hangs_up=side):
@@ -318,7 +318,7 @@ class ModemCalls(harness.CopiesPair):
                 self.assertRegex(log, r"A dials \d*%s \(connect\)" % NUMBERS[1], "the caller dialled modem B's number")
                 self.assertEqual(calls + 1, log.count("connected (loss"), "the simulator carried one more call")
                 if side == "caller":
-                    self.assertTrue(self.caller.post("Kestravon_Ann", harness.DISCONNECT_REQUEST))
+                    self.assertTrue(self.caller.post("Kestravon_Entry:Ann", harness.DISCONNECT_REQUEST))
                 else:
                     self.assertTrue(self.answerer.post(answering_window, harness.DISCONNECT_REQUEST))
                 self.assertTrue(harness.wait_for(
@@ -330,7 +330,7 @@ class ModemCalls(harness.CopiesPair):
                 self.assertTrue(harness.wait_for(lambda: "call ended" in self.simulator.log()[len(log):], 60),
                                 "the line went down: %s" % self.simulator.log()[-2000:])
                 self.assertTrue(self.answerer.listening(), "answer mode goes on waiting for calls")
-        self.assertTrue(self.caller.post("Kestravon_Ann", harness.WM_CLOSE))
+        self.assertTrue(self.caller.post("Kestravon_Entry:Ann", harness.WM_CLOSE))
         self.assertEqual(0, program.wait_exit(calling, 60))
         self.assertTrue(self.answerer.post(answering_window, harness.WM_CLOSE))
         self.assertTrue(self.answerer.gone(answering_window))

@@ -220,7 +220,7 @@ class CallingTheWirePeer(unittest.TestCase):
         with open(queue, "wb") as f:
             f.write(delivery.queue_file_bytes([(path, delivery.QUEUE_WAITING) for path in sent]))
         calling = self.caller.start(["/e" + self.ENTRY])
-        window = "Kestravon_" + self.ENTRY
+        window = "Kestravon_Entry:" + self.ENTRY
         self.assertTrue(self.caller.window(window))
 
         outcome = {}

@@ -73,7 +73,8 @@ TEST_F(SetupExtension, EachProgramWindowClassMeansRunning) {
         std::string className;
         LONG running;
     } cases[] = {
-        {"Kestravon_Ann", 1},
+        {"Kestravon_Entry:Ann", 1},        // an entry's window, as the program names it
+        {"Kestravon_Ann", 1},              // any class with the prefix
         {"Kestravon_Doorman", 1},
         {"KestravonPhonebookFrameClass", 1},
         {"EventLogger", 1},

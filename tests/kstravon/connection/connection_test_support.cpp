@@ -80,7 +80,7 @@ bool Pumping_Thread::Run(const std::function<void()>& work, DWORD patienceMs) {
 
 Test_Entry::Test_Entry(const CString& entryKey, const CString& frameName,
                        std::function<Cnt_KV*(Test_Entry&)> makeManager)
-    : m_entryKey(entryKey), m_className("Kestravon_" + frameName) {
+    : m_entryKey(entryKey), m_className("Kestravon_Entry:" + frameName) {
     thread.Run([&] {
         WNDCLASSA windowClass{};
         windowClass.lpfnWndProc = &FrameProc;

@@ -48,7 +48,7 @@ private:
     std::atomic<HWND> m_window{nullptr};
 };
 
-// An entry's window for a connection manager: a hidden frame of class "Kestravon_" + the
+// An entry's window for a connection manager: a hidden frame of class "Kestravon_Entry:" + the
 // frame name on its own thread, which routes connection commands to the manager and shows
 // popups. The manager, the link and the task thread live on that thread.
 class Test_Entry : public Cnt_Entry_Window {

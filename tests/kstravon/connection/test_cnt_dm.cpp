@@ -155,6 +155,7 @@ TEST_F(AnswerConnection, SkippingTheAddressServerForgetsItAndListensWithoutIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Aps_Connect_Settings settings;
+        settings.setCallingSide(false);  // the answering record; an entry's has the flag set
         settings.setAnswerVia(1);
         settings.setAnswerNetworkMode(2);
         settings.getSocketSettings().m_directoryServer = "ils.example";
@@ -170,7 +171,9 @@ TEST_F(AnswerConnection, SkippingTheAddressServerForgetsItAndListensWithoutIt) {
         Aps_Connect_Settings_Container table;
         table.SetQualifier(Aps_Connect_Settings::kAnswerSettingsQualifier);
         Aps_Connect_Settings stored;
+        ASSERT_EQ(1, table.GetCount());
         ASSERT_TRUE(Aps_LoadFirst(table, stored));
+        EXPECT_FALSE(stored.isCallingSide());
         EXPECT_EQ(c.serverAfter, std::string(stored.getSocketSettings().m_directoryServer));
         EXPECT_EQ(starts + c.starts, answerMode.loudStarts.load());
     }

@@ -296,6 +296,7 @@ TEST_F(EntryConnectionQuestions, ListeningByModemNeedsAModemOfTheTelephony) {
         Aps_Connect_Settings_Container table;
         table.SetQualifier(Aps_Connect_Settings::kAnswerSettingsQualifier);
         Aps_Connect_Settings answer;
+        answer.setCallingSide(false);  // the answering record; an entry's has the flag set
         answer.setAnswerVia(c.via);
         answer.setAnswerNetworkMode(Aps_Connect_Settings::PermanentNetwork);
         Aps_StoreAsFirst(table, answer);
@@ -313,7 +314,9 @@ TEST_F(EntryConnectionQuestions, ListeningByModemNeedsAModemOfTheTelephony) {
         EXPECT_EQ(c.dialogs, dialogs);
         EXPECT_EQ(c.listens ? 1 : 0, answerMode.quietStarts.load() - startsBefore);
         Aps_Connect_Settings stored;
+        ASSERT_EQ(1, table.GetCount());
         ASSERT_TRUE(Aps_LoadFirst(table, stored));
+        EXPECT_FALSE(stored.isCallingSide());
         std::vector<DWORD> lines;
         for (const Cnt_Tapi_Settings& device : stored.getLineDevices()) lines.push_back(device.m_permanentLineId);
         EXPECT_EQ(c.storedLines, lines);

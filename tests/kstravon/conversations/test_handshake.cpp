@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -17,6 +18,8 @@
 #include "conversations/cnv_settings.h"
 #include "conversations/cnv_timeouts.h"
 #include "entries/aps_kestravon_entry_container.h"
+#include "settings/aps_connect_settings.h"
+#include "settings/aps_table.h"
 
 namespace kv_test {
 namespace {
@@ -154,7 +157,7 @@ TEST_F(Handshake, ANewCallerGetsAnEntryFromTheTemplateThatFillsItselfFromTheCall
 TEST_F(Handshake, HostileUniqueNamesOfNewCallersAreRefused) {
     SetAdmitNewCallers(true);
     const std::string names[] = {"", "a/b", "back\\slash", "CON", "com1.txt", "..", " ", "tab\there",
-                                 "Doorman", "{C3C35E60-237D-11d1-B9D6-444553540000}",
+                                 "{C3C35E60-237D-11d1-B9D6-444553540000}",
                                  "twenty-six characters long", std::string(10000, 'x')};
     for (const std::string& name : names) {
         SCOPED_TRACE(name.substr(0, 40));
@@ -169,6 +172,66 @@ TEST_F(Handshake, HostileUniqueNamesOfNewCallersAreRefused) {
         Aps_Kestravon_Entry_Container phonebook;
         EXPECT_EQ(phonebook.GetCount(), 1);  // Ann alone
     }
+}
+
+// Names under which the program keeps something of its own (answer mode's window
+// "Kestravon_Doorman", the answering record's table "Answer Settings", hidden helper windows)
+// are names like any other: each such new caller gets its entry, the answering record stays
+// answer mode's, and a known caller still gets through after them.
+TEST_F(Handshake, NewCallersNamedLikeWhatTheProgramKeepsGetEntriesBesideIt) {
+    SetAdmitNewCallers(true);
+    {
+        Aps_Connect_Settings answering;
+        answering.setCallingSide(false);
+        answering.setAnswerVia(Aps_Connect_Settings::NetworkOnly);
+        answering.setAddress("answering.example.org");
+        Aps_Connect_Settings_Container table;
+        table.SetQualifier(Aps_Connect_Settings::kAnswerSettingsQualifier);
+        Aps_StoreAsFirst(table, answering);
+    }
+    const char* const names[] = {"Doorman", "Answer Settings", "Entry_Notes", "Connection_Timers"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        Loopback_Listener listener;
+        Scripted_Peer peer(Peer_Steps().Expect(kBannerMessage).Send(InitData(name, "Bob-PC")).Expect("0 ,"));
+        ASSERT_TRUE(peer.Connect(listener.Port()));
+        Recording_Receiver receiver;
+        ASSERT_TRUE(AnswerNextCall(listener, receiver));
+        EXPECT_TRUE(peer.Verdict());
+        EXPECT_EQ(receiver.taken, std::vector<std::string>{name});
+        receiver.handOff.Disconnect();
+        Aps_Kestravon_Entry_Container phonebook;
+        const Aps_Kestravon_Entry* entry = phonebook.findByName(name);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(std::string(entry->getUniqueName()), name);
+    }
+    EXPECT_EQ(EntryCount(), 1 + static_cast<int>(std::size(names)));
+    // The answering record's table holds it with the calling-side flag clear, as it was, and
+    // the new entry "Answer Settings" beside it with the flag set.
+    Aps_Connect_Settings_Container table;
+    table.SetQualifier(Aps_Connect_Settings::kAnswerSettingsQualifier);
+    std::vector<std::string> answering, calling;
+    for (int index = 0; index < table.GetCount(); ++index) {
+        const Aps_Connect_Settings* record = table.GetAt(index);
+        ASSERT_NE(record, nullptr);
+        (record->isCallingSide() ? calling : answering)
+            .push_back(std::to_string(record->getAnswerVia()) + " " + std::string(record->getAddress()));
+    }
+    EXPECT_EQ(answering, std::vector<std::string>{std::to_string(Aps_Connect_Settings::NetworkOnly) +
+                                                  " answering.example.org"});
+    EXPECT_EQ(calling.size(), 1u);
+    Aps_Kestravon_Entry_Container phonebook;
+    EXPECT_EQ(std::string(phonebook.findByName("Answer Settings")->getConnectSettings().getUniqueName()),
+              "Answer Settings");
+    // Ann still gets through.
+    Loopback_Listener listener;
+    Scripted_Peer peer(Peer_Steps().Expect(kBannerMessage).Send(InitData("ann-pc", "Bob-PC")).Expect("0 ,"));
+    ASSERT_TRUE(peer.Connect(listener.Port()));
+    Recording_Receiver receiver;
+    ASSERT_TRUE(AnswerNextCall(listener, receiver));
+    EXPECT_TRUE(peer.Verdict());
+    EXPECT_EQ(receiver.taken, std::vector<std::string>{"Ann"});
+    receiver.handOff.Disconnect();
 }
 
 TEST_F(Handshake, AWrongVersionIsNotAnswered) {

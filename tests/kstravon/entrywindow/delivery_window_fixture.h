@@ -144,7 +144,7 @@ protected:
     bool Open() {
         m_thread = new Thd_Kestravon("Ann");
         if (!m_thread->Start(false)) return false;
-        if (!WaitUntil([&] { return (m_frame = ::FindWindowA("Kestravon_Ann", nullptr)) != nullptr; })) return false;
+        if (!WaitUntil([&] { return (m_frame = ::FindWindowA("Kestravon_Entry:Ann", nullptr)) != nullptr; })) return false;
         if (!Settle()) return false;
         KestravonMainFrame* frame = m_thread->GetMainFrame();
         auto* view = frame ? dynamic_cast<KestravonView*>(frame->GetActiveView()) : nullptr;

@@ -76,7 +76,7 @@ protected:
         return frame;
     }
     static HWND Aps_FindEntryWindowForTest(const char* entry) {
-        return ::FindWindowA((std::string("Kestravon_") + entry).c_str(), nullptr);
+        return ::FindWindowA((std::string("Kestravon_Entry:") + entry).c_str(), nullptr);
     }
 };
 
@@ -85,8 +85,8 @@ TEST_F(EntryWindow, EachEntryHasAWindowOfItsOwnClass) {
     HWND bob = Open("Bob");
     ASSERT_NE(nullptr, ann);
     ASSERT_NE(nullptr, bob);
-    EXPECT_EQ("Kestravon_Ann", ClassOf(ann));
-    EXPECT_EQ("Kestravon_Bob", ClassOf(bob));
+    EXPECT_EQ("Kestravon_Entry:Ann", ClassOf(ann));
+    EXPECT_EQ("Kestravon_Entry:Bob", ClassOf(bob));
     EXPECT_EQ(0u, TitleOf(ann).find("Kestravon+ to Ann")) << TitleOf(ann);
     EXPECT_TRUE(::IsIconic(ann)) << "started not to be shown: minimised";
     EXPECT_EQ(2, KestravonMainFrame::LiveCount());

@@ -347,9 +347,13 @@ class ProgramTest(unittest.TestCase):
         self.assertNotIn(SETUP_KEY.lower(), user, "the answers are imported once")
         base = BASE_KEY.lower()
         entries = user.get(base + "\\kestravon entry table", {})
-        for name in ("ann", "bob smith", "carol"):
+        # "Doorman" names answer mode's window too; an entry's window class is kept apart from
+        # it, so the name is an entry's like any other, with a connect record of its own.
+        for name in ("ann", "bob smith", "carol", "doorman"):
             self.assertIn(name, entries, sorted(entries))
-        for refused in ("mallory", "con", "doorman", "a\\b", "namethatisfartoolongforanentry",
+        self.assertIn("answer-mode", entries["doorman"])
+        self.assertTrue(user.get(base + "\\connect settings table\\doorman"), "the entry's connect record")
+        for refused in ("mallory", "con", "a\\b", "namethatisfartoolongforanentry",
                         "{c3c35e60-237d-11d1-b9d6-444553540000}"):
             self.assertNotIn(refused, entries)
         icons = user.get(base + "\\icon table", {})
@@ -391,7 +395,7 @@ class ProgramTest(unittest.TestCase):
         first = self.start_first_copy_with_ann()
         second = self.prefix.start(["/eAnn", "/v"])
         self.assert_second_start_ends(second)
-        self.assertTrue(self.prefix.window("Kestravon_Ann"))
+        self.assertTrue(self.prefix.window("Kestravon_Entry:Ann"))
         self.assertIsNone(first.poll())
 
     def test_a_600_character_line_arrives_whole_and_is_refused_with_a_message(self):
@@ -410,7 +414,7 @@ class ProgramTest(unittest.TestCase):
         # A hand-over that goes through first: the first copy's start-up is over (it no longer
         # holds the start-up semaphore a second start waits for).
         self.assert_second_start_ends(self.prefix.start(["/eAnn"]))
-        self.assertTrue(self.prefix.window("Kestravon_Ann"))
+        self.assertTrue(self.prefix.window("Kestravon_Entry:Ann"))
         pids = self.prefix.unix_pids("kvplus.exe")
         self.assertEqual(1, len(pids), "the first copy's process")
         # A line too long for an atom waits for the running copy to take it; stopped, the copy
@@ -435,17 +439,17 @@ class ProgramTest(unittest.TestCase):
             self.prefix.hold_window(foreign)
         self.write_entries_txt("1 Ann 0 notes\n")
         process = self.prefix.start(["/eAnn"])
-        self.assertTrue(self.prefix.window("Kestravon_Ann"),
+        self.assertTrue(self.prefix.window("Kestravon_Entry:Ann"),
                         "the start was not handed to a foreign window: it opened Ann itself")
         self.assertIsNone(process.poll())
 
     def test_the_program_ends_with_its_last_window(self):
         self.write_entries_txt("1 Ann 0 notes\n")
         process = self.prefix.start(["/eAnn"])
-        self.assertTrue(self.prefix.window("Kestravon_Ann"))
+        self.assertTrue(self.prefix.window("Kestravon_Entry:Ann"))
         self.assertTrue(self.prefix.window("Kestravon_Doorman"))
         self.assertIsNone(process.poll(), "the entry's window keeps the program")
-        self.assertEqual(0, self.prefix.probe("close-window", "Kestravon_Ann")[0])
+        self.assertEqual(0, self.prefix.probe("close-window", "Kestravon_Entry:Ann")[0])
         self.assertEqual(0, wait_exit(process, 30), "answer mode, not in the tray, goes with the last window")
 
     def test_answer_mode_keeps_the_program_while_it_listens(self):
@@ -504,7 +508,7 @@ class ProgramTest(unittest.TestCase):
         self.assertEqual(0, code, text)
         self.assertIn("damaged", text)
         self.assertEqual(1, wait_exit(process, 30))
-        self.assertEqual(0, self.prefix.probe("no-window", "Kestravon_An", "1000")[0])
+        self.assertEqual(0, self.prefix.probe("no-window", "Kestravon_Entry:An", "1000")[0])
 
     def test_an_entry_file_names_its_entry(self):
         self.write_entries_txt("1 Ann 0 notes\n")
@@ -513,7 +517,7 @@ class ProgramTest(unittest.TestCase):
         with open(os.path.join(folder, "Ann.kvl"), "wb") as f:
             f.write(b"((3 ,0 ,Ann) ,2)")
         process = self.prefix.start([r"/eC:\Kv Files\Ann.kvl", "/v"])
-        self.assertTrue(self.prefix.window("Kestravon_Ann"))
+        self.assertTrue(self.prefix.window("Kestravon_Entry:Ann"))
         self.assertIsNone(process.poll())
 
 

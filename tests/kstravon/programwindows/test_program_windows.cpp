@@ -16,8 +16,11 @@ TEST(ProgramWindows, OnlyTheProgramsOwnClassesCount) {
         const char* className;
         bool program;
     } cases[] = {
-        {"Kestravon_Ann", true},
-        {"Kestravon_Ann Smith", true},
+        {"Kestravon_Entry:Ann", true},
+        {"Kestravon_Entry:Ann Smith", true},
+        {"Kestravon_Entry:Doorman", true},         // entries named like the program's own windows
+        {"Kestravon_Entry:Entry_Notes", true},
+        {"Kestravon_Ann", false},                  // no entry's class: the marker is missing
         {"Kestravon_Doorman", true},
         {"KestravonPhonebookFrameClass", true},
         {"EventLogger", true},
@@ -27,8 +30,11 @@ TEST(ProgramWindows, OnlyTheProgramsOwnClassesCount) {
         {"KestravonFrameClass", false},            // the start-up's class, never a window's
         {"kestravon_Ann", false},
         {"Kestravon_", false},
-        {"Kestravon_a/b", false},
-        {"Kestravon_..", false},
+        {"Kestravon_Entry:", false},
+        {"Kestravon_Entry:a/b", false},
+        {"Kestravon_Entry:..", false},
+        {"Kestravon_Entry_Notes", false},          // the program's hidden helper windows
+        {"Kestravon_Connection_Timers", false},
         {"", false},
     };
     for (const Case& c : cases) {
@@ -64,16 +70,16 @@ TEST(ProgramWindows, OnlyWindowsOfProcessesOfTheSameProgramCount) {
     WNDCLASSA wc = {};
     wc.lpfnWndProc = ::DefWindowProcA;
     wc.hInstance = ::GetModuleHandleA(nullptr);
-    wc.lpszClassName = "Kestravon_Ann";
+    wc.lpszClassName = "Kestravon_Entry:Ann";
     ASSERT_TRUE(::RegisterClassA(&wc));
-    HWND own = ::CreateWindowA("Kestravon_Ann", "Ann", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+    HWND own = ::CreateWindowA("Kestravon_Entry:Ann", "Ann", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
                                wc.hInstance, nullptr);
     ASSERT_NE(nullptr, own);
     EXPECT_TRUE(Kv_IsProgramWindow(own));
     EXPECT_EQ(own, Kv_FindProgramWindow());
     EXPECT_EQ(1, Kv_CountProgramWindows());
     ::DestroyWindow(own);
-    ::UnregisterClassA("Kestravon_Ann", wc.hInstance);
+    ::UnregisterClassA("Kestravon_Entry:Ann", wc.hInstance);
 
     ::TerminateProcess(info.hProcess, 0);
     ::WaitForSingleObject(info.hProcess, 10000);

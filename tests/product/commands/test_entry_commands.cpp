@@ -75,7 +75,7 @@ TEST_F(EntryCommandsTest, EachCommandIsEnabledForAnEntryAsItsStateAllows) {
     for (const Entry_Command_State_Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::unique_ptr<Recording_Window> window;
-        if (c.windowOpen) window = std::make_unique<Recording_Window>("Kestravon_Ann");
+        if (c.windowOpen) window = std::make_unique<Recording_Window>("Kestravon_Entry:Ann");
         std::unique_ptr<Gui_Contained_Command> command = RegisteredEntryCommand(c.id);
         ASSERT_TRUE(command);
         Aps_Kestravon_Entry entry = CommandEntryNamed("Ann", c.connected);
@@ -90,7 +90,7 @@ TEST_F(EntryCommandsTest, RenameIsDisabledWhileTheEntrysWindowIsOpen) {
     for (bool windowOpen : {false, true}) {
         SCOPED_TRACE(windowOpen ? "window open" : "no window");
         std::unique_ptr<Recording_Window> window;
-        if (windowOpen) window = std::make_unique<Recording_Window>("Kestravon_Ann");
+        if (windowOpen) window = std::make_unique<Recording_Window>("Kestravon_Entry:Ann");
         Cmd_Entry_Rename rename;
         Aps_Kestravon_Entry entry = CommandEntryNamed("Ann");
         rename.setItem(&entry);
@@ -205,8 +205,8 @@ TEST_F(EntryCommandsTest, DisconnectWithoutTheEntrysWindowFails) {
 }
 
 TEST_F(EntryCommandsTest, DisconnectPostsTheEntrysWindowItsMessage) {
-    Recording_Window ann("Kestravon_Ann");
-    Recording_Window bob("Kestravon_Bob");
+    Recording_Window ann("Kestravon_Entry:Ann");
+    Recording_Window bob("Kestravon_Entry:Bob");
     std::unique_ptr<Gui_Contained_Command> disconnect = RegisteredEntryCommand(Cmd_Ext_Disconnect::kId);
     Aps_Kestravon_Entry entry = CommandEntryNamed("Ann", true);
     EXPECT_TRUE(disconnect->executeOn(&entry));
@@ -334,8 +334,8 @@ struct Rename_In_Use_Case {
 
 TEST_F(EntryCommandRename, IsRefusedWhileAWindowOfEitherNameIsOpen) {
     const Rename_In_Use_Case cases[] = {
-        {"Kestravon_Ann", "Cannot rename entry Ann to Carl, entry Ann is currently in use."},
-        {"Kestravon_Carl", "Cannot rename entry Ann to Carl, entry Carl is currently in use."},
+        {"Kestravon_Entry:Ann", "Cannot rename entry Ann to Carl, entry Ann is currently in use."},
+        {"Kestravon_Entry:Carl", "Cannot rename entry Ann to Carl, entry Carl is currently in use."},
     };
     Osc_Hook_Scope sheet(Cmd_EntrySheetRunnerHook(), TypesName("Carl"));
     for (const Rename_In_Use_Case& c : cases) {

@@ -1,6 +1,5 @@
 // The one rule for entry names: every name that would break a registry key, a file name, a
-// window class or answer mode's class is refused with the rule it breaks; names a user would
-// choose are taken.
+// window class is refused with the rule it breaks; names a user would choose are taken.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,8 +43,6 @@ std::vector<Name_Case> RefusedCases() {
         {"Ann\tLee", Problem::ControlCharacter},
         {"Ann\rLee", Problem::ControlCharacter},
         {"Ann\x7F", Problem::ControlCharacter},
-        {"Doorman", Problem::AnswerModeName},
-        {"DOORMAN", Problem::AnswerModeName},
     };
     cases.insert(cases.end(), more.begin(), more.end());
     return cases;
@@ -85,6 +82,13 @@ TEST(EntryNameRule, AcceptsNamesAUserWouldChoose) {
         "...Ann...",
         " Ann",
         "Doormat",
+        // Names the program uses for its own windows and records: kept apart by how those are
+        // built, so they are names like any other.
+        "Doorman",
+        "DOORMAN",
+        "Entry_Notes",
+        "Connection_Timers",
+        "Answer Settings",
     };
     for (const std::string& name : names) {
         SCOPED_TRACE("name \"" + name + "\"");
@@ -100,8 +104,6 @@ TEST(EntryNameRule, TheDialogsMessagesListTheNineCharacters) {
         Aps_EntryNameMessage(Problem::ForbiddenCharacter));
     EXPECT_STREQ("The entry name you specified is a reserved name. Please reenter.",
                  Aps_EntryNameMessage(Problem::ReservedDeviceName));
-    EXPECT_STREQ("The entry name you specified is a reserved name. Please reenter.",
-                 Aps_EntryNameMessage(Problem::AnswerModeName));
     EXPECT_TRUE(Aps_EntryNameMessage(Problem::None).IsEmpty());
 }
 

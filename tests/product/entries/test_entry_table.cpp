@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "classes/base/exc_logic.h"
+#include "classes/win32/services/bse_shell_link.h"
 #include "entries/aps_entry_file.h"
 #include "entries/aps_entry_windows.h"
 #include "entries/aps_entry_name.h"
@@ -45,6 +46,16 @@ protected:
 
     static std::string EntryFile(const std::string& folder, const char* name = kName) {
         return folder + "\\" + name + ".kvl";
+    }
+    // The restart command the program leaves under RunOnce for the entry, as another program
+    // would read it.
+    static std::string RestartCommandText(const char* name) {
+        return std::string("\"C:\\Kv\\kvplus.exe\" \"/e") + name + "\"";
+    }
+    static void MakeShortcut(const std::string& path, const std::string& target) {
+        Bse_Shell_Link link;
+        ASSERT_TRUE(link.create(path.c_str(), target.c_str(), "", "", SW_SHOWNORMAL, "", 0));
+        ASSERT_TRUE(PathExists(path));
     }
     static std::string EntryFileText(const char* name, int iconId) {
         return "((" + std::to_string(strlen(name)) + " ,0 ," + name + ") ," + std::to_string(iconId) + ")";
@@ -89,7 +100,7 @@ TEST_F(EntryTable, TheTemplateMakesNoFoldersAndNoFiles) {
 }
 
 TEST_F(EntryTable, ARefusedNameIsNotStoredAndMakesNothing) {
-    for (const char* name : {"con", "a\\b", "", "Doorman", "..", "Ann:1", "tab\there", "{C3C35E60-237D-11d1-B9D6-444553540000}"}) {
+    for (const char* name : {"con", "a\\b", "", "..", "Ann:1", "tab\there", "{C3C35E60-237D-11d1-B9D6-444553540000}"}) {
         SCOPED_TRACE(name);
         Aps_Kestravon_Entry_Container table;
         Aps_Kestravon_Entry entry(name, "", 2);
@@ -239,9 +250,15 @@ TEST_F(EntryTable, RemovingAnEntryRemovesItsFilesAndAllItsData) {
                  [&](const char* name) { return base + "\\Desktop Configuration\\" + name + " Gui_Explorer_File ListCtrl Settings"; }),
         filePiece("send queue", [&](const char* name) { return Folder("\\Data\\SndQ_") + name + ".Dat"; }),
         filePiece("pending note", [&](const char* name) { return Folder("\\Data\\Note_For_") + name + ".Dat"; }),
-        filePiece("recent shortcut", [&](const char* name) { return Folder("\\Recent\\") + name + ".lnk"; }),
+        Piece{"recent shortcut",
+              [&](const char* name) {
+                  MakeShortcut(Folder("\\Recent\\") + name + ".lnk", EntryFile(DesktopEntries(), name));
+              },
+              [&](const char* name) { return PathExists(Folder("\\Recent\\") + name + ".lnk"); }},
         Piece{"restart at log-on",
-              [](const char* name) { kv_test::SetStringValue(HKEY_CURRENT_USER, kv_test::kRunOnceKey, name, "kvplus.exe"); },
+              [](const char* name) {
+                  kv_test::SetStringValue(HKEY_CURRENT_USER, kv_test::kRunOnceKey, name, RestartCommandText(name).c_str());
+              },
               [](const char* name) { return kv_test::RegistryValue(kv_test::kRunOnceKey, name) != "<missing>"; }},
     };
     for (const Piece& piece : pieces)
@@ -260,6 +277,45 @@ TEST_F(EntryTable, RemovingAnEntryRemovesItsFilesAndAllItsData) {
         EXPECT_FALSE(PathExists(EntryFile(folder)));
     }
     EXPECT_TRUE(PathExists(EntryFile(DesktopEntries(), kOther)));
+}
+
+// A RunOnce value and a Recent shortcut that merely have the entry's name are another program's:
+// removing or renaming the entry leaves them where they are.
+TEST_F(EntryTable, ValuesAndShortcutsOfOtherProgramsWithTheNameStay) {
+    const std::string document = Folder("\\Data\\") + kName + ".doc";
+    kv_test::WriteFileText(document, "a letter");
+    const struct {
+        const char* what;
+        std::string command;
+    } commands[] = {
+        {"another program", "C:\\Other\\setup.exe /quiet"},
+        {"the program for another entry", RestartCommandText(kOther)},
+        {"a name that only begins alike", RestartCommandText("KvTestAnnie")},
+    };
+    for (const bool rename : {false, true}) {
+        for (const auto& c : commands) {
+            SCOPED_TRACE(std::string(c.what) + (rename ? ", renamed" : ", removed"));
+            Aps_Kestravon_Entry_Container table;
+            Aps_Kestravon_Entry ann(kName, "", 2);
+            table.Insert(&ann);
+            kv_test::SetStringValue(HKEY_CURRENT_USER, kv_test::kRunOnceKey, kName, c.command.c_str());
+            const std::string shortcut = Folder("\\Recent\\") + kName + ".lnk";
+            MakeShortcut(shortcut, document);
+
+            if (rename) {
+                Aps_Kestravon_Entry bob(ann);
+                bob.setName(kOther);
+                table.renameEntry(kName, &bob);
+                table.removeByName(kOther);
+            } else {
+                table.removeByName(kName);
+            }
+
+            EXPECT_EQ(c.command, kv_test::RegistryValue(kv_test::kRunOnceKey, kName));
+            EXPECT_TRUE(PathExists(shortcut));
+            ::DeleteFileA(shortcut.c_str());
+        }
+    }
 }
 
 TEST_F(EntryTable, RemoveCurrentAndRemoveTakeTheEntrysFilesToo) {
@@ -367,7 +423,7 @@ TEST_F(EntryRename, TheRecordItsDataAndItsFilesTakeTheNewName) {
     kv_test::WriteFileText(Folder("\\Data\\SndQ_") + kName + ".Dat", "queued files");
     const CString base = kv_test::kTestBaseKey;
     kv_test::SetStringValue(HKEY_CURRENT_USER, base + "\\Tasks\\" + kName, "17", "5 ,task");
-    kv_test::SetStringValue(HKEY_CURRENT_USER, kv_test::kRunOnceKey, kName, "kvplus.exe /e");
+    kv_test::SetStringValue(HKEY_CURRENT_USER, kv_test::kRunOnceKey, kName, RestartCommandText(kName).c_str());
     // The entry's own tables that only the program's deliveries write.
     const char* const ownTables[] = {"\\Queued File Settings", "\\FX Notification"};
     for (const char* table : ownTables)
@@ -391,7 +447,7 @@ TEST_F(EntryRename, TheRecordItsDataAndItsFilesTakeTheNewName) {
     EXPECT_FALSE(PathExists(Folder("\\Data\\SndQ_") + kName + ".Dat"));
     EXPECT_EQ("5 ,task", kv_test::RegistryValue(base + "\\Tasks\\" + kNewName, "17"));
     EXPECT_FALSE(kv_test::KeyExists(HKEY_CURRENT_USER, base + "\\Tasks\\" + kName));
-    EXPECT_EQ("kvplus.exe /e", kv_test::RegistryValue(kv_test::kRunOnceKey, kNewName));
+    EXPECT_EQ(RestartCommandText(kNewName), kv_test::RegistryValue(kv_test::kRunOnceKey, kNewName));
     EXPECT_EQ("<missing>", kv_test::RegistryValue(kv_test::kRunOnceKey, kName));
     for (const char* table : ownTables) {
         SCOPED_TRACE(table);

@@ -1,7 +1,8 @@
 // The entry's sheets in each dialog mode: their titles and pages; the name page refusing every
 // kind of name the entries' rule refuses (with the dialogs' own texts, the focus back on the
-// name); a rename to the name of another entry asking before it overwrites that entry; the
-// name field of the defaults for new entries disabled and left alone; the online status.
+// name) and taking the names the program keeps something of its own under; a rename to the
+// name of another entry asking before it overwrites that entry; the name field of the defaults
+// for new entries disabled and left alone; the online status.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +14,8 @@
 #include "entry_pages/aps_entry_pages.h"
 #include "helpsetup/aps_help_setup_ids.h"
 #include "icons/aps_entry_icon_container.h"
+#include "settings/aps_connect_settings.h"
+#include "settings/aps_table.h"
 #include "settings_pages/page_test_support.h"
 
 using namespace kv_test;
@@ -124,7 +127,7 @@ TEST_F(EntrySheets, TheNamePageRefusesEveryNameTheRuleRefuses) {
         {"a\"b", kForbiddenText}, {"a/b", kForbiddenText}, {"a:b", kForbiddenText},  {"a*b", kForbiddenText},
         {"a?b", kForbiddenText},  {"a<b", kForbiddenText}, {"a>b", kForbiddenText},  {"a|b", kForbiddenText},
         {"a\\b", kForbiddenText}, {"CON", kReservedText},  {"com1.txt", kReservedText}, {"lpt9", kReservedText},
-        {"Doorman", kReservedText}, {Aps_Template_Entry_Name, kReservedText},
+        {Aps_Template_Entry_Name, kReservedText},
         {"", std::string(Aps_EntryNameMessage(Aps_Entry_Name_Problem::Empty))},
         {"..", std::string(Aps_EntryNameMessage(Aps_Entry_Name_Problem::OnlyDotsOrBlanks))},
         {"a\tb", std::string(Aps_EntryNameMessage(Aps_Entry_Name_Problem::ControlCharacter))},
@@ -167,6 +170,70 @@ TEST_F(EntrySheets, TheNamePageRefusesEveryNameTheRuleRefuses) {
     // A name of 25 characters is taken.
     EXPECT_EQ(CString(std::string(25, 'y').c_str()), entry.getName());
     EXPECT_TRUE(BoxTexts().empty());
+}
+
+// Names under which the program keeps something of its own (answer mode's window
+// "Kestravon_Doorman", the answering record's table "Answer Settings") are kept apart from
+// entries by how they are stored, not refused: the name page takes them, the renamed entry
+// keeps its settings, and the answering record stays answer mode's, also once the entry is gone.
+TEST_F(EntrySheets, TheNamePageTakesNamesOfWhatTheProgramKeepsAndTheAnsweringRecordStays) {
+    {
+        Aps_Connect_Settings answering;
+        answering.setCallingSide(false);
+        answering.setAnswerVia(Aps_Connect_Settings::ModemOnly);
+        answering.setAddress("answering.example.org");
+        Aps_Connect_Settings_Container table;
+        table.SetQualifier(Aps_Connect_Settings::kAnswerSettingsQualifier);
+        Aps_StoreAsFirst(table, answering);
+    }
+    const auto answeringRecords = [] {
+        Aps_Connect_Settings_Container table;
+        table.SetQualifier(Aps_Connect_Settings::kAnswerSettingsQualifier);
+        std::vector<std::string> texts;
+        for (int index = 0; index < table.GetCount(); ++index) {
+            const Aps_Connect_Settings* record = table.GetAt(index);
+            if (record && !record->isCallingSide())
+                texts.push_back(std::to_string(record->getAnswerVia()) + " " + std::string(record->getAddress()));
+        }
+        return texts;
+    };
+    const std::vector<std::string> answeringBefore = {std::to_string(Aps_Connect_Settings::ModemOnly) +
+                                                      " answering.example.org"};
+    for (const char* newName : {"Doorman", "Answer Settings"}) {
+        SCOPED_TRACE(newName);
+        {
+            Aps_Kestravon_Entry ann("Ann", "Ann's notes", 1);
+            ann.getConnectSettings().setConnectType(Aps_Connect_Settings::PermanentAddress);
+            ann.getConnectSettings().setAddress("10.0.0.7");
+            Aps_Kestravon_Entry_Container().Insert(&ann);
+        }
+        Aps_Kestravon_Entry entry(*Aps_Kestravon_Entry_Container().findByName("Ann"));
+        entry.setDialogMode(Aps_Kestravon_Entry::Rename);
+        Aps_Entry_Pages pages(entry);
+        ScriptedSheet sheet(&pages);
+        sheet.steps = {
+            [newName](ScriptedSheet& s) {
+                EXPECT_TRUE(Type(s, IDC_APS_ENTRY_NAME, newName));
+                s.Click(IDOK);
+            },
+        };
+        ASSERT_EQ(IDOK, sheet.DoModal());
+        EXPECT_TRUE(BoxTexts().empty());
+        Aps_StoreEditedEntry(entry, pages.getOriginalName());
+        {
+            Aps_Kestravon_Entry_Container entries;
+            EXPECT_EQ(1, entries.GetCount());
+            EXPECT_FALSE(entries.containsName("Ann"));
+            ASSERT_TRUE(entries.containsName(newName));
+            const Aps_Kestravon_Entry* renamed = entries.findByName(newName);
+            EXPECT_STREQ("Ann's notes", renamed->getNotes());
+            EXPECT_STREQ("10.0.0.7", renamed->getConnectSettings().getAddress());
+        }
+        EXPECT_EQ(answeringBefore, answeringRecords());
+        Aps_Kestravon_Entry_Container().removeByName(newName);
+        EXPECT_EQ(0, Aps_Kestravon_Entry_Container().GetCount());
+        EXPECT_EQ(answeringBefore, answeringRecords());
+    }
 }
 
 TEST_F(EntrySheets, ARenameToAnotherEntrysNameAsksBeforeOverwritingIt) {

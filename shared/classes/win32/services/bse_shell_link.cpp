@@ -95,6 +95,13 @@ bool Bse_Shell_Link::getArguments(CString& arguments) const {
     return true;
 }
 
+bool Bse_Shell_Link::getPath(CString& path) const {
+    char buffer[MAX_PATH] = "";
+    if (!m_pLink || m_pLink->GetPath(buffer, sizeof buffer, nullptr, SLGP_RAWPATH) != S_OK || !buffer[0]) return false;
+    path = buffer;
+    return true;
+}
+
 bool Bse_Shell_Link::setArguments(const CString& arguments) {
     return m_pLink && SUCCEEDED(m_pLink->SetArguments(arguments));
 }

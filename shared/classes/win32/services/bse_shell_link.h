@@ -26,6 +26,8 @@ public:
     // the system has no such folder.
     bool loadFromStartupFolder(const CString& fileName);
     bool getArguments(CString& arguments) const;
+    // The path of the shortcut's target (false when it has none that is a file path).
+    bool getPath(CString& path) const;
     bool setArguments(const CString& arguments);
 
     // The name of a new shortcut in the folder: the folder, one backslash, string 15271

@@ -69,6 +69,8 @@ void Osc_OpenDesktopItem(const CString& displayName);
 void Osc_SetRunOnce(const CString& valueName, const CString& command);
 // Deletes that value; errors are ignored.
 void Osc_DeleteRunOnce(const CString& valueName);
+// The command under the value name; empty when there is none.
+CString Osc_GetRunOnce(const CString& valueName);
 
 // --- The desktop and the clock ---
 // The taskbar's screen rectangle (all zero when the shell does not answer); the result of

@@ -81,6 +81,8 @@ void Osc_SetRunOnce(const CString& valueName, const CString& command) {
         EXC_THROW(new Exc_Runtime_Error);
 }
 
+CString Osc_GetRunOnce(const CString& valueName) { return ReadTextValue(HKEY_CURRENT_USER, kRunOnce, valueName); }
+
 void Osc_DeleteRunOnce(const CString& valueName) {
     Fil_Registry key(false);
     if (key.Open(HKEY_CURRENT_USER, kRunOnce, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_SET_VALUE) != ERROR_SUCCESS)

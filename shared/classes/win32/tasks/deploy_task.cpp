@@ -48,6 +48,27 @@ CString Deploy_Task::RestartCommand(const CString& programPath, const CString& e
     return command;
 }
 
+bool Deploy_Task::ParseRestartCommand(const CString& command, CString& programPath, CString& entry) {
+    // "\"" <program> "\" \"/e" <entry> "\""
+    const int length = command.GetLength();
+    if (length < 7 || command[0] != '"' || command[length - 1] != '"') return false;
+    const int middle = command.Find("\" \"/e");
+    if (middle <= 1) return false;
+    const CString program = command.Mid(1, middle - 1);
+    const CString rest = command.Mid(middle + 5, length - middle - 6);
+    if (program.Find('"') >= 0 || rest.Find('"') >= 0) return false;
+    programPath = program;
+    entry = rest;
+    return true;
+}
+
+void Deploy_Task::DeleteRestartValue(const CString& entry) {
+    if (entry.IsEmpty()) return;
+    CString program, named;
+    if (ParseRestartCommand(Osc_GetRunOnce(entry), program, named) && named.CompareNoCase(entry) == 0)
+        Osc_DeleteRunOnce(entry);
+}
+
 bool Deploy_Task::SetConnection(Cnt* cnt) {
     if (!cnt) EXC_THROW(new Exc_Bad_Parameter("Deploy_Task", "SetConnection", "pCnt", "No connection manager."));
     m_pCnt = cnt;
@@ -104,7 +125,12 @@ void Deploy_Task::DeleteStoredRequest(DWORD requestId) {
     ResetStream(m_store);
     if (m_restartValueName.IsEmpty()) return;
     m_store.GetKey().RefreshInfo();
-    if (m_store.GetKey().GetValueCount() == 0) Osc_DeleteRunOnce(m_restartValueName);
+    if (m_store.GetKey().GetValueCount() != 0) return;
+    // Only the program's own restart command goes; another program's value of the name stays.
+    if (Osc_GetRunOnce(m_restartValueName) == m_restartCommand)
+        Osc_DeleteRunOnce(m_restartValueName);
+    else
+        DeleteRestartValue(m_restartValueName);
 }
 
 void Deploy_Task::OnRequestRemoved(Request_Base* request) {

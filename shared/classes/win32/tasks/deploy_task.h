@@ -41,6 +41,13 @@ public:
     // "\"<program>\" \"/e<entry>\"": the RunOnce command that restarts the program for the
     // entry.
     static CString RestartCommand(const CString& programPath, const CString& entry);
+    // Splits a command of that form into the program's path and the entry (the entry may be
+    // empty); false for any other command. The value is named by the entry alone, so another
+    // program's value may have the name: this form tells the program's own from it.
+    static bool ParseRestartCommand(const CString& command, CString& programPath, CString& entry);
+    // Deletes the RunOnce value of the name when it holds the program's restart command for
+    // that entry (case ignored); any other value of the name stays.
+    static void DeleteRestartValue(const CString& entry);
 
     // Stores the connection manager (not owned) and starts the thread. Null: Exc_Bad_Parameter.
     bool SetConnection(Cnt* cnt);

@@ -216,6 +216,47 @@ TEST_F(DeployTask, TheRunOnceValueStaysWhileAnotherStoredRequestWaits) {
     EXPECT_EQ(0u, ValueCount(Path("Tasks\\Ann")));
 }
 
+// The value is named by the entry alone: once another program has put its own command under
+// the name, the last request leaves it.
+TEST_F(DeployTask, TheLastRequestLeavesAnotherProgramsValueOfTheName) {
+    std::unique_ptr<Deploy_Task> task = MakeTask();
+    Test_Task request(true, false, true, nullptr);
+    ASSERT_TRUE(task->Submit(request));
+    const std::string foreign = "C:\\Other\\setup.exe /finish";
+    ASSERT_EQ(ERROR_SUCCESS, ::RegSetKeyValueA(HKEY_CURRENT_USER, kRunOnceKey, m_runOnceName.c_str(), REG_SZ,
+                                               foreign.c_str(), static_cast<DWORD>(foreign.size() + 1)));
+    task->RemoveRequest(request.GetId());
+    EXPECT_EQ(0u, ValueCount(Path("Tasks\\Ann")));
+    EXPECT_EQ(foreign + '\0', RunOnce().bytes);
+}
+
+TEST(DeployTaskRestartCommand, OnlyTheProgramsFormIsTakenApart) {
+    const struct {
+        const char* command;
+        bool parsed;
+        const char* program;
+        const char* entry;
+    } cases[] = {
+        {"\"C:\\Kv\\kvplus.exe\" \"/eAnn\"", true, "C:\\Kv\\kvplus.exe", "Ann"},
+        {"\"C:\\Program Files\\Kv\\kvplus.exe\" \"/eAnn Lee\"", true, "C:\\Program Files\\Kv\\kvplus.exe", "Ann Lee"},
+        {"\"C:\\Kv\\kvplus.exe\" \"/e\"", true, "C:\\Kv\\kvplus.exe", ""},
+        {"C:\\Kv\\kvplus.exe /eAnn", false, "", ""},
+        {"\"C:\\Kv\\kvplus.exe\" /eAnn", false, "", ""},
+        {"\"C:\\Other\\setup.exe\" \"/quiet\"", false, "", ""},
+        {"\"\" \"/eAnn\"", false, "", ""},
+        {"\"a\"b\" \"/eAnn\"", false, "", ""},
+        {"", false, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        CString program = "unchanged", entry = "unchanged";
+        EXPECT_EQ(c.parsed, Deploy_Task::ParseRestartCommand(c.command, program, entry));
+        if (!c.parsed) continue;
+        EXPECT_STREQ(c.program, program);
+        EXPECT_STREQ(c.entry, entry);
+    }
+}
+
 TEST_F(DeployTask, AStoredValueThatIsNoTaskRequestIsRefused) {
     struct Case {
         const char* text;
