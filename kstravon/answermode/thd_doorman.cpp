@@ -244,6 +244,10 @@ void Thd_Doorman::RestartSocketListener(DWORD handOffTick) {
 void Thd_Doorman::DoRestartSocketListener(DWORD handOffTick) {
     for (Cnt* manager : m_listeners) {
         if (HandOffTickOf(*manager) != handOffTick || !IsSocketListener(*manager)) continue;
+        // A listener still listening (a socket's goes on once it handed its call on) is left
+        // as it is: hanging it up would reset the callers waiting in its queue, among them
+        // the caller that hung up a moment ago and calls again.
+        if (manager->GetStatus() == CntBase::kListening) return;
         manager->HangUp();
         manager->Listen();
         return;

@@ -419,15 +419,22 @@ void Cnt_KV::StopConversation() {
 
 bool Cnt_KV::HangUpAsking(bool ask) {
     if (!IsAttached()) return true;
+    // The entry is free for its next call before the line closes and the end is logged: a
+    // caller that hears the close (or reads the end in the log) and calls again at once is
+    // taken, not told that the entry is connected. Its call's take-over waits in this
+    // thread's queue until the hang-up is done. A record that cannot be written leaves the
+    // hang-up to finish: answer mode still hears of the end of the call.
+    try {
+        m_entry.SetEntryConnected(false);
+    } catch (Exc_Exception* e) {
+        EXC_END(e);
+    }
     const bool result = TearDownLink();
     m_retryAttempts = 0;
     DetachDevice(true);
     AddProgressLine(Cnt_Strings::kDisconnect);
-    // A record that cannot be written leaves the hang-up to finish: answer mode still hears of
-    // the end of the call.
     try {
         RaiseDisconnectEvent(0);
-        m_entry.SetEntryConnected(false);
     } catch (Exc_Exception* e) {
         EXC_END(e);
     }

@@ -230,32 +230,71 @@ void Cnv_Doorman_Load_Application::refuse(const Aps_Security& security) {
     Cnv_ThrowCommunicationError(where);
 }
 
+bool Cnv_Doorman_Load_Application::admit(CString& entryName, Aps_Security& refusing, int& result) {
+    Osc_Lock lock(EntryLookupLock());
+    result = findOrMakeEntry(entryName, refusing);
+    if (result != 0) return true;
+    Aps_Kestravon_Entry_Container phonebook;
+    if (!phonebook.containsName(entryName)) {
+        result = Cnv_Strings::kCannotCreateEntry;
+        return true;
+    }
+    if (phonebook.findByName(entryName)->isConnected() && conversation().receiver().isEntryWindowRunning(entryName)) {
+        result = Cnv_Strings::kEntryConnected;
+        return false;
+    }
+    // "Success" only once the entry's thread will take the call. The entry is marked connected
+    // at once, under the look-up's lock: a second call for it waits for this one to end.
+    if (!conversation().receiver().acceptCall(entryName)) {
+        result = Cnv_Strings::kCannotCreateEntry;
+        return true;
+    }
+    markConnected(entryName, true);
+    return true;
+}
+
+void Cnv_Doorman_Load_Application::markConnected(const CString& entryName, bool connected) {
+    try {
+        Aps_Kestravon_Entry_Container phonebook;
+        if (!phonebook.containsName(entryName)) return;
+        Aps_Kestravon_Entry entry(*phonebook.findByName(entryName));
+        entry.setConnected(connected);
+        phonebook.Update(&entry);
+    } catch (Exc_Exception* e) {
+        EXC_END(e);
+    }
+}
+
+void Cnv_Doorman_Load_Application::cancel(const CString& entryName) {
+    conversation().receiver().cancelCall(entryName);
+    Osc_Lock lock(EntryLookupLock());
+    markConnected(entryName, false);
+}
+
 void Cnv_Doorman_Load_Application::doState() {
+    const char* const where = "Cnv_Doorman_Load_Application::doState";
     Cnv_Doorman_Answer& answer = conversation();
-    answer.requireInTime("Cnv_Doorman_Load_Application::doState");
+    answer.requireInTime(where);
     Stm_Communicator& stream = *getStream();
     CString entryName;
     Aps_Security refusing;
-    Aps_Kestravon_Entry_Container phonebook;
-    Aps_Kestravon_Entry* entry = nullptr;
     int result = 0;
-    {
-        Osc_Lock lock(EntryLookupLock());
-        result = findOrMakeEntry(entryName, refusing);
-        entry = result == 0 && phonebook.containsName(entryName) ? phonebook.findByName(entryName) : nullptr;
-        if (result == 0 && !entry) result = Cnv_Strings::kCannotCreateEntry;
-        if (result == 0 && entry->isConnected() && answer.receiver().isEntryWindowRunning(entryName))
-            result = Cnv_Strings::kEntryConnected;
-        // "Success" only once the entry's thread will take the call.
-        if (result == 0 && !answer.receiver().acceptCall(entryName)) result = Cnv_Strings::kCannotCreateEntry;
+    // An entry still on a call may be ending it: its caller hung up a moment ago and calls
+    // again before the end was heard. The call waits for that end, leaving the look-ups to
+    // other calls meanwhile, and is refused as connected only when the entry's call goes on.
+    const DWORD waitStart = ::GetTickCount();
+    while (!admit(entryName, refusing, result) &&
+           ::GetTickCount() - waitStart < Cnv_CurrentTimeouts().endingCallMs) {
+        ::Sleep(Cnv_Timeouts::endingCallLookMs);
+        answer.requireInTime(where);
     }
     // The refusal waits for the caller: other calls' look-ups need not wait with it.
     if (result == kRefusedBySecurity) refuse(refusing);
 
     Cnv_Items::WriteInt(stream, result);
     if (!Cnv_Items::Flush(stream)) {
-        if (result == 0) answer.receiver().cancelCall(entryName);
-        Cnv_ThrowCommunicationError("Cnv_Doorman_Load_Application::doState");
+        if (result == 0) cancel(entryName);
+        Cnv_ThrowCommunicationError(where);
     }
     answer.comm().Flush(Cnv_CurrentTimeouts().answerFlushMs);
     // From here the connection belongs to the hand-off alone.
@@ -263,16 +302,11 @@ void Cnv_Doorman_Load_Application::doState() {
     answer.comm().Detach();
     // A handshake interrupted on its way here has a connection nobody can trust.
     const bool interrupted = answer.endWatch();
-    if (result == 0 && interrupted) answer.receiver().cancelCall(entryName);
-    if (result != 0 || interrupted) Cnv_ThrowCommunicationError("Cnv_Doorman_Load_Application::doState");
+    if (result == 0 && interrupted) cancel(entryName);
+    if (result != 0 || interrupted) Cnv_ThrowCommunicationError(where);
 
+    // The entry was marked connected before its thread gets the call: the thread clears the
+    // mark when the call ends, which may be before this thread would come back to it.
     answer.receiver().takeCall(entryName, answer.handOff());
     answer.setHandedOver();
-    Aps_Kestravon_Entry connected(*entry);
-    connected.setConnected(true);
-    try {
-        phonebook.Update(&connected);
-    } catch (Exc_Exception* e) {
-        EXC_END(e);
-    }
 }

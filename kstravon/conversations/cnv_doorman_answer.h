@@ -100,6 +100,14 @@ private:
     // entry's or the template's security gets kRefusedBySecurity with that security.
     static constexpr int kRefusedBySecurity = -1;
     int findOrMakeEntry(CString& entryName, Aps_Security& refusing);
+    // Looks the caller's entry up (makes it for a new caller), has its thread ready for the
+    // call and marks the entry connected; the result code as findOrMakeEntry's. False while
+    // the entry is on a call (result 33696): nothing was asked of the entry's thread.
+    bool admit(CString& entryName, Aps_Security& refusing, int& result);
+    // The entry's mark of being on a call, stored (a failure to store it is logged).
+    static void markConnected(const CString& entryName, bool connected);
+    // The accepted call goes no further: the entry's thread gets no call and the entry is free.
+    void cancel(const CString& entryName);
     // Answers success, then refuses in authentication's words; ends the call.
     [[noreturn]] void refuse(const Aps_Security& security);
 };

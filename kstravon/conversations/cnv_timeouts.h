@@ -25,6 +25,12 @@ struct Cnv_Timeouts {
     // (cnv_answer_watch.h), and how many answering handshakes wait at once.
     DWORD answerHandshakeMs = 45000;
     int answersWaitingAtOnce = 16;
+    // How long a call for an entry that is still on a call waits for that call to end before
+    // it is refused as connected: a caller that has just hung up and calls again is heard
+    // before the end of its last call is.
+    DWORD endingCallMs = 10000;
+    // How often the waiting call looks at the entry again.
+    static constexpr DWORD endingCallLookMs = 50;
 };
 
 // The process's waits (one set, read by every conversation when it starts).

@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
 """Answer mode takes many calls in a row from a peer written from the wire format alone
 (wire_peer.py): each call runs the handshake, authentication and the link, delivers one small
-file and hangs up. The answering process's handles (where Wine gives their count), threads
-and anonymous memory, read after each call, stay flat (the last quarter of the calls against the first), and once told to stop
-listening the program ends by itself with exit code 0.
+file and hangs up. Every other call comes the moment the last one hung up, before the answerer
+can have heard of the end; the others once the answerer has logged the end. No call may be
+refused (not even with "the entry is connected"). The answering process's Windows handles
+(from the system's handle table: Wine gives no per-process count), its threads (Windows' and
+the Unix process's), its Unix descriptors and its anonymous memory, read after each call whose
+end was logged, stay flat (the last quarter of the calls against the first), and once told to
+stop listening the program ends by itself with exit code 0.
 
     answer_mode_calls_in_a_row.py PREFIX WINE_ENV_SH KVPLUS_EXE PROBE_EXE ARTIFACTS [unittest arguments]
 
@@ -24,14 +28,16 @@ import wire_peer  # noqa: E402
 
 program = pair.program
 PEER = "wire.peer"
-RECEIVE_FOLDER = r"C:\Kestravon Deliveries"
 CALLS = int(os.environ.get("KV_CALLS_IN_A_ROW", "200"))
 RUNS = int(os.environ.get("KV_CALLS_IN_A_ROW_RUNS", "1"))
-# What the last quarter may hold beyond the first: a few threads and handles come and go with
-# the call that just ended; one kept per call would be tens of them.
+# What the last quarter may hold beyond the first: a few threads, handles and descriptors come
+# and go with the call that just ended; one kept per call would be tens of them.
 THREAD_SLACK = 3
 HANDLE_SLACK = 25
 MEMORY_SLACK = 6 * 1024 * 1024
+# The counts read, in their order.
+KINDS = ("handles", "threads", "unix threads", "unix descriptors", "anonymous memory")
+SLACK = dict(zip(KINDS, (HANDLE_SLACK, THREAD_SLACK, THREAD_SLACK, HANDLE_SLACK, MEMORY_SLACK)))
 
 
 class Counts:
@@ -44,9 +50,8 @@ class Counts:
         copy.processes.append(self.process)
 
     def read(self, unix_pid):
-        """(handles, threads, anonymous memory in bytes) of answer mode's process. Wine gives
-        another process's memory counters as 0: the memory is read from the Unix process's
-        /proc instead. The handle count is 0 where Wine does not give it either."""
+        """The counts of answer mode's process, in the order of KINDS. Wine gives another
+        process's memory counters as 0: the memory is read from the Unix process's /proc."""
         self.process.stdin.write("\n")
         self.process.stdin.flush()
         line = self.process.stdout.readline().split()
@@ -57,11 +62,14 @@ class Counts:
             for row in f:
                 if row.startswith("RssAnon:"):
                     memory = int(row.split()[1]) * 1024
-        return int(line[0]), int(line[1]), memory
+        unix_threads = len(os.listdir("/proc/%d/task" % unix_pid))
+        descriptors = len(os.listdir("/proc/%d/fd" % unix_pid))
+        return int(line[0]), int(line[1]), unix_threads, descriptors, memory
 
     def close(self):
         self.process.stdin.close()
         self.process.wait(30)
+        self.process.stdout.close()
 
 
 class CallsInARow(pair.AnswererAlone):
@@ -78,19 +86,11 @@ class CallsInARow(pair.AnswererAlone):
             return f.read().decode("latin-1").count("Connection Closed")
 
     def call_once(self, number):
-        # The answerer logs the end of a call a moment before its entry is marked idle again;
-        # until then it answers a call of that entry with "the entry is connected" (33696),
-        # and the caller calls again.
-        deadline = time.monotonic() + 30
-        while True:
-            try:
-                peer = wire_peer.WirePeer.call(self.port, PEER, pair.SETUP_ANSWERS["answerer"]["UniqueName"])
-                break
-            except wire_peer.WireError as e:
-                if "33696" not in str(e) or time.monotonic() > deadline:
-                    raise AssertionError("call %d: %s" % (number, e))
-                self.busy_answers += 1
-                time.sleep(0.2)
+        try:
+            peer = wire_peer.WirePeer.call(self.port, PEER, pair.SETUP_ANSWERS["answerer"]["UniqueName"])
+        except wire_peer.WireError as e:
+            # 33696 ("the entry is connected"): the answerer still held the last call.
+            raise AssertionError("call %d refused: %s" % (number, e))
         try:
             data = b"call %d of a row" % number
             outcomes, final = peer.send_files([(r"C:\Outbox\call-%d.txt" % number, data, False)])
@@ -99,47 +99,49 @@ class CallsInARow(pair.AnswererAlone):
         finally:
             peer.hang_up()
 
+    def wait_for_logged_ends(self, answering, log, ends, run, number):
+        if not pair.wait_for(lambda: self.closed_calls(log) >= ends, 30):
+            self.fail("run %d, call %d: the answerer logs %d ends of calls, not %d%s" % (
+                run, number, self.closed_calls(log), ends,
+                pair.error_output(answering) if answering.poll() is not None else ""))
+
     def one_run(self, run):
         answering = self.start_answer_mode()
         pids = self.answerer.unix_pids("kvplus.exe")
         self.assertEqual(1, len(pids), "answer mode's Unix process")
         counts = Counts(self.answerer)
         self.addCleanup(counts.close)
-        log = None
+        # The log of an earlier run holds that run's ends already.
+        log = self.deliveries_log()
+        ended_before = self.closed_calls(log) if log else 0
         samples = []
-        self.busy_answers = 0
         started = time.monotonic()
         for number in range(1, CALLS + 1):
-            closed = self.closed_calls(log) if log else 0
             self.call_once(number)
             if not log:
                 self.assertTrue(pair.wait_for(lambda: self.deliveries_log() is not None, 30),
                                 "the first call made the deliveries log")
                 log = self.deliveries_log()
-            # The next call comes once the answerer has ended this one.
-            if not pair.wait_for(lambda: self.closed_calls(log) > closed, 30):
-                self.fail("run %d, call %d: the answerer logs no end of the call%s" % (
-                    run, number, pair.error_output(answering) if answering.poll() is not None else ""))
-            samples.append(counts.read(pids[0]))
+            # An odd call is followed by the next the moment it hung up; after an even one the
+            # next waits until the answerer has logged the end, and the counts are read then.
+            if number % 2 == 0 or number == CALLS:
+                self.wait_for_logged_ends(answering, log, ended_before + number, run, number)
+                samples.append(counts.read(pids[0]))
         took = time.monotonic() - started
-        quarter = max(1, CALLS // 4)
+        quarter = max(1, len(samples) // 4)
         first, last = samples[:quarter], samples[-quarter:]
-        report = "run %d: %d calls in %.0f s (%d answered \"the entry is connected\" first); first quarter %r, " \
-                 "last quarter %r" % (run, CALLS, took, self.busy_answers, first, last)
+        report = "run %d: %d calls in %.0f s; medians of the first quarter / the last: %s" % (
+            run, CALLS, took, ", ".join(
+                "%s %s / %s" % (kind, statistics.median(s[i] for s in first), statistics.median(s[i] for s in last))
+                for i, kind in enumerate(KINDS)))
         print(report, file=sys.stderr)
-        handles = [[s[0] for s in part] for part in (first, last)]
-        threads = [[s[1] for s in part] for part in (first, last)]
-        memory = [[s[2] for s in part] for part in (first, last)]
-        if min(handles[0] + handles[1]) > 0:
-            self.assertLessEqual(statistics.median(handles[1]), statistics.median(handles[0]) + HANDLE_SLACK,
-                                 "handles: " + report)
-        else:
-            print("run %d: this Wine gives no handle count of another process" % run, file=sys.stderr)
-        self.assertGreater(min(threads[0] + threads[1]), 0, "the threads were counted: " + report)
-        self.assertGreater(min(memory[0] + memory[1]), 0, "the memory was read: " + report)
-        self.assertLessEqual(max(threads[1]), max(threads[0]) + THREAD_SLACK, "threads: " + report)
-        self.assertLessEqual(statistics.median(memory[1]), statistics.median(memory[0]) + MEMORY_SLACK,
-                             "private memory: " + report)
+        for i, kind in enumerate(KINDS):
+            values = [s[i] for s in first + last]
+            self.assertGreater(min(values), 0, "the %s were counted: %s" % (kind, report))
+            self.assertLessEqual(statistics.median(s[i] for s in last),
+                                 statistics.median(s[i] for s in first) + SLACK[kind],
+                                 "%s grow with the calls: %s; first quarter %r, last %r" % (
+                                     kind, report, [s[i] for s in first], [s[i] for s in last]))
         counts.close()
         # The entry window the calls opened goes first; then answer mode, told to stop
         # listening, is the last window and the program ends by itself.

@@ -48,6 +48,7 @@
 #include <ole2.h>
 #include <shlobj.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -666,6 +667,43 @@ unsigned long ThreadsOf(DWORD processId) {
     return count;
 }
 
+// The handles the process holds, as the system's table of every process's handles lists them.
+// The count GetProcessHandleCount gives is 0 under Wine, whatever the process holds; the table
+// (kept by the Wine server) lists each handle with its process. 0 when the table is not given.
+unsigned long HandlesOf(DWORD processId) {
+    struct Handle_Row {
+        ULONG processId;
+        BYTE objectType;
+        BYTE flags;
+        USHORT handle;
+        PVOID object;
+        ACCESS_MASK access;
+    };
+    struct Handle_Table {
+        ULONG count;
+        Handle_Row rows[1];
+    };
+    using Query = LONG(WINAPI*)(ULONG, PVOID, ULONG, PULONG);
+    constexpr ULONG kSystemHandleInformation = 16;
+    constexpr LONG kInfoLengthMismatch = static_cast<LONG>(0xC0000004);
+    auto query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
+    if (!query) return 0;
+    std::vector<char> table(1 << 16);
+    LONG status = 0;
+    while ((status = query(kSystemHandleInformation, table.data(), static_cast<ULONG>(table.size()), nullptr)) ==
+               kInfoLengthMismatch &&
+           table.size() < (64u << 20))
+        table.resize(table.size() * 2);
+    if (status != 0) return 0;
+    const auto* handles = reinterpret_cast<const Handle_Table*>(table.data());
+    const size_t fits = (table.size() - offsetof(Handle_Table, rows)) / sizeof(Handle_Row);
+    unsigned long count = 0;
+    for (size_t row = 0; row < handles->count && row < fits; ++row)
+        if (handles->rows[row].processId == processId) ++count;
+    return count;
+}
+
 int Counts(const char* window) {
     char line[64];
     while (std::fgets(line, sizeof line, stdin)) {
@@ -678,7 +716,7 @@ int Counts(const char* window) {
             std::printf("gone\n");
         } else {
             DWORD handles = 0;
-            ::GetProcessHandleCount(process, &handles);
+            if (!::GetProcessHandleCount(process, &handles) || handles == 0) handles = HandlesOf(processId);
             PROCESS_MEMORY_COUNTERS_EX memory = {};
             memory.cb = sizeof memory;
             ::GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);

@@ -20,6 +20,7 @@ namespace {
 
 using kv_test::WaitUntil;
 
+using kv_test::Fake_Listener;
 using kv_test::Test_Doorman;
 
 bool SemaphoreExists() { return kv_test::ListeningSemaphoreExists(); }
@@ -135,6 +136,40 @@ TEST_F(AnswerMode, ASocketListenerStartedByTheRetryTimerIsCountedLikeAnyOther) {
     m_doorman.StopListening();
     ASSERT_TRUE(Settle());
     EXPECT_TRUE(NotListening("stopped: answer mode still holds the start's reference"));
+}
+
+// The end of a call answered on a socket restarts the listener that handed it on only when
+// that listener no longer listens: one that listens still keeps its queue of callers.
+TEST_F(AnswerMode, TheEndOfACallRestartsItsSocketListenerOnlyWhenItStoppedListening) {
+    const struct {
+        const char* name;
+        int status;
+        DWORD endedTick;
+        int hangUps;
+    } cases[] = {
+        {"still listening", CntBase::kListening, 77, 0},
+        {"stopped", CntBase::kDisconnected, 77, 1},
+        {"stopped, another call's end", CntBase::kDisconnected, 78, 0},
+    };
+    m_doorman.SetAnswer(Aps_Connect_Settings::NetworkOnly, Aps_Connect_Settings::PermanentNetwork, 0);
+    m_doorman.StartListening(false);
+    ASSERT_TRUE(Settle());
+    Fake_Listener* listener = m_doorman.LastSocketListener();
+    ASSERT_NE(nullptr, listener);
+    m_doorman.SetHandOffTick(77);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        listener->m_status = c.status;
+        const int hangUps = listener->m_hangUps;
+        const int listens = listener->m_listens;
+        m_doorman.RestartSocketListener(c.endedTick);
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(c.hangUps, listener->m_hangUps - hangUps);
+        EXPECT_EQ(c.hangUps, listener->m_listens - listens) << "listens again after each hang-up";
+    }
+    m_doorman.StopListening();
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(NotListening("stopped"));
 }
 
 TEST_F(AnswerMode, ADirectoryRetryStartsASocketListenerWithItsReference) {

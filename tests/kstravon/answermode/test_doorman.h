@@ -27,9 +27,11 @@ public:
         ++m_hangUps;
         return true;
     }
+    int GetStatus() override { return m_status.load(); }
     bool IsSocket() const { return m_socket; }
     int m_listens = 0;
     int m_hangUps = 0;
+    std::atomic<int> m_status{CntBase::kListening};
 
 private:
     bool m_socket;
@@ -54,6 +56,9 @@ public:
     int SocketsMade() const { return m_socketsMade.load(); }
     int ModemsMade() const { return m_modemsMade.load(); }
     int SocketListeners() const { return m_socketListeners.load(); }
+    // The socket listener made last, and the hand-off tick every listener reports.
+    Fake_Listener* LastSocketListener() const { return m_lastSocket.load(); }
+    void SetHandOffTick(DWORD tick) { m_handOffTick = tick; }
 
 protected:
     bool ReadAnswerSettings(Aps_Connect_Settings& settings, bool) override {
@@ -67,8 +72,11 @@ protected:
     Cnt* MakeSocketListener(const Aps_Connect_Settings&) override {
         ++m_socketsMade;
         ++m_socketListeners;
-        return new Fake_Listener(true);
+        auto* listener = new Fake_Listener(true);
+        m_lastSocket = listener;
+        return listener;
     }
+    DWORD HandOffTickOf(Cnt&) override { return m_handOffTick.load(); }
     Cnt* MakeModemListener(const Cnt_Tapi_Settings&) override {
         ++m_modemsMade;
         return new Fake_Listener(false);
@@ -114,6 +122,8 @@ private:
     std::atomic<int> m_socketsMade{0};
     std::atomic<int> m_modemsMade{0};
     std::atomic<int> m_socketListeners{0};
+    std::atomic<Fake_Listener*> m_lastSocket{nullptr};
+    std::atomic<DWORD> m_handOffTick{0};
 };
 
 // Waits until the thread has handled everything posted to it so far (posted messages are

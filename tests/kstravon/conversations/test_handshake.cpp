@@ -59,6 +59,26 @@ bool ClosedWithin(SOCKET socket, DWORD patienceMs) {
     return false;
 }
 
+// The entry's stored mark of being on a call.
+void MarkConnected(const char* entryName, bool connected) {
+    try {
+        Aps_Kestravon_Entry_Container phonebook;
+        Aps_Kestravon_Entry entry(*phonebook.findByName(entryName));
+        entry.setConnected(connected);
+        phonebook.Update(&entry);
+    } catch (Exc_Exception* e) {
+        std::ostringstream record;
+        e->WriteTo(record);
+        e->Delete();
+        ADD_FAILURE() << record.str();
+    }
+}
+
+bool IsMarkedConnected(const char* entryName) {
+    Aps_Kestravon_Entry_Container phonebook;
+    return phonebook.containsName(entryName) && phonebook.findByName(entryName)->isConnected();
+}
+
 class Handshake : public ConversationTest {
 protected:
     void SetUp() override {
@@ -105,22 +125,13 @@ TEST_F(Handshake, AnswerRefusesWithTheResultCodeAndClosesTheCall) {
         {"entry connected and its window running", "ann-pc", false, true, true, "33696 ,"},
         {"the entry's thread does not take the call", "ann-pc", false, false, false, "33695 ,"},
     };
+    // A call for an entry on a call waits this long for that call to end before the refusal.
+    Cnv_CurrentTimeouts().endingCallMs = 600;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetAdmitNewCallers(c.admit);
-        if (c.running) {
-            try {
-                Aps_Kestravon_Entry_Container phonebook;
-                Aps_Kestravon_Entry ann(*phonebook.findByName("Ann"));
-                ann.setConnected(true);
-                phonebook.Update(&ann);
-            } catch (Exc_Exception* e) {
-                std::ostringstream record;
-                e->WriteTo(record);
-                e->Delete();
-                FAIL() << record.str();
-            }
-        }
+        MarkConnected("Ann", c.running);
+        ASSERT_EQ(IsMarkedConnected("Ann"), c.running);
         Loopback_Listener listener;
         Scripted_Peer peer(
             Peer_Steps().Expect(kBannerMessage).Send(InitData(c.caller, "Bob-PC")).Expect(c.code).ExpectClose(10000));
@@ -128,11 +139,47 @@ TEST_F(Handshake, AnswerRefusesWithTheResultCodeAndClosesTheCall) {
         Recording_Receiver receiver;
         receiver.accept = c.receiverAccepts;
         if (c.running) receiver.runningEntries.push_back("Ann");
+        const DWORD start = ::GetTickCount();
         ASSERT_TRUE(AnswerNextCall(listener, receiver));
+        if (c.running) {
+            EXPECT_GE(::GetTickCount() - start, 500u) << "the refusal came after the wait";
+        }
         EXPECT_TRUE(peer.Verdict());
         EXPECT_TRUE(receiver.taken.empty());
         EXPECT_FALSE(EntryExists(c.caller.c_str()));
+        // The refused call leaves the entry's mark as it found it.
+        EXPECT_EQ(IsMarkedConnected("Ann"), c.running);
     }
+}
+
+// The caller of an entry whose last call is still ending (it hung up and called again before
+// the answering side heard the end) waits for that end and is taken; the entry is marked
+// connected again for the new call, before its thread gets it.
+TEST_F(Handshake, ACallForAnEntryWhoseLastCallIsEndingWaitsForTheEndAndIsTaken) {
+    Cnv_CurrentTimeouts().endingCallMs = 20000;
+    MarkConnected("Ann", true);
+    ASSERT_TRUE(IsMarkedConnected("Ann"));
+    Loopback_Listener listener;
+    Scripted_Peer peer(Peer_Steps().Expect(kBannerMessage).Send(InitData("ann-pc", "Bob-PC")).Expect("0 ,"));
+    ASSERT_TRUE(peer.Connect(listener.Port()));
+    Recording_Receiver receiver;
+    receiver.runningEntries.push_back("Ann");
+    // The entry's thread ends its last call a moment after the new caller's data came.
+    std::thread ending([] {
+        ::Sleep(700);
+        MarkConnected("Ann", false);
+    });
+    const DWORD start = ::GetTickCount();
+    const bool answered = AnswerNextCall(listener, receiver);
+    const DWORD took = ::GetTickCount() - start;
+    ending.join();
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(peer.Verdict());
+    EXPECT_GE(took, 600u) << "the call waited for the end of the last one";
+    EXPECT_LT(took, 10000u) << "and was taken at its end, not at the end of the wait";
+    EXPECT_EQ(receiver.taken, std::vector<std::string>{"Ann"});
+    EXPECT_TRUE(IsMarkedConnected("Ann"));
+    receiver.handOff.Disconnect();
 }
 
 TEST_F(Handshake, ANewCallerGetsAnEntryFromTheTemplateThatFillsItselfFromTheCaller) {
