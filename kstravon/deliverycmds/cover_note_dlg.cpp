@@ -18,6 +18,17 @@ BOOL CoverNote_Dlg::OnInitDialog() {
     SetWindowText(m_note.getCaption(m_entryName));
     if (m_editor.replaceDialogControl(IDC_DELIVERY_COVER_NOTE_TEXT, this,
                                       ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP)) {
+        // What the user types is 8-point "MS Sans Serif" in the automatic colour, and lines
+        // wrap at the window's edge.
+        CHARFORMATA format = {};
+        format.cbSize = sizeof format;
+        format.dwMask = CFM_FACE | CFM_SIZE | CFM_COLOR | CFM_CHARSET;
+        format.dwEffects = CFE_AUTOCOLOR;
+        format.yHeight = kNoteFontTwips;
+        format.bCharSet = DEFAULT_CHARSET;
+        lstrcpynA(format.szFaceName, kNoteFontFace, LF_FACESIZE);
+        m_editor.SetDefaultCharFormat(format);
+        m_editor.SendMessage(EM_SETTARGETDEVICE, 0, 0);
         const Gfc_Buffer& content = m_note.getContent();
         if (content.GetLength() > 0) {
             std::istringstream in(std::string(reinterpret_cast<const char*>(content.GetData()),

@@ -13,6 +13,10 @@
 
 class CoverNote_Dlg : public Gui_Dialog {
 public:
+    // The editor's default character format.
+    static constexpr const char* kNoteFontFace = "MS Sans Serif";
+    static constexpr LONG kNoteFontTwips = 160;  // 8 points
+
     CoverNote_Dlg(Aps_Cover_Note& note, const CString& entryName, CWnd* parent);
 
     // Edits the note in the dialog, owned by the window; IDOK (the note then holds the new

@@ -65,6 +65,8 @@ void Aps_Entry_Pages::addPages(CPropertySheet* sheet) {
         m_xfer.addSendingPage(sheet);
         m_delivery.addPages(sheet);
         record().getSecurity().setDisplayContext(Aps_Security_Pages::kPageContext);
+        // An entry's own page names the entry; the defaults for new entries name nobody.
+        m_security.setEntryName(mode() == Aps_Kestravon_Entry::Properties ? record().getName() : CString());
         m_security.addPages(sheet);
         break;
     case Aps_Kestravon_Entry::Delivery:

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "classes/base/exc_runtime.h"
+#include "classes/win32/base/osc_resource_string.h"
+#include "classes/win32/gui/dialogs/gui_property_sheet.h"
 #include "classes/win32/gui/dialogs/gui_cdpp.h"
 #include "kv_scoped_handle.h"
 #include "settings_pages/aps_manage_keys_dialog.h"
@@ -131,6 +133,28 @@ BOOL Aps_Security_Pages::initDialog(CWnd* host) {
     checkProvider();
     updateControls();
     return TRUE;
+}
+
+void Aps_Security_Pages::onSetActive(UINT templateId, BOOL first) {
+    Aps_Record_Pages::onSetActive(templateId, first);
+    Gui_Contained_Property_Page* page = getPropertyPage();
+    if (m_entryName.IsEmpty() || !page || !page->GetSafeHwnd()) return;
+    CString caption, refuse;
+    caption.Format(Osc_ResourceString(kCaptionString), static_cast<const char*>(m_entryName));
+    refuse.Format(Osc_ResourceString(kRefuseCallsString), static_cast<const char*>(m_entryName));
+    page->SetWindowText(caption);
+    page->SetDlgItemText(IDC_APS_REFUSE_CALLS, refuse);
+    // The page's tab shows its caption too.
+    if (Gui_Property_Sheet* sheet = getPropertySheet(); sheet && sheet->GetSafeHwnd()) {
+        const int index = sheet->GetPageIndex(page);
+        CWnd* tabs = sheet->GetTabControl();
+        if (index >= 0 && tabs && tabs->GetSafeHwnd()) {
+            TCITEMA item = {};
+            item.mask = TCIF_TEXT;
+            item.pszText = const_cast<char*>(static_cast<const char*>(caption));
+            tabs->SendMessage(TCM_SETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+        }
+    }
 }
 
 Aps_Security::Authentication_Method Aps_Security_Pages::chosenMethod() {

@@ -34,6 +34,14 @@ public:
     BOOL onMessage(CWnd* host, UINT controlId) override;
     BOOL onCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
+    // An entry's own sheet names the entry: the page, once active, is captioned "Accept Calls
+    // from <name>" (601) and its refuse box reads "&Do not accept calls from <name>" (600).
+    // Empty (the defaults for new entries): the template's texts stay.
+    static constexpr UINT kCaptionString = 601;
+    static constexpr UINT kRefuseCallsString = 600;
+    void setEntryName(const CString& name) { m_entryName = name; }
+    void onSetActive(UINT templateId, BOOL first) override;
+
     // Whether the provider makes an RC4 key from an MD5 hash (the password method's need).
     static bool ProviderDerivesPasswordKeys(const CString& provider);
 
@@ -55,4 +63,5 @@ private:
 
     bool m_haveProviders = false;
     Aps_Key_Prompts* m_keyPrompts = nullptr;
+    CString m_entryName;
 };

@@ -184,6 +184,14 @@ TEST_F(Handshake, ACallForAnEntryWhoseLastCallIsEndingWaitsForTheEndAndIsTaken) 
 
 TEST_F(Handshake, ANewCallerGetsAnEntryFromTheTemplateThatFillsItselfFromTheCaller) {
     SetAdmitNewCallers(true);
+    // The defaults for new entries, with a receive folder and a connect type of their own.
+    {
+        Aps_Kestravon_Entry defaults;
+        defaults.loadNewEntryDefaults();
+        defaults.getXferSettings().m_receiveFolder = "C:\\From New Callers";
+        defaults.setConnectType(Aps_Connect_Settings::PermanentAddress);
+        defaults.saveAsNewEntryDefaults();
+    }
     Loopback_Listener listener;
     Scripted_Peer peer(Peer_Steps().Expect(kBannerMessage).Send(InitData("Zed-PC", "Bob-PC")).Expect("0 ,"));
     ASSERT_TRUE(peer.Connect(listener.Port()));
@@ -195,6 +203,8 @@ TEST_F(Handshake, ANewCallerGetsAnEntryFromTheTemplateThatFillsItselfFromTheCall
     ASSERT_NE(zed, nullptr);
     EXPECT_EQ(std::string(zed->getUniqueName()), "Zed-PC");
     EXPECT_TRUE(zed->getFillFromCaller());
+    EXPECT_EQ(std::string(zed->getXferSettings().m_receiveFolder), "C:\\From New Callers");
+    EXPECT_EQ(zed->getConnectSettings().getConnectType(), int(Aps_Connect_Settings::PermanentAddress));
     EXPECT_EQ(receiver.taken, std::vector<std::string>{"Zed-PC"});
     receiver.handOff.Disconnect();
 }

@@ -40,8 +40,11 @@ public:
     void RemoveTaskRequest(DWORD requestId) override { Note("remove " + std::to_string(requestId)); }
     void PostShowNote(const CString& path) override { Note("show " + std::string(path.Mid(path.ReverseFind('\\') + 1))); }
     void PostFrameCommand(UINT command) override { Note("command " + std::to_string(command)); }
-    Aps_Send_Coordinator* GetSendCoordinator() override { return nullptr; }
+    Aps_Send_Coordinator* GetSendCoordinator() override { return coordinator; }
     Pickup_Reference& GetPickupReference() override { return m_pickup; }
+
+    // The entry's send coordinator (none unless a test gives one).
+    Aps_Send_Coordinator* coordinator = nullptr;
 
     std::vector<std::string> Calls() {
         Osc_Lock hold(m_lock);

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "classes/base/exc_application.h"
 #include "classes/win32/base/thd_mngr.h"
 #include "commands/cmd_entry_sheet.h"
 #include "connection/cnt_kv.h"
@@ -28,6 +29,7 @@
 #include "programdialogs/program_dialogs_ids.h"
 #include "programwindows/kv_window_opener.h"
 #include "test_doorman.h"
+#include "support/throws_own.h"
 
 namespace {
 
@@ -143,14 +145,14 @@ TEST_F(EntryWindow, HoldsAnswerModesReferenceAndClosingLeavesAnswerModeListening
 
 TEST_F(EntryWindow, AnEntryThatIsNotInThePhonebookIsRefused) {
     Thd_Kestravon thread("Nobody");
-    bool refused = false;
-    try {
-        thread.Start(true);
-    } catch (CException* e) {
-        refused = true;
-        e->Delete();
-    }
-    EXPECT_TRUE(refused);
+    // The refusal is the message naming the entry, and no window thread runs for it.
+    EXPECT_TRUE(kv_test::ThrowsOwn<Exc_Application>([&] { thread.Start(true); }, [](Exc_Application& e) {
+        EXPECT_EQ(Thd_Kestravon::kEntryNotFoundString, e.GetErrorId());
+        char text[256] = "";
+        e.GetErrorMessage(text, sizeof text);
+        EXPECT_STREQ("Entry Nobody not found", text);
+    }));
+    EXPECT_FALSE(ThreadRuns("Nobody"));
 }
 
 // ---- The chat bar in the entry window ---------------------------------------------------------

@@ -13,6 +13,9 @@
 
 #include "bar_test_support.h"
 #include "classes/transport/link/request_ids.h"
+#include "classes/win32/gui/bars/gui_explorer_bar.h"
+#include "commands/cmd_edit_selection.h"
+#include "commands/cmd_registration.h"
 #include "delivery_window_fixture.h"
 #include "settings/aps_queued_file_settings.h"
 
@@ -126,4 +129,61 @@ TEST_F(FileCollector, AFileDroppedOnTheListRunsTheDeliveryWizardOfAnIdleEntry) {
     }
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(m_frame); }));
     EXPECT_TRUE(Recorded().Requests().empty());
+}
+
+// The Edit menu's Select All and Invert Selection act on the list that has the focus: the
+// collector's queue and the file selector's folder, each through the window's menu commands.
+TEST_F(FileCollector, SelectAllAndInvertSelectionFromTheMenuReachTheFocusedList) {
+    Commands_Register();
+    QueueFiles({"C:\\one.txt", "C:\\two.txt", "C:\\three.txt"});
+    const std::string shown = Folder("\\shown");
+    ::CreateDirectoryA(shown.c_str(), nullptr);
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) MakeFile((std::string("shown\\") + name).c_str(), 10);
+    ASSERT_TRUE(Open());
+    Gui_Explorer_Bar* selector = m_thread->GetMainFrame()->GetFileSelector();
+    ASSERT_NE(nullptr, selector);
+    // Restored (the fixture opens it minimised), so that its lists can take the focus.
+    ASSERT_TRUE(OnWindowThread([&] {
+        m_thread->GetMainFrame()->ShowWindow(SW_RESTORE);
+        LPITEMIDLIST place = Bse_Shell_Object::IDListFromPath(shown.c_str());
+        selector->navigateTo(place);
+        Bse_Shell_Object::FreeIDList(place);
+    }));
+    struct Case {
+        const char* list;
+        CWnd* bar;
+        Gui_List_Control* control;
+    };
+    for (const Case& c : {Case{"collector", m_bar, m_bar->getListControl()},
+                          Case{"file selector", selector, selector->getListControl()}}) {
+        SCOPED_TRACE(c.list);
+        Gui_List_Control& list = *c.control;
+        ASSERT_EQ(3, list.GetItemCount());
+        auto selected = [&] {
+            std::vector<int> rows;
+            for (int row = list.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = list.GetNextItem(row, LVNI_SELECTED))
+                rows.push_back(row);
+            return rows;
+        };
+        HWND focus = nullptr;
+        auto selectOnly = [&](int row) {
+            return OnWindowThread([&] {
+                list.SetFocus();
+                list.SetItemState(-1, 0, LVIS_SELECTED);
+                list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+                focus = ::GetFocus();
+            });
+        };
+        ASSERT_TRUE(selectOnly(1));
+        ASSERT_EQ(list.GetSafeHwnd(), focus) << "the list has the focus";
+        ASSERT_TRUE(Run(Cmd_Select_All::kId));
+        EXPECT_EQ((std::vector<int>{0, 1, 2}), selected());
+        ASSERT_TRUE(selectOnly(1));
+        ASSERT_TRUE(Run(Cmd_Invert_Selection::kId));
+        EXPECT_EQ((std::vector<int>{0, 2}), selected());
+        // The bar's pop-up menu hands its items to the bar.
+        ASSERT_TRUE(selectOnly(1));
+        ASSERT_TRUE(OnWindowThread([&] { c.bar->SendMessage(WM_COMMAND, Cmd_Select_All::kId); }));
+        EXPECT_EQ((std::vector<int>{0, 1, 2}), selected()) << "from the bar's pop-up menu";
+    }
 }

@@ -28,9 +28,11 @@
 #include "classes/win32/gui/bars/gui_bar_ids.h"
 #include "classes/win32/gui/dialogs/gui_message_box.h"
 #include "classes/win32/gui/dragdrop/utl_ole_data_source.h"
+#include "classes/win32/gui/lists/gui_list_ids.h"
 #include "classes/win32/gui/lists/gui_container_list_control.h"
 #include "entries/entry_test_support.h"
 #include "firststeps/gui_how_to_begin_dialog.h"
+#include "phonebook/aps_phonebook_bar.h"
 #include "phonebook/aps_phonebook_mainframe.h"
 #include "phonebook/gui_phonebook_view.h"
 #include "phonebook/phonebook_ids.h"
@@ -535,5 +537,61 @@ TEST_F(PhonebookWindow, EachViewChosenAfterTheFirstEntryLaysTheRowsOutAndRepaint
         } else {
             EXPECT_GE(icon.Height(), ::GetSystemMetrics(SM_CYICON)) << "a large icon above the name";
         }
+    }
+}
+
+// The list bar's three view buttons show the current view pressed and the other two not,
+// whether the view was changed by a button or by the list's View menu, once the window's idle
+// update ran.
+TEST_F(PhonebookWindow, TheViewButtonOfTheCurrentViewAloneShowsPressed) {
+    AddEntry("Ann");
+    Window_Watch watch;
+    ASSERT_NE(nullptr, Open());
+    Aps_Phonebook_Bar& bar = m_frame->getPhonebookView()->getBar();
+    ASSERT_NE(nullptr, bar.getToolBar());
+    HWND buttons = bar.getToolBar()->GetSafeHwnd();
+    const UINT views[] = {ID_GUI_BAR_LARGE_ICONS_VIEW, ID_GUI_BAR_LIST_VIEW, ID_GUI_BAR_DETAILS_VIEW};
+    auto pressed = [&] {
+        m_frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+        std::vector<UINT> ids;
+        for (UINT id : views) {
+            const LRESULT state = ::SendMessageA(buttons, TB_GETSTATE, id, 0);
+            if (state != -1 && (state & (TBSTATE_CHECKED | TBSTATE_PRESSED))) ids.push_back(id);
+        }
+        return ids;
+    };
+    struct Change {
+        const char* how;
+        UINT command;  // to the bar (its button) or to the list (its View menu)
+        bool byMenu;
+        UINT shown;
+    };
+    const Change changes[] = {
+        {"Details button", ID_GUI_BAR_DETAILS_VIEW, false, ID_GUI_BAR_DETAILS_VIEW},
+        {"Large Icons button", ID_GUI_BAR_LARGE_ICONS_VIEW, false, ID_GUI_BAR_LARGE_ICONS_VIEW},
+        {"List button", ID_GUI_BAR_LIST_VIEW, false, ID_GUI_BAR_LIST_VIEW},
+        {"View menu's Details", ID_GUI_VIEW_DETAILS, true, ID_GUI_BAR_DETAILS_VIEW},
+        {"View menu's Large Icons", ID_GUI_VIEW_LARGE_ICONS, true, ID_GUI_BAR_LARGE_ICONS_VIEW},
+        {"View menu's List", ID_GUI_VIEW_LIST, true, ID_GUI_BAR_LIST_VIEW},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.how);
+        // A button is clicked with the mouse; the View menu's item reaches the list.
+        if (c.byMenu) {
+            List()->SendMessage(WM_COMMAND, c.command);
+        } else {
+            RECT rect = {};
+            const LRESULT index = ::SendMessageA(buttons, TB_COMMANDTOINDEX, c.command, 0);
+            ::SendMessageA(buttons, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&rect));
+            const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+            ::SendMessageA(buttons, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            ::SendMessageA(buttons, WM_LBUTTONUP, 0, at);
+        }
+        PumpPending();
+        const int style = c.shown == ID_GUI_BAR_LARGE_ICONS_VIEW ? LVS_ICON
+                          : c.shown == ID_GUI_BAR_LIST_VIEW      ? LVS_LIST
+                                                                 : LVS_REPORT;
+        EXPECT_EQ(style, List()->getViewStyle()) << "the list shows the view";
+        EXPECT_EQ(std::vector<UINT>{c.shown}, pressed());
     }
 }

@@ -12,6 +12,7 @@
 #include "delivery_test_entry.h"
 #include "pickup/pickup_requests.h"
 #include "registration/kv_registration.h"
+#include "sending/aps_send_coordinator.h"
 #include "settings/aps_queued_file_settings.h"
 #include "support/mutation_fuzz.h"
 
@@ -56,6 +57,25 @@ Aps_Queued_File_Settings StoredQueuedFileSettings() {
     if (table.GetCount() > 0) settings = *table.GetFirst();
     return settings;
 }
+
+// An entry's context for a send coordinator that has no link: nothing is started on it.
+class Recording_Send_Context : public Aps_Send_Entry_Context {
+public:
+    Link* GetLink() override { return nullptr; }
+    Deploy_Task_Interface* GetDeliveryTask() override { return nullptr; }
+    bool RequestReceiveChannel(const CString&) override { return false; }
+    FileExchange_Display_Base* CreateSendingDisplay() override { return nullptr; }
+    void PostFrameCommand(UINT) override {}
+    void DeliveryEnded(const Aps_Send_Outcome&) override {}
+};
+
+// A send coordinator that records the sends started on it instead of starting them.
+class Recording_Coordinator : public Aps_Send_Coordinator {
+public:
+    using Aps_Send_Coordinator::Aps_Send_Coordinator;
+    void StartSend(DWORD requestId) override { started.push_back(requestId); }
+    std::vector<DWORD> started;
+};
 
 class Pickup : public ::testing::Test {
 protected:
@@ -192,19 +212,32 @@ TEST_F(Pickup, TheConnectionReferenceIsReleasedExactlyOnce) {
 }
 
 // A caller that may not pick up gets a confirmation with nothing sent, and the asking side
-// reports that nothing was queued and clears its flag; files sent are not reported.
+// reports that nothing was queued and clears its flag; files sent are not reported. The entry
+// has a send coordinator either way: only a caller that may pick up starts a send on it.
 TEST_F(Pickup, NothingSentIsReportedOnceAndTheAskedFlagCleared) {
-    Test_Task task;
-    Test_Delivery_Entry entry(kEntry);
-    Entry_Registration forTask(&task, &entry);
-    StoreQueuedFileSettings(false, false);
-    Req_Send_Queued_Files answer;
-    answer.SetTarget(&task);
-    ASSERT_TRUE(answer.Run());
-    EXPECT_EQ(std::vector<DWORD>{answer.GetId()}, task.removed);
-    EXPECT_FALSE(answer.FilesSent());
-    answer.SetDeployFlag(false);
-    EXPECT_EQ(std::vector<int>{11}, entry.Posted());
+    for (const bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed ? "pickup allowed" : "pickup not allowed");
+        Test_Task task;
+        Recording_Send_Context context;
+        Recording_Coordinator coordinator(kEntry, &context);
+        Test_Delivery_Entry entry(kEntry);
+        entry.coordinator = &coordinator;
+        Entry_Registration forTask(&task, &entry);
+        StoreQueuedFileSettings(allowed, false);
+        Req_Send_Queued_Files answer;
+        answer.SetTarget(&task);
+        ASSERT_TRUE(answer.Run());
+        EXPECT_EQ(allowed, answer.FilesSent());
+        if (allowed) {
+            EXPECT_TRUE(task.removed.empty()) << "the send takes the request off when it is over";
+            EXPECT_EQ(std::vector<DWORD>{answer.GetId()}, coordinator.started);
+        } else {
+            EXPECT_EQ(std::vector<DWORD>{answer.GetId()}, task.removed);
+            EXPECT_TRUE(coordinator.started.empty()) << "nothing is sent to a caller that may not pick up";
+        }
+        answer.SetDeployFlag(false);
+        EXPECT_EQ(std::vector<int>{11}, entry.Posted()) << "one confirmation";
+    }
 
     struct Case {
         bool asked;

@@ -43,6 +43,10 @@ TEST_F(EntryInTheRegistry, ReadsBackWhatItWroteAndTakesItsSettingsRecords) {
     entry.getConnectSettings().setUniqueName("bob@example.com");
     entry.getSecurity().setKeyName("bob's key");
     entry.getDeliverySettings().fields().deliveryMode = Aps_Instant_Delivery_Settings::QueueForPickup;
+    // The three flags away from their defaults (plus on, the other two off).
+    entry.setPlus(false);
+    entry.setConnected(true);
+    entry.setFillFromCaller(true);
     const std::string text = WrittenWith(kRegistryFlags, entry);
 
     Aps_Kestravon_Entry read;
@@ -52,6 +56,9 @@ TEST_F(EntryInTheRegistry, ReadsBackWhatItWroteAndTakesItsSettingsRecords) {
     EXPECT_STREQ("10.0.0.7", read.getCurrentAddress());
     EXPECT_EQ(17, read.getIconId());
     EXPECT_EQ(-1, read.getImageIndex());
+    EXPECT_FALSE(read.isPlus());
+    EXPECT_TRUE(read.isConnected());
+    EXPECT_TRUE(read.getFillFromCaller());
     // The settings records came from their tables, written with the entry.
     EXPECT_STREQ("bob@example.com", read.getUniqueName());
     EXPECT_STREQ("bob's key", read.getSecurity().getKeyName());

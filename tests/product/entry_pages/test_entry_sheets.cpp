@@ -333,3 +333,44 @@ TEST_F(EntrySheets, TheOnlineStatusShowsTheAddressesAndWhetherTheOtherPersonIsCo
         EXPECT_STREQ(c.currentAddress, entry.getCurrentAddress());
     }
 }
+
+// An entry's own security page names the entry in its caption (its tab) and in its refuse
+// box; the defaults for new entries keep the template's texts.
+TEST_F(EntrySheets, TheSecurityPageOfAnEntryNamesTheEntry) {
+    struct Case {
+        int mode;
+        const char* caption;
+        const char* refuse;
+    };
+    const Case cases[] = {
+        {Aps_Kestravon_Entry::Properties, "Accept Calls from Ann", "&Do not accept calls from Ann"},
+        {Aps_Kestravon_Entry::NewEntryDefaults, "Security", "&Do not accept calls from this person"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Aps_Kestravon_Entry entry("Ann", "", 1);
+        entry.setDialogMode(c.mode);
+        Aps_Entry_Pages pages(entry);
+        ScriptedSheet sheet(&pages);
+        std::string caption, tab, refuse;
+        sheet.steps = {
+            [](ScriptedSheet& s) { s.SetActivePage(5); },
+            [&](ScriptedSheet& s) {
+                caption = TextOf(s.GetActivePage()->m_hWnd);
+                refuse = TextOf(Control(s, IDC_APS_REFUSE_CALLS));
+                char text[128] = "";
+                TCITEMA item = {};
+                item.mask = TCIF_TEXT;
+                item.pszText = text;
+                item.cchTextMax = sizeof text;
+                s.GetTabControl()->SendMessage(TCM_GETITEMA, 5, reinterpret_cast<LPARAM>(&item));
+                tab = text;
+                s.Click(IDCANCEL);
+            },
+        };
+        ASSERT_EQ(IDCANCEL, sheet.DoModal());
+        EXPECT_EQ(c.caption, tab);
+        EXPECT_EQ(c.refuse, refuse);
+        if (c.mode == Aps_Kestravon_Entry::Properties) EXPECT_EQ(c.caption, caption);
+    }
+}

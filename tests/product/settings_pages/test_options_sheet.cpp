@@ -126,6 +126,7 @@ TEST_F(OptionsSheet, AnswerSecurityDisplayFlagsAndRetryRulesAreEditedAndStored) 
         },
         [&](ScriptedSheet& s) {
             note(s);
+            EXPECT_TRUE(Type(s, IDC_APS_INACTIVITY_LIMIT, "25"));  // 15 by default
             EXPECT_TRUE(ClickControl(s, IDC_APS_LIMIT_LENGTH));        // off by default: now on
             EXPECT_TRUE(ClickControl(s, IDC_APS_DISCONNECT_INACTIVE));  // on by default: now off
             note(s);
@@ -157,7 +158,7 @@ TEST_F(OptionsSheet, AnswerSecurityDisplayFlagsAndRetryRulesAreEditedAndStored) 
     EXPECT_FALSE(security.disconnectsWhenInactive());
     EXPECT_TRUE(security.limitsConnectionLength());
     EXPECT_EQ(45, security.getConnectionLengthLimit());
-    EXPECT_EQ(15, security.getInactivityLimit());
+    EXPECT_EQ(25, security.getInactivityLimit()) << "kept while the limit is off";
     const Aps_Display_Settings& display = stored.getDisplaySettings();
     EXPECT_FALSE(display.showsOnChatFromPeopleICall());
     EXPECT_TRUE(display.showsOnCoverNotesWhenICall());

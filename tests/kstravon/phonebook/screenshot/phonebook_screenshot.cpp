@@ -1,7 +1,7 @@
 // Pictures the phonebook window and what it opens on a real (virtual) screen, as the picture's
 // file name says:
 //   phonebook-large-icons, phonebook-list, phonebook-details   four entries in that view, the
-//                                                             second selected
+//                                                             second selected, each with its icon
 //   new-entry-wizard-first-page, new-entry-wizard-name-page   the new-entry wizard
 //   first-entry-box, how-to-begin-box                         the first-steps boxes 673 and 143
 // and saves it as a 24-bit BMP for the record of a test run. Exits 0 when the picture is not
@@ -19,7 +19,9 @@
 #include "classes/win32/records/frm_system_stores.h"
 #include "entries/aps_kestravon_entry_container.h"
 #include "entry_pages/aps_entry_page_ids.h"
+#include "icons/aps_entry_icon_container.h"
 #include "firststeps/gui_how_to_begin_dialog.h"
+#include "phonebook/aps_phonebook_bar.h"
 #include "phonebook/aps_phonebook_mainframe.h"
 #include "phonebook/gui_phonebook_view.h"
 #include "phonebook/new_entry.h"
@@ -118,7 +120,33 @@ void AddEntry(const char* name, const char* uniqueName, int icon) {
     if (!table.containsName(name)) table.Insert(&entry);
 }
 
+// Whether every row of the list shows an image (the entry's icon).
+bool EveryRowHasItsIcon(Gui_Container_List_Control& list) {
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+        LVITEMA item = {};
+        item.mask = LVIF_IMAGE;
+        item.iItem = row;
+        if (!list.GetItem(&item) || item.iImage < 0) return false;
+    }
+    return true;
+}
+
+// Whether the bar's button of the view alone shows pressed.
+bool OnlyButtonPressed(Gui_File_Management_Bar& bar, UINT view) {
+    HWND buttons = bar.getToolBar() ? bar.getToolBar()->GetSafeHwnd() : nullptr;
+    if (!buttons) return false;
+    for (UINT id : {ID_GUI_BAR_LARGE_ICONS_VIEW, ID_GUI_BAR_LIST_VIEW, ID_GUI_BAR_DETAILS_VIEW}) {
+        const LRESULT state = ::SendMessageA(buttons, TB_GETSTATE, id, 0);
+        const bool pressed = state != -1 && (state & (TBSTATE_CHECKED | TBSTATE_PRESSED)) != 0;
+        if (pressed != (id == view)) return false;
+    }
+    return true;
+}
+
 int PictureOfPhonebook(const std::string& scene) {
+    // The icon table holds the program's own icons, as the program's first start leaves it.
+    Aps_Entry_Icon_Container icons;
+    if (icons.GetCount() == 0) icons.seedBuiltInIcons();
     AddEntry("Ann Lee", "ann@example.com", 0);
     AddEntry("Bob", "bob@example.com", 1);
     AddEntry("Cy Office", "cy@example.com", 2);
@@ -135,14 +163,23 @@ int PictureOfPhonebook(const std::string& scene) {
     list->SetItemState(-1, 0, LVIS_SELECTED);
     list->selectRow(1);
     kv_test::PumpFor(800);
+    // The window's idle update, as the program's message loop runs it: the bars' buttons take
+    // their state.
+    frame->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+    kv_test::PumpFor(200);
     Capture(frame->GetSafeHwnd());
+    const bool buttonShown = OnlyButtonPressed(frame->getPhonebookView()->getBar(), view);
     const int rows = list->GetItemCount();
     const int style = list->getViewStyle();
+    const bool withIcons = EveryRowHasItsIcon(*list);
     frame->DestroyWindow();
     kv_test::PumpPending();
     const int expectedStyle = view == ID_GUI_BAR_LARGE_ICONS_VIEW ? LVS_ICON : view == ID_GUI_BAR_LIST_VIEW ? LVS_LIST : LVS_REPORT;
     if (rows != 4) g_reason = "the list does not hold the four entries";
     else if (style != expectedStyle) g_reason = "the list is not in the view asked for";
+    else if (!withIcons) g_reason = "an entry is shown without its icon";
+    else if (!buttonShown) g_reason = "the view's button is not the one shown pressed";
     return 0;
 }
 
