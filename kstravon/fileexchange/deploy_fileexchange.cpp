@@ -123,3 +123,8 @@ void Deploy_FileExchange::SetCompressed(bool compressed) {
     Osc_Lock hold(m_displayLock);
     if (m_display) m_display->SetCompressed(compressed);
 }
+
+void Deploy_FileExchange::SetFlag1(bool on) {
+    Osc_Lock hold(m_displayLock);
+    if (m_display) m_display->SetFlag1(on);
+}

@@ -58,6 +58,8 @@ public:
                              const Gfc_uInt64& fileSize, const Gfc_uInt64& earlierMoved,
                              const Gfc_uInt64& earlierSkipped, const Gfc_uInt64& batchSize);
     virtual void SetCompressed(bool compressed);
+    // The receiving window's "virus filter" line: On while received data are scanned.
+    virtual void SetFlag1(bool on);
 
     // Sets the stop flag, then stops the channel task.
     void Stop() override;

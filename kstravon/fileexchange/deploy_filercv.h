@@ -12,10 +12,12 @@
 
 #include <afx.h>
 
+#include <atomic>
 #include <memory>
 
 #include "classes/base/osc_sync.h"
 #include "fileexchange/deploy_fileexchange.h"
+#include "syncchannel/deploy_sync.h"
 
 class Ftr_Virus_Filter;
 class Xfr_File_Receiver;
@@ -36,6 +38,11 @@ public:
     // The user cancelled (any thread): an open file ends with 5 and the sender is told.
     void Cancel();
 
+    // The marks of the call the receive belongs to (before Launch): with scanning asked for
+    // and no signatures loaded, the user is told once per call. Without marks, every such
+    // receive tells.
+    void SetCallMarks(std::shared_ptr<Deploy_Sync::Call_Marks> marks) { m_callMarks = std::move(marks); }
+
 protected:
     // Hands a virus filter it took back to the process's cache.
     int ExitInstance() override;
@@ -46,10 +53,22 @@ private:
     // has ended, ends the task. A failure is passed on to the channel's reader.
     template <class Work> void Handle(Work work);
     void AfterHandling();
+    // The progress window opens before the first file is announced, so that it shows every
+    // file from its start; once only (a cancel hides it for good).
+    void ShowDisplayOnce();
+    // The receiver's figures to the display: the local path of a file just opened, and the
+    // amounts (at once, or as each second of the exchange passes).
+    void ShowFigures(bool atOnce, bool withLocalName);
+    // Takes the virus filter the settings ask for, once; when its signatures did not load, the
+    // files go unscanned: logged so, and the user told once per call.
+    void TakeVirusFilter();
 
     std::unique_ptr<Xfr_File_Receiver> m_receiver;
     Osc_CriticalSection m_lock;  // the reading thread and a cancelling thread
     size_t m_logged OSC_GUARDED_BY(m_lock) = 0;
     Ftr_Virus_Filter* m_virusFilter OSC_GUARDED_BY(m_lock) = nullptr;
     unsigned m_fileIndex OSC_GUARDED_BY(m_lock) = 0;
+    std::atomic<bool> m_displayShown{false};
+    bool m_unscanned OSC_GUARDED_BY(m_lock) = false;
+    std::shared_ptr<Deploy_Sync::Call_Marks> m_callMarks;
 };

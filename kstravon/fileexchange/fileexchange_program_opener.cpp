@@ -2,6 +2,7 @@
 
 #include "classes/win32/transport/device/connection/cnt.h"
 #include "fileexchange/fileexchange_registration.h"
+#include "fileexchange/fileexchange_unscanned_notice.h"
 #include "settings/aps_table.h"
 #include "syncchannel/deploy_sync.h"
 
@@ -25,4 +26,5 @@ bool FileExchange_ProgramReceiveSetup(Deploy_Link_Channel& sync, const CString&,
 
 void FileExchange_InstallProgramReceiveOpener() {
     FileExchange_RegisterReceiveOpener(&FileExchange_ProgramReceiveSetup);
+    FileExchange_SetUnscannedTeller(&FileExchange_ShowUnscannedBox);
 }

@@ -26,5 +26,6 @@ public:
 bool FileExchange_ProgramReceiveSetup(Deploy_Link_Channel& sync, const CString& channelName,
                                       Aps_Xfer_Settings& settings, FileExchange_Display_Base*& display);
 
-// Installs the opener above; the program's start calls it once.
+// Installs the opener above, and the box that tells of received files not scanned; the
+// program's start calls it once.
 void FileExchange_InstallProgramReceiveOpener();

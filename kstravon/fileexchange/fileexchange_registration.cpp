@@ -4,6 +4,7 @@
 
 #include "classes/win32/tasks/deploy_link_channel.h"
 #include "fileexchange/deploy_filercv.h"
+#include "syncchannel/deploy_sync.h"
 #include "syncchannel/request_sync_xfr.h"
 
 void FileExchange_RegisterReceiveOpener(FileExchange_Receive_Setup setup) {
@@ -15,7 +16,8 @@ void FileExchange_RegisterReceiveOpener(FileExchange_Receive_Setup setup) {
         Aps_Xfer_Settings settings;
         FileExchange_Display_Base* display = nullptr;
         if (!setup(sync, channelName, settings, display)) return false;
-        std::unique_ptr<Deploy_FileExchange> task(new Deploy_FileRcv(channelName, display, settings));
+        std::unique_ptr<Deploy_FileRcv> task(new Deploy_FileRcv(channelName, display, settings));
+        if (auto* entrySync = dynamic_cast<Deploy_Sync*>(&sync)) task->SetCallMarks(entrySync->GetCallMarks());
         return Deploy_FileExchange::Launch(std::move(task), sync.GetLink());
     });
 }

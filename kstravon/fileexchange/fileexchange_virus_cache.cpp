@@ -5,6 +5,7 @@
 #include "classes/base/exc_base.h"
 #include "classes/base/osc_hook.h"
 #include "classes/base/osc_sync.h"
+#include "classes/win32/gui/virus/thd_vsigload.h"
 #include "classes/win32/transport/datapath/ftr_virus_filter.h"
 
 namespace {
@@ -30,7 +31,7 @@ CString ProgramSignatureFile() {
 
 }  // namespace
 
-Ftr_Virus_Filter* FileExchange_GetVirusFilter() {
+Ftr_Virus_Filter* FileExchange_GetVirusFilter(CString* problem) {
     Cache& cache = TheCache();
     Osc_Lock hold(cache.lock);
     if (Ftr_Virus_Filter* cached = cache.slot) {
@@ -41,13 +42,27 @@ Ftr_Virus_Filter* FileExchange_GetVirusFilter() {
     std::unique_ptr<Ftr_Virus_Filter> filter(new Ftr_Virus_Filter);
     const CString path = cache.signatureFile.IsEmpty() ? ProgramSignatureFile() : cache.signatureFile;
     ++cache.loads;
-    try {
-        filter->Load(path);
-    } catch (CException* e) {
-        // An unloaded filter scans nothing and says so in the log at its first reset; the
-        // file is still received.
-        Exc_EndException(e, __FILE__, __LINE__);
+    CString told;
+    Thd_VSigLoad loader(filter.get(), nullptr);
+    loader.SetSignatureFile(path);
+    // The receive tells its user itself, once a call: a box on the loader's thread would
+    // hold the receive until someone closes it.
+    loader.SetTellsProblem(false);
+    if (loader.CreateThreadUnderCaller()) {
+        loader.WaitForDeath(INFINITE);
+        told = loader.GetProblem();
+    } else {
+        try {
+            if (!filter->Load(path))
+                told.FormatMessage("Loading the Virus Signature file %1 was cancelled; received files are not scanned for viruses.",
+                                   static_cast<LPCTSTR>(path));
+        } catch (CException* e) {
+            // An unloaded filter scans nothing; the receive says so.
+            told.FormatMessage("Kestravon cannot find the Virus Signature file, %1.", static_cast<LPCTSTR>(path));
+            Exc_EndException(e, __FILE__, __LINE__);
+        }
     }
+    if (problem) *problem = filter->GetLoadResult() == 1 ? CString() : told;
     return filter.release();
 }
 

@@ -8,9 +8,12 @@
 
 class Ftr_Virus_Filter;
 
-// A loaded filter for one receive (the cached one, reset, or a new one loaded from the
-// signature file). The caller owns it until it hands it back.
-Ftr_Virus_Filter* FileExchange_GetVirusFilter();
+// A filter for one receive: the cached one, reset, or a new one loaded from the signature
+// file on a loader thread of its own (with its progress dialog), which the caller waits for;
+// when that thread cannot start, on the caller's thread. The caller owns it until it hands it
+// back. A filter whose signatures did not load (its load result not 1) scans nothing: then
+// problem (when given) receives what the user is to be told, the loader having shown nothing.
+Ftr_Virus_Filter* FileExchange_GetVirusFilter(CString* problem = nullptr);
 // Keeps the filter for the next receive when the slot is empty, else deletes it.
 void FileExchange_ReleaseVirusFilter(Ftr_Virus_Filter* filter);
 

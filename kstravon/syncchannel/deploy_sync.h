@@ -5,6 +5,10 @@
 // connection manager reacts as to any disconnection.
 #pragma once
 
+#include <atomic>
+#include <memory>
+
+#include "classes/base/osc_sync.h"
 #include "classes/win32/tasks/deploy_link_channel.h"
 
 class Cnt;
@@ -20,6 +24,19 @@ public:
     Cnt* GetConnection() const { return m_connection; }
     void OnReceiverEnded() override;
 
+    // What the user was told during one call: each Open of the channel begins a call, with
+    // marks of its own. Shared, so that a task the call started may keep them past the call.
+    struct Call_Marks {
+        // Received files are not scanned for viruses (the signatures did not load).
+        std::atomic<bool> toldUnscanned{false};
+    };
+    std::shared_ptr<Call_Marks> GetCallMarks();
+
+    // A new call: new marks.
+    bool Open(Link* link) override;
+
 private:
     Cnt* m_connection;
+    Osc_CriticalSection m_marksLock;  // the entry's thread opens, a channel's reader asks
+    std::shared_ptr<Call_Marks> m_marks OSC_GUARDED_BY(m_marksLock);
 };

@@ -138,7 +138,10 @@ Request_Base* Req_File_Exchange_Event::Clone(bool copy) const {
 
 CString Req_File_Exchange_Event::EventText(int direction, int status, const CString& detail) {
     const bool sending = direction == kSending;
-    if (status == Xfr_Status::Complete) return sending ? "Sent file" : "Received file";
+    if (status == Xfr_Status::Complete) {
+        if (sending) return "Sent file";
+        return detail == kNotScanned ? CString("Received file (") + kNotScanned + ")" : CString("Received file");
+    }
     return CString(sending ? "Tried to send (" : "Tried to receive (") + Xfr_FormatStatusMessage(status, detail) + ")";
 }
 

@@ -115,6 +115,9 @@ private:
 class Req_File_Exchange_Event : public Req_Event {
 public:
     static constexpr int kSending = 1;
+    // The detail of a file received whole while the virus filter was asked for but had no
+    // signatures: the log says it was not scanned.
+    static constexpr const char* kNotScanned = "not scanned";
     Req_File_Exchange_Event() = default;
     Req_File_Exchange_Event(const CString& text1, int direction, const CString& text2)
         : Req_Event(direction == kSending ? 3 : 4, text1, text2), m_direction(direction) {}

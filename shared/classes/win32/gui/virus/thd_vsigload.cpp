@@ -61,7 +61,8 @@ void Thd_VSigLoad::LoadFilter() {
     const CString problem = LoadShowing(display, dialog.GetSafeHwnd());
     // The dialog goes before any box, which would otherwise sit beside a stale progress bar.
     if (dialog.GetSafeHwnd()) dialog.DestroyWindow();
-    if (!problem.IsEmpty()) AfxMessageBox(problem, MB_ICONEXCLAMATION, 0);
+    m_problem = problem;
+    if (!problem.IsEmpty() && m_tellsProblem) AfxMessageBox(problem, MB_ICONEXCLAMATION, 0);
 }
 
 CString Thd_VSigLoad::LoadShowing(Ftr_Virus_Load_Display* display, HWND dialog) {

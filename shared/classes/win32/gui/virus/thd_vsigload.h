@@ -42,6 +42,14 @@ public:
     using StepHook = std::function<void(HWND dialog)>;
     void SetStepHook(StepHook hook) { m_stepHook = std::move(hook); }
 
+    // Whether the thread shows what left the filter unloaded in a box (the default) or only
+    // keeps it for GetProblem: a caller that waits for the load and must not wait for a box
+    // tells its user itself.
+    void SetTellsProblem(bool tells) { m_tellsProblem = tells; }
+    // What left the filter unloaded (missing, damaged, cancelled), once the thread ended;
+    // empty when it loaded.
+    const CString& GetProblem() const { return m_problem; }
+
     // Reports the start, loads the filter, and returns FALSE, which ends the thread.
     BOOL InitInstance() override;
 
@@ -57,4 +65,6 @@ private:
     Ftr_Virus_Load_Display* m_display = nullptr;
     UINT m_showDelayMs = kDefaultShowDelayMs;
     StepHook m_stepHook;
+    bool m_tellsProblem = true;
+    CString m_problem;
 };

@@ -117,6 +117,7 @@ void Xfr_File_Receiver::Announced(const Request_FileExchange_File& request) {
             m_state = State::AwaitingResume;
         } else {
             // The small file is here already, identical: its blocks are not written again.
+            CountWholeHeld(request.GetFileStatus().m_size);
             Drop(Xfr_Status::Complete);
         }
         break;
@@ -140,6 +141,7 @@ void Xfr_File_Receiver::Reannounced(const Request_FileExchange_File& request) {
     const Gfc_uInt64 offset = request.GetResumeOffset();
     if (offset == 0) {
         // The copy here is the whole file.
+        CountWholeHeld(request.GetFileStatus().m_size);
         Record(m_announcedName, m_resume.path, Xfr_Status::Complete, CString(), false);
         m_state = State::Idle;
         return;
@@ -233,6 +235,7 @@ void Xfr_File_Receiver::StartFile(const Decision& where, const Request_FileExcha
             EXC_THROW(new Exc_Invalid_State("Xfr_File_Receiver", "The virus filter is armed but none is loaded"));
         virusStage = m_virusStage;
     }
+    CountNextFile(request.GetFileStatus().m_size);
     m_file.reset(new Xfr_Received_File(where.path, where.placement, request.GetFileStatus().m_modified, m_settings,
                                        request.GetFileStatus().m_size));
     m_state = State::Receiving;
@@ -271,6 +274,7 @@ void Xfr_File_Receiver::OnData(const Request_FileExchange_Data& request) {
 
 void Xfr_File_Receiver::FinishFile(int status) {
     const Xfr_Received_File::Closed closed = m_file->Close(status);
+    CountFileEnded();
     m_file.reset();
     m_state = State::Idle;
     Record(m_announcedName, closed.path, closed.status, CString(), true);
@@ -278,6 +282,42 @@ void Xfr_File_Receiver::FinishFile(int status) {
     // confirmed as what it is.
     if (status == Xfr_Status::Complete)
         m_peer.SendRequest(Request_FileExchange_Confirmation(closed.status, CString()));
+}
+
+void Xfr_File_Receiver::CountFileEnded() {
+    if (!m_file) return;
+    m_lastSkipped = m_file->GetStartOffset();
+    m_lastMoved = m_file->GetWritten() - m_lastSkipped;
+}
+
+void Xfr_File_Receiver::CountNextFile(const Gfc_uInt64& size) {
+    m_earlierMoved += m_lastMoved;
+    m_earlierSkipped += m_lastSkipped;
+    m_lastMoved = m_lastSkipped = 0;
+    m_fileSize = size;
+}
+
+void Xfr_File_Receiver::CountWholeHeld(const Gfc_uInt64& size) {
+    CountNextFile(size);
+    m_lastSkipped = size.GetValue();
+}
+
+Xfr_File_Receiver::Progress Xfr_File_Receiver::GetProgress() const {
+    Osc_Lock hold(m_lock);
+    Progress progress;
+    unsigned long long moved = m_lastMoved, skipped = m_lastSkipped;
+    if (m_file) {
+        progress.localPath = m_file->GetFinalPath();
+        skipped = m_file->GetStartOffset();
+        moved = m_file->GetWritten() - skipped;
+    }
+    progress.fileMoved = moved;
+    progress.fileSkipped = skipped;
+    progress.fileSize = m_fileSize;
+    progress.earlierMoved = m_earlierMoved;
+    progress.earlierSkipped = m_earlierSkipped;
+    progress.batchSize = m_totalBytes;
+    return progress;
 }
 
 void Xfr_File_Receiver::OnStatus(const Request_FileExchange_Status& request) {
@@ -324,6 +364,7 @@ void Xfr_File_Receiver::EndSide(int status, const CString& detail, bool announce
         // A file whose end block never came is not complete, whatever ended the transfer.
         if (fileStatus == Xfr_Status::Complete) fileStatus = Xfr_Status::SenderError;
         const CString where = m_file->Abandon(fileStatus);
+        CountFileEnded();
         m_file.reset();
         Record(m_announcedName, where, fileStatus, detail, true);
     }

@@ -69,6 +69,17 @@ public:
     // Throws Exc_Bad_Data: a receiver takes no confirmation.
     void OnConfirmation(const Request_FileExchange_Confirmation& request) override;
 
+    // The figures of a progress display: the file in hand (its path here, empty between
+    // files) and the six amounts of FileExchange_Display_Base::SetProgress. The last file
+    // keeps its figures until the next one begins (a display then shows it finished); earlier
+    // files count what was written of them as moved, what a resume or an identical copy here
+    // spared as done without being moved.
+    struct Progress {
+        CString localPath;
+        Gfc_uInt64 fileMoved, fileSkipped, fileSize, earlierMoved, earlierSkipped, batchSize;
+    };
+    Progress GetProgress() const;
+
     // The user cancelled: an open file closes with 5 and the sender hears phase 3 with 5.
     void Cancel();
     // The link is gone: an open file closes with 7; nothing is sent.
@@ -115,6 +126,12 @@ private:
         OSC_REQUIRES(m_lock);
     void FinishFile(int status) OSC_REQUIRES(m_lock);
     void Drop(int outcome) OSC_REQUIRES(m_lock);
+    // The file in hand ends: its amounts stay the last file's.
+    void CountFileEnded() OSC_REQUIRES(m_lock);
+    // A file of the size begins: the last file's amounts join the earlier files'.
+    void CountNextFile(const Gfc_uInt64& size) OSC_REQUIRES(m_lock);
+    // A file of the size is here whole already: done without being moved.
+    void CountWholeHeld(const Gfc_uInt64& size) OSC_REQUIRES(m_lock);
     void Record(const CString& name, const CString& localPath, int status, const CString& detail, bool written)
         OSC_REQUIRES(m_lock);
     // Ends the side once: closes an open file (recorded with fileStatus, when not -1, else
@@ -137,4 +154,9 @@ private:
     Decision m_resume OSC_GUARDED_BY(m_lock);                          // AwaitingResume
     int m_dropOutcome OSC_GUARDED_BY(m_lock) = 0;                      // Dropping
     std::vector<File_Result> m_results OSC_GUARDED_BY(m_lock);
+    unsigned long long m_earlierMoved OSC_GUARDED_BY(m_lock) = 0;
+    unsigned long long m_earlierSkipped OSC_GUARDED_BY(m_lock) = 0;
+    unsigned long long m_lastMoved OSC_GUARDED_BY(m_lock) = 0;
+    unsigned long long m_lastSkipped OSC_GUARDED_BY(m_lock) = 0;
+    Gfc_uInt64 m_fileSize OSC_GUARDED_BY(m_lock);  // the announced size of the last file
 };

@@ -161,6 +161,8 @@ void Xfr_Received_File::BuildChain(bool compressed, Ftr_PushFilter* virusStage) 
 
 void Xfr_Received_File::Write(const Request_FileExchange_Data& block) { block.WriteTo(*m_head); }
 
+unsigned long long Xfr_Received_File::GetWritten() const { return m_limit ? m_limit->Written() : m_written; }
+
 bool Xfr_Received_File::Keeps(int status) const {
     // Data past the announced length: the sender's file is not what it announced, so no part
     // of it is worth resuming from.

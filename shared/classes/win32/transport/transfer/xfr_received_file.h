@@ -82,6 +82,10 @@ public:
     CString Abandon(int status);
 
     const CString& GetFinalPath() const { return m_finalPath; }
+    // The file's bytes so far (after decompression), counting those a resumed file started
+    // with, and how many of them it started with.
+    unsigned long long GetWritten() const;
+    unsigned long long GetStartOffset() const { return m_written; }
     const CString& GetTemporaryPath() const { return m_temporaryPath; }
     bool IsOpen() const { return m_storage.IsOpen(); }
 

@@ -130,6 +130,17 @@ TEST(ThdVSigLoad, AMissingOrDamagedFileIsShownAndLeavesTheFilterUnloaded) {
         const std::vector<RecordedBox> boxes = TakeRecordedBoxes();
         ASSERT_EQ(1u, boxes.size());
         EXPECT_EQ(c.box, boxes[0].text);
+
+        // A loader that does not tell keeps the same text for its caller, and shows no box.
+        Ftr_Virus_Filter quietFilter;
+        Thd_VSigLoad quiet(&quietFilter, nullptr);
+        quiet.SetSignatureFile(c.path);
+        quiet.SetTellsProblem(false);
+        ASSERT_TRUE(quiet.CreateThreadUnderCaller());
+        EXPECT_EQ(Thd_Base::Thd_Wait_Ended, quiet.WaitForDeath(10000));
+        EXPECT_EQ(0, quietFilter.GetLoadResult());
+        EXPECT_EQ(c.box, std::string(quiet.GetProblem()));
+        EXPECT_TRUE(TakeRecordedBoxes().empty());
     }
 }
 

@@ -348,3 +348,69 @@ TEST_F(XfrReceiverTest, NoReceiveFolderIsABadParameterNotTheCurrentFolder) {
     settings.m_receiveFolder = "";
     EXPECT_TRUE(ThrowsOwn<Exc_Bad_Parameter>([&] { Receiver(); }));
 }
+
+// The figures a progress display is given: the file in hand with its path here, what was
+// written of it and what a resume spared, the files that ended before it, the batch's size;
+// an identical copy held counts as done without a byte moved.
+TEST_F(XfrReceiverTest, ItsProgressCountsTheFileInHandAndTheEarlierOnesMovedOrSpared) {
+    const std::string first = SeededBytes(5, 5000), second = SeededBytes(6, 9000), third = SeededBytes(7, 30000);
+    const unsigned long long batch = first.size() + second.size() + third.size();
+    ASSERT_TRUE(CreateDirectoryA(box, nullptr));
+    // The third file is held in part with the sender's time: it resumes at 12000.
+    ASSERT_TRUE(WriteFileAt(box + "\\third.bin", third.substr(0, 12000), kSent));
+    Request_FileExchange_Status start(Request_FileExchange_Status::Start, 0, 3, batch);
+    Hand(start);
+    struct Expected {
+        const char* path;  // below the receive folder; "" between files
+        unsigned long long fileMoved, fileSkipped, fileSize, earlierMoved, earlierSkipped;
+    };
+    const auto expect = [&](const Expected& e) {
+        const Xfr_File_Receiver::Progress p = Receiver().GetProgress();
+        EXPECT_EQ(*e.path ? box + "\\" + e.path : CString(), p.localPath);
+        EXPECT_EQ(e.fileMoved, p.fileMoved.GetValue());
+        EXPECT_EQ(e.fileSkipped, p.fileSkipped.GetValue());
+        EXPECT_EQ(e.fileSize, p.fileSize.GetValue());
+        EXPECT_EQ(e.earlierMoved, p.earlierMoved.GetValue());
+        EXPECT_EQ(e.earlierSkipped, p.earlierSkipped.GetValue());
+        EXPECT_EQ(batch, p.batchSize.GetValue());
+    };
+    {
+        SCOPED_TRACE("before any file");
+        expect({"", 0, 0, 0, 0, 0});
+    }
+    Deliver("first.bin", first, kSent);
+    {
+        SCOPED_TRACE("the first file ended: shown whole until the next begins");
+        expect({"", 5000, 0, 5000, 0, 0});
+    }
+    Request_FileExchange_File announcement = Announcement("second.bin", second, kSent);
+    Hand(announcement);
+    Request_FileExchange_Data block(Request_FileExchange_Data::DataBlock);
+    block.SetData(second.data(), 4096);
+    Hand(block);
+    {
+        SCOPED_TRACE("part of the second file");
+        expect({"second.bin", 4096, 0, 9000, 5000, 0});
+    }
+    Blocks(second, 4096);
+    Request_FileExchange_File third_announced = Announcement("third.bin", third, kSent);
+    Hand(third_announced);
+    EXPECT_EQ("reply 2 | confirm 3 | reply 2 | confirm 3 | reply 4 @12000", peer.Take());
+    Request_FileExchange_File again(third_announced);
+    again.SetKind(4);
+    again.SetReplyWanted(false);
+    again.SetResumeFields(peer.lastReply.GetResumeCheck(), 12000);
+    Hand(again);
+    Request_FileExchange_Data resumed(Request_FileExchange_Data::DataBlock);
+    resumed.SetData(third.data() + 12000, 4096);
+    Hand(resumed);
+    {
+        SCOPED_TRACE("the third file resumed");
+        expect({"third.bin", 4096, 12000, 30000, 14000, 0});
+    }
+    Blocks(third, 12000 + 4096);
+    {
+        SCOPED_TRACE("all ended");
+        expect({"", 18000, 12000, 30000, 14000, 0});
+    }
+}
