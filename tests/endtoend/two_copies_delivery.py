@@ -141,6 +141,7 @@ class DeliveryCopies(pair.CopiesPair):
         self.caller.call_by_permanent_address(ENTRY, self.port, pair.SETUP_ANSWERS["answerer"]["UniqueName"])
         # A delivery an earlier case left in the caller's tasks (a cut line leaves one for the
         # next call) is not this case's.
+        self.caller.keep_server()
         subprocess.run(["wine", "reg", "delete", "HKCU\\" + program.BASE_KEY + "\\Tasks\\" + ENTRY, "/f"],
                        env=self.caller.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
@@ -227,6 +228,7 @@ class DeliveryCopies(pair.CopiesPair):
         the sets of texts seen, in order, once the window has gone."""
         output = os.path.join(copy.work, "texts-%s.txt" % window.replace(":", "_").replace(" ", "_"))
         f = open(output, "w")
+        copy.keep_server()
         process = subprocess.Popen(["wine", os.path.join(copy.work, "probe.exe"), "watch-texts", window,
                                     str(seconds * 1000)], env=copy.env, stdin=subprocess.DEVNULL, stdout=f,
                                    stderr=subprocess.DEVNULL)
