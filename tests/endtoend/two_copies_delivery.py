@@ -290,8 +290,15 @@ class DeliveryCopies(pair.CopiesPair):
         self.assertTrue(self.caller.post(ENTRY_WINDOW, pair.DISCONNECT_REQUEST))
         self.caller.probe("close-box", "2000")
         self.assertTrue(self.caller.post(ENTRY_WINDOW, pair.WM_CLOSE))
-        self.caller.probe("close-box", "2000")
-        code = program.wait_exit(calling, 60)
+        # A box the close shows is closed; the wait ends with the caller, not with the box's.
+        code = None
+        end = time.monotonic() + 60
+        while code is None and time.monotonic() < end:
+            code = program.wait_exit(calling, 1)
+            if code is None:
+                self.caller.probe("close-box", "1000")
+        if code is None:
+            code = program.wait_exit(calling, 1)
         if code != 0:
             boxes = self.caller.probe("close-box", "1000")[1]
             self.fail("the caller did not end well with its window (exit %r); its entry windows: %r; boxes"
@@ -299,7 +306,9 @@ class DeliveryCopies(pair.CopiesPair):
                                                          pair.error_output(calling)))
         for window in self.answerer.entry_windows():
             self.answerer.post(window, pair.WM_CLOSE)
-            self.answerer.probe("close-box", "2000")
+            # Until the window has gone (or for two seconds, as long as a box would take).
+            if not self.answerer.gone(window, 1):
+                self.answerer.probe("close-box", "1000")
         self.answerer.stop_answer_mode(self, answering, 60)
 
 
