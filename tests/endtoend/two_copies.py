@@ -10,6 +10,7 @@ own. One pair of prefixes serves every case that leaves both copies ended; pictu
 under Xvfb in prefixes of their own.
 """
 
+import concurrent.futures
 import os
 import queue
 import re
@@ -297,9 +298,13 @@ class CopiesPair(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.port = free_port()
-        cls.answerer = Copy("answerer", '1 Carol 0 "a second entry of the answerer"\n')
+        # Both copies are made at the same time: most of the making is Wine starting in each new
+        # prefix, which waits on its own server as much as it computes.
+        with concurrent.futures.ThreadPoolExecutor(2) as pool:
+            answerer = pool.submit(Copy, "answerer", '1 Carol 0 "a second entry of the answerer"\n')
+            caller = pool.submit(Copy, "caller", '1 Ann 0 "the answerer"\n')
+            cls.answerer, cls.caller = answerer.result(), caller.result()
         cls.answerer.set_answer_port(cls.port)
-        cls.caller = Copy("caller", '1 Ann 0 "the answerer"\n')
         cls.caller.call_by_permanent_address("Ann", cls.port, SETUP_ANSWERS["answerer"]["UniqueName"])
 
     @classmethod
