@@ -141,10 +141,18 @@ int Picture(const char* className, const char* path) {
     if (!kv_test::WaitUntil([&] { return WindowExists(className); }, 60000)) return 1;
     HWND window = Find(className);
     ::Sleep(500);  // the window's own drawing after it came up
-    RECT rect;
-    ::GetWindowRect(window, &rect);
-    size_t colours = 0;
-    return kv_test::SaveScreen(CRect(rect), path, &colours) && colours > 1 ? 0 : 1;
+    // On a loaded machine the drawing may come later: a picture of one colour (nothing drawn
+    // yet) is taken again, a quarter second later, for up to 15 seconds.
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        RECT rect;
+        ::GetWindowRect(window, &rect);
+        size_t colours = 0;
+        if (!kv_test::SaveScreen(CRect(rect), path, &colours)) return 1;
+        if (colours > 1) return 0;
+        if (::GetTickCount() - start > 15000) return 1;
+        ::Sleep(250);
+    }
 }
 
 // ---- The chat bar of an entry window -----------------------------------------------------------

@@ -10,6 +10,7 @@ own. One pair of prefixes serves every case that leaves both copies ended; pictu
 under Xvfb in prefixes of their own.
 """
 
+import concurrent.futures
 import os
 import queue
 import re
@@ -65,8 +66,9 @@ def listening_ports():
 
 
 def reg_add_binary(env, key, name, data):
-    """Writes a binary value into the copy's registry. A "wine reg" started while the prefix's
-    server is still ending the copy's last process sometimes fails at once: it is tried again."""
+    """Writes a binary value into the copy's registry (env: its environment; the copy has read
+    its registry before, which kept its server). A "wine reg" started while the prefix's server
+    is still ending the copy's last process sometimes fails at once: it is tried again."""
     command = ["wine", "reg", "add", "HKCU\\" + key, "/v", name, "/t", "REG_BINARY", "/d", data.hex(), "/f"]
     for attempt in range(3):
         result = subprocess.run(command, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -142,10 +144,17 @@ class Copy(program.Prefix):
 
     def query(self, key):
         """The values of a key of the current user: {name: (type, data text)}."""
-        result = subprocess.run(["wine", "reg", "query", "HKCU\\" + key], env=self.env, stdin=subprocess.DEVNULL,
-                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, errors="replace")
+        # Output to a file, as the probe's: Wine's services, which a first program starts and the
+        # kept server keeps, would hold a pipe open.
+        output = os.path.join(self.work, "query-output.txt")
+        self.keep_server()
+        with open(output, "w") as f:
+            subprocess.run(["wine", "reg", "query", "HKCU\\" + key], env=self.env, stdin=subprocess.DEVNULL,
+                           stdout=f, stderr=subprocess.DEVNULL)
+        with open(output, encoding="utf-8", errors="replace") as f:
+            lines = f.read().splitlines()
         values = {}
-        for line in result.stdout.splitlines():
+        for line in lines:
             m = re.match(r"^\s{4}(.*?)\s{4}(REG_\w+)\s{4}(.*)$", line)
             if m:
                 values[m.group(1)] = (m.group(2), m.group(3))
@@ -243,6 +252,7 @@ class Tray:
     """The probe as the copy's notification area: the notifications it got, one a line."""
 
     def __init__(self, copy):
+        copy.keep_server()
         self.process = subprocess.Popen(["wine", os.path.join(copy.work, "probe.exe"), "tray"], env=copy.env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                         text=True, errors="replace")
@@ -290,9 +300,13 @@ class CopiesPair(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.port = free_port()
-        cls.answerer = Copy("answerer", '1 Carol 0 "a second entry of the answerer"\n')
+        # Both copies are made at the same time: most of the making is Wine starting in each new
+        # prefix, which waits on its own server as much as it computes.
+        with concurrent.futures.ThreadPoolExecutor(2) as pool:
+            answerer = pool.submit(Copy, "answerer", '1 Carol 0 "a second entry of the answerer"\n')
+            caller = pool.submit(Copy, "caller", '1 Ann 0 "the answerer"\n')
+            cls.answerer, cls.caller = answerer.result(), caller.result()
         cls.answerer.set_answer_port(cls.port)
-        cls.caller = Copy("caller", '1 Ann 0 "the answerer"\n')
         cls.caller.call_by_permanent_address("Ann", cls.port, SETUP_ANSWERS["answerer"]["UniqueName"])
 
     @classmethod

@@ -32,6 +32,7 @@ def framed(text):
 
 def write_record(copy, key, text, value="1"):
     """Writes a record's text as the value (the first record of its table by default)."""
+    copy.keep_server()
     subprocess.run(["wine", "reg", "add", "HKCU\\" + key, "/v", value, "/t", "REG_BINARY",
                     "/d", (text + "\0").encode("latin-1").hex(), "/f"], env=copy.env, check=True,
                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

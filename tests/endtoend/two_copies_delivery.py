@@ -141,6 +141,7 @@ class DeliveryCopies(pair.CopiesPair):
         self.caller.call_by_permanent_address(ENTRY, self.port, pair.SETUP_ANSWERS["answerer"]["UniqueName"])
         # A delivery an earlier case left in the caller's tasks (a cut line leaves one for the
         # next call) is not this case's.
+        self.caller.keep_server()
         subprocess.run(["wine", "reg", "delete", "HKCU\\" + program.BASE_KEY + "\\Tasks\\" + ENTRY, "/f"],
                        env=self.caller.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
@@ -227,6 +228,7 @@ class DeliveryCopies(pair.CopiesPair):
         the sets of texts seen, in order, once the window has gone."""
         output = os.path.join(copy.work, "texts-%s.txt" % window.replace(":", "_").replace(" ", "_"))
         f = open(output, "w")
+        copy.keep_server()
         process = subprocess.Popen(["wine", os.path.join(copy.work, "probe.exe"), "watch-texts", window,
                                     str(seconds * 1000)], env=copy.env, stdin=subprocess.DEVNULL, stdout=f,
                                    stderr=subprocess.DEVNULL)
@@ -288,8 +290,15 @@ class DeliveryCopies(pair.CopiesPair):
         self.assertTrue(self.caller.post(ENTRY_WINDOW, pair.DISCONNECT_REQUEST))
         self.caller.probe("close-box", "2000")
         self.assertTrue(self.caller.post(ENTRY_WINDOW, pair.WM_CLOSE))
-        self.caller.probe("close-box", "2000")
-        code = program.wait_exit(calling, 60)
+        # A box the close shows is closed; the wait ends with the caller, not with the box's.
+        code = None
+        end = time.monotonic() + 60
+        while code is None and time.monotonic() < end:
+            code = program.wait_exit(calling, 1)
+            if code is None:
+                self.caller.probe("close-box", "1000")
+        if code is None:
+            code = program.wait_exit(calling, 1)
         if code != 0:
             boxes = self.caller.probe("close-box", "1000")[1]
             self.fail("the caller did not end well with its window (exit %r); its entry windows: %r; boxes"
@@ -297,7 +306,9 @@ class DeliveryCopies(pair.CopiesPair):
                                                          pair.error_output(calling)))
         for window in self.answerer.entry_windows():
             self.answerer.post(window, pair.WM_CLOSE)
-            self.answerer.probe("close-box", "2000")
+            # Until the window has gone (or for two seconds, as long as a box would take).
+            if not self.answerer.gone(window, 1):
+                self.answerer.probe("close-box", "1000")
         self.answerer.stop_answer_mode(self, answering, 60)
 
 

@@ -79,6 +79,7 @@ def install_directory(copy, server):
     """The directory component beside the program, registered in the copy's prefix and
     configured for the server's branch of users."""
     shutil.copy(ILS_DLL, os.path.join(copy.install, "kvils.dll"))
+    copy.keep_server()
     subprocess.run(["wine", "regsvr32", "/s", program.INSTALL_DIR + "\\kvils.dll"], env=copy.env, check=True,
                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     copy.import_reg("[HKEY_LOCAL_MACHINE\\Software\\Morvenhal\\Directory Component]\n"

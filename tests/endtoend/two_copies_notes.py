@@ -14,6 +14,7 @@ import os
 import re
 import subprocess
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -309,6 +310,18 @@ class StayConnected(NoteCopies):
         lines = self.caller.probe("status-panes", ENTRY_WINDOW)[1].splitlines()
         return lines[0].split("|")[0] if lines else None
 
+    def receiving_dialog_shown(self, names, seconds):
+        """True once the answerer shows its progress dialog; False when it has shown none by the
+        end of the delivery of the files (the caller's queue empty, the files in), or within the
+        seconds."""
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            if self.answerer.window(self.RECEIVING_DIALOG, 2):
+                return True
+            if not self.queued() and all(self.arrived_whole(name) for name in names):
+                return False
+        return False
+
     def box(self, copy, dialog):
         code, text = copy.probe("button-state", dialog, str(XFR_DISCONNECT))
         return text.split() if code == 0 else None
@@ -331,7 +344,7 @@ class StayConnected(NoteCopies):
                     self.assertEqual(0, self.caller.probe("click", self.SENDING_DIALOG, str(XFR_DISCONNECT))[0])
                 # Shown to the side that placed the call, ticked until cleared; hidden on the other.
                 self.assertEqual(["0" if stay else "1", "1", "1"], self.box(self.caller, self.SENDING_DIALOG))
-                if self.answerer.window(self.RECEIVING_DIALOG, 60):
+                if self.receiving_dialog_shown([name], 60):
                     state = self.box(self.answerer, self.RECEIVING_DIALOG)
                     self.assertTrue(state is None or state[1] == "0", state)
                 self.expect_delivered([name], 600)

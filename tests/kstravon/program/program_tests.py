@@ -26,6 +26,9 @@ CLASS_ID = "{6F3A1C52-8B4E-4D7A-9C21-5E0B7A43D915}"
 BASE_KEY = r"Software\Morvenhal\Kestravon"
 SETUP_KEY = BASE_KEY + r"\Setup"
 TEMPLATE_NAME = "{c3c35e60-237d-11d1-b9d6-444553540000}"  # the new-entry template's qualifier
+# How long a copy's Wine server, and Wine's services with it, stay after the copy's last program
+# has ended (Prefix.keep_server).
+SERVER_KEPT_SECONDS = 60
 
 
 def parse_reg(path):
@@ -108,14 +111,28 @@ class Prefix:
         shutil.copy(PROBE, os.path.join(self.work, "probe.exe"))
         self.processes = []
         self.starts = 0
+        self.server_kept = False
 
     def unix(self, windows_path):
         assert windows_path[1:3] == ":\\"
         return os.path.join(self.path, "drive_c", *windows_path[3:].split("\\"))
 
+    def keep_server(self):
+        """Starts the copy's Wine server, kept SERVER_KEPT_SECONDS after the copy's last program
+        has ended, unless it runs already. A server Wine starts by itself ends with the last
+        program, Wine's services with it, and each program after that starts them anew: 5 to 9
+        seconds a program (a registry query, a probe) on two loaded cores, against under one
+        while they stay. stop() ends the server; a copy's next program after that keeps one
+        again. Every Wine program of a copy is started after this call."""
+        if not self.server_kept:
+            subprocess.run(["wineserver", "-p%d" % SERVER_KEPT_SECONDS], env=self.env, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.server_kept = True
+
     def start(self, args, extra_env=None):
         """Starts the program in the copy. Its error output (Wine's too) goes to a file of the
         copy's work folder, named by process.stderr_path, which stderr_tail reads back."""
+        self.keep_server()
         env = dict(self.env)
         env.update(extra_env or {})
         self.starts += 1
@@ -151,6 +168,7 @@ class Prefix:
         # Output to a file: a helper process Wine starts on first need inherits it and outlives
         # the probe, so a pipe would not end with the probe.
         output = os.path.join(self.work, "probe-output.txt")
+        self.keep_server()
         with open(output, "w") as f:
             result = subprocess.run(["wine", os.path.join(self.work, "probe.exe")] + list(args), env=self.env,
                                     stdin=subprocess.DEVNULL, stdout=f, stderr=subprocess.DEVNULL, timeout=timeout)
@@ -164,6 +182,7 @@ class Prefix:
         return self.probe("wait-window", class_name, str(seconds * 1000))[0] == 0
 
     def hold_window(self, class_name):
+        self.keep_server()
         process = subprocess.Popen(["wine", os.path.join(self.work, "probe.exe"), "hold-window", class_name],
                                    env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, text=True)
         self.processes.append(process)
@@ -179,6 +198,7 @@ class Prefix:
         with open(path, "w", encoding="ascii", newline="\r\n") as f:
             f.write("REGEDIT4\n\n" + text)
         said = []
+        self.keep_server()
         for attempt in range(tries):
             # Output to a file, as for the probe: Wine's helpers would keep a pipe open.
             output = os.path.join(self.work, "import-output.txt")
@@ -196,6 +216,7 @@ class Prefix:
         """Ends every process of the copy and writes its registry files."""
         subprocess.run(["wineserver", "-k"], env=self.env)
         subprocess.run(["wineserver", "-w"], env=self.env)
+        self.server_kept = False
         for process in self.processes:
             try:
                 process.wait(timeout=10)
