@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "classes/win32/base/thd_mngr.h"
+#include "classes/win32/tasks/deploy_task.h"
 #include "commands/cmd_entry_sheet.h"
 #include "connection/cnt_kv.h"
 #include "entries/aps_kestravon_entry.h"
@@ -25,6 +26,11 @@
 #include "resultnotice/aps_kestravon_sent_message.h"
 #include "resultnotice/aps_sent_message_ids.h"
 #include "entrywindow/thd_kestravon.h"
+#include "pickup/req_file_pickup_notify.h"
+#include "settings/aps_instant_delivery_settings.h"
+#include "settings/aps_table.h"
+#include "support/message_box_recorder.h"
+#include "classes/base/exc_runtime.h"
 #include "programdialogs/program_dialogs_ids.h"
 #include "programwindows/kv_window_opener.h"
 #include "test_doorman.h"
@@ -379,6 +385,49 @@ TEST_F(EntryWindow, TryingAFailedDeliveryAgainFromTheNoticeRefreshesTheCollector
     ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(WaitUntil([&] { return !thread->IsNewDelivery(); }));
     EXPECT_TRUE(WaitUntil([] { return g_collectorRefreshes.load() >= 2; }));
+    ::PostMessageA(ann, WM_CLOSE, 0, 0);
+}
+
+// A pickup notice on a PC without Simple MAPI fails in its Run: the user is told once, the
+// notice leaves the queue and the task store (so it does not fail again at the next start),
+// and the entry's task thread goes on with the requests that come after it.
+TEST_F(EntryWindow, APickupNoticeWithoutMailIsToldOnceAndTheEntrysTaskGoesOn) {
+    {
+        Aps_Instant_Delivery_Container table;
+        table.SetQualifier("Ann");
+        Aps_Instant_Delivery_Settings settings("Ann");
+        settings.fields().otherPersonAddress = "bob@example.test";
+        Aps_StoreAsFirst(table, settings);
+    }
+    struct Sender_Reset {
+        ~Sender_Reset() { Req_File_Pickup_Notify::SetMailSender(nullptr); }
+    } senderReset;
+    std::atomic<int> mails{0};
+    std::atomic<bool> mailService{false};
+    Req_File_Pickup_Notify::SetMailSender([&](const CString&, const CString&, const CString&) {
+        ++mails;
+        if (!mailService) EXC_THROW(new Exc_Bad_System_Call(0, 0));  // no mail service on this PC
+    });
+    HWND ann = Open("Ann");
+    ASSERT_NE(nullptr, ann);
+    auto* thread = dynamic_cast<Thd_Kestravon*>(Thd_Manager::Instance().FindByName("Ann"));
+    ASSERT_NE(nullptr, thread);
+    Deploy_Task& task = thread->GetDeployTask();
+    kv_test::TakeRecordedBoxes();
+
+    ASSERT_TRUE(task.Submit(Req_File_Pickup_Notify("Ann")));
+    ASSERT_TRUE(WaitUntil([&] { return task.GetQueuedCount() == 0; }));
+    EXPECT_EQ(1, mails.load());
+    const std::vector<kv_test::RecordedBox> boxes = kv_test::TakeRecordedBoxes();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(0u, boxes[0].text.find("Kestravon is unable to send e-mail to Ann.")) << boxes[0].text;
+    EXPECT_FALSE(task.HasPersistentRequest());
+
+    // The task thread is still there: a notice posted once mail works is sent and leaves.
+    mailService = true;
+    ASSERT_TRUE(task.Submit(Req_File_Pickup_Notify("Ann")));
+    EXPECT_TRUE(WaitUntil([&] { return mails.load() == 2 && task.GetQueuedCount() == 0; }));
+    EXPECT_TRUE(kv_test::TakeRecordedBoxes().empty()) << "told once";
     ::PostMessageA(ann, WM_CLOSE, 0, 0);
 }
 
