@@ -20,6 +20,7 @@
 #include "entries/aps_kestravon_entry.h"
 #include "entries/aps_kestravon_entry_container.h"
 #include "entry_test_support.h"
+#include "entrywindow/entry_delivery.h"
 #include "entrywindow/kestravon_main_frame.h"
 #include "entrywindow/kestravon_view.h"
 #include "queue/aps_send_entry_container.h"
@@ -388,6 +389,73 @@ TEST_F(EntryWindow, TryingAFailedDeliveryAgainFromTheNoticeRefreshesTheCollector
     ::PostMessageA(ann, WM_CLOSE, 0, 0);
 }
 
+// A delivery that ends without delivering every file brings the result notice to the entry's
+// window: cut short, the failure notice with its reason, whose Discard takes the waiting files
+// out of the queue; gone to its end, the list of the files not delivered. A delivery of every
+// file brings none.
+TEST_F(EntryWindow, ADeliveryThatLeavesFilesUndeliveredBringsTheResultNotice) {
+    {
+        Aps_Send_Entry_Container queue;
+        queue.SetQualifier("Ann");
+        Aps_Send_Entry entry("C:\\files\\failed.txt");
+        entry.setState(Aps_Send_Entry::Waiting);
+        queue.Insert(&entry);
+    }
+    HWND ann = Open("Ann");
+    ASSERT_NE(nullptr, ann);
+    auto* thread = dynamic_cast<Thd_Kestravon*>(Thd_Manager::Instance().FindByName("Ann"));
+    ASSERT_NE(nullptr, thread);
+    ASSERT_NE(nullptr, thread->GetDelivery());
+    ::ShowWindowAsync(ann, SW_RESTORE);
+
+    Aps_Send_Outcome delivered;
+    delivered.scheduled.Add(1, 10ull);
+    delivered.delivered.Add(1, 10ull);
+    delivered.finalStatus = 3;
+    thread->GetDelivery()->DeliveryEnded(delivered);
+
+    // The other user cancelled: one file arrived, the other waits again.
+    Aps_Send_Outcome cancelled;
+    cancelled.scheduled.Add(2, 30ull);
+    cancelled.delivered.Add(1, 10ull);
+    cancelled.unsent.Add(1, 20ull);
+    cancelled.finalStatus = 6;
+    thread->GetDelivery()->DeliveryEnded(cancelled);
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        dialog = ShownWindowOfThread(thread->m_nThreadID, "File(s) Could Not Be Delivered");
+        return dialog != nullptr;
+    }));
+    EXPECT_EQ(nullptr, ShownWindowOfThread(thread->m_nThreadID, "File(s) Successfully Delivered"))
+        << "the delivery of every file brought no notice";
+    char reason[256] = {};
+    ::GetDlgItemTextA(dialog, IDC_SENT_REASON, reason, sizeof reason);
+    EXPECT_STREQ("The other user clicked Cancel before the delivery was completed.", reason);
+    ::SendMessageA(::GetDlgItem(dialog, IDC_SENT_DISCARD), BM_CLICK, 0, 0);
+    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitUntil([] {
+        Aps_Send_Entry_Container queue;
+        queue.SetQualifier("Ann");
+        return queue.GetCount() == 0;
+    })) << "discarded: the waiting file left the queue";
+
+    // Files that failed in a delivery that went to its end: the list of them.
+    Aps_Send_Outcome failed;
+    failed.scheduled.Add(2, 30ull);
+    failed.delivered.Add(1, 10ull);
+    failed.failed.Add(1, 20ull);
+    failed.finalStatus = 3;
+    EXPECT_EQ(Aps_Kestravon_Sent_Message::Undelivered, Entry_Delivery::ResultCodeOf(failed));
+    thread->GetDelivery()->DeliveryEnded(failed);
+    ASSERT_TRUE(WaitUntil([&] {
+        dialog = ShownWindowOfThread(thread->m_nThreadID, "File(s) Not Delivered");
+        return dialog != nullptr;
+    }));
+    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }));
+    ::PostMessageA(ann, WM_CLOSE, 0, 0);
+}
+
 // A pickup notice on a PC without Simple MAPI fails in its Run: the user is told once, the
 // notice leaves the queue and the task store (so it does not fail again at the next start),
 // and the entry's task thread goes on with the requests that come after it.
@@ -429,6 +497,30 @@ TEST_F(EntryWindow, APickupNoticeWithoutMailIsToldOnceAndTheEntrysTaskGoesOn) {
     EXPECT_TRUE(WaitUntil([&] { return mails.load() == 2 && task.GetQueuedCount() == 0; }));
     EXPECT_TRUE(kv_test::TakeRecordedBoxes().empty()) << "told once";
     ::PostMessageA(ann, WM_CLOSE, 0, 0);
+}
+
+// The notice's code by how a delivery that left files undelivered ended.
+TEST(EntryDeliveryResult, TheNoticeSaysWhyADeliveryWasCutShort) {
+    struct Case {
+        int finalStatus;
+        int unsent;
+        int code;
+    } cases[] = {
+        {5, 1, 7}, {6, 1, 8}, {7, 1, 12}, {13, 1, 9}, {9, 2, 5}, {3, 0, -1}, {8, 1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.finalStatus);
+        Aps_Send_Outcome outcome;
+        outcome.scheduled.Add(2, 2ull);
+        outcome.unsent.Add(c.unsent, 1ull);
+        outcome.failed.Add(2 - c.unsent, 1ull);
+        outcome.finalStatus = c.finalStatus;
+        EXPECT_EQ(c.code, Entry_Delivery::ResultCodeOf(outcome));
+    }
+    Aps_Send_Outcome all;
+    all.scheduled.Add(2, 2ull);
+    all.delivered.Add(2, 2ull);
+    EXPECT_EQ(0, Entry_Delivery::ResultCodeOf(all));
 }
 
 namespace {
