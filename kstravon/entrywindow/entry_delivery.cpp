@@ -9,10 +9,13 @@
 #include "classes/win32/tasks/deploy_task.h"
 #include "connection/cnt_entry_window.h"
 #include "connection/cnt_kv.h"
+#include "delivery/aps_delivery_rules.h"
 #include "entrywindow/entry_progress_window.h"
 #include "entrywindow/kestravon_main_frame.h"
 #include "fileexchange/fileexchange_display.h"
 #include "fileexchange/request_filesend.h"
+#include "queue/aps_send_entry_container.h"
+#include "queue/aps_send_queue_throughput.h"
 #include "resultnotice/aps_kestravon_sent_message.h"
 #include "settings/aps_display_settings.h"
 #include "settings/aps_table.h"
@@ -209,6 +212,42 @@ void Entry_Delivery::DeliveryEnded(const Aps_Send_Outcome& outcome) {
     const Aps_FxNotice_Outlets outlets = g_noticeOutlets.Get();
     notice.Notify(m_entryName, ChoicesFor(settings, outcome), outlets);
     if (outcome.delivered.count < outcome.scheduled.count) PostResultNotice(notice, ResultCodeOf(outcome));
+}
+
+bool Entry_Delivery::NoticeMissedDeadline(const COleDateTime& deadline) {
+    int count = 0;
+    unsigned long long bytes = 0;
+    {
+        Aps_Send_Entry_Container queue;
+        queue.SetQualifier(m_entryName);
+        const int records = queue.GetCount();
+        for (int i = 0; i < records; ++i) {
+            Aps_Send_Entry* entry = i == 0 ? queue.GetFirst() : queue.GetNext();
+            if (!entry) break;
+            const int state = entry->getState();
+            if (state != Aps_Send_Entry::Waiting && state != Aps_Send_Entry::BeingSent) continue;
+            ++count;
+            bytes += entry->getSize().GetSize().GetValue();
+        }
+    }
+    if (count == 0) return false;
+    Aps_FileExchange_Notification notice;
+    notice.AddScheduled(count, bytes);
+    notice.AddUnsent(count, bytes);
+    return PostResultNotice(notice, Aps_Kestravon_Sent_Message::MissedDeadline, Aps_TimeAndDateText(deadline));
+}
+
+COleDateTime Entry_Delivery::DeadlineOf(const CString& entryName,
+                                        const Aps_Instant_Delivery_Settings::Fields_Data& settings,
+                                        const COleDateTime& now) {
+    Aps_SendQueue_SetEntry(entryName);
+    Aps_Send_Entry_Container queue;
+    queue.SetQualifier(entryName);
+    Aps_Send_Entry_Iterator waiting(&queue);
+    Gfc_Time_Span estimate;
+    COleDateTimeSpan span(0, 0, 0, 0);
+    if (Aps_SendQueue_Throughput().EstimateTimeRemaining(waiting.GetTotalSize(), estimate)) span = estimate;
+    return Aps_DeliveryDeadline(now, span, settings.additionalTime);
 }
 
 bool Entry_Delivery::PostResultNotice(const Aps_FileExchange_Notification& notice, int resultCode,

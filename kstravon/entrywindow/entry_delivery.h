@@ -100,6 +100,15 @@ public:
 
     // The delivery's figures as the notice counts them.
     static Aps_FileExchange_Notification NoticeOf(const Aps_Send_Outcome& outcome);
+    // The deadline of a delivery has come: when files of the entry's queue are still not
+    // delivered (waiting or being sent), the window gives the result notice of a missed
+    // deadline (code 6) naming the deadline and the files. True when it was posted.
+    bool NoticeMissedDeadline(const COleDateTime& deadline);
+    // The deadline by which a delivery started now is to be done, by the entry's settings: the
+    // present time, the time the waiting files are estimated to take, and the additional time.
+    static COleDateTime DeadlineOf(const CString& entryName, const Aps_Instant_Delivery_Settings::Fields_Data& settings,
+                                   const COleDateTime& now);
+
     // The result notice's code for a delivery's figures: 0 when every scheduled file was
     // delivered; for a delivery cut short, the reason (7 you cancelled, 8 the other user did,
     // 12 the line was lost, 9 a virus, 5 no exchange could be started); otherwise -1, the

@@ -21,6 +21,7 @@
 #include "entries/aps_kestravon_entry_container.h"
 #include "entry_test_support.h"
 #include "entrywindow/entry_delivery.h"
+#include "entrywindow/entry_delivery_deadline.h"
 #include "entrywindow/kestravon_main_frame.h"
 #include "entrywindow/kestravon_view.h"
 #include "queue/aps_send_entry_container.h"
@@ -497,6 +498,83 @@ TEST_F(EntryWindow, APickupNoticeWithoutMailIsToldOnceAndTheEntrysTaskGoesOn) {
     EXPECT_TRUE(WaitUntil([&] { return mails.load() == 2 && task.GetQueuedCount() == 0; }));
     EXPECT_TRUE(kv_test::TakeRecordedBoxes().empty()) << "told once";
     ::PostMessageA(ann, WM_CLOSE, 0, 0);
+}
+
+// "Notify me if unable to deliver by <deadline>": the other PC is not there, the files wait;
+// before the deadline nothing is said, once it has passed the window gives the notice of a
+// missed deadline naming it. With nothing left to deliver by then, the request goes quietly.
+TEST_F(EntryWindow, ADeliveryNotDoneByItsDeadlineBringsTheMissedDeadlineNotice) {
+    {
+        Aps_Kestravon_Entry_Container table;
+        Aps_Kestravon_Entry entry = *table.findByName("Ann");
+        entry.getDeliverySettings().fields().notifyOnFailure = 1;
+        entry.getDeliverySettings().fields().failurePopUp = 1;
+        table.Update(&entry);
+    }
+    const COleDateTime deadline(2030, 1, 2, 10, 0, 0);
+    std::atomic<double> now{COleDateTime(2030, 1, 2, 11, 0, 0).m_dt};
+    std::atomic<int> asked{0};
+    struct Clock_Reset {
+        ~Clock_Reset() { Req_Delivery_Deadline::SetClock(nullptr); }
+    } clockReset;
+    Req_Delivery_Deadline::SetClock([&] {
+        ++asked;
+        return COleDateTime(now.load());
+    });
+    HWND ann = Open("Ann");
+    ASSERT_NE(nullptr, ann);
+    auto* thread = dynamic_cast<Thd_Kestravon*>(Thd_Manager::Instance().FindByName("Ann"));
+    ASSERT_NE(nullptr, thread);
+    ::ShowWindowAsync(ann, SW_RESTORE);
+    Deploy_Task& task = thread->GetDeployTask();
+
+    // Past the deadline with the queue empty: the request leaves, nothing is shown.
+    ASSERT_TRUE(task.Submit(Req_Delivery_Deadline(deadline)));
+    EXPECT_TRUE(WaitUntil([&] { return task.GetQueuedCount() == 0; }));
+
+    {
+        Aps_Send_Entry_Container queue;
+        queue.SetQualifier("Ann");
+        Aps_Send_Entry entry("C:\\files\\late.txt");
+        entry.setState(Aps_Send_Entry::Waiting);
+        queue.Insert(&entry);
+    }
+    now = COleDateTime(2030, 1, 2, 9, 59, 0).m_dt;
+    asked = 0;
+    ASSERT_TRUE(task.Submit(Req_Delivery_Deadline(deadline)));
+    ASSERT_TRUE(WaitUntil([&] { return asked.load() > 0; }));
+    task.Signal();
+    ASSERT_TRUE(WaitUntil([&] { return asked.load() > 1; }));
+    EXPECT_EQ(1, task.GetQueuedCount()) << "before the deadline it waits";
+    EXPECT_EQ(nullptr, ShownWindowOfThread(thread->m_nThreadID, "File(s) Could Not Be Delivered"))
+        << "the empty queue's deadline brought no notice, nor this one before its time";
+
+    now = COleDateTime(2030, 1, 2, 10, 1, 0).m_dt;
+    task.Signal();
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        dialog = ShownWindowOfThread(thread->m_nThreadID, "File(s) Could Not Be Delivered");
+        return dialog != nullptr;
+    }));
+    char reason[256] = {};
+    ::GetDlgItemTextA(dialog, IDC_SENT_REASON, reason, sizeof reason);
+    const std::string text = reason;
+    EXPECT_EQ(0u, text.find("The file(s) were not sent by the specified deadline of ")) << text;
+    EXPECT_NE(std::string::npos, text.find("2030")) << text;
+    EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(dialog, IDC_SENT_VIEW_FILES))) << "the files not delivered can be seen";
+    EXPECT_EQ(0, task.GetQueuedCount()) << "the deadline is told once";
+    ::SendMessageA(::GetDlgItem(dialog, IDC_SENT_RETAIN), BM_CLICK, 0, 0);
+    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }));
+    ::PostMessageA(ann, WM_CLOSE, 0, 0);
+}
+
+TEST(DeliveryDeadline, WithoutASetClockTheDeadlineIsComparedWithTheSystemsTime) {
+    const COleDateTime before = COleDateTime::GetCurrentTime();
+    const COleDateTime now = Req_Delivery_Deadline::Now();
+    const COleDateTime after = COleDateTime::GetCurrentTime();
+    EXPECT_LE(before.m_dt, now.m_dt);
+    EXPECT_GE(after.m_dt, now.m_dt);
 }
 
 // The notice's code by how a delivery that left files undelivered ended.

@@ -138,6 +138,18 @@ TEST_F(FileCollector, ACancelledOrFailedDropOnDeliverNowStartsNoDelivery) {
     }
 }
 
+// With "Notify me if unable to deliver by <deadline>" chosen, the delivery sets its deadline.
+TEST_F(FileCollector, ADeliveryWhoseFailureIsToBeToldSetsItsDeadline) {
+    Aps_Instant_Delivery_Settings::Fields_Data fields;
+    fields.notifyOnFailure = 1;
+    SetDeliverySettings(fields);
+    const std::string file = MakeFile("report.txt", 3000);
+    ASSERT_TRUE(Open());
+    DWORD effect = 0;
+    ASSERT_TRUE(Drop(m_bar->getDeliverButton().getDropTarget(), m_bar->getDeliverButton(), file, effect));
+    EXPECT_EQ((std::vector<int>{Request_Id::FileSendCommit, Request_Id::DeliveryDeadline}), Recorded().Requests());
+}
+
 TEST_F(FileCollector, FilesDroppedOnQueueForPickupWaitWithoutAskingTwice) {
     const std::string first = MakeFile("one.txt", 10);
     const std::string second = MakeFile("two.txt", 10);
