@@ -11,6 +11,7 @@
 #include "classes/base/exc_runtime.h"
 #include "classes/win32/base/thd_mngr.h"
 #include "classes/win32/gui/printing/gfc_page_setup.h"
+#include "classes/win32/services/osc_mapi.h"
 #include "classes/win32/services/osc_sys.h"
 #include "classes/transport/transfer/request_registration.h"
 #include "deliverycmds/entry_delivery_hooks.h"
@@ -185,6 +186,9 @@ void KestravonApp::LetThreadsEnd(DWORD waitMs) {
 }
 
 int KestravonApp::ExitInstance() {
+    // The mail session the user helped open is kept for the program's whole life (so that
+    // later mails do not ask again): it ends with the program, after the last window thread.
+    Osc_Mapi().LogOff();
     const int result = App_Kestravon_Base::ExitInstance();
     return m_startFailed ? kFailedRunExitCode : result;
 }

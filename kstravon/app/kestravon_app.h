@@ -32,7 +32,8 @@ public:
 
     // Always FALSE: the process ends through ExitInstance once it returns.
     BOOL InitInstance() override;
-    // kFailedRunExitCode after a failed start-up, else the base's result.
+    // Ends the mail session kept from a log-on dialog, if any; kFailedRunExitCode after a
+    // failed start-up, else the base's result.
     int ExitInstance() override;
 
     // A running copy's window takes this start's command line; true when one was found. When

@@ -13,6 +13,8 @@
 #include "deliverycmds/delivery_choices.h"
 #include "deliverycmds/delivery_cmds_ids.h"
 #include "deliverycmds/delivery_wizard.h"
+#include "entrywindow/entry_delivery.h"
+#include "entrywindow/entry_delivery_deadline.h"
 #include "entrywindow/thd_kestravon.h"
 #include "fileexchange/request_filesend.h"
 #include "pickup/pickup_requests.h"
@@ -92,6 +94,11 @@ void Cmd_Delivery_Base::Deliver() {
         }
     }
     submit(Request_FileSend_Commit());
+    // "Notify me if unable to deliver by <deadline>": the deadline is set as the delivery
+    // starts, from the files it takes.
+    if (deliverySettings().notifyOnFailure)
+        submit(Req_Delivery_Deadline(
+            Entry_Delivery::DeadlineOf(m_entry.getName(), deliverySettings(), Req_Delivery_Deadline::Now())));
 }
 
 int Cmd_Delivery_Base::EditCoverNote(bool sendOnOk, bool withDelivery) {

@@ -9,9 +9,14 @@
 #include "classes/win32/tasks/deploy_task.h"
 #include "connection/cnt_entry_window.h"
 #include "connection/cnt_kv.h"
+#include "delivery/aps_delivery_rules.h"
 #include "entrywindow/entry_progress_window.h"
+#include "entrywindow/kestravon_main_frame.h"
 #include "fileexchange/fileexchange_display.h"
 #include "fileexchange/request_filesend.h"
+#include "queue/aps_send_entry_container.h"
+#include "queue/aps_send_queue_throughput.h"
+#include "resultnotice/aps_kestravon_sent_message.h"
 #include "settings/aps_display_settings.h"
 #include "settings/aps_table.h"
 #include "syncchannel/deploy_sync.h"
@@ -213,6 +218,87 @@ void Entry_Delivery::DeliveryEnded(const Aps_Send_Outcome& outcome) {
     }
     const Aps_FxNotice_Outlets outlets = g_noticeOutlets.Get();
     notice.Notify(m_entryName, ChoicesFor(settings, outcome), outlets);
+    if (outcome.delivered.count < outcome.scheduled.count) PostResultNotice(notice, ResultCodeOf(outcome));
+}
+
+bool Entry_Delivery::NoticeMissedDeadline(const COleDateTime& deadline) {
+    int count = 0;
+    unsigned long long bytes = 0;
+    {
+        Aps_Send_Entry_Container queue;
+        queue.SetQualifier(m_entryName);
+        const int records = queue.GetCount();
+        for (int i = 0; i < records; ++i) {
+            Aps_Send_Entry* entry = i == 0 ? queue.GetFirst() : queue.GetNext();
+            if (!entry) break;
+            const int state = entry->getState();
+            if (state != Aps_Send_Entry::Waiting && state != Aps_Send_Entry::BeingSent) continue;
+            ++count;
+            bytes += entry->getSize().GetSize().GetValue();
+        }
+    }
+    if (count == 0) return false;
+    Aps_FileExchange_Notification notice;
+    notice.AddScheduled(count, bytes);
+    notice.AddUnsent(count, bytes);
+    return PostResultNotice(notice, Aps_Kestravon_Sent_Message::MissedDeadline, Aps_TimeAndDateText(deadline));
+}
+
+COleDateTime Entry_Delivery::DeadlineOf(const CString& entryName,
+                                        const Aps_Instant_Delivery_Settings::Fields_Data& settings,
+                                        const COleDateTime& now) {
+    Aps_SendQueue_SetEntry(entryName);
+    Aps_Send_Entry_Container queue;
+    queue.SetQualifier(entryName);
+    Aps_Send_Entry_Iterator waiting(&queue);
+    Gfc_Time_Span estimate;
+    COleDateTimeSpan span(0, 0, 0, 0);
+    if (Aps_SendQueue_Throughput().EstimateTimeRemaining(waiting.GetTotalSize(), estimate)) span = estimate;
+    return Aps_DeliveryDeadline(now, span, settings.additionalTime);
+}
+
+bool Entry_Delivery::PostResultNotice(const Aps_FileExchange_Notification& notice, int resultCode,
+                                      const CString& deadline) {
+    Aps_Kestravon_Sent_Message::Figures figures;
+    figures.entryName = m_entryName;
+    figures.deadline = deadline;
+    figures.time = COleDateTime::GetCurrentTime().Format();
+    figures.scheduledCount = notice.GetScheduledCount();
+    figures.scheduledSize = notice.ScheduledSizeText();
+    figures.deliveredCount = notice.GetDeliveredCount();
+    figures.deliveredSize = notice.DeliveredSizeText();
+    figures.refusedCount = notice.GetRefusedCount();
+    figures.refusedSize = notice.RefusedSizeText();
+    figures.errorCount = notice.GetErrorCount();
+    figures.errorSize = notice.ErrorSizeText();
+    figures.unsentCount = notice.GetUnsentCount();
+    figures.unsentSize = notice.UnsentSizeText();
+    auto message = std::make_unique<Aps_Kestravon_Sent_Message>(resultCode);
+    message->setFigures(figures);
+    // The window takes the notice over once the message is posted.
+    HWND frame = m_entry.GetFrameWindow();
+    if (!frame || !::PostMessageA(frame, KestravonMainFrame::kSentMessageMessage,
+                                  reinterpret_cast<WPARAM>(message.get()), 0))
+        return false;
+    message.release();
+    return true;
+}
+
+int Entry_Delivery::ResultCodeOf(const Aps_Send_Outcome& outcome) {
+    if (outcome.delivered.count >= outcome.scheduled.count) return Aps_Kestravon_Sent_Message::Delivered;
+    // A delivery cut short says why; one that went to its end lists the files it could not
+    // deliver.
+    if (outcome.unsent.count > 0) {
+        switch (outcome.finalStatus) {
+            case 5: return 7;   // you cancelled
+            case 6: return 8;   // the other user cancelled
+            case 7: return 12;  // the connection was lost
+            case 13: return 9;  // a virus
+            case Aps_Send_Coordinator::kStartFailedStatus: return 5;  // no exchange could be made
+            default: break;
+        }
+    }
+    return Aps_Kestravon_Sent_Message::Undelivered;
 }
 
 // ---- FileExchange_Display_Owner ----------------------------------------------------------------

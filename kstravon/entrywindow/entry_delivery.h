@@ -4,7 +4,8 @@
 // reference a pickup holds, and is the coordinator's view of the entry: its link, its task
 // queue, the peer's receive channel asked for on the sync task, and the user's notice when a
 // delivery ends. It also owns the displays of the entry's file exchanges: each shows its
-// progress in a transfer progress dialog made on the entry's window thread.
+// progress in a transfer progress dialog made on the entry's window thread. A delivery that
+// ended without delivering every file also brings the result notice to the entry's window.
 //
 // Threads: made and destroyed on the entry's window thread, with LinkStarted and LinkEnded.
 // The requests and the coordinator call from the task thread and the channels' threads; the
@@ -102,12 +103,31 @@ public:
 
     // The delivery's figures as the notice counts them.
     static Aps_FileExchange_Notification NoticeOf(const Aps_Send_Outcome& outcome);
+    // The deadline of a delivery has come: when files of the entry's queue are still not
+    // delivered (waiting or being sent), the window gives the result notice of a missed
+    // deadline (code 6) naming the deadline and the files. True when it was posted.
+    bool NoticeMissedDeadline(const COleDateTime& deadline);
+    // The deadline by which a delivery started now is to be done, by the entry's settings: the
+    // present time, the time the waiting files are estimated to take, and the additional time.
+    static COleDateTime DeadlineOf(const CString& entryName, const Aps_Instant_Delivery_Settings::Fields_Data& settings,
+                                   const COleDateTime& now);
+
+    // The result notice's code for a delivery's figures: 0 when every scheduled file was
+    // delivered; for a delivery cut short, the reason (7 you cancelled, 8 the other user did,
+    // 12 the line was lost, 9 a virus, 5 no exchange could be started); otherwise -1, the
+    // list of the files not delivered.
+    static int ResultCodeOf(const Aps_Send_Outcome& outcome);
     // What the entry's delivery settings say about telling the user of this outcome: the
     // success choices when every scheduled file was delivered, the failure choices otherwise.
     static Aps_FxNotice_Choices ChoicesFor(const Aps_Instant_Delivery_Settings& settings,
                                            const Aps_Send_Outcome& outcome);
 
 private:
+    // Posts the result notice of a delivery that did not deliver every file to the entry's
+    // window, which shows it (and applies the user's choice to the queue).
+    // True when it was posted.
+    bool PostResultNotice(const Aps_FileExchange_Notification& notice, int resultCode,
+                          const CString& deadline = CString());
     static LRESULT CALLBACK NoteWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     // Shows the waiting notes one after the other, when no note dialog of the program is open;
     // otherwise they wait and are tried again shortly.

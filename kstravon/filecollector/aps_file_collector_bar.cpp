@@ -158,7 +158,9 @@ void Aps_File_Collector_Bar::postToFrame(UINT command, const char* handler) {
 
 void Aps_File_Collector_Bar::onSendNowDropped() {
     refresh();
-    postToFrame(kDeliverNowCommand, "onSendNowDropped");
+    // Only a drop that took every file delivers: a cancelled or failed one leaves the queue
+    // as the user sees it, to deliver when asked.
+    if (m_queue.LastDropCompleted()) postToFrame(kDeliverNowCommand, "onSendNowDropped");
 }
 
 void Aps_File_Collector_Bar::onQueueForPickupDropped() {

@@ -5,7 +5,7 @@
 //
 // Files dropped on the list or on a button join the queue. A drop on the list then asks the
 // frame for the accepted-drop command (33660, which picks what follows by the entry's delivery
-// settings); a drop on "Deliver Now" asks for Deliver Now (40051), one on "Queue for Pickup"
+// settings); a drop on "Deliver Now" that took every file asks for Deliver Now (40051), one on "Queue for Pickup"
 // for Queue for Pickup (40052) unless the files already wait for pickup. The frame runs these
 // as command objects on this bar (deliverycmds).
 //

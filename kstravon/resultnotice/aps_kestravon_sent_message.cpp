@@ -154,6 +154,11 @@ void Aps_Kestravon_Sent_Message::ApplyChoice(Aps_Send_Entry_Container& queue, in
                 if (choice == Discard) remove = true;
                 else if (choice == Retain) newState = Aps_Send_Entry::Waiting;
                 break;
+            case Aps_Send_Entry::Waiting:
+                // The files a delivery failed to send wait again: discarding the selection
+                // takes them too.
+                if (choice == Discard) remove = true;
+                break;
             default: break;
         }
         if (remove) {

@@ -114,7 +114,8 @@ public:
 
     // The choice after OK on a failure, applied to the entry's queue from its last record to
     // its first: state 8 goes; 4 becomes 2 (try again) or 1 (retain); 2 becomes 1 (retain);
-    // discarding removes every record but the waiting ones (1), which are left as they are.
+    // discarding removes every record, the waiting ones (1) too: a delivery's failed files
+    // wait again, and the user is done with them. Otherwise waiting records stay as they are.
     static void ApplyChoice(Aps_Send_Entry_Container& queue, int choice);
 
 private:

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "classes/base/exc_base.h"
+#include "classes/base/exc_logic.h"
 #include "classes/transport/link/request_task.h"
 #include "queue/aps_send_entry_container.h"
 
@@ -100,18 +101,45 @@ Aps_Xfer_Settings Aps_Send_Coordinator::ReadTransferSettings() {
 void Aps_Send_Coordinator::StartSend(DWORD requestId) { StartSend(m_context->GetLink(), requestId); }
 
 bool Aps_Send_Coordinator::StartSend(Link* link, DWORD requestId) {
-    Osc_Lock hold(m_lock);
-    if (IsSending()) {
-        m_startWithdrawn = true;
-        if (Deploy_Task_Interface* task = m_context->GetDeliveryTask()) task->RemoveRequest(requestId);
-        return false;
+    Aps_Send_Outcome ended;
+    {
+        Osc_Lock hold(m_lock);
+        if (IsSending()) {
+            m_startWithdrawn = true;
+            if (Deploy_Task_Interface* task = m_context->GetDeliveryTask()) task->RemoveRequest(requestId);
+            return false;
+        }
+        m_startRequestId = requestId;
+        if (m_committedCount == 0) RecountCommitted();
+        m_handedOut.clear();
+        m_currentFile.Empty();
+        if (StartFileExchange(link, m_context->CreateSendingDisplay(), ReadTransferSettings())) {
+            m_context->RequestReceiveChannel(GetChannelName());
+            return true;
+        }
+        // No task will send the committed files or end this delivery: they wait again, and
+        // the delivery ends here, every file unsent.
+        int count = 0;
+        Gfc_uInt64 bytes;
+        Requeue(count, bytes);
+        m_outcome.unsent.Add(count, bytes);
+        m_outcome.finalStatus = kStartFailedStatus;
+        ended = m_outcome;
+        m_outcome = Aps_Send_Outcome();
+        m_startRequestId = 0;
+        m_startWithdrawn = false;
+        m_committedCount = 0;
+        m_committedBytes = 0ull;
+        m_changed = false;
     }
-    m_startRequestId = requestId;
-    if (m_committedCount == 0) RecountCommitted();
-    m_handedOut.clear();
-    m_currentFile.Empty();
-    if (StartFileExchange(link, m_context->CreateSendingDisplay(), ReadTransferSettings()))
-        m_context->RequestReceiveChannel(GetChannelName());
+    try {
+        EXC_THROW(new Exc_Invalid_State("Aps_Send_Coordinator::StartSend", "The file-send task could not be started."));
+    } catch (CException* e) {
+        EXC_END(e);
+    }
+    if (Deploy_Task_Interface* task = m_context->GetDeliveryTask()) task->RemoveRequest(requestId);
+    m_context->PostFrameCommand(kRefreshCommand);
+    m_context->DeliveryEnded(ended);
     return false;
 }
 

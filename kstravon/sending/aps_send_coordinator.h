@@ -55,6 +55,9 @@ public:
     static constexpr UINT kRefreshCommand = 574;
     // The entry window's "Deliver Now", posted again for a delivery asked for while one ran.
     static constexpr UINT kDeliverNowCommand = 40051;
+    // The status a delivery whose file-send task could not be started ends with: the
+    // transfer's "sender error".
+    static constexpr int kStartFailedStatus = 9;
 
     // The entry's name qualifies its send queue and its transfer settings; the context is not
     // owned and must outlive the coordinator.
@@ -65,9 +68,12 @@ public:
     void CommitWaitingFiles();
     // Committed files go back to waiting; their count and bytes are added to the arguments.
     void RequeueUnsentFiles(int& count, Gfc_uInt64& bytes);
-    // Starts the file-send task on the link under the start request's id. A start while a task
-    // runs withdraws that request, and the delivery is asked for again when the running
-    // exchange has finished. Always false.
+    // Starts the file-send task on the link under the start request's id; true when it
+    // started. A start while a task runs withdraws that request (false), and the delivery is
+    // asked for again when the running exchange has finished. A task that cannot be started
+    // (no link, say) ends the delivery at once (false): the failure is logged, the committed
+    // files wait again, the start request leaves the queue and the delivery is reported with
+    // every file unsent (status kStartFailedStatus).
     bool StartSend(Link* link, DWORD requestId);
 
     // ---- The file-send requests' side ---------------------------------------------------

@@ -131,7 +131,8 @@ CString Aps_FxNotice_Fill(const CString& text, const CString& value) {
     return at < 0 ? text : text.Left(at) + value + text.Mid(at + 2);
 }
 
-CString Aps_FileExchange_Notification::MailSubject(const CString& entryName) {
+CString Aps_FileExchange_Notification::MailSubject(const CString& entryName) const {
+    if (m_scheduledCount != m_deliveredCount) return "Kestravon+ was unable to deliver one or more files.";
     CString subject;
     subject.Format("Kestravon+ delivery to %s has completed.", static_cast<const char*>(entryName));
     return subject;

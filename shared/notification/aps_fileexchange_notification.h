@@ -86,8 +86,10 @@ public:
     // a message box; any other failure is logged and ends the notice. Never throws.
     void Notify(const CString& entryName, const Aps_FxNotice_Choices& choices,
                 const Aps_FxNotice_Outlets& outlets = Aps_FxNotice_Outlets()) const;
-    // The mail's subject and text, the delivery having ended at the time given.
-    static CString MailSubject(const CString& entryName);
+    // The mail's subject (that the delivery has completed when every scheduled file was
+    // delivered, that some could not be otherwise) and text, the delivery having ended at the
+    // time given.
+    CString MailSubject(const CString& entryName) const;
     CString MailText(const CString& entryName, const COleDateTime& ended) const;
     // The unsent group's label with the reason's text, and each group's size as shown.
     CString UnsentLabel() const;

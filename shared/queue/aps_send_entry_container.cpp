@@ -62,14 +62,15 @@ BOOL Aps_Send_Entry_Container::CanAcceptDrop(COleDataObject* data, DWORD) {
 }
 
 int Aps_Send_Entry_Container::DoDrop(COleDataObject* data, DWORD, DWORD dropEffect, DWORD, POINT) {
-    if (!data) return static_cast<int>(dropEffect);
+    m_dropCompleted = false;
+    if (!data) return DROPEFFECT_NONE;
     Utl_Ole_Data_Object dropped(data->GetIDataObject(FALSE));
     Utl_Contained_File_Drop_Worker worker;
     worker.SetTitle("Processing Dropped Files...");
     worker.Setup(&dropped, *this, Aps_Send_Entry(), nullptr);
     m_refusedPath.Empty();
     try {
-        worker.Execute();
+        m_dropCompleted = worker.Execute();
     } catch (CException* e) {
         // The user learns which file was not queued; the records inserted so far stay.
         if (m_refusedPath.IsEmpty()) {
@@ -79,7 +80,9 @@ int Aps_Send_Entry_Container::DoDrop(COleDataObject* data, DWORD, DWORD dropEffe
             ::MessageBoxA(nullptr, RefusalText(m_refusedPath), "Kestravon", MB_OK | MB_ICONEXCLAMATION);
         }
     }
-    return static_cast<int>(dropEffect);
+    // A drop the user cancelled or that failed part way is not taken as done: what was to
+    // follow it (a delivery, the accepted-drop command) does not start.
+    return m_dropCompleted ? static_cast<int>(dropEffect) : DROPEFFECT_NONE;
 }
 
 void Aps_Send_Entry_Container::NotifyViews(BOOL, CWnd*) {

@@ -49,8 +49,11 @@ public:
     // Whether the data offers a file list.
     BOOL CanAcceptDrop(COleDataObject* data, DWORD keyState) override;
     // Queues every dropped file (no duplicate question); a file that cannot be queued is
-    // reported and the others still are. The drop effect given.
+    // reported and the others still are. The drop effect given when every file was taken,
+    // none when the user cancelled the drop or it failed (the files queued before stay).
     int DoDrop(COleDataObject* data, DWORD keyState, DWORD dropEffect, DWORD allowedEffects, POINT point) override;
+    // Whether the last drop took every file.
+    bool LastDropCompleted() const { return m_dropCompleted; }
     // Tells the entry's window ("Kestravon+ to <entry>") and the delivery window ("Kestravon
     // Delivery") that the queue changed; a window that is not open is skipped.
     void NotifyViews(BOOL changed, CWnd* view) override;
@@ -62,6 +65,7 @@ public:
 private:
     Gfc_Time_Span m_totalEstimate;
     CString m_refusedPath;  // the file the last refused insert named, for the drop's message
+    bool m_dropCompleted = false;
 };
 
 // Visits the waiting records (state 1) of a queue and adds up their sizes.

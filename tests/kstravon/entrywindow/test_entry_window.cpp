@@ -15,17 +15,25 @@
 
 #include "classes/base/exc_application.h"
 #include "classes/win32/base/thd_mngr.h"
+#include "classes/win32/tasks/deploy_task.h"
 #include "commands/cmd_entry_sheet.h"
 #include "connection/cnt_kv.h"
 #include "entries/aps_kestravon_entry.h"
 #include "entries/aps_kestravon_entry_container.h"
 #include "entry_test_support.h"
+#include "entrywindow/entry_delivery.h"
+#include "entrywindow/entry_delivery_deadline.h"
 #include "entrywindow/kestravon_main_frame.h"
 #include "entrywindow/kestravon_view.h"
 #include "queue/aps_send_entry_container.h"
 #include "resultnotice/aps_kestravon_sent_message.h"
 #include "resultnotice/aps_sent_message_ids.h"
 #include "entrywindow/thd_kestravon.h"
+#include "pickup/req_file_pickup_notify.h"
+#include "settings/aps_instant_delivery_settings.h"
+#include "settings/aps_table.h"
+#include "support/message_box_recorder.h"
+#include "classes/base/exc_runtime.h"
 #include "programdialogs/program_dialogs_ids.h"
 #include "programwindows/kv_window_opener.h"
 #include "test_doorman.h"
@@ -382,6 +390,217 @@ TEST_F(EntryWindow, TryingAFailedDeliveryAgainFromTheNoticeRefreshesTheCollector
     EXPECT_TRUE(WaitUntil([&] { return !thread->IsNewDelivery(); }));
     EXPECT_TRUE(WaitUntil([] { return g_collectorRefreshes.load() >= 2; }));
     ::PostMessageA(ann, WM_CLOSE, 0, 0);
+}
+
+// A delivery that ends without delivering every file brings the result notice to the entry's
+// window: cut short, the failure notice with its reason, whose Discard takes the waiting files
+// out of the queue; gone to its end, the list of the files not delivered. A delivery of every
+// file brings none.
+TEST_F(EntryWindow, ADeliveryThatLeavesFilesUndeliveredBringsTheResultNotice) {
+    {
+        Aps_Send_Entry_Container queue;
+        queue.SetQualifier("Ann");
+        Aps_Send_Entry entry("C:\\files\\failed.txt");
+        entry.setState(Aps_Send_Entry::Waiting);
+        queue.Insert(&entry);
+    }
+    HWND ann = Open("Ann");
+    ASSERT_NE(nullptr, ann);
+    auto* thread = dynamic_cast<Thd_Kestravon*>(Thd_Manager::Instance().FindByName("Ann"));
+    ASSERT_NE(nullptr, thread);
+    ASSERT_NE(nullptr, thread->GetDelivery());
+    ::ShowWindowAsync(ann, SW_RESTORE);
+
+    Aps_Send_Outcome delivered;
+    delivered.scheduled.Add(1, 10ull);
+    delivered.delivered.Add(1, 10ull);
+    delivered.finalStatus = 3;
+    thread->GetDelivery()->DeliveryEnded(delivered);
+
+    // The other user cancelled: one file arrived, the other waits again.
+    Aps_Send_Outcome cancelled;
+    cancelled.scheduled.Add(2, 30ull);
+    cancelled.delivered.Add(1, 10ull);
+    cancelled.unsent.Add(1, 20ull);
+    cancelled.finalStatus = 6;
+    thread->GetDelivery()->DeliveryEnded(cancelled);
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        dialog = ShownWindowOfThread(thread->m_nThreadID, "File(s) Could Not Be Delivered");
+        return dialog != nullptr;
+    }));
+    EXPECT_EQ(nullptr, ShownWindowOfThread(thread->m_nThreadID, "File(s) Successfully Delivered"))
+        << "the delivery of every file brought no notice";
+    char reason[256] = {};
+    ::GetDlgItemTextA(dialog, IDC_SENT_REASON, reason, sizeof reason);
+    EXPECT_STREQ("The other user clicked Cancel before the delivery was completed.", reason);
+    ::SendMessageA(::GetDlgItem(dialog, IDC_SENT_DISCARD), BM_CLICK, 0, 0);
+    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitUntil([] {
+        Aps_Send_Entry_Container queue;
+        queue.SetQualifier("Ann");
+        return queue.GetCount() == 0;
+    })) << "discarded: the waiting file left the queue";
+
+    // Files that failed in a delivery that went to its end: the list of them.
+    Aps_Send_Outcome failed;
+    failed.scheduled.Add(2, 30ull);
+    failed.delivered.Add(1, 10ull);
+    failed.failed.Add(1, 20ull);
+    failed.finalStatus = 3;
+    EXPECT_EQ(Aps_Kestravon_Sent_Message::Undelivered, Entry_Delivery::ResultCodeOf(failed));
+    thread->GetDelivery()->DeliveryEnded(failed);
+    ASSERT_TRUE(WaitUntil([&] {
+        dialog = ShownWindowOfThread(thread->m_nThreadID, "File(s) Not Delivered");
+        return dialog != nullptr;
+    }));
+    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }));
+    ::PostMessageA(ann, WM_CLOSE, 0, 0);
+}
+
+// A pickup notice on a PC without Simple MAPI fails in its Run: the user is told once, the
+// notice leaves the queue and the task store (so it does not fail again at the next start),
+// and the entry's task thread goes on with the requests that come after it.
+TEST_F(EntryWindow, APickupNoticeWithoutMailIsToldOnceAndTheEntrysTaskGoesOn) {
+    {
+        Aps_Instant_Delivery_Container table;
+        table.SetQualifier("Ann");
+        Aps_Instant_Delivery_Settings settings("Ann");
+        settings.fields().otherPersonAddress = "bob@example.test";
+        Aps_StoreAsFirst(table, settings);
+    }
+    struct Sender_Reset {
+        ~Sender_Reset() { Req_File_Pickup_Notify::SetMailSender(nullptr); }
+    } senderReset;
+    std::atomic<int> mails{0};
+    std::atomic<bool> mailService{false};
+    Req_File_Pickup_Notify::SetMailSender([&](const CString&, const CString&, const CString&) {
+        ++mails;
+        if (!mailService) EXC_THROW(new Exc_Bad_System_Call(0, 0));  // no mail service on this PC
+    });
+    HWND ann = Open("Ann");
+    ASSERT_NE(nullptr, ann);
+    auto* thread = dynamic_cast<Thd_Kestravon*>(Thd_Manager::Instance().FindByName("Ann"));
+    ASSERT_NE(nullptr, thread);
+    Deploy_Task& task = thread->GetDeployTask();
+    kv_test::TakeRecordedBoxes();
+
+    ASSERT_TRUE(task.Submit(Req_File_Pickup_Notify("Ann")));
+    ASSERT_TRUE(WaitUntil([&] { return task.GetQueuedCount() == 0; }));
+    EXPECT_EQ(1, mails.load());
+    const std::vector<kv_test::RecordedBox> boxes = kv_test::TakeRecordedBoxes();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(0u, boxes[0].text.find("Kestravon is unable to send e-mail to Ann.")) << boxes[0].text;
+    EXPECT_FALSE(task.HasPersistentRequest());
+
+    // The task thread is still there: a notice posted once mail works is sent and leaves.
+    mailService = true;
+    ASSERT_TRUE(task.Submit(Req_File_Pickup_Notify("Ann")));
+    EXPECT_TRUE(WaitUntil([&] { return mails.load() == 2 && task.GetQueuedCount() == 0; }));
+    EXPECT_TRUE(kv_test::TakeRecordedBoxes().empty()) << "told once";
+    ::PostMessageA(ann, WM_CLOSE, 0, 0);
+}
+
+// "Notify me if unable to deliver by <deadline>": the other PC is not there, the files wait;
+// before the deadline nothing is said, once it has passed the window gives the notice of a
+// missed deadline naming it. With nothing left to deliver by then, the request goes quietly.
+TEST_F(EntryWindow, ADeliveryNotDoneByItsDeadlineBringsTheMissedDeadlineNotice) {
+    {
+        Aps_Kestravon_Entry_Container table;
+        Aps_Kestravon_Entry entry = *table.findByName("Ann");
+        entry.getDeliverySettings().fields().notifyOnFailure = 1;
+        entry.getDeliverySettings().fields().failurePopUp = 1;
+        table.Update(&entry);
+    }
+    const COleDateTime deadline(2030, 1, 2, 10, 0, 0);
+    std::atomic<double> now{COleDateTime(2030, 1, 2, 11, 0, 0).m_dt};
+    std::atomic<int> asked{0};
+    struct Clock_Reset {
+        ~Clock_Reset() { Req_Delivery_Deadline::SetClock(nullptr); }
+    } clockReset;
+    Req_Delivery_Deadline::SetClock([&] {
+        ++asked;
+        return COleDateTime(now.load());
+    });
+    HWND ann = Open("Ann");
+    ASSERT_NE(nullptr, ann);
+    auto* thread = dynamic_cast<Thd_Kestravon*>(Thd_Manager::Instance().FindByName("Ann"));
+    ASSERT_NE(nullptr, thread);
+    ::ShowWindowAsync(ann, SW_RESTORE);
+    Deploy_Task& task = thread->GetDeployTask();
+
+    // Past the deadline with the queue empty: the request leaves, nothing is shown.
+    ASSERT_TRUE(task.Submit(Req_Delivery_Deadline(deadline)));
+    EXPECT_TRUE(WaitUntil([&] { return task.GetQueuedCount() == 0; }));
+
+    {
+        Aps_Send_Entry_Container queue;
+        queue.SetQualifier("Ann");
+        Aps_Send_Entry entry("C:\\files\\late.txt");
+        entry.setState(Aps_Send_Entry::Waiting);
+        queue.Insert(&entry);
+    }
+    now = COleDateTime(2030, 1, 2, 9, 59, 0).m_dt;
+    asked = 0;
+    ASSERT_TRUE(task.Submit(Req_Delivery_Deadline(deadline)));
+    ASSERT_TRUE(WaitUntil([&] { return asked.load() > 0; }));
+    task.Signal();
+    ASSERT_TRUE(WaitUntil([&] { return asked.load() > 1; }));
+    EXPECT_EQ(1, task.GetQueuedCount()) << "before the deadline it waits";
+    EXPECT_EQ(nullptr, ShownWindowOfThread(thread->m_nThreadID, "File(s) Could Not Be Delivered"))
+        << "the empty queue's deadline brought no notice, nor this one before its time";
+
+    now = COleDateTime(2030, 1, 2, 10, 1, 0).m_dt;
+    task.Signal();
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        dialog = ShownWindowOfThread(thread->m_nThreadID, "File(s) Could Not Be Delivered");
+        return dialog != nullptr;
+    }));
+    char reason[256] = {};
+    ::GetDlgItemTextA(dialog, IDC_SENT_REASON, reason, sizeof reason);
+    const std::string text = reason;
+    EXPECT_EQ(0u, text.find("The file(s) were not sent by the specified deadline of ")) << text;
+    EXPECT_NE(std::string::npos, text.find("2030")) << text;
+    EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(dialog, IDC_SENT_VIEW_FILES))) << "the files not delivered can be seen";
+    EXPECT_EQ(0, task.GetQueuedCount()) << "the deadline is told once";
+    ::SendMessageA(::GetDlgItem(dialog, IDC_SENT_RETAIN), BM_CLICK, 0, 0);
+    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }));
+    ::PostMessageA(ann, WM_CLOSE, 0, 0);
+}
+
+TEST(DeliveryDeadline, WithoutASetClockTheDeadlineIsComparedWithTheSystemsTime) {
+    const COleDateTime before = COleDateTime::GetCurrentTime();
+    const COleDateTime now = Req_Delivery_Deadline::Now();
+    const COleDateTime after = COleDateTime::GetCurrentTime();
+    EXPECT_LE(before.m_dt, now.m_dt);
+    EXPECT_GE(after.m_dt, now.m_dt);
+}
+
+// The notice's code by how a delivery that left files undelivered ended.
+TEST(EntryDeliveryResult, TheNoticeSaysWhyADeliveryWasCutShort) {
+    struct Case {
+        int finalStatus;
+        int unsent;
+        int code;
+    } cases[] = {
+        {5, 1, 7}, {6, 1, 8}, {7, 1, 12}, {13, 1, 9}, {9, 2, 5}, {3, 0, -1}, {8, 1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.finalStatus);
+        Aps_Send_Outcome outcome;
+        outcome.scheduled.Add(2, 2ull);
+        outcome.unsent.Add(c.unsent, 1ull);
+        outcome.failed.Add(2 - c.unsent, 1ull);
+        outcome.finalStatus = c.finalStatus;
+        EXPECT_EQ(c.code, Entry_Delivery::ResultCodeOf(outcome));
+    }
+    Aps_Send_Outcome all;
+    all.scheduled.Add(2, 2ull);
+    all.delivered.Add(2, 2ull);
+    EXPECT_EQ(0, Entry_Delivery::ResultCodeOf(all));
 }
 
 namespace {

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "bar_test_support.h"
+#include "classes/base/exc_application.h"
+#include "classes/base/exc_base.h"
+#include "classes/gui/gfc_worker.h"
 #include "classes/transport/link/request_ids.h"
 #include "classes/win32/gui/bars/gui_explorer_bar.h"
 #include "commands/cmd_edit_selection.h"
@@ -22,6 +25,38 @@
 using namespace kv_test;
 
 namespace {
+
+// A progress display that cancels, or fails, when the drop reaches its second file.
+enum class Second_File { Cancels, Fails };
+Second_File g_secondFile = Second_File::Cancels;
+
+class Stopping_Progress : public Gfc_Worker_Progress {
+public:
+    bool Open(unsigned, const CString&, const CString&, CWnd*) override { return true; }
+    bool SetText(const CString&) override { return true; }
+    bool Update(unsigned itemIndex, const CString&) override {
+        if (itemIndex < 1) return true;
+        if (g_secondFile == Second_File::Fails) EXC_THROW(new Exc_Application("The drop failed."));
+        return false;
+    }
+};
+Gfc_Worker_Progress* MakeStoppingProgress() { return new Stopping_Progress; }
+
+// Drops the files together as the shell does; the effect of the drop.
+DWORD DropFilesOn(COleDropTarget& dropTarget, CWnd& window, const std::vector<std::string>& paths) {
+    Utl_Ole_Data_Source source;
+    for (const std::string& path : paths) source.addFile(path.c_str());
+    source.render();
+    IDropTarget* target = dropTarget.GetDropTarget();
+    CRect rect;
+    window.GetWindowRect(&rect);
+    const POINTL at = {rect.CenterPoint().x, rect.CenterPoint().y};
+    DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    target->DragEnter(source.GetDataSource().GetDataObject(FALSE), MK_LBUTTON, at, &effect);
+    effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    target->Drop(source.GetDataSource().GetDataObject(FALSE), 0, at, &effect);
+    return effect;
+}
 
 class FileCollector : public DeliveryWindowTest {
 protected:
@@ -72,6 +107,50 @@ TEST_F(FileCollector, AFileDroppedOnDeliverNowIsQueuedCountedAndDelivered) {
     // Deliver Now ran on the window: the waiting files were committed to the entry's task.
     EXPECT_EQ(std::vector<int>{Request_Id::FileSendCommit}, Recorded().Requests());
     EXPECT_TRUE(TakeRecordedBoxes().empty());
+}
+
+// A drop on Deliver Now that the user cancels, or that fails, part way keeps the files queued
+// before it but starts no delivery: neither of those files nor of any queued earlier.
+TEST_F(FileCollector, ACancelledOrFailedDropOnDeliverNowStartsNoDelivery) {
+    const std::string earlier = MakeFile("earlier.txt", 10);
+    const std::string first = MakeFile("first.txt", 10);
+    const std::string second = MakeFile("second.txt", 10);
+    struct Case {
+        const char* name;
+        Second_File secondFile;
+        size_t boxes;
+    } cases[] = {{"cancelled", Second_File::Cancels, 0}, {"failed", Second_File::Fails, 1}};
+    ASSERT_TRUE(Open());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmptyQueue();
+        QueueFiles({earlier.c_str()});
+        TakeRecordedBoxes();
+        g_secondFile = c.secondFile;
+        const Gfc_Worker::Progress_Maker previous = Gfc_Worker::SetProgressMaker(&MakeStoppingProgress);
+        DWORD effect = DROPEFFECT_COPY;
+        const bool dropped = OnWindowThread([&] {
+            effect = DropFilesOn(m_bar->getDeliverButton().getDropTarget(), m_bar->getDeliverButton(), {first, second});
+        }) && Settle() && Settle();
+        Gfc_Worker::SetProgressMaker(previous);
+        ASSERT_TRUE(dropped);
+        EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_NONE), effect);
+        EXPECT_EQ((std::vector<std::string>{earlier, first}), QueuedPaths()) << "what was queued stays queued";
+        EXPECT_TRUE(Recorded().Requests().empty()) << "no delivery started";
+        EXPECT_EQ(c.boxes, TakeRecordedBoxes().size());
+    }
+}
+
+// With "Notify me if unable to deliver by <deadline>" chosen, the delivery sets its deadline.
+TEST_F(FileCollector, ADeliveryWhoseFailureIsToBeToldSetsItsDeadline) {
+    Aps_Instant_Delivery_Settings::Fields_Data fields;
+    fields.notifyOnFailure = 1;
+    SetDeliverySettings(fields);
+    const std::string file = MakeFile("report.txt", 3000);
+    ASSERT_TRUE(Open());
+    DWORD effect = 0;
+    ASSERT_TRUE(Drop(m_bar->getDeliverButton().getDropTarget(), m_bar->getDeliverButton(), file, effect));
+    EXPECT_EQ((std::vector<int>{Request_Id::FileSendCommit, Request_Id::DeliveryDeadline}), Recorded().Requests());
 }
 
 TEST_F(FileCollector, FilesDroppedOnQueueForPickupWaitWithoutAskingTwice) {

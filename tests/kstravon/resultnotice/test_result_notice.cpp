@@ -218,8 +218,9 @@ protected:
 };
 
 TEST_F(ResultNoticeQueue, TheChoiceActsOnEveryRecordByItsState) {
-    // The queue after a failed delivery: a file never tried (1), one that failed while being
-    // sent (2), and the further states 4 and 8.
+    // The queue after a failed delivery: a file waiting again (1: the delivery's failed files
+    // are put back to it), one the delivery left committed (2), and the further states 4 and
+    // 8. Discarding takes the waiting files too: the user is done with the selection.
     struct Case {
         int choice;
         std::vector<std::pair<std::string, int>> after;
@@ -227,7 +228,7 @@ TEST_F(ResultNoticeQueue, TheChoiceActsOnEveryRecordByItsState) {
     const Case cases[] = {
         {Message::TryAgain, {{"a.txt", 1}, {"b.txt", 2}, {"c.txt", 2}}},
         {Message::Retain, {{"a.txt", 1}, {"b.txt", 1}, {"c.txt", 1}}},
-        {Message::Discard, {{"a.txt", 1}}},
+        {Message::Discard, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.choice);

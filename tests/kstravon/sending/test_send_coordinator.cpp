@@ -6,9 +6,11 @@
 #include <algorithm>
 
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "classes/base/exc_base.h"
 #include "fil_test_folder.h"
 #include "fileexchange/deploy_filesend.h"
 #include "fileexchange_test_ends.h"
@@ -28,6 +30,18 @@ protected:
     bool LaunchTask(Link*, Deploy_FileSend* task) override {
         delete task;
         return true;
+    }
+};
+
+// A coordinator whose file-send task cannot be started (as without a link).
+class Unstartable_Coordinator : public Aps_Send_Coordinator {
+public:
+    using Aps_Send_Coordinator::Aps_Send_Coordinator;
+
+protected:
+    bool LaunchTask(Link*, Deploy_FileSend* task) override {
+        delete task;
+        return false;
     }
 };
 
@@ -108,7 +122,7 @@ TEST_F(SendCoordinator, OnlyDeliveredAndRefusedFilesLeaveTheQueueAndFailedOnesWa
     for (const Case& c : cases) Queue(c.name, c.size);
     Unstarted_Coordinator coordinator(kFxEntry, &m_context);
     coordinator.CommitWaitingFiles();
-    EXPECT_FALSE(coordinator.StartSend(nullptr, 41));
+    EXPECT_TRUE(coordinator.StartSend(nullptr, 41));
     EXPECT_TRUE(coordinator.IsSending());
     EXPECT_EQ(0, coordinator.GetChannelName().Find("FileExchange_"));
 
@@ -132,7 +146,7 @@ TEST_F(SendCoordinator, OnlyDeliveredAndRefusedFilesLeaveTheQueueAndFailedOnesWa
     EXPECT_EQ(expected, Queued());
 
     // The start request runs again: it sends what is still committed, then the delivery ends.
-    EXPECT_FALSE(coordinator.StartSend(nullptr, 42));
+    EXPECT_TRUE(coordinator.StartSend(nullptr, 42));
     coordinator.GetBatchTotals(count, total);
     EXPECT_EQ(1u, count) << "recounted from the committed files";
     EXPECT_EQ(900u, total.GetValue());
@@ -156,7 +170,7 @@ TEST_F(SendCoordinator, OnlyDeliveredAndRefusedFilesLeaveTheQueueAndFailedOnesWa
 
     // And the next delivery sends them.
     coordinator.CommitWaitingFiles();
-    EXPECT_FALSE(coordinator.StartSend(nullptr, 43));
+    EXPECT_TRUE(coordinator.StartSend(nullptr, 43));
     coordinator.GetBatchTotals(count, total);
     EXPECT_EQ(5u, count);
 }
@@ -261,4 +275,40 @@ TEST_F(SendCoordinator, WithNothingCommittedTheTaskFindsNoFile) {
     ASSERT_EQ(1u, m_context.Ended().size());
     EXPECT_EQ(0, m_context.Ended()[0].scheduled.count);
     EXPECT_EQ((std::map<std::string, int>{{"waiting.txt", 1}}), Queued()) << "a waiting file is not committed by a start";
+}
+
+// A file-send task that cannot be started ends the delivery at once: the committed files wait
+// again, the start request leaves the queue, the failure is logged, and the delivery is
+// reported with every file unsent; the next delivery sends them.
+TEST_F(SendCoordinator, ADeliveryWhoseTaskCannotStartIsReportedAndItsFilesWaitAgain) {
+    Queue("one.txt", 10);
+    Queue("two.txt", 30);
+    {
+        Unstartable_Coordinator coordinator(kFxEntry, &m_context);
+        coordinator.CommitWaitingFiles();
+        EXPECT_EQ((std::map<std::string, int>{{"one.txt", 2}, {"two.txt", 2}}), Queued());
+        std::ostringstream log;
+        std::ostream* previous = Exc_Exception::SetLogStream(&log);
+        EXPECT_FALSE(coordinator.StartSend(nullptr, 51));
+        Exc_Exception::SetLogStream(previous);
+        EXPECT_FALSE(coordinator.IsSending());
+        EXPECT_NE(std::string::npos, log.str().find("could not be started")) << log.str();
+        EXPECT_EQ((std::map<std::string, int>{{"one.txt", 1}, {"two.txt", 1}}), Queued()) << "waiting again";
+        EXPECT_EQ(std::vector<DWORD>{51}, m_context.task.Removed());
+        ASSERT_EQ(1u, m_context.Ended().size());
+        const Aps_Send_Outcome outcome = m_context.Ended()[0];
+        EXPECT_TRUE(GroupIs(outcome.scheduled, {2, 40})) << "scheduled";
+        EXPECT_TRUE(GroupIs(outcome.unsent, {2, 40})) << "unsent";
+        EXPECT_TRUE(GroupIs(outcome.delivered, {0, 0})) << "delivered";
+        EXPECT_EQ(9, outcome.finalStatus) << "a sender error";
+        EXPECT_EQ(574u, m_context.Commands().back()) << "the entry's window shows the files waiting";
+        EXPECT_EQ(0, coordinator.GetOutcome().scheduled.count) << "the next delivery starts its own figures";
+    }
+    Unstarted_Coordinator coordinator(kFxEntry, &m_context);
+    coordinator.CommitWaitingFiles();
+    EXPECT_TRUE(coordinator.StartSend(nullptr, 52));
+    ASSERT_TRUE(Send(coordinator, "one.txt", 3));
+    ASSERT_TRUE(Send(coordinator, "two.txt", 3));
+    coordinator.BatchEnded(false, 3);
+    EXPECT_TRUE(Queued().empty());
 }

@@ -154,7 +154,8 @@ TEST(FxNotification, AStoredFormDamagedAnyWayIsRefusedWholeOrReadsBackTheSame) {
 }
 
 // Nothing is shown or sent unless notify on success is set; then the pop-up and the mail
-// each as chosen, the mail to the entry's address with its subject.
+// each as chosen, the mail to the entry's address with its subject (a delivery where some
+// files did not arrive does not say it has completed).
 TEST(FxNotification, TheEntrysChoicesDecideBetweenThePopUpAndTheMail) {
     struct Case {
         bool notify, popup, mail;
@@ -163,8 +164,8 @@ TEST(FxNotification, TheEntrysChoicesDecideBetweenThePopUpAndTheMail) {
         {false, true, true, {}},
         {true, false, false, {}},
         {true, true, false, {"popup Ann Peer"}},
-        {true, false, true, {"mail ann@example.test|Kestravon+ delivery to Ann Peer has completed."}},
-        {true, true, true, {"popup Ann Peer", "mail ann@example.test|Kestravon+ delivery to Ann Peer has completed."}},
+        {true, false, true, {"mail ann@example.test|Kestravon+ was unable to deliver one or more files."}},
+        {true, true, true, {"popup Ann Peer", "mail ann@example.test|Kestravon+ was unable to deliver one or more files."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.notify) + std::to_string(c.popup) + std::to_string(c.mail));
@@ -176,6 +177,37 @@ TEST(FxNotification, TheEntrysChoicesDecideBetweenThePopUpAndTheMail) {
         Notice_Recorder recorder;
         Mixed().Notify("Ann Peer", choices, recorder.Outlets());
         EXPECT_EQ(c.done, recorder.done);
+    }
+}
+
+// The subject says the delivery has completed only when every scheduled file was delivered.
+TEST(FxNotification, TheMailSubjectSaysCompletedOnlyWhenEveryFileArrived) {
+    struct Case {
+        const char* name;
+        int scheduled;
+        std::vector<int> results;
+        int unsent;
+        const char* subject;
+    } cases[] = {
+        {"all delivered", 2, {3, 3}, 0, "Kestravon+ delivery to Ann Peer has completed."},
+        {"one refused", 2, {3, 11}, 0, "Kestravon+ was unable to deliver one or more files."},
+        {"one failed", 2, {3, 8}, 0, "Kestravon+ was unable to deliver one or more files."},
+        {"one unsent", 2, {3}, 1, "Kestravon+ was unable to deliver one or more files."},
+        {"none delivered", 1, {}, 1, "Kestravon+ was unable to deliver one or more files."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Aps_FileExchange_Notification notice;
+        notice.AddScheduled(c.scheduled, 100);
+        for (int code : c.results) notice.AddResult(code, 10);
+        if (c.unsent) notice.AddUnsent(c.unsent, 10);
+        Aps_FxNotice_Choices choices;
+        choices.notifyOnSuccess = true;
+        choices.mail = true;
+        choices.mailAddress = "ann@example.test";
+        Notice_Recorder recorder;
+        notice.Notify("Ann Peer", choices, recorder.Outlets());
+        EXPECT_EQ(std::vector<std::string>{"mail ann@example.test|" + std::string(c.subject)}, recorder.done);
     }
 }
 

@@ -8,6 +8,7 @@ namespace Request_Id {
 enum : int {
     // Tasks that run on the local PC only.
     ConnectNow = 1,
+    DeliveryDeadline = 2,
     FilePickupNotify = 3,
     PickupQueuedFiles = 4,
     TaskChat = 5,
@@ -30,7 +31,7 @@ enum : int {
 
 // Every id above, for the checks that walk the table.
 constexpr int kAll[] = {
-    ConnectNow,       FilePickupNotify, PickupQueuedFiles,       TaskChat,       TaskCoverNote,
+    ConnectNow,       DeliveryDeadline, FilePickupNotify, PickupQueuedFiles,       TaskChat,       TaskCoverNote,
     FileSendCommit,   FileSendStart,    SendQueuedFiles,         PickupFilesConfirmation,
     LinkFail,         SyncTransfer,     LinkCoverNote,           LinkCoverNoteConfirm,
     FileExchangeStatus, FileExchangeFile, FileExchangeData, FileExchangeConfirmation,

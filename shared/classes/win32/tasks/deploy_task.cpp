@@ -5,6 +5,7 @@
 #include "classes/base/exc_base.h"
 #include "classes/base/exc_database.h"
 #include "classes/base/exc_logic.h"
+#include "classes/base/exc_runtime.h"
 #include "classes/base/stm_filter_streambuf.h"
 #include "classes/base/stm_manip.h"
 #include "classes/win32/services/osc_sys.h"
@@ -141,6 +142,29 @@ void Deploy_Task::OnRequestRemoved(Request_Base* request) {
     Deploy_Base::OnRequestRemoved(request);
 }
 
+std::unique_ptr<Request_Task> Deploy_Task::ReadStoredRequest(int index) {
+    m_store >> Stm_RegValueIndex(index);
+    Request_Base::factoryId factoryId = 0;
+    m_store >> factoryId >> Stm_InSeparator;
+    if (m_store.fail()) {
+        ResetStream(m_store);
+        EXC_THROW(new Exc_Database(Exc_Db_Invalid_Record, Exc_Database::GetErrorText(Exc_Db_Invalid_Record), m_store.GetValueName()));
+    }
+    std::unique_ptr<Request_Base> request(Request_Base::FindRequest(factoryId, true));
+    Request_Task* task = dynamic_cast<Request_Task*>(request.get());
+    if (!task) {
+        ResetStream(m_store);
+        EXC_THROW(new Exc_Logic_Error);
+    }
+    m_store >> *task;
+    if (m_store.fail()) {
+        ResetStream(m_store);
+        EXC_THROW(new Exc_Database(Exc_Db_Invalid_Record, Exc_Database::GetErrorText(Exc_Db_Invalid_Record), m_store.GetValueName()));
+    }
+    request.release();
+    return std::unique_ptr<Request_Task>(task);
+}
+
 void Deploy_Task::RestoreTasks() {
     std::vector<std::unique_ptr<Request_Task>> restored;
     {
@@ -149,29 +173,23 @@ void Deploy_Task::RestoreTasks() {
         m_store.GetKey().RefreshInfo();
         const int count = static_cast<int>(m_store.GetKey().GetValueCount());
         for (int index = 0; index < count; ++index) {
-            m_store >> Stm_RegValueIndex(index);
-            Request_Base::factoryId factoryId = 0;
-            m_store >> factoryId >> Stm_InSeparator;
-            if (m_store.fail()) {
-                ResetStream(m_store);
-                EXC_THROW(new Exc_Database(Exc_Db_Invalid_Record, Exc_Database::GetErrorText(Exc_Db_Invalid_Record), m_store.GetValueName()));
+            // A value that cannot be read is logged and left where it is: the others still
+            // come back.
+            try {
+                restored.push_back(ReadStoredRequest(index));
+            } catch (CException* e) {
+                EXC_END(e);
             }
-            std::unique_ptr<Request_Base> request(Request_Base::FindRequest(factoryId, true));
-            Request_Task* task = dynamic_cast<Request_Task*>(request.get());
-            if (!task) {
-                ResetStream(m_store);
-                EXC_THROW(new Exc_Logic_Error);
-            }
-            m_store >> *task;
-            if (m_store.fail()) {
-                ResetStream(m_store);
-                EXC_THROW(new Exc_Database(Exc_Db_Invalid_Record, Exc_Database::GetErrorText(Exc_Db_Invalid_Record), m_store.GetValueName()));
-            }
-            request.release();
-            restored.emplace_back(task);
         }
     }
-    for (const std::unique_ptr<Request_Task>& task : restored) Submit(*task);
+    for (const std::unique_ptr<Request_Task>& task : restored) {
+        // Likewise a request that can no longer be queued (its Prepare fails).
+        try {
+            Submit(*task);
+        } catch (CException* e) {
+            EXC_END(e);
+        }
+    }
 }
 
 bool Deploy_Task::HasPersistentRequest() {
@@ -202,12 +220,25 @@ bool Deploy_Task::Process() {
         Request_Task* task = dynamic_cast<Request_Task*>(&request);
         if (!task) return;
         if (!task->RequiresConnection()) {
-            if (task->IsPending()) task->Run();
+            if (task->IsPending()) RunGuarded(*task);
         } else if (status == CntBase::kDisconnected) {
             task->SetPending(true);
         } else if (status == CntBase::kConnected && m_linkReady) {
-            if (task->IsPending()) task->Run();
+            if (task->IsPending()) RunGuarded(*task);
         }
     });
     return true;
+}
+
+void Deploy_Task::RunGuarded(Request_Task& task) {
+    try {
+        task.Run();
+    } catch (CException* e) {
+        if (e->IsKindOf(RUNTIME_CLASS(ExcThreadShutdown))) throw;
+        // A request that failed would fail again on every pass, and a stored one again at
+        // every start: it leaves the queue (and the store), the user is told once, and the
+        // other requests go on.
+        RemoveRequest(task.GetId());
+        Exc_ReportAndEndException(e, MB_ICONEXCLAMATION, __FILE__, __LINE__);
+    }
 }

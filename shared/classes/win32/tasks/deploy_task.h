@@ -2,7 +2,8 @@
 // or pick up queued files, chat, cover notes) by the state of the entry's connection: one
 // that needs no connection runs while pending; one that needs it stays pending while the
 // entry is disconnected and runs once the conversation has finished and the link is up
-// (SetLinkReady). A request leaves the queue when it removes itself (its work is done) or
+// (SetLinkReady). A request leaves the queue when it removes itself (its work is done), when
+// its Run throws (the failure is shown and logged, and the thread goes on with the others) or
 // when the queue is flushed.
 //
 // Persistent requests survive a restart: each is stored in the entry's task key
@@ -19,6 +20,7 @@
 
 #include <afx.h>
 
+#include <memory>
 #include <vector>
 
 #include <atomic>
@@ -60,9 +62,9 @@ public:
     // persistent (a store that cannot be written: Exc_Database), and dials when it needs the
     // connection, connects now and the entry is disconnected.
     bool Submit(const Request_Task& request);
-    // Submits every request of the task store again, under its stored id. A value that does
-    // not hold a request: Exc_Database; one that names a request other than a task request:
-    // Exc_Logic_Error.
+    // Submits every request of the task store again, under its stored id. A value that cannot
+    // be read (not a request, or one other than a task request) and a request that can no
+    // longer be queued are logged and skipped; the value stays stored.
     void RestoreTasks();
 
     // The conversation has finished and the link is up: connection-bound requests may run.
@@ -88,6 +90,12 @@ private:
     // The connection's status (0 without a manager).
     int ConnectionStatus();
     Cnt* RequireConnection(const char* place);
+    // Runs the request on the task thread. One that throws is taken off the queue (and out of
+    // the store), and the failure shown and logged; the thread goes on.
+    void RunGuarded(Request_Task& task);
+    // The request stored as the value at the index: Exc_Database when the value holds none,
+    // Exc_Logic_Error when it names a request other than a task request.
+    std::unique_ptr<Request_Task> ReadStoredRequest(int index) OSC_REQUIRES(m_storeLock);
     // Under the store lock.
     void StoreRequest(const Request_Task& request) OSC_REQUIRES(m_storeLock);
     void DeleteStoredRequest(DWORD requestId) OSC_REQUIRES(m_storeLock);

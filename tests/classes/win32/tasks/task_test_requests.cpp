@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include "classes/base/exc_application.h"
+#include "classes/base/exc_base.h"
+
 namespace kv_test {
 
 namespace {
@@ -20,6 +23,7 @@ bool Test_Task::Run() {
     if (probe->holdRun) probe->holdRun->Lock(20000);
     ++probe->runs;
     probe->running = false;
+    if (probe->failWith) EXC_THROW(new Exc_Application(probe->failWith));
     if (probe->removeItselfWhenRun) GetTask()->RemoveRequest(GetId());
     if (probe->whenRun) probe->whenRun();
     return true;

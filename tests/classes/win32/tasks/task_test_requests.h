@@ -19,6 +19,8 @@ struct Task_Probe {
     std::atomic<int> runPriority{-99};
     bool declinePrepare = false;
     bool removeItselfWhenRun = false;
+    // Run throws an Exc_Application with this text when it is not empty.
+    const char* failWith = nullptr;
     // Run waits for it when not null (the test sets it when the run may end).
     Osc_Event* holdRun = nullptr;
     // Called at the end of Run, and when the request is told that it left the queue (the

@@ -6,11 +6,15 @@
 #include <atomic>
 #include <future>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "classes/win32/tasks/deploy_task.h"
 #include "classes/win32/transport/device/connection/cnt.h"
+#include "classes/base/exc_base.h"
 #include "registry_scratch.h"
+#include "support/message_box_recorder.h"
 #include "support/wait.h"
 #include "task_test_requests.h"
 
@@ -257,7 +261,9 @@ TEST(DeployTaskRestartCommand, OnlyTheProgramsFormIsTakenApart) {
     }
 }
 
-TEST_F(DeployTask, AStoredValueThatIsNoTaskRequestIsRefused) {
+// A value that cannot be read is logged and skipped, left stored; the values around it are
+// restored all the same.
+TEST_F(DeployTask, AStoredValueThatCannotBeReadIsLoggedAndSkippedAndTheOthersAreRestored) {
     struct Case {
         const char* text;
         const char* exception;
@@ -266,20 +272,64 @@ TEST_F(DeployTask, AStoredValueThatIsNoTaskRequestIsRefused) {
         {"garbage", "Exc_Database"},
         {"100 ,< 1 >7 ,4660)", "Exc_Logic_Error"},  // a request that travels on a link
         {"9001 ,< 2 >(1 ,0 ,1 ,0)77)", "Exc_Database"},
+        {"9001 ,< 1 >(1 ,0 ,1 ,0)", "Exc_Database"},  // cut short
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
+        ASSERT_TRUE(WriteRawValue(Path("Tasks\\Ann"), "76", REG_SZ, std::string("9001 ,< 1 >(1 ,0 ,1 ,0)76)") + '\0'));
         ASSERT_TRUE(WriteRawValue(Path("Tasks\\Ann"), "77", REG_SZ, std::string(c.text) + '\0'));
+        ASSERT_TRUE(WriteRawValue(Path("Tasks\\Ann"), "78", REG_SZ, std::string("9001 ,< 1 >(1 ,0 ,1 ,0)78)") + '\0'));
         std::unique_ptr<Deploy_Task> task = MakeTask();
+        TakeRecordedBoxes();
+        std::ostringstream log;
+        std::ostream* previous = Exc_Exception::SetLogStream(&log);
         try {
             task->RestoreTasks();
-            ADD_FAILURE() << "restored";
         } catch (CException* e) {
-            EXPECT_STREQ(c.exception, e->GetRuntimeClass()->m_lpszClassName);
+            ADD_FAILURE() << "stopped at the damaged value: " << e->GetRuntimeClass()->m_lpszClassName;
             e->Delete();
         }
-        EXPECT_EQ(0, task->GetQueuedCount());
+        Exc_Exception::SetLogStream(previous);
+        EXPECT_EQ(2, task->GetQueuedCount()) << "the values before and after the damaged one";
+        EXPECT_NE(std::string::npos, log.str().find(c.exception)) << log.str();
+        EXPECT_TRUE(ReadRawValue(Path("Tasks\\Ann"), "77").exists) << "what cannot be read is not thrown away";
+        EXPECT_TRUE(TakeRecordedBoxes().empty()) << "a restart shows nothing for it";
+        ::RegDeleteKeyValueA(HKEY_CURRENT_USER, Path("Tasks\\Ann"), "77");
     }
+}
+
+// A request whose Run throws is shown once, logged, taken off the queue and out of the store;
+// the task thread goes on running the requests after it and those posted later.
+TEST_F(DeployTask, ARequestThatThrowsIsReportedOnceAndRemovedAndTheThreadGoesOn) {
+    std::unique_ptr<Deploy_Task> task = MakeTask(50);
+    TakeRecordedBoxes();
+    std::ostringstream log;
+    std::ostream* previous = Exc_Exception::SetLogStream(&log);
+    auto failing = std::make_shared<Task_Probe>();
+    failing->failWith = "No mail on this PC.";
+    Test_Task request(false, false, true, failing);
+    auto after = std::make_shared<Task_Probe>();
+    after->removeItselfWhenRun = true;
+    ASSERT_TRUE(task->Submit(request));
+    ASSERT_TRUE(task->Submit(Test_Task(false, false, false, after)));
+    const bool emptied = WaitUntil([&] { return task->GetQueuedCount() == 0; });
+    Exc_Exception::SetLogStream(previous);
+    ASSERT_TRUE(emptied);
+    EXPECT_EQ(1, after->runs.load()) << "the request after the failing one ran";
+    EXPECT_EQ(1, failing->removedNotices.load());
+    EXPECT_FALSE(ReadRawValue(Path("Tasks\\Ann"), IdText(request.GetId())).exists) << "no failing again at the next start";
+    EXPECT_FALSE(RunOnce().exists);
+    const std::vector<RecordedBox> boxes = TakeRecordedBoxes();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("No mail on this PC.", boxes[0].text);
+    EXPECT_NE(std::string::npos, log.str().find("Exc_Application")) << log.str();
+
+    // The thread is still there for what comes next.
+    auto later = std::make_shared<Task_Probe>();
+    later->removeItselfWhenRun = true;
+    ASSERT_TRUE(task->Submit(Test_Task(false, false, false, later)));
+    EXPECT_TRUE(WaitUntil([&] { return later->runs > 0; }));
+    EXPECT_TRUE(TakeRecordedBoxes().empty()) << "reported once";
 }
 
 // A request may work for long; posting from a window's thread must not wait for it.
