@@ -148,9 +148,11 @@ public:
     // How long the files queued for the peer would take to send.
     using Queue_Time_Estimate = std::function<COleDateTimeSpan(const CString& entryName)>;
     static Queue_Time_Estimate SetQueueTimeEstimate(Queue_Time_Estimate estimate);
-    // Lets the user complete connect settings that lack what the call needs; true when
-    // confirmed (the settings were changed in place).
-    using Connect_Settings_Editor = std::function<bool(const CString& entryName, Aps_Connect_Settings& settings)>;
+    // Lets the user complete connect settings that lack what the call needs, in a dialog over
+    // the parent; true when confirmed (the settings were changed in place). Without one the
+    // call cannot go on.
+    using Connect_Settings_Editor =
+        std::function<bool(const CString& entryName, Aps_Connect_Settings& settings, HWND parent)>;
     static Connect_Settings_Editor SetConnectSettingsEditor(Connect_Settings_Editor editor);
     // Runs the manager's modal questions (tests answer them); DoModal by default.
     using Modal_Runner = std::function<INT_PTR(Gui_Dialog& dialog)>;

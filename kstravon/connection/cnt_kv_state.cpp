@@ -176,7 +176,8 @@ bool Cnt_KV::Connect(int connectType) {
         }
         if (!settings.hasWhatTheCallNeeds(settings.getEffectiveType())) {
             Connect_Settings_Editor editor = g_connectSettingsEditor.Get();
-            if (!editor || !editor(m_entryKey, settings)) return fail(true);
+            if (!editor || !editor(m_entryKey, settings, DialogParent())) return fail(true);
+            if (!settings.hasWhatTheCallNeeds(settings.getEffectiveType())) return fail(true);
             Aps_Connect_Settings_Container table;
             table.SetQualifier(m_entryKey);
             Aps_StoreAsFirst(table, settings);
