@@ -431,6 +431,7 @@ bool Cnt_KV::HangUpAsking(bool ask) {
 
     bool tryAgain = false;
     if (m_originating) {
+        ShowPendingVersionWarning();
         ShowPendingAuthenticationError();
         if (ask && m_deployTask && m_deployTask->HasPersistentRequest()) {
             Task_Retry_Dlg question(m_deployTask->PersistentRequestDescriptions(),
