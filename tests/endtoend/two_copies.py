@@ -516,13 +516,17 @@ class Pictures(unittest.TestCase):
         self.assertTrue(self.copy.post("Kestravon_Ann", delivery.WM_COMMAND, delivery.DELIVER_NOW))
         dialog = "title:Address and Phone"
         self.assertTrue(self.copy.window(dialog, 60), "the connect settings are asked for")
-        # The dialog says what is missing as it opens.
-        code, said = self.copy.probe("message-box", "60000")
-        self.assertEqual(0, code, "the dialog says what it needs")
+        # The dialog says what is missing as it opens, in a box of its own over it.
+        # (Hidden dialogs of the connection bear that caption too: the box is the shown one.)
+        self.assertTrue(wait_for(lambda: "#32770|Kestravon" in self.copy.probe("windows")[1].splitlines(), 60),
+                        "the dialog says what it needs")
+        code, said = self.copy.probe("message-box", "10000")
+        self.assertEqual(0, code, "the box is answered")
         self.assertIn("you must provide their unique name and the necessary address information", said)
         self.picture(dialog, "kvplus-connect-settings-asked.bmp")
-        self.assertEqual(0, self.copy.probe("click", dialog, "2")[0], "Cancel")
-        self.assertTrue(self.copy.gone(dialog, 60), "the dialog closes with Cancel")
+        self.assertTrue(self.copy.post(dialog, delivery.WM_COMMAND, 2), "Cancel")
+        self.assertTrue(self.copy.gone(dialog, 30), "the dialog closes with Cancel; shown: %r"
+                        % self.copy.probe("windows")[1])
         with open(queue_path, "rb") as f:
             self.assertEqual(queued, delivery.parse_queue(f.read()), "the files stay queued")
         self.assertIn("Kestravon_Ann", self.copy.entry_windows(), "the entry's window stays")
