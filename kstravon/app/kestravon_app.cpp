@@ -14,6 +14,7 @@
 #include "classes/win32/services/osc_mapi.h"
 #include "classes/win32/services/osc_sys.h"
 #include "classes/transport/transfer/request_registration.h"
+#include "connection/cnt_kv_program_hooks.h"
 #include "deliverycmds/entry_delivery_hooks.h"
 #include "fileexchange/fileexchange_program_opener.h"
 #include "kv_scoped_handle.h"
@@ -135,6 +136,8 @@ bool KestravonApp::RunStartSteps() {
     FileExchange_InstallProgramReceiveOpener();
     // Each side's delivery work at link start, and the remain-connected question.
     EntryDelivery_InstallHooks();
+    // A call whose settings lack what it needs asks for them; a rendezvous weighs the queue.
+    Cnt_KV_InstallProgramHooks();
     // Answer mode and the entries' windows open the program's windows through the start-up.
     Aps_Kestravon_Thread_Starter::InstallWindowOpener();
     // Two copies under test tell the test what their chat bars show.

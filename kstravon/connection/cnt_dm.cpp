@@ -17,6 +17,7 @@
 namespace {
 
 Osc_Hook<Cnt_DM::Modal_Runner> g_runner;
+Osc_Hook<Cnt_DM::Answer_Starter> g_answerStarter;
 
 INT_PTR RunModal(Gui_Dialog& dialog) {
     const Cnt_DM::Modal_Runner runner = g_runner.Get();
@@ -26,6 +27,9 @@ INT_PTR RunModal(Gui_Dialog& dialog) {
 }  // namespace
 
 Cnt_DM::Modal_Runner Cnt_DM::SetModalRunner(Modal_Runner runner) { return g_runner.Set(std::move(runner)); }
+Cnt_DM::Answer_Starter Cnt_DM::SetAnswerStarter(Answer_Starter starter) {
+    return g_answerStarter.Set(std::move(starter));
+}
 
 Cnt_DM::Cnt_DM(CntBase* device, Cnt_Answer_Mode& answerMode, Cnv_Call_Receiver& receiver)
     : m_answerMode(answerMode), m_receiver(receiver) {
@@ -62,10 +66,21 @@ Utl_HandOff Cnt_DM::ProcessHandoff() {
 }
 
 void Cnt_DM::OnConnected() {
+    Utl_HandOff handOff;
     try {
         if (dynamic_cast<CntSockIls*>(GetDevice())) m_answerMode.KillIdleTimer();
-        Cnv_Doorman_Answer answer(ProcessHandoff(), &m_receiver, Cnv_Doorman_Answer::kInitialState, true);
-        answer.execute();
+        handOff = ProcessHandoff();
+        Cnv_Doorman_Answer answer(handOff, &m_receiver, Cnv_Doorman_Answer::kInitialState, true);
+        const Answer_Starter starter = g_answerStarter.Get();
+        if (starter ? starter(answer) : answer.execute()) return;
+    } catch (Exc_Exception* e) {
+        EXC_END(e);
+    }
+    // Nobody answers on the call: it ends here instead of staying open for the life of the
+    // process.
+    if (!handOff.IsSet()) return;
+    try {
+        handOff.Disconnect();
     } catch (Exc_Exception* e) {
         EXC_END(e);
     }

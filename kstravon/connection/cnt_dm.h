@@ -16,6 +16,7 @@
 #include "conversations/utl_hand_off.h"
 
 class Cnt_Answer_Mode;
+class Cnv_Conversation;
 class Cnv_Call_Receiver;
 class Gui_Dialog;
 
@@ -38,6 +39,13 @@ public:
 
     // The message shown when listening failed for that reason (0 for none).
     static UINT ListenFailureString(int reason);
+
+    // Starts the answering conversation of an accepted call on a thread of its own (execute
+    // by default); true when it runs. A call whose conversation does not start, or whose
+    // start fails, is ended here: a modem call hung up, a socket closed. The setter answers
+    // the starter it replaces (tests fail the start).
+    using Answer_Starter = std::function<bool(Cnv_Conversation& answer)>;
+    static Answer_Starter SetAnswerStarter(Answer_Starter starter);
 
     // Runs the manager's modal questions (tests answer them); DoModal by default. The setter
     // answers the runner it replaces.

@@ -62,6 +62,10 @@ public:
     // How long a stopped conversation thread usually takes to end; it is told again after
     // that, and awaited to its end.
     static constexpr DWORD kConversationStopMs = 5000;
+    // The box that tells the caller the other PC runs another version: a warning with OK, in
+    // the system's default language.
+    static constexpr UINT kVersionWarningStyle = MB_OK | MB_ICONWARNING;
+    static constexpr DWORD kVersionWarningLanguage = MAKELANGID(LANG_NEUTRAL, SUBLANG_SYS_DEFAULT);
 
     Cnt_KV(Cnt_Entry_Window& entry, Deploy_Task* deployTask);
     // Stops the conversation thread (awaited to its end) and the link's tasks; the base deletes
@@ -148,9 +152,11 @@ public:
     // How long the files queued for the peer would take to send.
     using Queue_Time_Estimate = std::function<COleDateTimeSpan(const CString& entryName)>;
     static Queue_Time_Estimate SetQueueTimeEstimate(Queue_Time_Estimate estimate);
-    // Lets the user complete connect settings that lack what the call needs; true when
-    // confirmed (the settings were changed in place).
-    using Connect_Settings_Editor = std::function<bool(const CString& entryName, Aps_Connect_Settings& settings)>;
+    // Lets the user complete connect settings that lack what the call needs, in a dialog over
+    // the parent; true when confirmed (the settings were changed in place). Without one the
+    // call cannot go on.
+    using Connect_Settings_Editor =
+        std::function<bool(const CString& entryName, Aps_Connect_Settings& settings, HWND parent)>;
     static Connect_Settings_Editor SetConnectSettingsEditor(Connect_Settings_Editor editor);
     // Runs the manager's modal questions (tests answer them); DoModal by default.
     using Modal_Runner = std::function<INT_PTR(Gui_Dialog& dialog)>;
@@ -218,6 +224,9 @@ private:
     void HandleDirectoryFailure();
     void RaiseDisconnectEvent(long reason);
     void ShowPendingAuthenticationError();
+    // The warning that the peer runs another version, recorded on the conversation thread of
+    // a call this side placed and shown once the line has been dropped.
+    void ShowPendingVersionWarning();
     HWND DialogParent() const;
 
     Cnt_Entry_Window& m_entry;
@@ -235,6 +244,8 @@ private:
     // The authentication failure to show once the line has been dropped (set on the
     // conversation thread; the dialog keeps it under its own lock and its pending flag).
     Authenticate_Error_Dlg m_authenticationError;
+    Osc_CriticalSection m_versionWarningLock;
+    CString m_versionWarning OSC_GUARDED_BY(m_versionWarningLock);
     std::unique_ptr<Gui_Terminal> m_terminal;
     Comm m_comm;
     Stm_Communicator m_stream;

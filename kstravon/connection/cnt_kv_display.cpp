@@ -4,10 +4,12 @@
 
 #include "classes/base/exc_base.h"
 #include "classes/base/exc_logic.h"
+#include "classes/win32/gui/dialogs/gui_message_box.h"
 #include "classes/win32/gui/frames/gui_terminal.h"
 #include "connection/cnt_entry_window.h"
 #include "connection/cnt_progress_dialog.h"
 #include "connection/cnt_strings.h"
+#include "connection/utl_tray_status.h"
 #include "entries/aps_kestravon_entry_container.h"
 
 namespace {
@@ -81,6 +83,22 @@ void Cnt_KV::ShowPendingAuthenticationError() {
     RunModal(m_authenticationError);
 }
 
+void Cnt_KV::ShowPendingVersionWarning() {
+    CString text;
+    {
+        Osc_Lock hold(m_versionWarningLock);
+        text = m_versionWarning;
+        m_versionWarning.Empty();
+    }
+    if (text.IsEmpty()) return;
+    try {
+        Gui_Message_Box(text, Cnt_Strings::Load(Utl_Tray_Status::kAddTip), kVersionWarningStyle, kVersionWarningLanguage)
+            .show(DialogParent());
+    } catch (Exc_Exception* e) {
+        EXC_END(e);
+    }
+}
+
 // ---- The conversations' terminal and errors ----------------------------------------------------
 
 void Cnt_KV::Conversation_Side::BeginTerminal(Comm* comm) {
@@ -99,4 +117,11 @@ void Cnt_KV::Conversation_Side::SetAuthenticateError(const CString& text, const 
                                                      const Security_Info_Exchange& peer) {
     m_owner.m_authenticationError.setError(text, own, peer);
 }
-void Cnt_KV::Conversation_Side::ReportIncompatibleVersion(const CString& text) { m_owner.AddProgressLine(text); }
+void Cnt_KV::Conversation_Side::ReportIncompatibleVersion(const CString& text) {
+    m_owner.AddProgressLine(text);
+    // The user who placed the call is told in a box; what a caller sends never opens one on
+    // the answering side.
+    if (!m_owner.m_originating) return;
+    Osc_Lock hold(m_owner.m_versionWarningLock);
+    m_owner.m_versionWarning = text;
+}

@@ -176,7 +176,8 @@ bool Cnt_KV::Connect(int connectType) {
         }
         if (!settings.hasWhatTheCallNeeds(settings.getEffectiveType())) {
             Connect_Settings_Editor editor = g_connectSettingsEditor.Get();
-            if (!editor || !editor(m_entryKey, settings)) return fail(true);
+            if (!editor || !editor(m_entryKey, settings, DialogParent())) return fail(true);
+            if (!settings.hasWhatTheCallNeeds(settings.getEffectiveType())) return fail(true);
             Aps_Connect_Settings_Container table;
             table.SetQualifier(m_entryKey);
             Aps_StoreEntryConnection(table, settings);
@@ -441,6 +442,7 @@ bool Cnt_KV::HangUpAsking(bool ask) {
 
     bool tryAgain = false;
     if (m_originating) {
+        ShowPendingVersionWarning();
         ShowPendingAuthenticationError();
         if (ask && m_deployTask && m_deployTask->HasPersistentRequest()) {
             Task_Retry_Dlg question(m_deployTask->PersistentRequestDescriptions(),

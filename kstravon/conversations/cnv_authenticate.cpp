@@ -172,9 +172,12 @@ void Cnv_Authenticate_Security::exchangeRecords() {
         Cnv_Items::Flush(stream);
     }
     if (!stream.good()) failWith(Unknown);
-    // Each side enforces its own refusal as well: a caller that ignores the answerer's
-    // refusal is refused all the same.
-    if (!m_peer.accepting || !m_own.accepting) failWith(NotAccepting);
+    // Refusing a person's calls is about answering: the caller fails when the answerer
+    // refuses it, and the answerer enforces its own refusal as well (a caller that ignores
+    // the refusal in the record is refused all the same). A call this side places to a person
+    // whose calls it refuses goes ahead.
+    const bool refused = authenticate.isOriginating() ? !m_peer.accepting : !m_own.accepting;
+    if (refused) failWith(NotAccepting);
     if (m_peer.method != m_own.method) failWith(MethodsDiffer);
 }
 

@@ -2,9 +2,12 @@
 // entry describes, optionally switch the connection to RC4, and exchange their user
 // information. Each side works from its own security settings of the entry concerned.
 //
-// 1. Versions: "1 ," each way (the answering side first). Different versions warn the user.
+// 1. Versions: "1 ," each way (the answering side first). Different versions end the call;
+//    the calling side's user is warned in a box, the answering side's in the progress.
 // 2. Security records (security_info_exchange.h), the calling side first. The call fails when
-//    either side refuses it (reason 0) or the methods differ (reason 1).
+//    the answering side refuses the caller (reason 0; the caller reads it in the answerer's
+//    record, the answerer from its own settings) or the methods differ (reason 1). Refusing a
+//    person's calls never stops a call to that person.
 // 3. The method's proof, each item a byte buffer; names are the unique names as upper-cased
 //    UTF-16 code units:
 //    0 unique name      each side sends its own name; the received one must be the peer's.

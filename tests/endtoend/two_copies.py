@@ -516,6 +516,39 @@ class Pictures(unittest.TestCase):
         self.copy.start(["/t", "/m"])
         self.picture("#32768", "kvplus-tray-menu.bmp")
 
+    def test_a_delivery_to_an_entry_without_an_address_asks_for_it_and_cancel_keeps_the_files(self):
+        import two_copies_delivery as delivery  # the send queue's file form
+        outbox = self.copy.unix(delivery.OUTBOX)
+        os.makedirs(outbox, exist_ok=True)
+        with open(os.path.join(outbox, "for ann.txt"), "wb") as f:
+            f.write(b"a letter for Ann\r\n")
+        queued = [(delivery.OUTBOX + "\\for ann.txt", delivery.QUEUE_WAITING)]
+        queue_path = os.path.join(self.copy.unix(program.INSTALL_DIR), "SndQ_Ann.Dat")
+        with open(queue_path, "wb") as f:
+            f.write(delivery.queue_file_bytes(queued))
+        process = self.copy.start(["/eAnn"])
+        self.assertTrue(self.copy.window("Kestravon_Ann"), "the entry's window opens")
+        # The entry came from the installer's list: it has no address to call.
+        self.assertTrue(self.copy.post("Kestravon_Ann", delivery.WM_COMMAND, delivery.DELIVER_NOW))
+        dialog = "title:Address and Phone"
+        self.assertTrue(self.copy.window(dialog, 60), "the connect settings are asked for")
+        # The dialog says what is missing as it opens, in a box of its own over it.
+        # (Hidden dialogs of the connection bear that caption too: the box is the shown one.)
+        self.assertTrue(wait_for(lambda: "#32770|Kestravon" in self.copy.probe("windows")[1].splitlines(), 60),
+                        "the dialog says what it needs")
+        code, said = self.copy.probe("message-box", "10000")
+        self.assertEqual(0, code, "the box is answered")
+        self.assertIn("you must provide their unique name and the necessary address information", said)
+        self.picture(dialog, "kvplus-connect-settings-asked.bmp")
+        self.assertTrue(self.copy.post(dialog, delivery.WM_COMMAND, 2), "Cancel")
+        self.assertTrue(self.copy.gone(dialog, 30), "the dialog closes with Cancel; shown: %r"
+                        % self.copy.probe("windows")[1])
+        with open(queue_path, "rb") as f:
+            self.assertEqual(queued, delivery.parse_queue(f.read()), "the files stay queued")
+        self.assertIn("Kestravon_Ann", self.copy.entry_windows(), "the entry's window stays")
+        self.assertTrue(self.copy.post("Kestravon_Ann", WM_CLOSE))
+        self.assertEqual(0, program.wait_exit(process, 60), "the program ends with its window")
+
 
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0]] + sys.argv[6:], verbosity=2)

@@ -192,6 +192,53 @@ TEST_F(AnswerConnection, ARegistrationFailureOffTheNetworkIsAListenFailure) {
     EXPECT_EQ(0u, shown.find("Kestravon could not register on the specified ILS."));
 }
 
+// An accepted call whose answering conversation does not start (the thread refused, or its
+// start failing) is ended, not left open for the life of the process.
+TEST_F(AnswerConnection, ACallWhoseAnsweringConversationDoesNotStartIsClosed) {
+    struct Case {
+        const char* what;
+        bool throws;
+    } cases[] = {{"start refused", false}, {"start failed", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Socket_Pair call;
+        Make(new CntSock(call.mine));
+        int starts = 0;
+        SOCKET offered = INVALID_SOCKET;
+        Cnt_DM::SetAnswerStarter([&](Cnv_Conversation&) -> bool {
+            ++starts;
+            offered = static_cast<SOCKET>(dm->GetHandOff().GetSocket());
+            if (c.throws) EXC_THROW(new Exc_Bad_Data("test", "No thread for the answer."));
+            return false;
+        });
+        thread.Run([&] { dm->OnConnected(); });
+        Cnt_DM::SetAnswerStarter(nullptr);
+        EXPECT_EQ(1, starts);
+        EXPECT_EQ(call.mine, offered) << "the accepted socket was the one offered";
+        EXPECT_TRUE(call.PeerSeesClose());
+        thread.Run([&] { dm.reset(); });
+    }
+}
+
+// Without a starter of the tests the answering conversation runs: the caller hears its banner.
+TEST_F(AnswerConnection, TheAnsweringConversationOfAnAcceptedCallRuns) {
+    Socket_Pair call;
+    Make(new CntSock(call.mine));
+    thread.Run([&] { dm->OnConnected(); });
+    std::string heard;
+    const DWORD patience = 1000;
+    ::setsockopt(call.peer, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&patience), sizeof patience);
+    for (int round = 0; round < 20 && heard.find(kBannerMessage) == std::string::npos; ++round) {
+        char buffer[256];
+        const int got = ::recv(call.peer, buffer, sizeof buffer, 0);
+        if (got > 0) heard.append(buffer, static_cast<size_t>(got));
+    }
+    EXPECT_NE(std::string::npos, heard.find(kBannerMessage)) << heard;
+    // The caller goes away: the conversation ends and closes its side.
+    ::shutdown(call.peer, SD_SEND);
+    EXPECT_TRUE(call.PeerSeesClose());
+}
+
 TEST_F(AnswerConnection, ACallForAnEntryWithoutAWindowIsEndedNotLeftOpen) {
     Socket_Pair call;
     Utl_HandOff handOff;

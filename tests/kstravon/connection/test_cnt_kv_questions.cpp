@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "classes/transport/link/request_ids.h"
+#include "classes/win32/gui/dialogs/gui_message_box.h"
 #include "classes/transport/link/request_task.h"
 #include "connection/cnt_kv.h"
 #include "connection/task_retry_dlg.h"
@@ -18,6 +19,7 @@
 #include "conversation_test_support.h"
 #include "conversations/authenticate_error_dlg.h"
 #include "conversations/cnv_authenticate_error_ids.h"
+#include "conversations/utl_hand_off.h"
 #include "settings/aps_connect_settings.h"
 #include "settings/aps_table.h"
 #include "settings/cnt_retry_setting.h"
@@ -167,6 +169,82 @@ TEST_F(EntryConnectionQuestions, AFailedCallShowsThePendingFailureAfterTheLineDr
     EXPECT_EQ((std::vector<std::string>{"authentication error", "task retry"}), order);
     EXPECT_EQ(1, devicesGoneAtFailure) << "the line is dropped before the failure is shown";
     EXPECT_EQ(kShownFailure, failureShown);
+}
+
+// The boxes the system would show, as its call was asked for them.
+struct Shown_Box {
+    std::string text;
+    UINT style;
+    WORD language;
+};
+std::vector<Shown_Box>& ShownBoxes() {
+    static std::vector<Shown_Box>* boxes = new std::vector<Shown_Box>;
+    return *boxes;
+}
+int WINAPI RecordBox(HWND, LPCSTR text, LPCSTR, UINT style, WORD language) {
+    ShownBoxes().push_back({text, style, language});
+    return IDOK;
+}
+
+constexpr char kPeerOlder[] =
+    "Your version of Kestravon+ is incompatible with the version the other person is using.  They will need to get a "
+    "newer version.";
+
+// A version the other PC does not share: the user who placed the call is warned in a box once
+// the line has been dropped (before any other question); on the answering side what the caller
+// sends opens no box, the progress says it.
+TEST_F(EntryConnectionQuestions, AnotherVersionIsAWarningBoxForTheCallerAndAProgressLineForTheAnswerer) {
+    ShownBoxes().clear();
+    const Gui_Message_Box::System_Call before = Gui_Message_Box::setSystemCall(&RecordBox);
+    std::vector<std::string> order;
+    Modal_Answerer answerer([&](Gui_Dialog&) {
+        order.push_back("dialog after " + std::to_string(ShownBoxes().size()) + " box(es)");
+        return IDCANCEL;
+    });
+    {
+        Test_Entry caller("Ann", "Ann");
+        caller.task->Enqueue(Kept_Task("Send the note to Ann"));
+        ASSERT_TRUE(caller.OnThread([&](Cnt_KV& kv) { kv.ShowProgressDialog(true); }));
+        // Reported on the conversation thread; the line then drops.
+        std::thread([&] { caller.Manager().GetConversationManager().ReportIncompatibleVersion(kPeerOlder); }).join();
+        EXPECT_TRUE(ShownBoxes().empty()) << "nothing is shown while the call is on";
+        ASSERT_TRUE(caller.OnThread([&](Cnt_KV& kv) {
+            ASSERT_TRUE(kv.AttachDevice(new Scripted_Device({CntBase::kReasonDeviceError})));
+            kv.Cnt::Dial();
+        }));
+        ASSERT_TRUE(WaitUntil([&] { return answerer.ended.load() == 1; }, 20000));
+        caller.OnThread([](Cnt_KV&) {});
+        ASSERT_EQ(1u, ShownBoxes().size());
+        EXPECT_EQ(kPeerOlder, ShownBoxes()[0].text);
+        EXPECT_EQ(48u, ShownBoxes()[0].style);
+        EXPECT_EQ(2048, ShownBoxes()[0].language);
+        EXPECT_EQ((std::vector<std::string>{"dialog after 1 box(es)"}), order) << "the box comes before the question";
+        EXPECT_NE(std::string::npos, caller.ProgressText().find(kPeerOlder));
+    }
+    ShownBoxes().clear();
+    {
+        Socket_Pair call;
+        Test_Entry answering("Ann", "Ann");
+        auto* handOff = new Utl_HandOff;
+        handOff->Set(static_cast<std::uintptr_t>(call.mine), Utl_HandOff::ListenSocket);
+        ASSERT_TRUE(answering.OnThread([&](Cnt_KV& kv) { kv.TakeOver(handOff); }));
+        ASSERT_TRUE(WaitUntil([&] { return answering.Status() == CntBase::kConnected; }));
+        std::thread([&] { answering.Manager().GetConversationManager().ReportIncompatibleVersion(kPeerOlder); }).join();
+        ASSERT_TRUE(answering.OnThread([&](Cnt_KV& kv) { kv.HangUp(); }));
+        EXPECT_TRUE(ShownBoxes().empty());
+        EXPECT_NE(std::string::npos, answering.ProgressText().find(kPeerOlder));
+        // Nor is it shown when this window later places a call of its own that fails (the
+        // entry has no connect settings; then a line that cannot be had).
+        ASSERT_TRUE(answering.OnThread([&](Cnt_KV& kv) {
+            EXPECT_FALSE(kv.Dial());
+            ASSERT_TRUE(kv.AttachDevice(new Scripted_Device({CntBase::kReasonDeviceError})));
+            kv.Cnt::Dial();
+        }));
+        ASSERT_TRUE(WaitUntil([&] { return answering.Status() == -1; }, 20000));
+        answering.OnThread([](Cnt_KV&) {});
+        EXPECT_TRUE(ShownBoxes().empty()) << ShownBoxes().front().text;
+    }
+    Gui_Message_Box::setSystemCall(before);
 }
 
 TEST_F(EntryConnectionQuestions, AModemHeldByADialUpConnectionIsFreedOnlyWhenTheUserSaysYes) {

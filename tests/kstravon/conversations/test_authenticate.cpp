@@ -213,6 +213,48 @@ TEST_F(Authentication, TheAnswererRefusesWhenItsSettingsRefuseTheCaller) {
     EXPECT_EQ(manager.hangUps.load(), 1);
 }
 
+// Refusing Ann's calls is about answering her: a call this side places to her goes ahead (its
+// record still says it refuses her calls), and only her own refusal stops it.
+TEST_F(Authentication, RefusingAPersonsCallsStillCallsThatPerson) {
+    struct Case {
+        const char* what;
+        bool weRefuse;
+        bool sheRefuses;
+        bool goesAhead;
+    } cases[] = {
+        {"we refuse her calls", true, false, true},
+        {"she refuses ours", false, true, false},
+        {"both refuse", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteTestBaseKey();
+        SetLocalUser("Bob-PC", "089", "5550002", "192.0.2.2");
+        Aps_Security security = SecurityWith(Aps_Security::UniqueName);
+        security.setRefusesCalls(c.weRefuse);
+        UseSecurity(security);
+        Peer_Steps steps;
+        steps.Send("1 ,").Expect("1 ,").Expect(OwnSecurityRecord(0, "", !c.weRefuse)).Send(
+            SecurityRecord(0, "Peer Provider", "9.9", !c.sheRefuses));
+        if (c.goesAhead) {
+            steps.Expect(WireBuffer(kBobName))
+                .Send(WireBuffer(kAnnName))
+                .Expect(UserInfoItem("Bob-PC", "089", "5550002", "192.0.2.2"))
+                .Send(UserInfoItem("ann-pc"))
+                .Send(kRendezvousOffer)
+                .Expect("0 ,")
+                .Send("1 ,");
+        } else {
+            steps.ExpectClose(10000);
+        }
+        Recording_Manager manager("Ann");
+        EXPECT_TRUE(RunOurCaller(steps, manager));
+        EXPECT_EQ(c.goesAhead ? 1 : 0, manager.chainFinished.load());
+        EXPECT_EQ(c.goesAhead ? 0 : 1, manager.hangUps.load());
+        EXPECT_EQ(c.goesAhead ? "" : "The other PC is not accepting calls at this time.", manager.AuthenticateError());
+    }
+}
+
 // A mismatch found by the answering side is answered with an empty buffer, so the caller fails
 // at once instead of waiting.
 TEST_F(Authentication, TheAnswererSendsAnEmptyBufferOnAPasswordMismatch) {

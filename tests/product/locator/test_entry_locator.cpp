@@ -7,9 +7,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "directory_environment.h"
 #include "entries/aps_kestravon_entry_container.h"
@@ -203,4 +206,44 @@ TEST_F(EntryLocatorTest, AnAddressWrittenDuringASaveWaitsForItAndKeepsWhatWasSav
     const Aps_Kestravon_Entry stored(*table.findByName("Ann"));
     EXPECT_EQ(CString("127.0.0.1"), stored.getCurrentAddress());
     EXPECT_EQ(CString("Locator Alice 2"), stored.getConnectSettings().getUniqueName()) << "the user's save was lost";
+}
+
+// An address written again as it stands changes nothing on disk: no entry file of the entry is
+// rewritten (and so the shell is not told). A changed one rewrites the entry's own files only.
+TEST_F(EntryLocatorTest, OnlyAnAddressThatChangedRewritesTheEntrysFiles) {
+    AddDirectoryEntry("Ann", "Locator Nobody", "10.0.0.9");
+    AddDirectoryEntry("Bob", "Locator Nobody Either", "10.0.0.8");
+    const char kMark[] = "left as it was";
+    auto fileOf = [](const std::string& folder, const char* entry) { return folder + "\\" + entry + ".kvl"; };
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::vector<std::string> folders = {DesktopEntries(), SendToEntries(), StartMenuEntries()};
+    for (const std::string& folder : folders)
+        for (const char* entry : {"Ann", "Bob"}) {
+            ASSERT_FALSE(read(fileOf(folder, entry)).empty()) << fileOf(folder, entry);
+            std::ofstream(fileOf(folder, entry), std::ios::binary) << kMark;
+        }
+    struct Case {
+        const char* what;
+        const char* address;
+        bool wrote;
+    } cases[] = {
+        {"the same address", "10.0.0.9", false},
+        {"another address", "10.0.0.5", true},
+        {"that address again", "10.0.0.5", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const long writes = Aps_Entry_Locator::GetAddressWrites();
+        EXPECT_EQ(c.wrote, Aps_Entry_Locator::UpdateAddress("Ann", c.address));
+        EXPECT_EQ(writes + (c.wrote ? 1 : 0), Aps_Entry_Locator::GetAddressWrites());
+        EXPECT_EQ(CString(c.address), AddressOf("Ann"));
+        for (const std::string& folder : folders) {
+            EXPECT_EQ(c.wrote, read(fileOf(folder, "Ann")) != kMark) << fileOf(folder, "Ann");
+            EXPECT_EQ(kMark, read(fileOf(folder, "Bob"))) << "another entry's file";
+            std::ofstream(fileOf(folder, "Ann"), std::ios::binary) << kMark;
+        }
+    }
 }
