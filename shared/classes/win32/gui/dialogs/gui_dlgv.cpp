@@ -102,6 +102,9 @@ bool Gui_Dialog_Validation::filterMessage(CWnd* dialog, UINT message, WPARAM wPa
     const UINT controlId = LOWORD(wParam);
     if (isExempt(controlId)) return false;
     if (!FocusMovedWithinDialog(dialog->m_hWnd, reinterpret_cast<HWND>(lParam))) return false;
+    // Pressing Cancel never checks anything: the focus moving to it from a field that is not
+    // yet valid would otherwise hold the user in the dialog with a box at every click.
+    if (::GetDlgCtrlID(::GetFocus()) == IDCANCEL) return false;
     dialog->PostMessage(kCheckControlMessage, controlId, 0);
     return false;
 }

@@ -101,6 +101,7 @@ TEST_F(GuiDialog, TheFocusLeavingTheDialogOrCancelOrAnExemptControlChecksNothing
     const Case cases[] = {
         {"an invalid edit, to another window", IDC_GT_COUNT, 0},
         {"Cancel, to an edit", IDCANCEL, IDC_GT_NAME},
+        {"an invalid edit, to Cancel", IDC_GT_COUNT, IDCANCEL},
         {"an exempt invalid edit, to an edit", IDC_GT_COUNT, IDC_GT_NAME},
     };
     for (const Case& c : cases) {
