@@ -19,6 +19,7 @@
 #include "entries/aps_kestravon_entry_container.h"
 #include "entrywindow/entry_delivery.h"
 #include "entrywindow/kestravon_main_frame.h"
+#include "syncchannel/deploy_sync.h"
 
 Thd_Kestravon::Thd_Kestravon(const CString& entryName) : m_entryKey(entryName) { SetName(entryName); }
 
