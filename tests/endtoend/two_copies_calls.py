@@ -94,7 +94,7 @@ class CallingPair(pair.CopiesPair):
         self.expect_closed(closed)
         self.assertTrue(self.caller.post("Kestravon_Entry:Ann", pair.WM_CLOSE))
         self.assertEqual(0, program.wait_exit(calling, 30))
-        self.assertTrue(self.answerer.post(answering_window, pair.WM_CLOSE))
+        # The window answer mode opened for the call goes with the call.
         self.assertTrue(self.answerer.gone(answering_window))
         self.answerer.stop_answer_mode(self, answering, 60)
 
@@ -164,7 +164,7 @@ class AnswerersTray(CallingPair):
         self.assertTrue(tray.shows(self.WAITING_TIP), tray.describe())
         self.assertTrue(self.caller.post("Kestravon_Entry:Ann", pair.WM_CLOSE))
         self.assertEqual(0, program.wait_exit(calling, 30))
-        self.assertTrue(self.answerer.post(answering_window, pair.WM_CLOSE))
+        # The window answer mode opened for the call goes with the call.
         self.assertTrue(self.answerer.gone(answering_window))
         self.answerer.stop_answer_mode(self, answering, 60)
 
@@ -272,7 +272,7 @@ class LostConnection(CallingPair):
                         lambda: self.answerer.events().count("Connection Closed") > closed[1], 60))
                     self.assertTrue(self.answerer.listening(), "answer mode goes on listening")
                     self.assertTrue(pair.wait_for(lambda: self.port in pair.listening_ports()))
-                    self.assertTrue(self.answerer.post(answering_window, pair.WM_CLOSE))
+                    # The window answer mode opened for the call goes with the call.
                     self.assertTrue(self.answerer.gone(answering_window))
                     self.answerer.stop_answer_mode(self, answering, 60)
                 self.tearDown()

@@ -163,7 +163,7 @@ class DirectoryCalls(harness.CopiesPair):
         self.assertEqual(["127.0.0.1"], self.server.hosts_of(user))
         self.assertTrue(self.caller.post("Kestravon_Entry:Ann", harness.WM_CLOSE))
         self.assertEqual(0, program.wait_exit(calling, 60))
-        self.assertTrue(self.answerer.post(windows[0], harness.WM_CLOSE))
+        # The window answer mode opened for the call goes with the call.
         self.assertTrue(self.answerer.gone(windows[0]))
         self.answerer.stop_answer_mode(self, answering, 60)
 

@@ -332,7 +332,7 @@ class ModemCalls(harness.CopiesPair):
                 self.assertTrue(self.answerer.listening(), "answer mode goes on waiting for calls")
         self.assertTrue(self.caller.post("Kestravon_Entry:Ann", harness.WM_CLOSE))
         self.assertEqual(0, program.wait_exit(calling, 60))
-        self.assertTrue(self.answerer.post(answering_window, harness.WM_CLOSE))
+        # The window answer mode opened for the call goes with the call.
         self.assertTrue(self.answerer.gone(answering_window))
         self.answerer.stop_answer_mode(self, answering, 60)
 

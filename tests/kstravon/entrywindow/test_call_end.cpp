@@ -13,6 +13,7 @@
 
 #include "chat/request_chat.h"
 #include "classes/win32/base/thd_mngr.h"
+#include "entries/aps_entry_windows.h"
 #include "entries/aps_kestravon_entry.h"
 #include "entries/aps_kestravon_entry_container.h"
 #include "entry_test_support.h"
@@ -57,7 +58,7 @@ TEST(CallEndRule, OnlyAWindowOpenedForTheCallWithNothingWaitingCloses) {
 
 bool EntryThreadRuns(const char* entry) { return Thd_Manager::Instance().FindByName(entry) != nullptr; }
 
-HWND EntryFrame(const char* entry) { return ::FindWindowA((std::string("Kestravon_") + entry).c_str(), nullptr); }
+HWND EntryFrame(const char* entry) { return ::FindWindowA(Aps_EntryWindowClass(entry), nullptr); }
 
 Thd_Kestravon* EntryThreadOf(const char* entry) {
     return dynamic_cast<Thd_Kestravon*>(Thd_Manager::Instance().FindByName(entry));

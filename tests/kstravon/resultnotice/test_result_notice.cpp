@@ -330,7 +330,8 @@ TEST_F(ResultNoticeQueue, TheFailureDialogSaysWhyAndOkAppliesTheChoiceWhileCance
         UINT choiceButton = IDC_SENT_DISCARD;
     };
     const Case cases[] = {
-        {"no answer, discard, OK", 3, IDOK, false, Message::Discard, 1, {"refresh", "flag 0"}},
+        // Discard takes the waiting files too: a failed delivery's files wait again.
+        {"no answer, discard, OK", 3, IDOK, false, Message::Discard, 0, {"refresh", "flag 0"}},
         {"deadline, discard, Cancel", 6, IDCANCEL, true, Message::TryAgain, 4, {}},
         {"lost line, try again, OK", 12, IDOK, true, Message::TryAgain, 3, {"refresh", "flag 1", "wizard"}, IDC_SENT_CHOICE},
     };

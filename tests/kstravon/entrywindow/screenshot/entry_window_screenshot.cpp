@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     auto* thread = new Thd_Kestravon("Ann");
     if (!thread->Start(true)) return 3;
     HWND window = nullptr;
-    kv_test::PumpUntil([&] { return (window = ::FindWindowA("Kestravon_Ann", nullptr)) != nullptr; });
+    kv_test::PumpUntil([&] { return (window = ::FindWindowA("Kestravon_Entry:Ann", nullptr)) != nullptr; });
     if (!window) return 3;
     ::SetWindowPos(window, HWND_TOP, 30, 20, 760, 580, SWP_SHOWWINDOW);
     ::SetForegroundWindow(window);
