@@ -234,6 +234,7 @@ private:
     Deploy_Task* m_deployTask;  // not owned
     std::unique_ptr<Cnt_Progress_Dialog> m_progress;
     bool m_originating = true;
+    bool m_askingForSettings = false;  // the connect-settings dialog is open for this call
     bool m_linkUp = false;
     int m_retryAttempts = 0;
     std::atomic<bool> m_rendezvous{false};

@@ -142,6 +142,9 @@ bool Cnt_KV::Dial() {
 }
 
 bool Cnt_KV::Connect(int connectType) {
+    // A dial that comes while the user is asked for this call's settings (the dialog's own
+    // message loop runs it) joins that call: it neither asks again nor lets the work go.
+    if (m_askingForSettings) return true;
     if (IsAttached()) {
         if (GetStatus() == CntBase::kConnected) {
             if (m_deployTask) m_deployTask->FlushRequests();
@@ -176,7 +179,17 @@ bool Cnt_KV::Connect(int connectType) {
         }
         if (!settings.hasWhatTheCallNeeds(settings.getEffectiveType())) {
             Connect_Settings_Editor editor = g_connectSettingsEditor.Get();
-            if (!editor || !editor(m_entryKey, settings, DialogParent())) return fail(true);
+            if (!editor) return fail(true);
+            m_askingForSettings = true;
+            bool confirmed = false;
+            try {
+                confirmed = editor(m_entryKey, settings, DialogParent());
+            } catch (...) {
+                m_askingForSettings = false;
+                throw;
+            }
+            m_askingForSettings = false;
+            if (!confirmed) return fail(true);
             if (!settings.hasWhatTheCallNeeds(settings.getEffectiveType())) return fail(true);
             Aps_Connect_Settings_Container table;
             table.SetQualifier(m_entryKey);

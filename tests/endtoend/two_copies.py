@@ -540,25 +540,12 @@ class Pictures(unittest.TestCase):
         self.assertEqual(0, code, "the box is answered")
         self.assertIn("you must provide their unique name and the necessary address information", said)
         self.picture(dialog, "kvplus-connect-settings-asked.bmp")
-        # The box may come a second time as the dialog settles: answered as a user would, it
-        # says the same; a dialog under a box would not take the Cancel.
-        while wait_for(lambda: "#32770|Kestravon" in self.copy.probe("windows")[1].splitlines(), 3):
-            code, again = self.copy.probe("message-box", "10000")
-            self.assertEqual(0, code, "the box is answered")
-            self.assertIn("you must provide their unique name and the necessary address information", again)
         self.assertTrue(self.copy.post(dialog, delivery.WM_COMMAND, 2), "Cancel")
-        # A second "Address and Phone" window is at times shown beside the dialog and does not
-        # go with Cancel (the cause is not found yet): it is reported, and the copy is stopped
-        # below instead of ending with its window.
-        stays = not self.copy.gone(dialog, 30)
-        if stays:
-            print("known fault: an Address and Phone window stays after Cancel: %r" % self.copy.probe("windows")[1])
+        self.assertTrue(self.copy.gone(dialog, 30), "the dialog closes with Cancel; shown: %r"
+                        % self.copy.probe("windows")[1])
         with open(queue_path, "rb") as f:
             self.assertEqual(queued, delivery.parse_queue(f.read()), "the files stay queued")
         self.assertIn("Kestravon_Entry:Ann", self.copy.entry_windows(), "the entry's window stays")
-        if stays:
-            self.copy.stop()
-            return
         self.assertTrue(self.copy.post("Kestravon_Entry:Ann", WM_CLOSE))
         self.assertEqual(0, program.wait_exit(process, 60), "the program ends with its window")
 

@@ -130,6 +130,35 @@ TEST_F(ConnectSettingsEditor, ACallLackingItsAddressAsksForItAndGoesOnOnlyWhenCo
     }
 }
 
+// A second dial while the dialog is open (Deliver Now and the delivery's own call both ask)
+// joins the call being asked for: the user sees one dialog, not one over the other.
+TEST_F(ConnectSettingsEditor, ADialWhileTheSettingsAreAskedForAsksNoMore) {
+    StoreAnnsSettings("");
+    int asked = 0;
+    bool again = false;
+    Cnt_KV* dialling = nullptr;
+    Cnt_KV::SetConnectSettingsEditor([&](const CString&, Aps_Connect_Settings& settings, HWND) {
+        ++asked;
+        if (asked == 1) again = dialling->Dial();
+        settings.setAddress("127.0.0.1");
+        return true;
+    });
+    Test_Entry entry("Ann", "Ann");
+    entry.task->Enqueue(Kept_Work());
+    bool dialled = false, workKept = false;
+    ASSERT_TRUE(entry.OnThread([&](Cnt_KV& kv) {
+        dialling = &kv;
+        dialled = kv.Dial();
+        workKept = entry.task->HasPersistentRequest();
+        kv.Disconnect();
+    }));
+    EXPECT_EQ(1, asked);
+    EXPECT_TRUE(again) << "the second dial joins the first";
+    EXPECT_TRUE(dialled);
+    EXPECT_TRUE(workKept);
+    EXPECT_EQ("127.0.0.1", StoredAddress());
+}
+
 // A call whose settings hold what it needs asks for nothing.
 TEST_F(ConnectSettingsEditor, ACallThatHasItsAddressAsksForNothing) {
     StoreAnnsSettings("127.0.0.1");
