@@ -6,7 +6,7 @@ can have heard of the end; the others once the answerer has logged the end. No c
 refused (not even with "the entry is connected"). The answering process's Windows handles
 (from the system's handle table: Wine gives no per-process count), its threads (Windows' and
 the Unix process's), its Unix descriptors and its anonymous memory, read after each call whose
-end was logged, stay flat (the last quarter of the calls against the first), and once told to
+end was logged, stay flat (the last quarter of the calls against the second), and once told to
 stop listening the program ends by itself with exit code 0.
 
     answer_mode_calls_in_a_row.py PREFIX WINE_ENV_SH KVPLUS_EXE PROBE_EXE ARTIFACTS [unittest arguments]
@@ -118,6 +118,13 @@ class CallsInARow(pair.AnswererAlone):
         started = time.monotonic()
         for number in range(1, CALLS + 1):
             self.call_once(number)
+            if number == 1:
+                # The user opens the caller's entry, as one who watches the calls would: the
+                # calls then go through the one window, which stays. A window opened and closed
+                # with every call is another program path, with a test of its own.
+                self.wait_for_logged_ends(answering, self.deliveries_log(), ended_before + 1, run, number)
+                self.answerer.start(["/e" + PEER])
+                self.assertTrue(self.answerer.window("Kestravon_Entry:" + PEER, 30), "the user's window opens")
             if not log:
                 self.assertTrue(pair.wait_for(lambda: self.deliveries_log() is not None, 30),
                                 "the first call made the deliveries log")
@@ -128,9 +135,12 @@ class CallsInARow(pair.AnswererAlone):
                 self.wait_for_logged_ends(answering, log, ended_before + number, run, number)
                 samples.append(counts.read(pids[0]))
         took = time.monotonic() - started
+        # The first quarter is the program warming up (its heaps, Wine's caches, the first
+        # windows and threads of a call): the counts climb there and level off. A leak per call
+        # goes on climbing, so the second quarter is set against the last.
         quarter = max(1, len(samples) // 4)
-        first, last = samples[:quarter], samples[-quarter:]
-        report = "run %d: %d calls in %.0f s; medians of the first quarter / the last: %s" % (
+        first, last = samples[quarter:2 * quarter] or samples[:quarter], samples[-quarter:]
+        report = "run %d: %d calls in %.0f s; medians of the second quarter / the last: %s" % (
             run, CALLS, took, ", ".join(
                 "%s %s / %s" % (kind, statistics.median(s[i] for s in first), statistics.median(s[i] for s in last))
                 for i, kind in enumerate(KINDS)))
@@ -140,7 +150,7 @@ class CallsInARow(pair.AnswererAlone):
             self.assertGreater(min(values), 0, "the %s were counted: %s" % (kind, report))
             self.assertLessEqual(statistics.median(s[i] for s in last),
                                  statistics.median(s[i] for s in first) + SLACK[kind],
-                                 "%s grow with the calls: %s; first quarter %r, last %r" % (
+                                 "%s grow with the calls: %s; second quarter %r, last %r" % (
                                      kind, report, [s[i] for s in first], [s[i] for s in last]))
         counts.close()
         # The entry window the calls opened goes first; then answer mode, told to stop

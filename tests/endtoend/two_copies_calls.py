@@ -205,7 +205,8 @@ class ClosedAtEachStep(CallingPair):
                         "the answerer's side of the call ends with the caller's; its log ends: %r"
                         % self.answerer.events()[-1500:])
                 for window in self.answerer.entry_windows():
-                    self.assertTrue(self.answerer.post(window, pair.WM_CLOSE))
+                    # A window opened for the call may be going with it already.
+                    self.answerer.post(window, pair.WM_CLOSE)
                     if not self.answerer.gone(window):
                         boxes = self.answerer.probe("close-box", "1000")[1]
                         self.fail("the answerer's window %s stays; boxes closed now: %r" % (window, boxes))
