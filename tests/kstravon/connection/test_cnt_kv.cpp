@@ -222,9 +222,8 @@ TEST_F(EntryConnection, TheAnsweringSideEndsACallByItsLengthOrItsInactivity) {
     }
 }
 
-TEST_F(EntryConnection, AHandOffOfferedWhileOnACallIsRefusedAndItsSocketClosed) {
-    Socket_Pair first, second;
-    Test_Entry entry("Ann", "Ann");
+// Ann's window takes a call on the first pair, then is offered the second while it is up.
+void TakeACallThenOfferASecond(Test_Entry& entry, Socket_Pair& first, Socket_Pair& second) {
     auto* offer1 = new Utl_HandOff;
     offer1->Set(static_cast<std::uintptr_t>(first.mine), Utl_HandOff::ListenSocket);
     ASSERT_TRUE(entry.OnThread([&](Cnt_KV& kv) { kv.TakeOver(offer1); }));
@@ -232,6 +231,12 @@ TEST_F(EntryConnection, AHandOffOfferedWhileOnACallIsRefusedAndItsSocketClosed) 
     auto* offer2 = new Utl_HandOff;
     offer2->Set(static_cast<std::uintptr_t>(second.mine), Utl_HandOff::ListenSocket);
     ASSERT_TRUE(entry.OnThread([&](Cnt_KV& kv) { kv.TakeOver(offer2); }));
+}
+
+TEST_F(EntryConnection, AHandOffOfferedWhileOnACallIsRefusedAndItsSocketClosed) {
+    Socket_Pair first, second;
+    Test_Entry entry("Ann", "Ann");
+    ASSERT_NO_FATAL_FAILURE(TakeACallThenOfferASecond(entry, first, second));
     EXPECT_TRUE(second.PeerSeesClose());
     EXPECT_EQ(CntBase::kConnected, entry.Status());
     EXPECT_FALSE(first.PeerSeesClose(300));
@@ -242,13 +247,7 @@ TEST_F(EntryConnection, AHandOffOfferedWhileOnACallIsRefusedAndItsSocketClosed) 
 TEST_F(EntryConnection, TheEndOfAnAnsweredCallIsToldToTheWindowOnce) {
     Socket_Pair first, second;
     Test_Entry entry("Ann", "Ann");
-    auto* offer1 = new Utl_HandOff;
-    offer1->Set(static_cast<std::uintptr_t>(first.mine), Utl_HandOff::ListenSocket);
-    ASSERT_TRUE(entry.OnThread([&](Cnt_KV& kv) { kv.TakeOver(offer1); }));
-    ASSERT_TRUE(WaitUntil([&] { return entry.Status() == CntBase::kConnected; }));
-    auto* offer2 = new Utl_HandOff;
-    offer2->Set(static_cast<std::uintptr_t>(second.mine), Utl_HandOff::ListenSocket);
-    ASSERT_TRUE(entry.OnThread([&](Cnt_KV& kv) { kv.TakeOver(offer2); }));
+    ASSERT_NO_FATAL_FAILURE(TakeACallThenOfferASecond(entry, first, second));
     EXPECT_TRUE(second.PeerSeesClose());
     EXPECT_EQ(0, entry.callEnds.load()) << "the call is still up";
     ASSERT_TRUE(entry.OnThread([&](Cnt_KV& kv) { kv.HangUp(); }));
