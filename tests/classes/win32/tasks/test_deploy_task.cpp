@@ -6,6 +6,7 @@
 #include <atomic>
 #include <future>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -258,6 +259,32 @@ TEST(DeployTaskRestartCommand, OnlyTheProgramsFormIsTakenApart) {
         if (!c.parsed) continue;
         EXPECT_STREQ(c.program, program);
         EXPECT_STREQ(c.entry, entry);
+    }
+}
+
+// Another program may write anything under the value's name: a seeded mutation of the
+// program's own form is taken apart only into pieces free of quotes, or refused.
+TEST(DeployTaskRestartCommand, MutatedCommandsAreTakenApartSafelyOrRefused) {
+    const std::string seed = "\"C:\\Kv\\kvplus.exe\" \"/eAnn Lee\"";
+    std::mt19937 random(20261215);
+    for (int round = 0; round < 3000; ++round) {
+        std::string command = seed;
+        const int edits = 1 + static_cast<int>(random() % 4);
+        for (int e = 0; e < edits; ++e) {
+            const size_t at = command.empty() ? 0 : random() % (command.size() + 1);
+            const char byte = "\"/e \\x\0"[random() % 6];
+            switch (random() % 3) {
+                case 0: command.insert(at, 1, byte); break;
+                case 1: if (at < command.size()) command.erase(at, 1); break;
+                default: if (at < command.size()) command[at] = byte; break;
+            }
+        }
+        SCOPED_TRACE(command);
+        CString program, entry;
+        if (!Deploy_Task::ParseRestartCommand(CString(command.c_str()), program, entry)) continue;
+        EXPECT_LT(program.Find('"'), 0);
+        EXPECT_LT(entry.Find('"'), 0);
+        EXPECT_FALSE(program.IsEmpty());
     }
 }
 
