@@ -94,7 +94,9 @@ TEST_F(RestoredPasswords, ProtectedElsewhereAreNamedInOneMessage) {
                   User().boxes[0].text);
         EXPECT_EQ(static_cast<UINT>(MB_ICONEXCLAMATION), User().boxes[0].style & MB_ICONMASK);
         for (const std::string& name : c.elsewhere) EXPECT_STREQ("", PasswordOf(name.c_str()));
-        if (c.elsewhere.size() == 1) EXPECT_STREQ("ann secret", PasswordOf("Ann"));
+        if (c.elsewhere.size() == 1) {
+            EXPECT_STREQ("ann secret", PasswordOf("Ann"));
+        }
     }
 }
 
