@@ -59,7 +59,9 @@ kv_wine_link_tree() {
 
 # Settings of the prefix, applied to a new prefix and to one made before they changed
 # (raise the number when they change):
-# - no screen: windows, messages and atoms work with the null graphics driver;
+# - no screen: windows, messages and atoms work with the null graphics driver; a prefix made
+#   with KV_WINE_GRAPHICS=x11 (the one tools/start shows the program in) keeps Wine's X11
+#   driver instead;
 # - no debugger: a program that crashes ends at once with its exception code instead of
 #   waiting in the debugger the system attaches (or, with "Auto" off, in a message box that
 #   nobody answers). Without a "Debugger" value the system falls back to its own debugger:
@@ -75,7 +77,11 @@ kv_wine_prefix_settings() {
     mkdir -p "$KV_WINE_PREFIX/drive_c/windows/Fonts"
     ln -sf "$KV_WINE_GLYPH_FONT" "$KV_WINE_PREFIX/drive_c/windows/Fonts/marlett.ttf"
   fi
-  wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null /f >/dev/null 2>&1
+  if [ "${KV_WINE_GRAPHICS:-null}" = x11 ]; then
+    wine reg delete 'HKCU\Software\Wine\Drivers' /v Graphics /f >/dev/null 2>&1 || true
+  else
+    wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null /f >/dev/null 2>&1
+  fi
   aedebug='HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug'
   wine reg add "$aedebug" /v Debugger /t REG_SZ /d "" /f >/dev/null 2>&1
   wine reg add "$aedebug" /v Auto /t REG_SZ /d 1 /f >/dev/null 2>&1

@@ -10,6 +10,7 @@
 #include "classes/win32/gui/lists/gui_container_list_control.h"
 #include "classes/win32/gui/bars/gui_explorer_bar.h"
 #include "classes/win32/services/bse_shell_object.h"
+#include "eventlog/aps_event_columns.h"
 #include "events/aps_event_container.h"
 
 IMPLEMENT_DYNCREATE(Aps_Event_MainFrame, Gui_MainFrame)
@@ -107,6 +108,7 @@ Aps_Event_MainFrame* Aps_Event_MainFrame::Open(Aps_Event_Container* table, const
     Gui_Container_List_Control* list = view->getContainerListControl();
     for (int style : {LVS_ICON, LVS_SMALLICON, LVS_LIST}) list->setViewAllowed(style, false);
     list->setViewStyle(LVS_REPORT);
+    Aps_FitEventColumns(*list);
     if (list->GetItemCount() > 0) list->selectRow(-1);
     if (!frame->IsWindowVisible()) frame->ShowWindow(SW_SHOWNORMAL);
     frame->SetForegroundWindow();

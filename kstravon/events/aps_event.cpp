@@ -142,17 +142,24 @@ CString Aps_Event::getColumnText(int column) const {
     }
 }
 
+namespace {
+// The file and its folder have headers of five blanks.
+struct Event_Column {
+    const char* heading;
+    int widthInChars;
+};
+constexpr Event_Column kEventColumns[Aps_Event::kColumnCount] = {
+    {"Date and Time", 12}, {"Event Source", 12}, {"Event", 12}, {"     ", 15}, {"     ", 15}};
+}  // namespace
+
+int Aps_Event::ColumnWidthInChars(int column) {
+    return column >= 0 && column < kColumnCount ? kEventColumns[column].widthInChars : 0;
+}
+
 void Aps_Event::insertColumns(Gui_List_Control* list) {
-    // The file and its folder have headers of five blanks.
-    struct Column {
-        const char* heading;
-        int widthInChars;
-    };
-    static const Column columns[] = {
-        {"Date and Time", 12}, {"Event Source", 12}, {"Event", 12}, {"     ", 15}, {"     ", 15}};
     if (!list) return;
-    for (int column = 0; column < static_cast<int>(sizeof columns / sizeof columns[0]); ++column)
-        list->insertColumn(column, columns[column].heading, columns[column].widthInChars, LVCFMT_LEFT);
+    for (int column = 0; column < kColumnCount; ++column)
+        list->insertColumn(column, kEventColumns[column].heading, kEventColumns[column].widthInChars, LVCFMT_LEFT);
 }
 
 int Aps_Event::compare(Gui_ListCtrl_Interface* other, int column) {
@@ -169,7 +176,7 @@ int Aps_Event::compare(Gui_ListCtrl_Interface* other, int column) {
 }
 
 void Aps_Event::fill(Gui_List_Item_Info& info) {
-    for (int column = 0; column < 5; ++column) {
+    for (int column = 0; column < kColumnCount; ++column) {
         if (column != 0 && !info.wantsText(column)) continue;
         info.setColumn(column, *this, -1, info.format(getColumnText(column)));
     }

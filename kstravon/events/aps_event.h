@@ -83,6 +83,9 @@ public:
 
     // ---- The list ------------------------------------------------------------------------
     void insertColumns(Gui_List_Control* list) override;
+    // The list's columns and the first width of each, in characters (0 past the last).
+    static constexpr int kColumnCount = 5;
+    static int ColumnWidthInChars(int column);
     // Another row that is no event: Exc_Bad_Cast.
     int compare(Gui_ListCtrl_Interface* other, int column) override;
     void fill(Gui_List_Item_Info& info) override;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "classes/records/filfixif.h"
+#include "classes/gui/gui_list_control_settings.h"
 #include "classes/win32/gui/lists/gui_container_list_control.h"
 #include "classes/win32/tasks/dpy_event.h"
 #include "eventlog/aps_event_mainframe.h"
@@ -142,6 +143,70 @@ TEST_F(EventLogWindow, AFullRingIsListedInTimeOrderWithTheNewestSelectedAndAnArr
     EXPECT_TRUE(zoe);
     frame->DestroyWindow();
     PumpPending();
+}
+
+// The settings of the log's list (its column widths) as a first opening finds them: none.
+void ForgetListSettings(const CString& settingsName) {
+    Gui_List_Control_Settings_Container table;
+    table.SetQualifier(settingsName);
+    while (table.GetCount() > 0) {
+        table.GetFirst();
+        table.RemoveCurrent();
+    }
+}
+
+TEST_F(EventLogWindow, AtTheFirstOpeningItsColumnsShowTheirTextsWholeAndLaterTheWidthsTheUserLeft) {
+    const CString folder = "C:\\Kestravon Deliveries\\";
+    {
+        Aps_Event_Container log;
+        Aps_Event sent(Aps_Event::FileSent, "Ann Smith at home", "app");
+        sent.SetEventText("Tried to send (Refused because it already exists)");
+        sent.SetFileText("price list for the spring.xls");
+        sent.SetDetailText(folder);
+        sent.setTimeStamp(COleDateTime(2026, 12, 13, 22, 33, 44));
+        log.Insert(&sent);
+        Aps_Event opened(Aps_Event::ConnectionOpened, "Bob", "app");
+        opened.SetEventText("Connection Opened");
+        opened.setTimeStamp(COleDateTime(2026, 12, 13, 22, 30, 0));
+        log.Insert(&opened);
+    }
+    FrameTestApp app("EventLogColumns");
+    Aps_Event_Container table;
+    Aps_Event_MainFrame* frame = Aps_Event_MainFrame::Open(&table, "Kestravon+ Deliveries Log", nullptr);
+    ASSERT_NE(nullptr, frame);
+    Gui_Container_List_Control* list = frame->getEventList();
+    const CString settingsName = list->getSettingsName();
+    frame->DestroyWindow();
+    PumpPending();
+    ForgetListSettings(settingsName);
+
+    frame = Aps_Event_MainFrame::Open(&table, "Kestravon+ Deliveries Log", nullptr);
+    ASSERT_NE(nullptr, frame);
+    list = frame->getEventList();
+    ASSERT_EQ(2, list->GetItemCount());
+    // A cell shows its text whole when the text and the list's margins on either side of it
+    // (five pixels each) fit the cell.
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+        for (int column = 0; column < Aps_Event::kColumnCount; ++column) {
+            const CString text = list->GetItemText(row, column);
+            RECT cell = {LVIR_LABEL, column, 0, 0};
+            ASSERT_TRUE(list->SendMessage(LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(&cell)));
+            EXPECT_GE(cell.right - cell.left, list->GetStringWidth(text) + 10) << "row " << row << " column " << column << ": " << text;
+        }
+    }
+    // What the user makes of a column stays.
+    list->SetColumnWidth(1, 40);
+    list->SetColumnWidth(3, 300);
+    frame->DestroyWindow();
+    PumpPending();
+    frame = Aps_Event_MainFrame::Open(&table, "Kestravon+ Deliveries Log", nullptr);
+    ASSERT_NE(nullptr, frame);
+    list = frame->getEventList();
+    EXPECT_EQ(40, list->GetColumnWidth(1));
+    EXPECT_EQ(300, list->GetColumnWidth(3));
+    frame->DestroyWindow();
+    PumpPending();
+    ForgetListSettings(settingsName);
 }
 
 TEST_F(EventLogWindow, OpeningAReceivedNotesRowOpensItsFileWhileItExists) {
