@@ -5,8 +5,8 @@ made from the build's test prefix without anything of the program in it.
     installer_tests.py PREFIX WINE_ENV_SH KVPLUS_EXE PROBE_EXE ARTIFACTS [unittest arguments]
 
 KV_INSTALLER names the installer. A silent install with answers on its command line, the
-program's first start in the installed folder; a refused option; the program running while
-the installer would replace it.
+program's first start in the installed folder, and the uninstaller; a refused option; the
+program running while the installer would replace it.
 """
 
 import os
@@ -80,6 +80,13 @@ class Installation(program.Prefix):
     def setup(self, *options):
         return self.run(os.path.join(self.work, "setup-under-test.exe"), *options)
 
+    def uninstall(self, *options, folder=INSTALL_DIR):
+        """The uninstaller starts a copy of itself from the temporary folder and ends: that copy
+        is done once it has removed uninstall.exe, its last step."""
+        code = self.run(folder + "\\uninstall.exe", *options)
+        gone = two_copies.wait_for(lambda: not os.path.exists(self.unix(folder + "\\uninstall.exe")), 60)
+        return code, gone
+
     def installed(self, folder=INSTALL_DIR):
         path = self.unix(folder)
         return sorted(os.listdir(path)) if os.path.isdir(path) else []
@@ -97,7 +104,7 @@ class SilentInstall(unittest.TestCase):
         # blanks reach Windows.
         return ["/S"] + ["/%s=%s" % (name, value) for name, value in answers.items()]
 
-    def test_answers_reach_the_first_start(self):
+    def test_answers_reach_the_first_start_and_the_uninstaller_keeps_what_is_the_users(self):
         prefix = self.prefix
         machine, user = prefix.registry()
         self.assertFalse(APP_PATH_KEY in machine, "the prefix starts without the program")
@@ -137,6 +144,45 @@ class SilentInstall(unittest.TestCase):
         configuration = " ".join(user.get(BASE + "\\system configuration", {}).values())
         self.assertIn(INSTALL_DIR, configuration, "the data folder")
 
+        # Something received, then the uninstaller: the program goes, the user's things stay.
+        received = prefix.unix(r"C:\Kv Received\from Bob.txt")
+        os.makedirs(os.path.dirname(received), exist_ok=True)
+        with open(received, "w") as f:
+            f.write("a delivered file")
+        code, gone = prefix.uninstall("/S")
+        self.assertEqual(0, code)
+        self.assertTrue(gone, "the uninstaller removes itself: %r" % prefix.installed())
+        self.assertFalse(os.path.exists(prefix.unix(INSTALL_DIR)), prefix.installed())
+        self.assertFalse(os.path.exists(prefix.unix(START_MENU)))
+        self.assertTrue(os.path.isfile(received), "received files stay")
+        machine, user = prefix.registry()
+        for key in (APP_PATH_KEY, UNINSTALL_KEY, DIRECTORY_CLASS_KEY, "software\\classes\\.kvl",
+                    "software\\classes\\kestravon", "software\\classes\\clsid\\" + program.CLASS_ID.lower()):
+            self.assertFalse(key in machine, key)
+        self.assertTrue(record_texts(" ".join(user.get(BASE + "\\user info", {}).values())),
+                        "the user's settings stay")
+
+        # Once more, and the user asks for everything to go.
+        self.assertEqual(0, prefix.setup(*self.options(SILENT_OPTIONS)))
+        code, gone = prefix.uninstall("/S", "/REMOVEENTRIES", "/REMOVERECEIVED")
+        self.assertEqual((0, True), (code, gone))
+        self.assertFalse(os.path.exists(os.path.dirname(received)), "the received files go when asked")
+        _, user = prefix.registry()
+        self.assertFalse(any(key.startswith(BASE) for key in user), "the entries and settings go when asked")
+
+    def test_a_receive_folder_that_holds_other_things_is_kept(self):
+        prefix = self.prefix
+        folder = r"C:\KvPrograms\Kestravon"  # NSIS takes /D= unquoted only, so without blanks here
+        for receive in ("C:\\", r"C:\Program Files"):
+            with self.subTest(receive=receive):
+                self.assertEqual(0, prefix.setup("/S", "/UNIQUENAME=ann", "/RECEIVE=" + receive, "/D=" + folder))
+                self.assertEqual(sorted(INSTALLED_FILES), prefix.installed(folder))
+                code, gone = prefix.uninstall("/S", "/REMOVERECEIVED", folder=folder)
+                self.assertEqual((0, True), (code, gone))
+                self.assertTrue(os.path.isdir(prefix.unix(r"C:\windows\system32")))
+                self.assertTrue(os.path.isdir(prefix.unix(r"C:\Program Files\Common Files")))
+        self.assertEqual([], prefix.installed(folder))
+
     def test_an_option_it_does_not_know_changes_nothing(self):
         for option in ("/ANSWER=fax", "/NETWORK=sometimes", "/NEWCALLERS=maybe", "/UNIQUENAME=ann smith"):
             with self.subTest(option=option):
@@ -147,7 +193,7 @@ class SilentInstall(unittest.TestCase):
 
     def test_a_running_program_is_never_replaced(self):
         prefix = self.prefix
-        # NSIS takes /D= unquoted only: a folder without blanks.
+        # NSIS takes /D= and _?= unquoted only: a folder without blanks.
         folder = r"C:\KvRunning"
         self.assertEqual(0, prefix.setup("/S", "/UNIQUENAME=ann.unique", "/D=" + folder))
         exe = prefix.unix(folder + "\\kvplus.exe")
@@ -160,8 +206,12 @@ class SilentInstall(unittest.TestCase):
         self.assertTrue(prefix.window("EventLogger"))
         self.assertEqual(2, prefix.setup("/S", "/UNIQUENAME=bob.unique", "/D=" + folder), "a silent install cancels")
         self.assertEqual(1000000000, int(os.stat(exe).st_mtime), "the program was not replaced")
+        # Run in place ("_?="), the uninstaller's exit code is its own.
+        self.assertEqual(2, prefix.run(folder + "\\uninstall.exe", "/S", "_?=" + folder))
+        self.assertTrue(os.path.isfile(exe), "nor removed")
         machine, user = prefix.registry()  # ends the program
         self.assertFalse(SETUP_KEY in user, "the first start took the first answers; no others were written")
+        self.assertTrue(UNINSTALL_KEY in machine, "the uninstaller kept its entry")
         self.assertEqual(0, prefix.setup("/S", "/UNIQUENAME=bob.unique", "/D=" + folder), "closed, it is replaced")
         self.assertNotEqual(1000000000, int(os.stat(exe).st_mtime))
         _, user = prefix.registry()
