@@ -2,11 +2,12 @@
 """The installer (installer/kestravon.nsi) run under Wine, each case in a prefix of its own
 made from the build's test prefix without anything of the program in it.
 
-    installer_tests.py PREFIX WINE_ENV_SH KVPLUS_EXE PROBE_EXE ARTIFACTS [unittest arguments]
+    installer_tests.py PREFIX WINE_ENV_SH KVPLUS_EXE PROBE_EXE ARTIFACTS [unittest arguments: Silent, Pages]
 
 KV_INSTALLER names the installer. A silent install with answers on its command line, the
 program's first start in the installed folder, and the uninstaller; a refused option; the
-program running while the installer would replace it.
+program running while the installer would replace it; and the installer's and uninstaller's
+pages on a virtual screen (Xvfb), driven as a user does, each page's picture kept in ARTIFACTS.
 """
 
 import os
@@ -31,6 +32,12 @@ UNINSTALL_KEY = "software\\microsoft\\windows\\currentversion\\uninstall\\kestra
 DIRECTORY_CLASS_KEY = "software\\classes\\clsid\\{a4ad47c0-20ea-11d0-8796-444553540000}\\inprocserver32"
 START_MENU = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Kestravon+"
 INSTALLED_FILES = ("kvplus.exe", "Setup.dll", "kvils.dll", "uninstall.exe")
+SETUP_TITLE = "Kestravon+ Setup"
+UNINSTALL_TITLE = "Kestravon+ Uninstall"
+# The wizard's header title (its text says which page shows) and buttons.
+HEADER_TITLE = 1037
+NEXT, CANCEL = 1, 2
+IDRETRY = 4
 
 # A silent install's answers (command-line option: value) and what the Setup key must hold.
 SILENT_OPTIONS = {
@@ -80,6 +87,14 @@ class Installation(program.Prefix):
     def setup(self, *options):
         return self.run(os.path.join(self.work, "setup-under-test.exe"), *options)
 
+    def start_installer(self, *options):
+        self.keep_server()
+        process = subprocess.Popen(["wine", os.path.join(self.work, "setup-under-test.exe")] + list(options),
+                                   env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        self.processes.append(process)
+        return process
+
     def uninstall(self, *options, folder=INSTALL_DIR):
         """The uninstaller starts a copy of itself from the temporary folder and ends: that copy
         is done once it has removed uninstall.exe, its last step."""
@@ -92,7 +107,7 @@ class Installation(program.Prefix):
         return sorted(os.listdir(path)) if os.path.isdir(path) else []
 
 
-class SilentInstall(unittest.TestCase):
+class Silent(unittest.TestCase):
     def setUp(self):
         if not os.path.isfile(INSTALLER):
             self.fail("KV_INSTALLER names no installer: %r" % INSTALLER)
@@ -216,6 +231,140 @@ class SilentInstall(unittest.TestCase):
         self.assertNotEqual(1000000000, int(os.stat(exe).st_mtime))
         _, user = prefix.registry()
         self.assertEqual("bob.unique", user.get(SETUP_KEY, {}).get("uniquename"))
+
+
+class Pages(unittest.TestCase):
+    """The installer's and the uninstaller's pages on a virtual screen, filled in and clicked
+    through as a user does; a picture of each in ARTIFACTS."""
+
+    def setUp(self):
+        if not os.path.isfile(INSTALLER):
+            self.fail("KV_INSTALLER names no installer: %r" % INSTALLER)
+        if not shutil.which("Xvfb"):
+            self.skipTest("Xvfb is not installed")
+        self.prefix = Installation()
+        self.addCleanup(self.prefix.remove)
+        two_copies.use_virtual_screen(self, self.prefix)
+
+    def wizard(self, title):
+        """The wizard's window as the probe names it: its title is the caption and the page's
+        caption, a blank; a message box of the installer bears the caption alone."""
+        found = []
+        self.assertTrue(two_copies.wait_for(lambda: found.extend(
+            line for line in self.windows() if line.rstrip() == "#32770|" + title) or found, 60),
+            "no window %r: %r" % (title, self.windows()))
+        return found[0]
+
+    def header(self, window):
+        code, text = self.prefix.probe("control-text", window, str(HEADER_TITLE))
+        return text if code == 0 else None
+
+    def page(self, window, title, picture):
+        """Waits for the page whose header says the title, then pictures the wizard."""
+        self.assertTrue(two_copies.wait_for(lambda: self.header(window) == title, 60),
+                        "the page %r did not come: the header says %r" % (title, self.header(window)))
+        self.picture(window, picture)
+
+    def picture(self, window, name):
+        path = os.path.join(ARTIFACTS, name)
+        if os.path.exists(path):
+            os.remove(path)
+        code, _ = self.prefix.probe("picture", window, "Z:" + path.replace("/", "\\"))
+        self.assertEqual(0, code, "no picture of " + window)
+        print("picture kept: " + path)
+
+    def type(self, window, control, text):
+        code, _ = self.prefix.probe("set-text", window, str(control), text.encode("latin-1").hex())
+        self.assertEqual(0, code, "control %d of %s" % (control, window))
+
+    def click(self, window, control):
+        self.assertEqual(0, self.prefix.probe("click", window, str(control))[0], "control %d" % control)
+
+    def windows(self):
+        return self.prefix.probe("windows")[1].splitlines()
+
+    def test_the_pages_ask_the_answers_and_leave_them_for_the_first_start(self):
+        prefix = self.prefix
+        # The deliveries log of a copy of the program started elsewhere runs while the
+        # installer would replace the program: it asks for it to be closed.
+        shutil.copy(program.KVPLUS, os.path.join(prefix.work, "kvplus.exe"))
+        prefix.keep_server()
+        log = subprocess.Popen(["wine", os.path.join(prefix.work, "kvplus.exe"), "/d"], env=prefix.env,
+                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        prefix.processes.append(log)
+        self.assertTrue(prefix.window("EventLogger"))
+        setup = prefix.start_installer()
+        w = self.wizard(SETUP_TITLE)
+        self.page(w, "Choose Install Location", "installer-1-folder.bmp")
+        self.click(w, NEXT)
+        # nsDialogs numbers a page's controls from 1200 in the order the page makes them.
+        self.page(w, "About You", "installer-2-about-you.bmp")
+        self.click(w, NEXT)  # without a unique name: it asks for one and stays
+        code, text = prefix.probe("message-box", "30000")
+        self.assertEqual(0, code)
+        self.assertIn("Type your unique name", text)
+        self.type(w, 1202, "Carol Gui")
+        self.type(w, 1204, "Gui Works")
+        self.type(w, 1206, "carol gui")
+        self.click(w, NEXT)  # a blank in the unique name
+        code, text = prefix.probe("message-box", "30000")
+        self.assertEqual(0, code)
+        self.assertIn("holds no blanks", text)
+        self.type(w, 1206, "carol.gui")
+        self.page(w, "About You", "installer-2-about-you.bmp")
+        self.click(w, NEXT)
+        self.page(w, "Your Address", "installer-3-address.bmp")
+        self.type(w, 1209, "Guiland")
+        self.click(w, NEXT)
+        self.page(w, "Waiting for Calls", "installer-4-calls.bmp")
+        self.click(w, 1201)  # modem only: the Internet part goes grey
+        self.assertTrue(two_copies.wait_for(lambda: prefix.probe("button-state", w, "1206")[1].strip() == "0 1 0", 10))
+        self.page(w, "Waiting for Calls", "installer-4-calls-modem-only.bmp")
+        self.click(w, 1203)  # both
+        self.click(w, 1206)  # a full-time dial-up connection
+        self.type(w, 1209, "gui.example.test")
+        self.click(w, NEXT)
+        self.page(w, "Receiving Files", "installer-5-receiving.bmp")
+        self.type(w, 1201, r"C:\Gui Received")
+        self.click(w, NEXT)
+        # The box bears the wizard's caption without the wizard's blank.
+        box = "#32770|" + SETUP_TITLE
+        self.assertTrue(two_copies.wait_for(lambda: box in self.windows(), 60),
+                        "the box that asks to close the program: %r" % self.windows())
+        self.assertEqual("Installing", self.header(w))
+        self.picture(box, "installer-6-close-the-program.bmp")
+        self.assertFalse(os.path.exists(prefix.unix(INSTALL_DIR + "\\kvplus.exe")), "nothing is installed yet")
+        self.assertEqual(0, prefix.probe("post", "EventLogger", str(two_copies.WM_CLOSE))[0])
+        self.assertEqual(0, program.wait_exit(log, 60), "the deliveries log closes and the program ends")
+        code, text = prefix.probe("message-box", "30000", str(IDRETRY))
+        self.assertEqual(0, code)
+        self.assertIn("Kestravon+ is running", text)
+        self.page(w, "Installation Complete", "installer-7-done.bmp")
+        self.click(w, NEXT)
+        self.assertEqual(0, program.wait_exit(setup, 60))
+        _, user = prefix.registry()
+        answers = user.get(SETUP_KEY, {})
+        self.assertEqual(("Carol Gui", "Gui Works", "carol.gui", "Guiland", "C", "B", "gui.example.test",
+                          r"C:\Gui Received", "A"),
+                         tuple(answers.get(name) for name in ("name", "company", "uniquename", "country", "answertype",
+                                                              "answerhow", "ils", "deliveryfolder", "addnewcallers")))
+
+        # The uninstaller's pages; the user asks for the entries and settings to go too.
+        prefix.keep_server()
+        prefix.processes.append(subprocess.Popen(["wine", prefix.unix(INSTALL_DIR + "\\uninstall.exe")], env=prefix.env,
+                                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                                 stderr=subprocess.DEVNULL))
+        w = self.wizard(UNINSTALL_TITLE)
+        self.page(w, "Uninstall Kestravon+", "uninstaller-1-confirm.bmp")
+        self.click(w, NEXT)
+        self.page(w, "Your Entries and Files", "uninstaller-2-entries-and-files.bmp")
+        self.click(w, 1200)
+        self.click(w, NEXT)
+        self.page(w, "Uninstallation Complete", "uninstaller-3-done.bmp")
+        self.click(w, NEXT)
+        self.assertTrue(two_copies.wait_for(lambda: not os.path.exists(prefix.unix(INSTALL_DIR)), 60))
+        _, user = prefix.registry()
+        self.assertFalse(any(key.startswith(BASE) for key in user), "the entries and settings went as asked")
 
 
 if __name__ == "__main__":
