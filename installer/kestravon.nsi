@@ -292,35 +292,23 @@ Function .onInit
     Push "/UNIQUENAME=$KvUniqueName: $R1"
     Call Refuse
   ${EndIf}
+  ${If} $KvReceiveFolder == ""
+    Push "/RECEIVE= names no folder: received files need one."
+    Call Refuse
+  ${EndIf}
 FunctionEnd
 
 ; The unique name others find the user by: "" when it will do, else what is wrong with it.
-; Empty leaves it to the program, which asks at its first start.
+; At most 256 characters, as the program's own page takes it; empty leaves it to be set in the
+; program.
 Function CheckUniqueName
   Exch $0
-  Push $1
-  Push $2
-  StrCpy $1 0
-  ${Do}
-    StrCpy $2 $0 1 $1
-    ${If} $2 == ""
-      ${Break}
-    ${EndIf}
-    ${If} $2 == " "
-    ${OrIf} $2 == "$\t"
-      StrCpy $0 "a unique name holds no blanks."
-      Goto done
-    ${EndIf}
-    IntOp $1 $1 + 1
-  ${Loop}
-  ${If} $1 > 64
-    StrCpy $0 "a unique name has at most 64 characters."
-    Goto done
+  StrLen $0 $0
+  ${If} $0 > 256
+    StrCpy $0 "a unique name has at most 256 characters."
+  ${Else}
+    StrCpy $0 ""
   ${EndIf}
-  StrCpy $0 ""
-done:
-  Pop $2
-  Pop $1
   Exch $0
 FunctionEnd
 
@@ -341,7 +329,7 @@ Function AboutYouPage
   !insertmacro KV_LABEL_AND_TEXT 32u "&Your name:" "$KvName" $KvField1
   !insertmacro KV_LABEL_AND_TEXT 50u "&Company:" "$KvCompany" $KvField2
   !insertmacro KV_LABEL_AND_TEXT 68u "&Unique name:" "$KvUniqueName" $KvField3
-  ${NSD_CreateLabel} 30% 84u 70% 24u "One word, such as your e-mail address. Nobody else should use it."
+  ${NSD_CreateLabel} 30% 84u 70% 24u "Such as your e-mail address: nobody else should use it."
   Pop $0
   ${NSD_SetFocus} $KvField1
   nsDialogs::Show

@@ -41,13 +41,13 @@ IDRETRY = 4
 
 # A silent install's answers (command-line option: value) and what the Setup key must hold.
 SILENT_OPTIONS = {
-    "NAME": "Ann Example", "COMPANY": "Example Works", "UNIQUENAME": "ann.unique", "ADDRESS": "1 Long Road",
+    "NAME": "Ann Example", "COMPANY": "Example Works", "UNIQUENAME": "ann unique", "ADDRESS": "1 Long Road",
     "CITY": "Sometown", "STATE": "Somestate", "ZIP": "12345", "COUNTRY": "Someland", "AREACODE": "555",
     "PHONE": "0100", "IPADDRESS": "192.0.2.7", "ANSWER": "both", "NETWORK": "asneeded",
     "SERVER": "dir.example.test", "RECEIVE": r"C:\Kv Received", "NEWCALLERS": "no",
 }
 SILENT_SETUP_KEY = {
-    "name": "Ann Example", "company": "Example Works", "uniquename": "ann.unique", "address": "1 Long Road",
+    "name": "Ann Example", "company": "Example Works", "uniquename": "ann unique", "address": "1 Long Road",
     "city": "Sometown", "state": "Somestate", "zip": "12345", "country": "Someland", "areacode": "555",
     "phone": "0100", "ipaddress": "192.0.2.7", "answertype": "C", "answerhow": "A", "ils": "dir.example.test",
     "deliveryfolder": r"C:\Kv Received", "addnewcallers": "N", "datadir": INSTALL_DIR,
@@ -145,11 +145,11 @@ class Silent(unittest.TestCase):
         self.assertFalse(SETUP_KEY in user, "the first start deletes the answers it took")
         user_info = " ".join(user.get(BASE + "\\user info", {}).values())
         self.assertEqual(["Ann Example", "Example Works", "1 Long Road", "Sometown", "Somestate", "12345",
-                          "Someland", "ann.unique", "192.0.2.7", "555", "0100"], record_texts(user_info))
+                          "Someland", "ann unique", "192.0.2.7", "555", "0100"], record_texts(user_info))
         answer = " ".join(user.get(BASE + "\\connect settings table\\answer settings", {}).values())
         self.assertRegex(answer, r"< 1 >\(0 ,\d+ ,2 ,0 ,", "both (C): via 2; as needed (A): mode 0")
         self.assertIn("dir.example.test", answer)
-        self.assertIn("ann.unique", answer)
+        self.assertIn("ann unique", answer)
         template = " ".join(user.get(BASE + "\\connect settings table\\" + program.TEMPLATE_NAME, {}).values())
         self.assertRegex(template, r"< 1 >\(1 ,0 ,", "a dynamic address looked up on the address server")
         transfer = " ".join(user.get(BASE + "\\file transfer settings table\\" + program.TEMPLATE_NAME, {}).values())
@@ -199,7 +199,8 @@ class Silent(unittest.TestCase):
         self.assertEqual([], prefix.installed(folder))
 
     def test_an_option_it_does_not_know_changes_nothing(self):
-        for option in ("/ANSWER=fax", "/NETWORK=sometimes", "/NEWCALLERS=maybe", "/UNIQUENAME=ann smith"):
+        for option in ("/ANSWER=fax", "/NETWORK=sometimes", "/NEWCALLERS=maybe", "/UNIQUENAME=" + "a" * 257,
+                       "/RECEIVE="):
             with self.subTest(option=option):
                 self.assertEqual(2, self.prefix.setup("/S", option))
                 self.assertEqual([], self.prefix.installed())
@@ -305,11 +306,11 @@ class Pages(unittest.TestCase):
         self.assertIn("Type your unique name", text)
         self.type(w, 1202, "Carol Gui")
         self.type(w, 1204, "Gui Works")
-        self.type(w, 1206, "carol gui")
-        self.click(w, NEXT)  # a blank in the unique name
+        self.type(w, 1206, "c" * 257)
+        self.click(w, NEXT)  # longer than the program takes
         code, text = prefix.probe("message-box", "30000")
         self.assertEqual(0, code)
-        self.assertIn("holds no blanks", text)
+        self.assertIn("at most 256 characters", text)
         self.type(w, 1206, "carol.gui")
         self.page(w, "About You", "installer-2-about-you.bmp")
         self.click(w, NEXT)
