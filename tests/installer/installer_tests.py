@@ -30,6 +30,11 @@ BASE = program.BASE_KEY.lower()
 APP_PATH_KEY = "software\\microsoft\\windows\\currentversion\\app paths\\kvplus.exe"
 UNINSTALL_KEY = "software\\microsoft\\windows\\currentversion\\uninstall\\kestravon+"
 DIRECTORY_CLASS_KEY = "software\\classes\\clsid\\{a4ad47c0-20ea-11d0-8796-444553540000}\\inprocserver32"
+# What the program registers at its start: the entry files' type and the shell extension.
+PROGRAM_REGISTRATION = ("software\\classes\\.kvl", "software\\classes\\kestravon",
+                        "software\\classes\\clsid\\" + program.CLASS_ID.lower(),
+                        "software\\classes\\*\\shellex\\copyhookhandlers\\kvlcopyhook")
+APPROVED_KEY = "software\\microsoft\\windows\\currentversion\\shell extensions\\approved"
 START_MENU = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Kestravon+"
 INSTALLED_FILES = ("kvplus.exe", "Setup.dll", "kvils.dll", "uninstall.exe")
 SETUP_TITLE = "Kestravon+ Setup"
@@ -143,6 +148,9 @@ class Silent(unittest.TestCase):
         self.assertEqual(0, program.wait_exit(first, 120), program.stderr_tail(first))
         machine, user = prefix.registry()
         self.assertFalse(SETUP_KEY in user, "the first start deletes the answers it took")
+        for key in PROGRAM_REGISTRATION:
+            self.assertTrue(key in machine, "the first start registers " + key)
+        self.assertTrue(program.CLASS_ID.lower() in machine.get(APPROVED_KEY, {}))
         user_info = " ".join(user.get(BASE + "\\user info", {}).values())
         self.assertEqual(["Ann Example", "Example Works", "1 Long Road", "Sometown", "Somestate", "12345",
                           "Someland", "ann unique", "192.0.2.7", "555", "0100"], record_texts(user_info))
@@ -171,9 +179,9 @@ class Silent(unittest.TestCase):
         self.assertFalse(os.path.exists(prefix.unix(START_MENU)))
         self.assertTrue(os.path.isfile(received), "received files stay")
         machine, user = prefix.registry()
-        for key in (APP_PATH_KEY, UNINSTALL_KEY, DIRECTORY_CLASS_KEY, "software\\classes\\.kvl",
-                    "software\\classes\\kestravon", "software\\classes\\clsid\\" + program.CLASS_ID.lower()):
+        for key in (APP_PATH_KEY, UNINSTALL_KEY, DIRECTORY_CLASS_KEY) + PROGRAM_REGISTRATION:
             self.assertFalse(key in machine, key)
+        self.assertFalse(program.CLASS_ID.lower() in machine.get(APPROVED_KEY, {}), "the shell extension's approval")
         self.assertTrue(record_texts(" ".join(user.get(BASE + "\\user info", {}).values())),
                         "the user's settings stay")
 
