@@ -65,6 +65,8 @@ Var KvAnswerHow
 Var KvServer
 Var KvReceiveFolder
 Var KvNewCallers
+; "1" when this user has the program's settings already: they stay, nothing is asked.
+Var KvSettingsKept
 ; The uninstaller's two questions: "1" removes.
 Var KvRemoveEntries
 Var KvRemoveReceived
@@ -220,6 +222,14 @@ FunctionEnd
 !macroend
 
 Function .onInit
+  ; The answers are for a first start only: over settings the user has (the program ran
+  ; before, maybe changed since), they would replace them with the installer's.
+  StrCpy $KvSettingsKept "0"
+  ClearErrors
+  ReadRegStr $R1 HKCU "${KV_SETTINGS_KEY}\User Info" ""
+  ${IfNot} ${Errors}
+    StrCpy $KvSettingsKept "1"
+  ${EndIf}
   StrCpy $KvAnswerType "B"
   StrCpy $KvAnswerHow "C"
   StrCpy $KvServer "${KV_DEFAULT_SERVER}"
@@ -321,6 +331,9 @@ FunctionEnd
 !macroend
 
 Function AboutYouPage
+  ${If} $KvSettingsKept == "1"
+    Abort
+  ${EndIf}
   !insertmacro MUI_HEADER_TEXT "About You" "How others see you and find you."
   nsDialogs::Create 1018
   Pop $KvDialog
@@ -353,6 +366,9 @@ Function AboutYouLeave
 FunctionEnd
 
 Function AddressPage
+  ${If} $KvSettingsKept == "1"
+    Abort
+  ${EndIf}
   !insertmacro MUI_HEADER_TEXT "Your Address" "Where others can write to you or call you (you may leave these empty)."
   nsDialogs::Create 1018
   Pop $KvDialog
@@ -402,6 +418,9 @@ Function CallsChoiceClicked
 FunctionEnd
 
 Function CallsPage
+  ${If} $KvSettingsKept == "1"
+    Abort
+  ${EndIf}
   !insertmacro MUI_HEADER_TEXT "Waiting for Calls" "How other PCs reach yours to deliver files."
   nsDialogs::Create 1018
   Pop $KvDialog
@@ -485,6 +504,9 @@ Function ReceiveBrowse
 FunctionEnd
 
 Function ReceivePage
+  ${If} $KvSettingsKept == "1"
+    Abort
+  ${EndIf}
   !insertmacro MUI_HEADER_TEXT "Receiving Files" "Where the files delivered to you go, and who may deliver them."
   nsDialogs::Create 1018
   Pop $KvDialog
@@ -530,6 +552,11 @@ Section "Kestravon+" SecProgram
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   ; The answers, which the program's first start takes over.
+  ${If} $KvSettingsKept == "1"
+    DetailPrint "Your settings stay as they are."
+    ReadRegStr $KvReceiveFolder HKLM "${KV_UNINSTALL_KEY}" "ReceiveFolder"
+    Goto answered
+  ${EndIf}
   WriteRegStr HKCU "${KV_SETUP_KEY}" "DataDir" "$INSTDIR"
   WriteRegStr HKCU "${KV_SETUP_KEY}" "Name" "$KvName"
   WriteRegStr HKCU "${KV_SETUP_KEY}" "Company" "$KvCompany"
@@ -547,6 +574,7 @@ Section "Kestravon+" SecProgram
   WriteRegStr HKCU "${KV_SETUP_KEY}" "ILS" "$KvServer"
   WriteRegStr HKCU "${KV_SETUP_KEY}" "DeliveryFolder" "$KvReceiveFolder"
   WriteRegStr HKCU "${KV_SETUP_KEY}" "AddNewCallers" "$KvNewCallers"
+answered:
 
   WriteRegStr HKLM "${KV_APP_PATH_KEY}" "" "$INSTDIR\kvplus.exe"
   WriteRegStr HKLM "${KV_APP_PATH_KEY}" "Path" "$INSTDIR\"

@@ -185,13 +185,22 @@ class Silent(unittest.TestCase):
         self.assertTrue(record_texts(" ".join(user.get(BASE + "\\user info", {}).values())),
                         "the user's settings stay")
 
-        # Once more, and the user asks for everything to go.
-        self.assertEqual(0, prefix.setup(*self.options(SILENT_OPTIONS)))
-        code, gone = prefix.uninstall("/S", "/REMOVEENTRIES", "/REMOVERECEIVED")
+        # Installed again, over the settings that stayed: nothing replaces them. The user asks
+        # for the entries and settings to go.
+        self.assertEqual(0, prefix.setup("/S", "/NAME=Somebody Else"))
+        _, user = prefix.registry()
+        self.assertFalse(SETUP_KEY in user, "no answers over the user's settings")
+        code, gone = prefix.uninstall("/S", "/REMOVEENTRIES")
         self.assertEqual((0, True), (code, gone))
-        self.assertFalse(os.path.exists(os.path.dirname(received)), "the received files go when asked")
         _, user = prefix.registry()
         self.assertFalse(any(key.startswith(BASE) for key in user), "the entries and settings go when asked")
+        self.assertTrue(os.path.isfile(received))
+
+        # Installed anew, and the received files go when asked.
+        self.assertEqual(0, prefix.setup(*self.options(SILENT_OPTIONS)))
+        code, gone = prefix.uninstall("/S", "/REMOVERECEIVED")
+        self.assertEqual((0, True), (code, gone))
+        self.assertFalse(os.path.exists(os.path.dirname(received)), "the received files go when asked")
 
     def test_a_receive_folder_that_holds_other_things_is_kept(self):
         prefix = self.prefix
@@ -238,8 +247,10 @@ class Silent(unittest.TestCase):
         self.assertTrue(UNINSTALL_KEY in machine, "the uninstaller kept its entry")
         self.assertEqual(0, prefix.setup("/S", "/UNIQUENAME=bob.unique", "/D=" + folder), "closed, it is replaced")
         self.assertNotEqual(1000000000, int(os.stat(exe).st_mtime))
+        # The program ran: its settings are the user's now, and no answers come to replace them.
         _, user = prefix.registry()
-        self.assertEqual("bob.unique", user.get(SETUP_KEY, {}).get("uniquename"))
+        self.assertFalse(SETUP_KEY in user, "no answers over the user's settings")
+        self.assertIn("ann.unique", record_texts(" ".join(user.get(BASE + "\\user info", {}).values())))
 
 
 class Pages(unittest.TestCase):
@@ -294,14 +305,6 @@ class Pages(unittest.TestCase):
 
     def test_the_pages_ask_the_answers_and_leave_them_for_the_first_start(self):
         prefix = self.prefix
-        # The deliveries log of a copy of the program started elsewhere runs while the
-        # installer would replace the program: it asks for it to be closed.
-        shutil.copy(program.KVPLUS, os.path.join(prefix.work, "kvplus.exe"))
-        prefix.keep_server()
-        log = subprocess.Popen(["wine", os.path.join(prefix.work, "kvplus.exe"), "/d"], env=prefix.env,
-                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        prefix.processes.append(log)
-        self.assertTrue(prefix.window("EventLogger"))
         setup = prefix.start_installer()
         w = self.wizard(SETUP_TITLE)
         self.page(w, "Choose Install Location", "installer-1-folder.bmp")
@@ -335,6 +338,14 @@ class Pages(unittest.TestCase):
         self.click(w, NEXT)
         self.page(w, "Receiving Files", "installer-5-receiving.bmp")
         self.type(w, 1201, r"C:\Gui Received")
+        # The deliveries log of a copy of the program started elsewhere runs while the
+        # installer would replace the program: it asks for it to be closed.
+        shutil.copy(program.KVPLUS, os.path.join(prefix.work, "kvplus.exe"))
+        prefix.keep_server()
+        log = subprocess.Popen(["wine", os.path.join(prefix.work, "kvplus.exe"), "/d"], env=prefix.env,
+                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        prefix.processes.append(log)
+        self.assertTrue(prefix.window("EventLogger"))
         self.click(w, NEXT)
         # The box bears the wizard's caption without the wizard's blank.
         box = "#32770|" + SETUP_TITLE
