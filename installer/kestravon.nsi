@@ -700,7 +700,7 @@ Section "Uninstall"
   ${EndIf}
 
   DeleteRegKey HKLM "${KV_UNINSTALL_KEY}"
-  ; The last step: the folder gone says the uninstaller is done.
+  ; The last steps: the folder gone says the uninstaller is done.
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
 SectionEnd

@@ -102,9 +102,10 @@ class Installation(program.Prefix):
 
     def uninstall(self, *options, folder=INSTALL_DIR):
         """The uninstaller starts a copy of itself from the temporary folder and ends: that copy
-        is done once it has removed uninstall.exe, its last step."""
+        is done once it has removed the program's folder, its last step (the folders of these
+        tests hold nothing else)."""
         code = self.run(folder + "\\uninstall.exe", *options)
-        gone = two_copies.wait_for(lambda: not os.path.exists(self.unix(folder + "\\uninstall.exe")), 60)
+        gone = two_copies.wait_for(lambda: not os.path.exists(self.unix(folder)), 60)
         return code, gone
 
     def installed(self, folder=INSTALL_DIR):
