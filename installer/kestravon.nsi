@@ -1,6 +1,7 @@
 ; The Kestravon+ installer. makensis builds it from the build's program and libraries:
 ;   makensis -DKV_ARCH=x86_64|i686 -DKV_PROGRAM=kvplus.exe -DKV_SETUP_DLL=Setup.dll
-;            -DKV_DIRECTORY_DLL=kvils.dll -DKV_ICON=kestravon.ico -DKV_OUTFILE=setup.exe kestravon.nsi
+;            -DKV_DIRECTORY_DLL=kvils.dll -DKV_ICON=kestravon.ico -DKV_OUTFILE=setup.exe
+;            -DKV_SHELL_EXTENSION={class id of the shell extension} kestravon.nsi
 ;
 ; It asks the set-up questions on pages of its own and leaves the answers under
 ; HKEY_CURRENT_USER\Software\Morvenhal\Kestravon\Setup, which the program's first start takes
@@ -28,7 +29,7 @@ Unicode true
 !define KV_APP_PATH_KEY "Software\Microsoft\Windows\CurrentVersion\App Paths\kvplus.exe"
 !define KV_UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Kestravon+"
 ; The program registers its shell extension under this class id at every start.
-!define KV_SHELL_EXTENSION "{6F3A1C52-8B4E-4D7A-9C21-5E0B7A43D915}"
+!define KV_DIRECTORY_CLASS "{A4AD47C0-20EA-11D0-8796-444553540000}"
 !define KV_DEFAULT_SERVER "ils.morvenhal.com"
 
 Name "${KV_TITLE}"
@@ -49,6 +50,7 @@ ShowUninstDetails show
 !define MUI_ABORTWARNING
 
 ; The answers (A, B, C: the letters the program's first start reads).
+Var KvDirectoryOurs
 Var KvName
 Var KvCompany
 Var KvUniqueName
@@ -548,7 +550,17 @@ Section "Kestravon+" SecProgram
   File "/oname=Setup.dll" "${KV_SETUP_DLL}"
   File "/oname=kvils.dll" "${KV_DIRECTORY_DLL}"
   ; The program's address-server client: a COM component the program creates by its class.
-  RegDLL "$INSTDIR\kvils.dll"
+  ; Registered only where no directory component is registered yet (or ours is): a system's
+  ; own stays as it is, and the uninstaller removes only a registration this installer made.
+  ReadRegStr $0 HKCR "CLSID\${KV_DIRECTORY_CLASS}\InprocServer32" ""
+  ${If} $0 == ""
+  ${OrIf} $0 == "$INSTDIR\kvils.dll"
+    RegDLL "$INSTDIR\kvils.dll"
+    StrCpy $KvDirectoryOurs "1"
+  ${Else}
+    DetailPrint "The directory component registered here stays: $0"
+    StrCpy $KvDirectoryOurs "0"
+  ${EndIf}
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   ; The answers, which the program's first start takes over.
@@ -595,6 +607,7 @@ answered:
   WriteRegDWORD HKLM "${KV_UNINSTALL_KEY}" "NoRepair" 1
   ; What the uninstaller offers to remove when the user asks.
   WriteRegStr HKLM "${KV_UNINSTALL_KEY}" "ReceiveFolder" "$KvReceiveFolder"
+  WriteRegStr HKLM "${KV_UNINSTALL_KEY}" "DirectoryRegistered" "$KvDirectoryOurs"
 SectionEnd
 
 ; ---- Uninstalling -------------------------------------------------------------------------
@@ -667,7 +680,10 @@ FunctionEnd
 Section "Uninstall"
   Call un.CloseRunningProgram
 
-  UnRegDLL "$INSTDIR\kvils.dll"
+  ReadRegStr $0 HKLM "${KV_UNINSTALL_KEY}" "DirectoryRegistered"
+  ${If} $0 == "1"
+    UnRegDLL "$INSTDIR\kvils.dll"
+  ${EndIf}
   Delete "$INSTDIR\kvplus.exe"
   Delete "$INSTDIR\Setup.dll"
   Delete "$INSTDIR\kvils.dll"
