@@ -3,6 +3,10 @@
 // make of real entry files (a stale one is deleted).
 #include <shlobj.h>
 
+#include <functional>
+
+#include "kv_dll_entry_guard.h"
+
 #include "foldhook_test_support.h"
 
 namespace kv_test {
@@ -198,6 +202,58 @@ TEST_F(Fh_Object, PersistFileAnswersOnlyLoad) {
     EXPECT_EQ(E_FAIL, persist->SaveCompleted(L"x.kvl"));
     LPOLESTR name = nullptr;
     EXPECT_EQ(E_FAIL, persist->GetCurFile(&name));
+}
+
+}  // namespace
+}  // namespace kv_test
+
+namespace kv_test {
+namespace {
+
+std::vector<std::string>& GuardReports() {
+    static std::vector<std::string> reports;
+    return reports;
+}
+
+void WINAPI RecordGuardReport(const char* entry, const char* what) { GuardReports().push_back(std::string(entry) + ": " + what); }
+
+// A failure inside a method reaches the shell as a failure code, never as an exception.
+TEST_F(Fh_Object, AFailureInsideAMethodIsReportedAndAnswered) {
+    MakeEntry("Ann");
+    const std::string file = WriteEntryFile("Ann");
+    Com<IShellExtInit> init;
+    ASSERT_EQ(S_OK, InitializedOn({file}, init));
+    Com<IContextMenu> menu;
+    ASSERT_EQ(S_OK, init->QueryInterface(IID_IContextMenu, menu.Receive()));
+    using Guard_Seam = KvEntryReporter(WINAPI*)(const char*, KvEntryReporter);
+    const auto seam = ProcOf<Guard_Seam>(Extension(), "KvEntryGuardSeam");
+    ASSERT_NE(nullptr, seam);
+    GuardReports().clear();
+    const struct {
+        const char* entry;
+        std::function<HRESULT()> call;
+    } cases[] = {
+        {"Com_KvFoldhook::QueryContextMenu",
+         [&] {
+             HMENU host = ::CreatePopupMenu();
+             const HRESULT result = menu->QueryContextMenu(host, 0, 100, 200, CMF_NORMAL);
+             ::DestroyMenu(host);
+             return result;
+         }},
+        {"Com_KvFoldhook::Initialize", [&] { return init->Initialize(nullptr, nullptr, nullptr); }},
+        {"DllCanUnloadNow", [&] { return ProcOf<HRESULT(WINAPI*)()>(Extension(), "DllCanUnloadNow")(); }},
+    };
+    for (const auto& c : cases) {
+        seam(c.entry, &RecordGuardReport);
+        EXPECT_EQ(E_OUTOFMEMORY, c.call()) << c.entry;
+    }
+    seam(nullptr, nullptr);
+    ASSERT_EQ(3u, GuardReports().size());
+    EXPECT_EQ("Com_KvFoldhook::QueryContextMenu: out of memory", GuardReports()[0]);
+    // Once the plant is gone the method works again.
+    HMENU host = ::CreatePopupMenu();
+    EXPECT_EQ(8, HRESULT_CODE(menu->QueryContextMenu(host, 0, 100, 200, CMF_NORMAL)));
+    ::DestroyMenu(host);
 }
 
 }  // namespace
