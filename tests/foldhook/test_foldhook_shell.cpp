@@ -265,6 +265,35 @@ TEST_F(Fh_Drop_On_Ann, ADropOnAnEntryFileOfAnotherNameGoesToTheEntryItNames) {
     EXPECT_EQ(1u, Queued("Ann").size());
 }
 
+TEST_F(Fh_Drop_On_Ann, AQueueThatCannotTakeTheFilesStartsNoDelivery) {
+    Load();
+    {
+        Aps_Send_Entry_Container queue;
+        queue.SetQualifier("Ann");
+        Aps_Send_Entry before;
+        before.setFile(CString(WriteScratchFile("before.txt", "0").c_str()));
+        queue.Insert(&before);
+    }
+    const std::string queueFile = std::string(ExtensionFolder()) + "SndQ_Ann.Dat";
+    ASSERT_TRUE(FileExists(queueFile));
+    Com<IDataObject> data;
+    ShellDataObject({WriteScratchFile("one.txt", "1"), WriteScratchFile("two.txt", "22")}, data);
+    DWORD effect = 0;
+    {
+        // Another program holds the queue file for itself while the files are dropped.
+        HANDLE held = ::CreateFileA(queueFile.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, held);
+        EXPECT_EQ(S_OK, m_target->Drop(data.Get(), 0, POINTL{0, 0}, &effect));
+        ::CloseHandle(held);
+    }
+    EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_COPY), effect);
+    // No delivery of a queue the user did not mean; the failure shown once; what was queued
+    // before stays.
+    EXPECT_TRUE(Seams().starts.empty());
+    EXPECT_EQ(1u, Seams().boxes.size());
+    EXPECT_EQ(1u, Queued().size());
+}
+
 TEST_F(Fh_Drop, NothingIsQueuedForAnEntryFileWithoutItsEntry) {
     const std::string file = WriteScratchFile("Ann.kvl", "((3 ,0 ,An");
     Com<IPersistFile> persist;
