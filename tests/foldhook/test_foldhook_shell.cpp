@@ -294,6 +294,58 @@ TEST_F(Fh_Drop_On_Ann, AQueueThatCannotTakeTheFilesStartsNoDelivery) {
     EXPECT_EQ(1u, Queued().size());
 }
 
+// A drag source that lets go as soon as the drag asks: the drop falls on the window under
+// the mouse.
+class Immediate_Drop_Source : public IDropSource {
+public:
+    STDMETHODIMP QueryInterface(REFIID riid, void** object) override {
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDropSource)) {
+            *object = static_cast<IDropSource*>(this);
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP QueryContinueDrag(BOOL escape, DWORD) override { return escape ? DRAGDROP_S_CANCEL : DRAGDROP_S_DROP; }
+    STDMETHODIMP GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
+};
+
+TEST_F(Fh_Drop_On_Ann, ARealDragOfThreeFilesIsQueued) {
+    Load();
+    ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = ::DefWindowProcA;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "KvFoldhookDropWindow";
+    ::RegisterClassA(&wc);
+    HWND window = ::CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "drop here", WS_POPUP | WS_VISIBLE, 100, 100, 300, 300,
+                                    nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(nullptr, window);
+    ASSERT_EQ(S_OK, ::RegisterDragDrop(window, m_target.Get()));
+    ::SetForegroundWindow(window);
+    ::SetCursorPos(250, 250);
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
+    const std::vector<std::string> files = {WriteScratchFile("one.txt", "1"), WriteScratchFile("two.txt", "22"),
+                                            WriteScratchFile("three.txt", "333")};
+    Com<IDataObject> data;
+    ShellDataObject(files, data);
+    Immediate_Drop_Source source;
+    DWORD effect = DROPEFFECT_NONE;
+    const HRESULT dragged = ::DoDragDrop(data.Get(), &source, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect);
+    ::RevokeDragDrop(window);
+    ::DestroyWindow(window);
+    ::UnregisterClassA(wc.lpszClassName, wc.hInstance);
+    ::OleUninitialize();
+    EXPECT_EQ(DRAGDROP_S_DROP, dragged);
+    EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_COPY), effect);
+    EXPECT_EQ(3u, Queued().size());
+    ASSERT_EQ(1u, Seams().starts.size());
+    EXPECT_EQ("\"/eAnn\" /v", Seams().starts[0].second);
+}
+
 TEST_F(Fh_Drop, NothingIsQueuedForAnEntryFileWithoutItsEntry) {
     const std::string file = WriteScratchFile("Ann.kvl", "((3 ,0 ,An");
     Com<IPersistFile> persist;
