@@ -293,6 +293,35 @@ TEST_F(Fh_Menu_On_Ann, AProgramThatCannotStartIsReportedAndTheVerbEnds) {
     EXPECT_EQ("Kestravon could not be started for Ann.", Seams().boxes[0]);
 }
 
+// The chat verb with the real start: the program registered for "kvplus.exe" is the built
+// one, and it opens Ann's window for the chat.
+TEST_F(Fh_Menu_On_Ann, ChatStartsTheRegisteredProgramOnTheEntry) {
+    Load();
+    InstallSeams(false);
+    const char* appPath = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\kvplus.exe";
+    const std::string program = WindowsPath(KV_PROGRAM);
+    ASSERT_EQ(ERROR_SUCCESS, ::RegSetValueA(HKEY_LOCAL_MACHINE, appPath, REG_SZ, program.c_str(),
+                                            static_cast<DWORD>(program.size())));
+    const HRESULT invoked = Invoke(0);
+    HWND entryWindow = nullptr;
+    for (int waited = 0; waited < 60000 && !entryWindow; waited += 100) {
+        ::Sleep(100);
+        entryWindow = Aps_FindEntryWindow("Ann");
+    }
+    ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, appPath);
+    EXPECT_EQ(S_OK, invoked);
+    EXPECT_TRUE(Seams().boxes.empty());
+    ASSERT_NE(nullptr, entryWindow) << "no window of Ann's entry appeared";
+    // The program this test started ends with it.
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(entryWindow, &processId);
+    if (HANDLE started = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId)) {
+        ::TerminateProcess(started, 0);
+        ::WaitForSingleObject(started, 10000);
+        ::CloseHandle(started);
+    }
+}
+
 TEST_F(Fh_Menu_On_Ann, DeleteRemovesTheEntryAndItsFile) {
     Load();
     EXPECT_EQ(S_OK, Invoke(6));
