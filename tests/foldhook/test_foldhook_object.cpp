@@ -100,6 +100,11 @@ TEST_F(Fh_Object, ThousandObjectsComeAndGoWithoutLeaks) {
     ::GetProcessHandleCount(::GetCurrentProcess(), &after);
     EXPECT_EQ(S_OK, entry.canUnloadNow());
     EXPECT_LE(after, before + 5) << "handles before " << before << ", after " << after;
+    // COM unloads the library once it says it may, and loads it again for the next object.
+    ::CoFreeUnusedLibrariesEx(0, 0);
+    EXPECT_EQ(nullptr, Extension());
+    InstallSeams();
+    cycle();
 }
 
 TEST_F(Fh_Object, AnswersItsSixInterfacesFromOneObject) {
