@@ -60,6 +60,12 @@ private:
 
 class Fh_Menu_On_Ann : public Fh_Menu {
 protected:
+    // The objects go before the apartment that made them.
+    void TearDown() override {
+        m_menu.Reset();
+        m_init.Reset();
+        Fh_Menu::TearDown();
+    }
     void Load(bool connected = false, const char* address = "") {
         MakeEntry("Ann", 0, connected, address);
         m_file = WriteEntryFile("Ann");

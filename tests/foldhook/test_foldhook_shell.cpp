@@ -47,6 +47,12 @@ std::vector<DWORD> PixelsOf(HICON icon) {
 
 class Fh_Icon_Of_Ann : public Fh_Icon {
 protected:
+    // The objects go before the apartment that made them.
+    void TearDown() override {
+        m_icon.Reset();
+        m_persist.Reset();
+        Fh_Icon::TearDown();
+    }
     void Load(const Aps_Entry_Icon& icon, bool connected) {
         Aps_Entry_Icon_Container icons;
         Aps_Entry_Icon stored(icon);
@@ -193,6 +199,12 @@ TEST_F(Fh_Copy_Hook, OtherPathsGoAheadWithoutAQuestion) {
 
 class Fh_Drop_On_Ann : public Fh_Drop {
 protected:
+    // The objects go before the apartment that made them.
+    void TearDown() override {
+        m_target.Reset();
+        m_persist.Reset();
+        Fh_Drop::TearDown();
+    }
     // The entry file as the user may have renamed it.
     void Load(const char* fileName = "Ann.kvl") {
         MakeEntry("Ann");
