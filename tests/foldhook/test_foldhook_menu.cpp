@@ -5,6 +5,9 @@
 // entry file to the new name.
 #include <shlobj.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "entries/aps_entry_windows.h"
 #include "foldhook_test_support.h"
 
@@ -297,6 +300,12 @@ TEST_F(Fh_Menu_On_Ann, AProgramThatCannotStartIsReportedAndTheVerbEnds) {
     EXPECT_EQ(S_OK, invoked);
     ASSERT_EQ(1u, Seams().boxes.size());
     EXPECT_EQ("Kestravon could not be started for Ann.", Seams().boxes[0]);
+    // The failure is in the extension's log, beside the library (the program's folder), with
+    // the menu's catch site.
+    std::ifstream in(std::string(ExtensionFolder()) + "kvfoldhk.exc", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, log.find("fhookmnu")) << log;
+    EXPECT_NE(std::string::npos, log.find("Kestravon+ Shell Extension")) << log;
 }
 
 // The chat verb with the real start: the program registered for "kvplus.exe" is the built
