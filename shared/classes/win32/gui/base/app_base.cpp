@@ -24,9 +24,18 @@ App_Base::App_Base(LPCTSTR lpszAppName) : CWinApp(lpszAppName), m_unknownText("U
 App_Base::~App_Base() { CloseExceptionLog(); }
 
 CString App_Base::GetExceptionLogPath() const {
-    CString path;
-    Osc_GetModuleDirectory(path);
-    return path + AfxGetAppName() + ".exc";
+    // Beside the module the application belongs to: the program's own file, or, for a
+    // library loaded by another program (the shell extension), the library's, never the
+    // loading program's folder.
+    char module[MAX_PATH + 1] = "";
+    const DWORD length = ::GetModuleFileNameA(m_hInstance, module, MAX_PATH);
+    CString path(module, static_cast<int>(length < MAX_PATH ? length : 0));
+    const int slash = path.ReverseFind('\\');
+    if (slash < 0) {
+        Osc_GetModuleDirectory(path);
+        return path + AfxGetAppName() + ".exc";
+    }
+    return path.Left(slash + 1) + AfxGetAppName() + ".exc";
 }
 
 BOOL App_Base::InitInstance() {

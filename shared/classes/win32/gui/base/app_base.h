@@ -70,7 +70,8 @@ public:
     // Replaces the file-name part of the help file's path, keeping its folder.
     void SetHelpFileName(const char* name);
 
-    // Where InitInstance opens the exception log.
+    // Where InitInstance opens the exception log: beside the application's module (a DLL's
+    // beside the DLL).
     CString GetExceptionLogPath() const;
 
 private:
