@@ -32,13 +32,18 @@ SIZE = 256 << 20  # some seconds on the line: long enough for a Cancel part-way
 
 class ResultNotice(notes.NoteCopies):
     def cancel_receiving(self, seconds=120):
-        """The answering user clicks Cancel in the receiving window as soon as it shows."""
+        """The answering user clicks Cancel in the receiving window once it shows; the caller's
+        log then tells of the file the other side cancelled (a click the window missed while it
+        was opening is made again after a while)."""
+        cancelled = self.caller.events().count("Tried to send (they canceled)")
         end = time.monotonic() + seconds
         while time.monotonic() < end:
-            if self.answerer.probe("click", RECEIVING_DIALOG, str(IDCANCEL))[0] == 0:
+            if not self.answerer.window(RECEIVING_DIALOG, 10):
+                continue
+            self.answerer.post(RECEIVING_DIALOG, WM_COMMAND, IDCANCEL)
+            if pair.wait_for(lambda: self.caller.events().count("Tried to send (they canceled)") > cancelled, 15):
                 return
-            time.sleep(0.1)
-        self.fail("the answerer shows no receiving window: " + self.state())
+        self.fail("nothing was cancelled: " + self.state())
 
     def notice_texts(self):
         return {control: self.caller.probe("control-text", FAILED_NOTICE, str(control))[1]
@@ -72,7 +77,8 @@ class ResultNotice(notes.NoteCopies):
                     lambda: self.caller.probe("button-state", FAILED_NOTICE, str(button))[1].startswith("1 "), 30),
                     "the choice is made")
                 self.assertEqual(0, self.caller.probe("click", FAILED_NOTICE, str(IDOK))[0])
-                self.assertTrue(self.caller.gone(FAILED_NOTICE), "the notice closes with OK")
+                self.assertTrue(self.caller.gone(FAILED_NOTICE), "the notice closes with OK; shown: %r; %s" % (
+                    self.caller.probe("windows")[1], self.state()))
                 self.assertTrue(pair.wait_for(lambda: self.queued() == queue_after, 30),
                                 "the queue after %s: %r" % (choice, self.queued()))
                 self.assertTrue(os.path.isfile(os.path.join(self.outbox, "refused 256M.bin")),
