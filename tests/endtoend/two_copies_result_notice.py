@@ -32,16 +32,16 @@ SIZE = 256 << 20  # some seconds on the line: long enough for a Cancel part-way
 
 class ResultNotice(notes.NoteCopies):
     def cancel_receiving(self, seconds=120):
-        """The answering user clicks Cancel in the receiving window once it shows; the caller's
-        log then tells of the file the other side cancelled (a click the window missed while it
-        was opening is made again after a while)."""
+        """The answering user clicks Cancel in the receiving window once it shows, again every
+        two seconds (a click the window missed while it was opening), until the caller's log
+        tells of the file the other side cancelled."""
         cancelled = self.caller.events().count("Tried to send (they canceled)")
         end = time.monotonic() + seconds
         while time.monotonic() < end:
             if not self.answerer.window(RECEIVING_DIALOG, 10):
                 continue
             self.answerer.post(RECEIVING_DIALOG, WM_COMMAND, IDCANCEL)
-            if pair.wait_for(lambda: self.caller.events().count("Tried to send (they canceled)") > cancelled, 15):
+            if pair.wait_for(lambda: self.caller.events().count("Tried to send (they canceled)") > cancelled, 2):
                 return
         self.fail("nothing was cancelled: " + self.state())
 
