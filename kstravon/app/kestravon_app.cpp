@@ -11,7 +11,6 @@
 #include "classes/base/exc_runtime.h"
 #include "classes/win32/base/thd_mngr.h"
 #include "classes/win32/gui/printing/gfc_page_setup.h"
-#include "classes/win32/services/osc_mapi.h"
 #include "classes/win32/services/osc_sys.h"
 #include "classes/transport/transfer/request_registration.h"
 #include "connection/cnt_kv_program_hooks.h"
@@ -24,6 +23,7 @@
 #include "startup/kv_command_line_info.h"
 #include "startup/kv_first_run.h"
 #include "startup/kv_foldhook_registration.h"
+#include "startup/kv_program_end.h"
 
 #include <afxsock.h>
 
@@ -142,6 +142,8 @@ bool KestravonApp::RunStartSteps() {
     Aps_Kestravon_Thread_Starter::InstallWindowOpener();
     // Two copies under test tell the test what their chat bars show.
     Gui_Chat_Test_Answers::InstallWhenAsked();
+    // The program's end logs off the mail session a log-on dialog opened.
+    Kv_InstallProgramEndSteps();
     FailWhenAsked(6);
     KV_CCommandLineInfo line;
     ParseProgramCommandLine(line, m_lpCmdLine);
@@ -191,7 +193,7 @@ void KestravonApp::LetThreadsEnd(DWORD waitMs) {
 int KestravonApp::ExitInstance() {
     // The mail session the user helped open is kept for the program's whole life (so that
     // later mails do not ask again): it ends with the program, after the last window thread.
-    Osc_Mapi().LogOff();
+    Kv_RunProgramEndSteps();
     const int result = App_Kestravon_Base::ExitInstance();
     return m_startFailed ? kFailedRunExitCode : result;
 }

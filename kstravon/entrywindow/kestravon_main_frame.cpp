@@ -9,6 +9,7 @@
 #include "connection/cnt_call_receiver.h"
 #include "chatwindow/gui_chat_ids.h"
 #include "classes/base/exc_logic.h"
+#include "classes/base/osc_hook.h"
 #include "classes/win32/base/osc_resource_string.h"
 #include "classes/win32/base/thd_mngr.h"
 #include "classes/win32/gui/bars/gui_bar_ids.h"
@@ -49,6 +50,8 @@ int DisplayHeight() { return CClientDC(nullptr).GetDeviceCaps(VERTRES); }
 std::atomic<KestravonMainFrame::Screen_Height> g_screenHeight{DisplayHeight};
 
 bool IsLowResolutionScreen() { return g_screenHeight.load()() <= KestravonMainFrame::kLowResolutionHeight; }
+
+Osc_Hook<UINT> g_connectionTimerMs;
 
 }  // namespace
 
@@ -96,6 +99,8 @@ KestravonMainFrame::Screen_Height KestravonMainFrame::SetScreenHeight(Screen_Hei
     return g_screenHeight.exchange(height ? height : DisplayHeight);
 }
 
+UINT KestravonMainFrame::SetConnectionTimerPeriod(UINT milliseconds) { return g_connectionTimerMs.Set(milliseconds); }
+
 BOOL KestravonMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
     if (!Gui_MainFrame::PreCreateWindow(cs)) return FALSE;
     cs.lpszClass = m_windowClass;
@@ -142,7 +147,8 @@ int KestravonMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         DockControlBarEx(&m_chatBar, AFX_IDW_DOCKBAR_BOTTOM, 0, 0, 1.0f, barHeight);
     }
     loadDockState(kDockLayoutName);
-    SetTimer(kConnectionTimer, kConnectionTimerMs, nullptr);
+    const UINT period = g_connectionTimerMs.Get();
+    SetTimer(kConnectionTimer, period ? period : kConnectionTimerMs, nullptr);
     return 0;
 }
 

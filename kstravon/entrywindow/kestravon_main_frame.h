@@ -101,6 +101,10 @@ public:
     // screens. Null: the display's again. Returns the one replaced.
     using Screen_Height = int (*)();
     static Screen_Height SetScreenHeight(Screen_Height height);
+    // The period of the connection timer that ends an answered call by the answering side's
+    // time limits: kConnectionTimerMs unless a test sets another for the windows made after
+    // (0: kConnectionTimerMs again). Returns the one replaced (0 for the default).
+    static UINT SetConnectionTimerPeriod(UINT milliseconds);
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;

@@ -43,6 +43,8 @@ TRANSFER_SETTINGS = ("< 1 > ,((0 ,2880) ,0 ,10) ,< 1 >(1 ,1 ,1 ,0 ,0 ,1 ,%d ,2 ,
 SENDING_DIALOG = "title:Sending to " + ENTRY
 XFR_FILE_COUNT, XFR_FILE_NAME, XFR_FILE_BYTES, XFR_ALL_BYTES, XFR_ELAPSED = 1172, 1174, 1132, 1193, 1195
 XFR_COMPRESSION = 1181
+# The delivery result notice's title line.
+SENT_TITLE = 1206
 
 # The send queue's file: a header area of 50 bytes, then one 300-byte slot per record.
 QUEUE_HEADER_AREA = 50
@@ -408,6 +410,17 @@ class Deliveries(DeliveryCopies):
         reason = re.search(r"Tried to send \(([^)]*)\)[^<]*kept\.txt", self.caller.events()).group(1)
         self.assertEqual("file already exists", reason, "refused by the rule for existing files")
         self.assertEqual(1, self.caller.events().count("kept.txt"))
+        # Not every file was delivered: the caller's window gives the notice of the files not
+        # delivered (the refused one has left the queue), which OK closes.
+        notice = "title:File(s) Not Delivered"
+        self.assertTrue(self.caller.window(notice, 60), "the result notice; shown: %r" % self.caller.probe("windows")[1])
+        title = self.caller.probe("control-text", notice, str(SENT_TITLE))[1]
+        self.assertTrue(title.startswith("The file(s) you failed to deliver to %s, at " % ENTRY), title)
+        self.assertTrue(title.endswith(", are listed below:"), title)
+        self.assertEqual(0, self.caller.probe("click", notice, "1")[0])
+        if not self.caller.gone(notice):
+            self.fail("OK closes the notice; shown: %r; box: %r" % (self.caller.probe("windows")[1],
+                                                                   self.caller.probe("message-box", "3000")))
         self.end_both(answering, calling)
 
     def expect_delivered_or_refused(self, delivered, seconds):

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <afxsock.h>
+
 #include <atomic>
 #include <string>
 #include <thread>
@@ -18,6 +20,8 @@
 #include "classes/win32/tasks/deploy_task.h"
 #include "commands/cmd_entry_sheet.h"
 #include "connection/cnt_kv.h"
+#include "connection_test_support.h"
+#include "conversations/utl_hand_off.h"
 #include "entries/aps_kestravon_entry.h"
 #include "entries/aps_kestravon_entry_container.h"
 #include "entry_test_support.h"
@@ -30,12 +34,14 @@
 #include "resultnotice/aps_sent_message_ids.h"
 #include "entrywindow/thd_kestravon.h"
 #include "pickup/req_file_pickup_notify.h"
+#include "settings/aps_answer_security.h"
 #include "settings/aps_instant_delivery_settings.h"
 #include "settings/aps_table.h"
 #include "support/message_box_recorder.h"
 #include "classes/base/exc_runtime.h"
 #include "programdialogs/program_dialogs_ids.h"
 #include "programwindows/kv_window_opener.h"
+#include "registration/kv_registration.h"
 #include "test_doorman.h"
 #include "support/throws_own.h"
 
@@ -287,6 +293,77 @@ TEST_F(EntryWindow, TheChatBarFollowsTheEntrysConnectionAndAPostedLineMarksIt) {
     bar.getChatTask().NoteChatPosted();
     EXPECT_TRUE(connection->IsAskingBeforeRelease());
     ::PostMessageA(ann, WM_CLOSE, 0, 0);
+}
+
+// Windows that take calls, as the program's start lets them: Winsock started for the whole
+// process. A CTest entry of their own runs them, so that the other tests keep the process
+// they were written for (no socket works there).
+class EntryWindowCall : public EntryWindow {};
+
+// The window ends an answered call by itself, on its own timer, once the answering side's
+// limit of length or of inactivity is reached (limits of 0 minutes are reached at the first
+// tick; the test's timer ticks every 50 ms); a call within its limits stays up.
+TEST_F(EntryWindowCall, TheWindowEndsAnAnsweredCallByItsLengthOrItsInactivity) {
+    kv_test::Test_Answer_Mode answerMode;
+    // What the program's start does for its windows' calls: sockets, and the prototypes the
+    // conversation a call starts is made from.
+    ASSERT_TRUE(AfxSocketInit());
+    Kv_RegisterProgramPrototypes();
+    struct Period_Reset {
+        UINT before = KestravonMainFrame::SetConnectionTimerPeriod(50);
+        ~Period_Reset() { KestravonMainFrame::SetConnectionTimerPeriod(before); }
+    } periodReset;
+    struct Case {
+        const char* what;
+        bool limitLength;
+        int lengthMinutes;
+        bool limitInactivity;
+        int inactivityMinutes;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"length reached", true, 0, false, 0, true},
+        {"inactive long enough", false, 0, true, 0, true},
+        {"within both limits", true, 30, true, 15, false},
+        {"no limits", false, 0, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Aps_Answer_Security limits;
+        limits.setLimitsConnectionLength(c.limitLength);
+        limits.setConnectionLengthLimit(c.lengthMinutes);
+        limits.setDisconnectsWhenInactive(c.limitInactivity);
+        limits.setInactivityLimit(c.inactivityMinutes);
+        Aps_Answer_Security_Container table;
+        Aps_StoreAsFirst(table, limits);
+
+        HWND ann = Open("Ann");
+        ASSERT_NE(nullptr, ann);
+        auto* thread = dynamic_cast<Thd_Kestravon*>(Thd_Manager::Instance().FindByName("Ann"));
+        ASSERT_NE(nullptr, thread);
+        // The window is made before its connection: the call is handed over once both are.
+        ASSERT_TRUE(WaitUntil([&] { return thread->GetConnection() != nullptr; }));
+        Cnt_KV* connection = thread->GetConnection();
+        kv_test::Socket_Pair call;
+        auto* handOff = new Utl_HandOff;
+        handOff->Set(static_cast<std::uintptr_t>(call.mine), Utl_HandOff::ListenSocket);
+        const DWORD tick = handOff->GetCreationTick();
+        ASSERT_TRUE(::PostMessageA(ann, KestravonMainFrame::kConnectionCommandMessage, KestravonMainFrame::kTakeOverCommand,
+                                   reinterpret_cast<LPARAM>(handOff)));
+        if (c.ends) {
+            EXPECT_TRUE(call.PeerSeesClose()) << "the window ended the call";
+            EXPECT_TRUE(WaitUntil([&] { return answerMode.lastRestartTick.load() == tick; }))
+                << "answer mode listens again after the call";
+        } else {
+            ASSERT_TRUE(WaitUntil([&] { return connection->GetStatus() == CntBase::kConnected; }));
+            EXPECT_FALSE(call.PeerSeesClose(1000)) << "twenty ticks later the call is still up";
+            EXPECT_EQ(CntBase::kConnected, connection->GetStatus());
+            ::PostMessageA(ann, KestravonMainFrame::kDisconnectRequestMessage, 0, 0);
+            EXPECT_TRUE(call.PeerSeesClose());
+        }
+        if (::IsWindow(ann)) ::PostMessageA(ann, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(WaitUntil([] { return !ThreadRuns("Ann"); }));
+    }
 }
 
 }  // namespace
