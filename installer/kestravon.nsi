@@ -1,7 +1,8 @@
 ; The Kestravon+ installer. makensis builds it from the build's program and libraries:
 ;   makensis -DKV_ARCH=x86_64|i686 -DKV_PROGRAM=kvplus.exe -DKV_SETUP_DLL=Setup.dll
 ;            -DKV_DIRECTORY_DLL=kvils.dll -DKV_ICON=kestravon.ico -DKV_OUTFILE=setup.exe
-;            -DKV_SHELL_EXTENSION={class id of the shell extension} kestravon.nsi
+;            -DKV_SHELL_EXTENSION={class id of the shell extension} -DKV_SHELL_EXTENSION_DLL=kvfoldhk.Dll
+;            kestravon.nsi
 ;
 ; It asks the set-up questions on pages of its own and leaves the answers under
 ; HKEY_CURRENT_USER\Software\Morvenhal\Kestravon\Setup, which the program's first start takes
@@ -549,6 +550,8 @@ Section "Kestravon+" SecProgram
   File "/oname=kvplus.exe" "${KV_PROGRAM}"
   File "/oname=Setup.dll" "${KV_SETUP_DLL}"
   File "/oname=kvils.dll" "${KV_DIRECTORY_DLL}"
+  ; The shell extension, which the program's registration at every start names beside it.
+  File "/oname=kvfoldhk.Dll" "${KV_SHELL_EXTENSION_DLL}"
   ; The program's address-server client: a COM component the program creates by its class.
   ; Registered only where no directory component is registered yet (or ours is): a system's
   ; own stays as it is, and the uninstaller removes only a registration this installer made.
@@ -687,8 +690,11 @@ Section "Uninstall"
   Delete "$INSTDIR\kvplus.exe"
   Delete "$INSTDIR\Setup.dll"
   Delete "$INSTDIR\kvils.dll"
-  ; The program's exception log.
+  ; The shell may hold its extension loaded: then it goes at the next restart.
+  Delete /REBOOTOK "$INSTDIR\kvfoldhk.Dll"
+  ; The exception logs of the program and of the shell extension.
   Delete "$INSTDIR\Kestravon.exc"
+  Delete "$INSTDIR\kvfoldhk.exc"
 
   SetShellVarContext all
   Delete "$SMPROGRAMS\${KV_TITLE}\${KV_TITLE}.lnk"

@@ -36,7 +36,7 @@ PROGRAM_REGISTRATION = ("software\\classes\\.kvl", "software\\classes\\kestravon
                         "software\\classes\\*\\shellex\\copyhookhandlers\\kvlcopyhook")
 APPROVED_KEY = "software\\microsoft\\windows\\currentversion\\shell extensions\\approved"
 START_MENU = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Kestravon+"
-INSTALLED_FILES = ("kvplus.exe", "Setup.dll", "kvils.dll", "uninstall.exe")
+INSTALLED_FILES = ("kvplus.exe", "Setup.dll", "kvils.dll", "kvfoldhk.Dll", "uninstall.exe")
 SETUP_TITLE = "Kestravon+ Setup"
 UNINSTALL_TITLE = "Kestravon+ Uninstall"
 # The wizard's header title (its text says which page shows) and buttons.
