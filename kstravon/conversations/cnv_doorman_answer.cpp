@@ -188,9 +188,18 @@ int Cnv_Doorman_Load_Application::findEntry(CString& entryName, Aps_Security& re
         entry.setName(caller);
         entry.setUniqueName(caller);
         entry.setFillFromCaller(true);
+        // A modem call's line gets a packet layer of its own in the entry's window, and a call
+        // whose authentication answer mode opened on its own layer does not connect: over a
+        // modem the window opens authentication, and the new entry is stored first.
+        if (answer.handOff().GetKind() == Utl_HandOff::ModemCall) {
+            Aps_Kestravon_Entry_Container phonebook;
+            entryName = phonebook.insertUnderFreeName(&entry);
+            return entryName.IsEmpty() ? Cnv_Strings::kCannotCreateEntry : 0;
+        }
         m_newEntry = entry;
     } catch (Exc_Exception* e) {
         EXC_END(e);
+        entryName.Empty();
         return Cnv_Strings::kCannotCreateEntry;
     }
     return kNewCaller;
