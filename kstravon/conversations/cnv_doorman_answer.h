@@ -17,7 +17,9 @@
 // method is not the template's gets this side's record and the call ends (it reads "methods
 // differ"), with nothing stored and no entry window started. Only a caller that meets the
 // method has its entry stored and its window started; that window's authentication goes on
-// from this side's record, with the caller's record the hand-off carries.
+// from this side's record, with the caller's record the hand-off carries. A new caller over a
+// modem line is stored first and its window opens authentication (the line gets a packet layer
+// of its own in the window).
 #pragma once
 
 #include <memory>
