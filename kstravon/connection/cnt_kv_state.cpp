@@ -272,6 +272,7 @@ void Cnt_KV::TakeOver(Utl_HandOff* handOff) {
     }
     m_connectTime.Restamp();
     m_handOffTick = owned->GetCreationTick();
+    m_callerSecurity = owned->GetCallerSecurity();
 
     CntBase* device = nullptr;
     switch (owned->GetKind()) {
@@ -311,7 +312,10 @@ void Cnt_KV::OnConnected() {
         AddProgressLine(Cnt_Strings::kConnect);
         StayConnected(true);
     }
-    m_converse.Start(m_originating, &m_conversationSide, &m_stream);
+    std::shared_ptr<const Security_Info_Exchange> callerSecurity;
+    if (!m_originating) callerSecurity = std::move(m_callerSecurity);
+    m_callerSecurity.reset();
+    m_converse.Start(m_originating, &m_conversationSide, &m_stream, callerSecurity);
 }
 
 // ---- The end of the chain and the link ---------------------------------------------------------------

@@ -167,7 +167,10 @@ void Cnv_Authenticate_Security::exchangeRecords() {
         Cnv_Items::Flush(stream);
         m_peer.Read(stream);
     } else {
-        m_peer.Read(stream);
+        if (const auto& read = authenticate.callerSecurity())
+            m_peer = *read;
+        else
+            m_peer.Read(stream);
         m_own.Write(stream);
         Cnv_Items::Flush(stream);
     }
@@ -185,7 +188,8 @@ void Cnv_Authenticate_Security::doState() {
     Cnv_Authenticate& authenticate = conversation();
     Cnv_Connection_Manager& manager = authenticate.manager();
     manager.AddProgressLine(Cnv_LoadString(Cnv_Strings::kAuthenticating));
-    exchangeVersions();
+    // Answer mode exchanged the versions of a new caller's call.
+    if (authenticate.isOriginating() || !authenticate.callerSecurity()) exchangeVersions();
 
     const CString entryName = manager.GetEntryName();
     m_security = Cnv_Settings::LoadSecurity(entryName);

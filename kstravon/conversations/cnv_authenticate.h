@@ -27,7 +27,13 @@
 // 6. User information records each way (the calling side first); an entry made for a new
 //    caller takes the caller's area code, phone number and address.
 // Failure reasons: 0 not accepting, 1 methods, 2 unique names, 3 passwords, 4 keys, 5 other.
+//
+// The answering side of a new caller's call starts behind the caller's record: answer mode
+// exchanged the versions and read the record before it stored the caller's entry (it is
+// given with setCallerSecurity), and this side's record comes next.
 #pragma once
+
+#include <memory>
 
 #include "classes/win32/conversation/cnv_conversation.h"
 #include "conversations/security_info_exchange.h"
@@ -58,11 +64,16 @@ public:
     // This process's authentication version; tests of the version warning change it.
     static int& LocalVersion();
 
+    // The answering side: the caller's record, read already with the versions.
+    void setCallerSecurity(std::shared_ptr<const Security_Info_Exchange> record) { m_callerSecurity = std::move(record); }
+    const std::shared_ptr<const Security_Info_Exchange>& callerSecurity() const { return m_callerSecurity; }
+
 private:
     Cnv_Connection_Manager* m_manager = nullptr;  // not owned
     unsigned char m_originating = 0;
     Aps_User_Info m_peerUser;
     Aps_User_Info m_localUser;
+    std::shared_ptr<const Security_Info_Exchange> m_callerSecurity;
 };
 
 class Cnv_Authenticate_Security : public Cnv_State_Template<Cnv_Authenticate> {

@@ -164,7 +164,7 @@ CString FindCallerEntry(const CString& callerName) {
 }
 }  // namespace
 
-int Cnv_Doorman_Load_Application::findOrMakeEntry(CString& entryName, Aps_Security& refusing) {
+int Cnv_Doorman_Load_Application::findEntry(CString& entryName, Aps_Security& refusing) {
     Cnv_Doorman_Answer& answer = conversation();
     const CString& caller = answer.getCallerName();
     entryName = FindCallerEntry(caller);
@@ -188,24 +188,29 @@ int Cnv_Doorman_Load_Application::findOrMakeEntry(CString& entryName, Aps_Securi
         entry.setName(caller);
         entry.setUniqueName(caller);
         entry.setFillFromCaller(true);
-        // An entry that has the caller's name but not its unique name is someone else's: the
-        // new entry takes a name of its own.
-        Aps_Kestravon_Entry_Container phonebook;
-        entryName = phonebook.insertUnderFreeName(&entry);
+        // A modem call's line gets a packet layer of its own in the entry's window, and a call
+        // whose authentication answer mode opened on its own layer does not connect: over a
+        // modem the window opens authentication, and the new entry is stored first.
+        if (answer.handOff().GetKind() == Utl_HandOff::ModemCall) {
+            Aps_Kestravon_Entry_Container phonebook;
+            entryName = phonebook.insertUnderFreeName(&entry);
+            return entryName.IsEmpty() ? Cnv_Strings::kCannotCreateEntry : 0;
+        }
+        m_newEntry = entry;
     } catch (Exc_Exception* e) {
         EXC_END(e);
         entryName.Empty();
+        return Cnv_Strings::kCannotCreateEntry;
     }
-    return entryName.IsEmpty() ? Cnv_Strings::kCannotCreateEntry : 0;
+    return kNewCaller;
 }
 
-void Cnv_Doorman_Load_Application::refuse(const Aps_Security& security) {
-    const char* const where = "Cnv_Doorman_Load_Application::refuse";
+Security_Info_Exchange Cnv_Doorman_Load_Application::openAuthentication(const char* where) {
     Cnv_Doorman_Answer& answer = conversation();
     Stm_Communicator& stream = *getStream();
     Cnv_Items::WriteInt(stream, 0);
     // Authentication's opening, the answering side's part: its version first, then the
-    // caller's version and record, then this side's record.
+    // caller's version and record.
     Cnv_Items::WriteInt(stream, Cnv_Authenticate::LocalVersion());
     if (!Cnv_Items::Flush(stream)) Cnv_ThrowCommunicationError(where);
     int version = 0;
@@ -217,22 +222,101 @@ void Cnv_Doorman_Load_Application::refuse(const Aps_Security& security) {
     caller.Read(stream);
     answer.requireInTime(where);
     Cnv_RequireGood(stream, where);
+    return caller;
+}
+
+void Cnv_Doorman_Load_Application::answerRecordAndEnd(const Aps_Security& security, bool accepting,
+                                                       const char* where) {
     Security_Info_Exchange own;
+    bool filled = false;
+    if (accepting) {
+        // The record authentication itself would send.
+        try {
+            own.fillFromSecurity(security);
+            filled = true;
+        } catch (Exc_Exception* e) {
+            EXC_END(e);
+        }
+    }
+    if (!filled) {
+        try {
+            own.method = security.getAuthenticationMethod();
+        } catch (Exc_Exception* e) {
+            EXC_END(e);
+        }
+        own.providerName = security.getKeyString();
+    }
+    own.accepting = accepting;
+    Stm_Communicator& stream = *getStream();
+    own.Write(stream);
+    if (Cnv_Items::Flush(stream)) conversation().comm().Flush(Cnv_CurrentTimeouts().failureFlushMs);
+    Cnv_ThrowCommunicationError(where);
+}
+
+void Cnv_Doorman_Load_Application::refuse(const Aps_Security& security) {
+    const char* const where = "Cnv_Doorman_Load_Application::refuse";
+    openAuthentication(where);
+    answerRecordAndEnd(security, false, where);
+}
+
+CString Cnv_Doorman_Load_Application::storeNewCaller() {
+    Osc_Lock lock(EntryLookupLock());
+    // A call of the same caller may have stored its entry meanwhile: this call is that
+    // entry's, as any call of a known caller, unless that entry is on a call.
+    CString entryName = FindCallerEntry(conversation().getCallerName());
+    Aps_Kestravon_Entry_Container phonebook;
+    if (entryName.IsEmpty()) {
+        try {
+            // An entry that has the caller's name but not its unique name is someone else's:
+            // the new entry takes a name of its own.
+            entryName = phonebook.insertUnderFreeName(&m_newEntry);
+        } catch (Exc_Exception* e) {
+            EXC_END(e);
+            return CString();
+        }
+        if (entryName.IsEmpty()) return CString();
+    } else if (!phonebook.containsName(entryName) || phonebook.findByName(entryName)->isConnected()) {
+        return CString();
+    }
+    if (!conversation().receiver().acceptCall(entryName)) return CString();
+    markConnected(entryName, true);
+    return entryName;
+}
+
+void Cnv_Doorman_Load_Application::admitNewCaller() {
+    const char* const where = "Cnv_Doorman_Load_Application::admitNewCaller";
+    Cnv_Doorman_Answer& answer = conversation();
+    const Security_Info_Exchange caller = openAuthentication(where);
+    const Aps_Security& security = m_newEntry.getSecurity();
+    int method = -1;
     try {
-        own.method = security.getAuthenticationMethod();
+        method = security.getAuthenticationMethod();
     } catch (Exc_Exception* e) {
         EXC_END(e);
     }
-    own.providerName = security.getKeyString();
-    own.accepting = false;
-    own.Write(stream);
-    if (Cnv_Items::Flush(stream)) answer.comm().Flush(Cnv_CurrentTimeouts().failureFlushMs);
-    Cnv_ThrowCommunicationError(where);
+    // A caller that cannot meet the template's method reads that the methods differ; nothing
+    // was stored for it.
+    if (caller.method != method) answerRecordAndEnd(security, true, where);
+    const CString entryName = storeNewCaller();
+    if (entryName.IsEmpty()) answerRecordAndEnd(security, false, where);
+    // From here the connection belongs to the hand-off alone.
+    getStream()->Close();
+    answer.comm().Detach();
+    // A handshake interrupted on its way here has a connection nobody can trust.
+    if (answer.endWatch()) {
+        cancel(entryName);
+        Cnv_ThrowCommunicationError(where);
+    }
+    answer.handOff().SetCallerSecurity(std::make_shared<const Security_Info_Exchange>(caller));
+    // The entry was marked connected before its thread gets the call: the thread clears the
+    // mark when the call ends.
+    answer.receiver().takeCall(entryName, answer.handOff());
+    answer.setHandedOver();
 }
 
 bool Cnv_Doorman_Load_Application::admit(CString& entryName, Aps_Security& refusing, int& result) {
     Osc_Lock lock(EntryLookupLock());
-    result = findOrMakeEntry(entryName, refusing);
+    result = findEntry(entryName, refusing);
     if (result != 0) return true;
     Aps_Kestravon_Entry_Container phonebook;
     if (!phonebook.containsName(entryName)) {
@@ -290,6 +374,10 @@ void Cnv_Doorman_Load_Application::doState() {
     }
     // The refusal waits for the caller: other calls' look-ups need not wait with it.
     if (result == kRefusedBySecurity) refuse(refusing);
+    if (result == kNewCaller) {
+        admitNewCaller();
+        return;
+    }
 
     Cnv_Items::WriteInt(stream, result);
     if (!Cnv_Items::Flush(stream)) {

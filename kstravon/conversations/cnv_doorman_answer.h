@@ -11,6 +11,15 @@
 // calls is refused here, in the words authentication would use (the handshake's success,
 // then the opening of authentication with a record that accepts no call), so that the caller
 // reads "not accepting calls"; no entry is made or changed and no entry window starts.
+//
+// A new caller's entry is kept here, made from the template, while authentication opens: the
+// handshake's success, then the versions and the caller's security record. A caller whose
+// method is not the template's gets this side's record and the call ends (it reads "methods
+// differ"), with nothing stored and no entry window started. Only a caller that meets the
+// method has its entry stored and its window started; that window's authentication goes on
+// from this side's record, with the caller's record the hand-off carries. A new caller over a
+// modem line is stored first and its window opens authentication (the line gets a packet layer
+// of its own in the window).
 #pragma once
 
 #include <memory>
@@ -18,7 +27,9 @@
 #include "classes/base/gfcbuffr.h"
 #include "classes/win32/conversation/cnv_conversation.h"
 #include "conversations/cnv_answer_watch.h"
+#include "conversations/security_info_exchange.h"
 #include "conversations/utl_hand_off.h"
+#include "entries/aps_kestravon_entry.h"
 #include "settings/aps_answer_security.h"
 #include "settings/aps_security.h"
 
@@ -97,9 +108,11 @@ public:
 
 private:
     // The result code for the caller; the entry's name when it is 0. A caller refused by its
-    // entry's or the template's security gets kRefusedBySecurity with that security.
+    // entry's or the template's security gets kRefusedBySecurity with that security; a new
+    // caller the template admits gets kNewCaller, with its entry in m_newEntry (not stored).
     static constexpr int kRefusedBySecurity = -1;
-    int findOrMakeEntry(CString& entryName, Aps_Security& refusing);
+    static constexpr int kNewCaller = -2;
+    int findEntry(CString& entryName, Aps_Security& refusing);
     // Looks the caller's entry up (makes it for a new caller), has its thread ready for the
     // call and marks the entry connected; the result code as findOrMakeEntry's. False while
     // the entry is on a call (result 33696): nothing was asked of the entry's thread.
@@ -110,4 +123,18 @@ private:
     void cancel(const CString& entryName);
     // Answers success, then refuses in authentication's words; ends the call.
     [[noreturn]] void refuse(const Aps_Security& security);
+    // Answers success and opens authentication as the answering side: this side's version,
+    // then the caller's version (another ends the call) and record.
+    Security_Info_Exchange openAuthentication(const char* where);
+    // Sends this side's record for the security (accepting or not) and ends the call.
+    [[noreturn]] void answerRecordAndEnd(const Aps_Security& security, bool accepting, const char* where);
+    // A new caller: authentication opens, its method is judged against the template's, and
+    // only then is its entry stored and handed the call (with the caller's record).
+    void admitNewCaller();
+    // Stores the new caller's entry (or finds the one a call of the same caller stored
+    // meanwhile) and has its thread ready for the call; the entry's name, empty when the call
+    // cannot be taken.
+    CString storeNewCaller();
+
+    Aps_Kestravon_Entry m_newEntry;
 };

@@ -12,7 +12,8 @@ Thd_KV_Converse::~Thd_KV_Converse() {
     WaitForDeath(5000);
 }
 
-BOOL Thd_KV_Converse::Start(bool originate, Cnv_Connection_Manager* manager, Stm_Communicator* stream) {
+BOOL Thd_KV_Converse::Start(bool originate, Cnv_Connection_Manager* manager, Stm_Communicator* stream,
+                            std::shared_ptr<const Security_Info_Exchange> callerSecurity) {
     // The object is reused for every connection: the handle of the last one's thread goes.
     if (m_hThread) WaitForDeath(5000);
     m_hThread = nullptr;
@@ -21,6 +22,7 @@ BOOL Thd_KV_Converse::Start(bool originate, Cnv_Connection_Manager* manager, Stm
         m_originate = originate;
         m_manager = manager;
         m_stream = stream;
+        m_callerSecurity = std::move(callerSecurity);
     }
     SetName("Cnt_KV conversation");
     return CreateThreadUnderCaller();
@@ -30,11 +32,13 @@ int Thd_KV_Converse::Run() {
     bool originate;
     Cnv_Connection_Manager* manager;
     Stm_Communicator* stream;
+    std::shared_ptr<const Security_Info_Exchange> callerSecurity;
     {
         Osc_Lock lock(m_lock);
         originate = m_originate;
         manager = m_manager;
         stream = m_stream;
+        callerSecurity = m_callerSecurity;
     }
     try {
         if (stream) {
@@ -47,6 +51,7 @@ int Thd_KV_Converse::Run() {
             } else {
                 Cnv_Authenticate authenticate(manager, stream, Cnv_Authenticate::kInitialState,
                                               Cnv_Authenticate::Answering, false);
+                authenticate.setCallerSecurity(callerSecurity);
                 authenticate.execute();
             }
         }
@@ -67,6 +72,7 @@ void Thd_KV_Converse::Stop() {
     m_originate = false;
     m_manager = nullptr;
     m_stream = nullptr;
+    m_callerSecurity.reset();
 }
 
 void Thd_KV_Converse::clearFields() {
@@ -74,4 +80,5 @@ void Thd_KV_Converse::clearFields() {
     m_originate = false;
     m_manager = nullptr;
     m_stream = nullptr;
+    m_callerSecurity.reset();
 }

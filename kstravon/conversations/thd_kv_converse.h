@@ -6,11 +6,14 @@
 // anew for every connection.
 #pragma once
 
+#include <memory>
+
 #include "classes/base/osc_sync.h"
 #include "classes/base/osc_thread_safety.h"
 #include "classes/win32/base/thd_work.h"
 
 class Cnv_Connection_Manager;
+class Security_Info_Exchange;
 class Stm_Communicator;
 
 class Thd_KV_Converse : public Thd_Worker {
@@ -19,8 +22,11 @@ public:
     // Stops the conversation and waits up to 5 s for the thread.
     ~Thd_KV_Converse() override;
 
-    // Starts the thread for one connection: originate (the calling side) or answer.
-    BOOL Start(bool originate, Cnv_Connection_Manager* manager, Stm_Communicator* stream);
+    // Starts the thread for one connection: originate (the calling side) or answer. An answer
+    // given the caller's security record goes on from there (answer mode opened
+    // authentication).
+    BOOL Start(bool originate, Cnv_Connection_Manager* manager, Stm_Communicator* stream,
+               std::shared_ptr<const Security_Info_Exchange> callerSecurity = nullptr);
     int Run() override;
     // Fails the conversation's current and next read or write at once. Any thread.
     void Stop() override;
@@ -32,4 +38,5 @@ private:
     bool m_originate OSC_GUARDED_BY(m_lock) = false;
     Cnv_Connection_Manager* m_manager OSC_GUARDED_BY(m_lock) = nullptr;  // not owned
     Stm_Communicator* m_stream OSC_GUARDED_BY(m_lock) = nullptr;         // not owned
+    std::shared_ptr<const Security_Info_Exchange> m_callerSecurity OSC_GUARDED_BY(m_lock);
 };

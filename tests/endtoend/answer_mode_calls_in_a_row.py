@@ -48,6 +48,7 @@ class Counts:
                                         env=copy.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                         stderr=subprocess.DEVNULL, text=True)
         copy.processes.append(self.process)
+        self.handle_types = []
 
     def read(self, unix_pid):
         """The counts of answer mode's process, in the order of KINDS. Wine gives another
@@ -55,7 +56,7 @@ class Counts:
         self.process.stdin.write("\n")
         self.process.stdin.flush()
         line = self.process.stdout.readline().split()
-        if len(line) != 3:
+        if len(line) != 6:
             raise AssertionError("the probe read no counts: %r" % line)
         memory = 0
         with open("/proc/%d/status" % unix_pid) as f:
@@ -64,6 +65,9 @@ class Counts:
                     memory = int(row.split()[1]) * 1024
         unix_threads = len(os.listdir("/proc/%d/task" % unix_pid))
         descriptors = len(os.listdir("/proc/%d/fd" % unix_pid))
+        # The handles by the number of their type, for the report: a kind that grows names
+        # what is kept (under Wine here 8 are events, 17 files and pipes, 19 registry keys).
+        self.handle_types.append(line[5])
         return int(line[0]), int(line[1]), unix_threads, descriptors, memory
 
     def close(self):
@@ -143,7 +147,8 @@ class CallsInARow(pair.AnswererAlone):
         report = "run %d: %d calls in %.0f s; medians of the second quarter / the last: %s" % (
             run, CALLS, took, ", ".join(
                 "%s %s / %s" % (kind, statistics.median(s[i] for s in first), statistics.median(s[i] for s in last))
-                for i, kind in enumerate(KINDS)))
+                for i, kind in enumerate(KINDS))) + "; handles by type, first and last reading: %s / %s" % (
+                    counts.handle_types[0], counts.handle_types[-1])
         print(report, file=sys.stderr)
         for i, kind in enumerate(KINDS):
             values = [s[i] for s in first + last]

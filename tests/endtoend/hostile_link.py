@@ -7,7 +7,9 @@ a line may be.
 
 Whatever the peer does, the answerer must log the end of the call, leave no partial file under
 a temporary name, keep reading the link while the call lasts, and take the same caller's next
-call.
+call. (Wine's sockets give a reader the peer's reset as a close, and only a later send sees
+the reset: here the reset takes the close's path, and the socket device's tests give the
+reset to a reader through the device's receive seam.)
 """
 
 import glob

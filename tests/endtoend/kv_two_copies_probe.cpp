@@ -26,8 +26,10 @@
 //   chat-state CLASS: what the chat bar says of itself, "name value" a line
 //   chat-history CLASS: the history pane's runs read from its RTF, "COLORREF HEX-TEXT" a line
 //     (the chat bar answers these two only in a program started with its test answers on)
-//   counts CLASS (for each line read from its input, prints "handles threads private-bytes" of
-//     the process of the window CLASS, "gone" when there is none, until its input ends)
+//   counts CLASS (for each line read from its input, prints "handles threads private-bytes
+//     gdi-objects user-objects TYPE:COUNT,..." of the process of the window CLASS, the last its
+//     handles by the number of their object's type ("-" when not known), "gone" when there is
+//     none, until its input ends)
 //   tray (stands in for the shell's notification area: prints "ready", then one line for each
 //         icon notification, "add TIP", "modify TIP" or "delete", until it is killed)
 //   drop WINDOW ROW FILE...: the files are dragged from the probe and dropped on the row of the
@@ -52,6 +54,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -677,8 +680,9 @@ unsigned long ThreadsOf(DWORD processId) {
 
 // The handles the process holds, as the system's table of every process's handles lists them.
 // The count GetProcessHandleCount gives is 0 under Wine, whatever the process holds; the table
-// (kept by the Wine server) lists each handle with its process. 0 when the table is not given.
-unsigned long HandlesOf(DWORD processId) {
+// (kept by the Wine server) lists each handle with its process and the number of its object's
+// type, and byType counts them by that number. 0 when the table is not given.
+unsigned long HandlesOf(DWORD processId, std::map<int, unsigned long>* byType = nullptr) {
     struct Handle_Row {
         ULONG processId;
         BYTE objectType;
@@ -708,7 +712,10 @@ unsigned long HandlesOf(DWORD processId) {
     const size_t fits = (table.size() - offsetof(Handle_Table, rows)) / sizeof(Handle_Row);
     unsigned long count = 0;
     for (size_t row = 0; row < handles->count && row < fits; ++row)
-        if (handles->rows[row].processId == processId) ++count;
+        if (handles->rows[row].processId == processId) {
+            ++count;
+            if (byType) ++(*byType)[handles->rows[row].objectType];
+        }
     return count;
 }
 
@@ -723,13 +730,21 @@ int Counts(const char* window) {
         if (!process) {
             std::printf("gone\n");
         } else {
+            std::map<int, unsigned long> byType;
             DWORD handles = 0;
-            if (!::GetProcessHandleCount(process, &handles) || handles == 0) handles = HandlesOf(processId);
+            if (!::GetProcessHandleCount(process, &handles) || handles == 0) handles = HandlesOf(processId, &byType);
             PROCESS_MEMORY_COUNTERS_EX memory = {};
             memory.cb = sizeof memory;
             ::GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);
-            std::printf("%lu %lu %llu\n", static_cast<unsigned long>(handles), ThreadsOf(processId),
-                        static_cast<unsigned long long>(memory.PrivateUsage));
+            // Then its GDI and USER objects, and its handles by the number of their type.
+            std::string types;
+            for (const auto& kind : byType)
+                types += (types.empty() ? "" : ",") + std::to_string(kind.first) + ":" + std::to_string(kind.second);
+            std::printf("%lu %lu %llu %lu %lu %s\n", static_cast<unsigned long>(handles), ThreadsOf(processId),
+                        static_cast<unsigned long long>(memory.PrivateUsage),
+                        static_cast<unsigned long>(::GetGuiResources(process, GR_GDIOBJECTS)),
+                        static_cast<unsigned long>(::GetGuiResources(process, GR_USEROBJECTS)),
+                        types.empty() ? "-" : types.c_str());
             ::CloseHandle(process);
         }
         std::fflush(stdout);

@@ -12,12 +12,17 @@ must still get through: a peer written from the wire format alone (wire_peer.py)
 - callers named like what the program keeps of its own (its answer settings' record, answer
   mode's window, the entry window's helper windows): each gets an entry of that name, the
   answer settings stay as they were, and answer mode, started again, listens where it did and
-  lets the next caller through.
+  lets the next caller through;
+- a new caller that cannot meet the method the properties for new entries demand (the user
+  chose a password there through the phonebook's windows; the peer offers its unique name):
+  it reads the answerer's method and the call ends, and nothing is kept of it (no entry, no
+  settings under its name, no entry files, no entry window).
 """
 
 import os
 import select
 import socket
+import subprocess
 import sys
 import time
 import unittest
@@ -174,6 +179,84 @@ class HostileCallers(pair.AnswererAlone):
         for sock in stalled:
             sock.close()
         self.end_answer_mode(answering)
+
+
+# The phonebook, its command that opens the properties for new entries, and their security
+# page's controls.
+PHONEBOOK = "KestravonPhonebookFrameClass"
+NEW_ENTRY_DEFAULTS = 40034
+NEW_ENTRY_PROPERTIES = "title:Properties for New Entries"
+PSM_SETCURSEL = 0x465
+SIMPLE_PASSWORD, PASSWORD, PASSWORD_CONFIRM = 15343, 15312, 15317
+IDOK = 1
+WM_COMMAND = 0x111
+
+
+class CallersTheTemplateRefuses(pair.AnswererAlone):
+    ANSWERER_ENTRIES = '1 %s 0 "an entry of the answerer"\n' % OTHER
+    entry_names = HostileCallers.entry_names
+
+    def button_visible(self, window, control):
+        code, text = self.answerer.probe("button-state", window, str(control))
+        return code == 0 and len(text.split()) == 3 and text.split()[1] == "1"
+
+    def demand_a_password_of_new_callers(self):
+        """Through the phonebook: File > Properties for New Entries..., the security page,
+        "Simple password exchange" with a password typed twice, OK."""
+        self.assertEqual(0, program.wait_exit(self.answerer.start(["/b"]), 30))
+        self.assertTrue(self.answerer.window(PHONEBOOK, 60), "the phonebook opens")
+        self.answerer.probe("close-box", "5000")  # an empty phonebook's "How to Begin"
+        self.assertTrue(self.answerer.post(PHONEBOOK, WM_COMMAND, NEW_ENTRY_DEFAULTS))
+        self.assertTrue(self.answerer.window(NEW_ENTRY_PROPERTIES, 60), "the properties for new entries open")
+        # The security page is the last: the pages are tried in turn until its methods show.
+        for page in range(12):
+            self.answerer.probe("send", NEW_ENTRY_PROPERTIES, str(PSM_SETCURSEL), str(page))
+            if pair.wait_for(lambda: self.button_visible(NEW_ENTRY_PROPERTIES, SIMPLE_PASSWORD), 2):
+                break
+        self.assertTrue(self.button_visible(NEW_ENTRY_PROPERTIES, SIMPLE_PASSWORD), "the security page shows")
+        self.assertEqual(0, self.answerer.probe("click", NEW_ENTRY_PROPERTIES, str(SIMPLE_PASSWORD))[0])
+        self.assertTrue(pair.wait_for(lambda: self.answerer.probe(
+            "button-state", NEW_ENTRY_PROPERTIES, str(SIMPLE_PASSWORD))[1].split()[:1] == ["1"], 10))
+        for control in (PASSWORD, PASSWORD_CONFIRM):
+            self.assertEqual(0, self.answerer.probe("set-text", NEW_ENTRY_PROPERTIES, str(control),
+                                                    b"new callers' secret".hex())[0])
+        self.assertEqual(0, self.answerer.probe("click", NEW_ENTRY_PROPERTIES, str(IDOK))[0])
+        self.assertTrue(self.answerer.gone(NEW_ENTRY_PROPERTIES), "the properties close with OK; shown: %r"
+                        % (self.answerer.probe("windows")[1] + self.answerer.probe("message-box", "500")[1]))
+        self.assertTrue(self.answerer.post(PHONEBOOK, pair.WM_CLOSE))
+        self.assertTrue(self.answerer.gone(PHONEBOOK))
+
+    def kept_of(self, name):
+        """What the answerer keeps under a name: keys and values of the program's registry
+        named by it, and entry files anywhere on the drive."""
+        output = os.path.join(self.answerer.work, "query-all.txt")
+        self.answerer.keep_server()
+        with open(output, "w") as f:
+            subprocess.run(["wine", "reg", "query", "HKCU\\" + program.BASE_KEY, "/s"], env=self.answerer.env,
+                           stdin=subprocess.DEVNULL, stdout=f, stderr=subprocess.DEVNULL)
+        with open(output, encoding="utf-8", errors="replace") as f:
+            lines = f.read().splitlines()
+        self.assertTrue(any(line.startswith("HKEY") for line in lines), "the program's keys were read")
+        kept = [line for line in lines
+                if (line.startswith("HKEY") and "\\" + name.lower() in line.lower())
+                or line.strip().lower().startswith(name.lower())]
+        for folder, _, files in os.walk(os.path.join(self.answerer.path, "drive_c")):
+            kept += [os.path.join(folder, f) for f in files if f.lower().startswith(name.lower())]
+        return kept
+
+    def test_a_new_caller_that_cannot_meet_the_method_leaves_nothing(self):
+        answering = self.start_answer_mode()
+        self.demand_a_password_of_new_callers()
+        caller = "zed.newcomer"
+        with self.assertRaisesRegex(wire_peer.WireError, "method 1"):
+            peer = wire_peer.WirePeer.call(self.port, caller, ANSWERER)
+            self.addCleanup(peer.hang_up)
+        self.assertEqual([OTHER], self.entry_names(), "no entry was made")
+        self.assertEqual([], self.kept_of(caller), "nothing is kept under the caller's name")
+        self.assertEqual([], self.answerer.entry_windows(), "no entry window opened")
+        self.assertNotEqual(0, self.answerer.probe("close-box", "2000")[0], "no box opened")
+        self.assertTrue(self.answerer.listening(), "answer mode goes on listening")
+        self.answerer.stop_answer_mode(self, answering, 60)
 
 
 if __name__ == "__main__":

@@ -37,9 +37,11 @@ Answering_End::~Answering_End() {
     if (m_socket != INVALID_SOCKET) ::closesocket(m_socket);
 }
 
-::testing::AssertionResult Answering_End::RunAuthentication(Recording_Manager& manager, DWORD patienceMs) {
+::testing::AssertionResult Answering_End::RunAuthentication(
+    Recording_Manager& manager, DWORD patienceMs, std::shared_ptr<const Security_Info_Exchange> callerSecurity) {
     Cnv_Authenticate authenticate(&manager, &stream, Cnv_Authenticate::kInitialState, Cnv_Authenticate::Answering,
                                   false);
+    authenticate.setCallerSecurity(std::move(callerSecurity));
     authenticate.execute();
     if (manager.WaitForEnd(patienceMs)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the answering side's chain did not end";

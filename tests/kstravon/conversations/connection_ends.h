@@ -5,9 +5,12 @@
 
 #include <afxsock.h>
 
+#include <memory>
+
 #include "classes/win32/transport/device/comm/comm.h"
 #include "classes/win32/transport/link/stm_communicator.h"
 #include "conversation_test_support.h"
+#include "conversations/security_info_exchange.h"
 
 namespace kv_test {
 
@@ -35,7 +38,10 @@ public:
     ~Answering_End();
     bool IsConnected() const { return m_socket != INVALID_SOCKET; }
     // Authentication (and the rendezvous) of the answering side, inline.
-    ::testing::AssertionResult RunAuthentication(Recording_Manager& manager, DWORD patienceMs = 60000);
+    // Given the caller's record, authentication goes on from there (as for a new caller).
+    ::testing::AssertionResult RunAuthentication(
+        Recording_Manager& manager, DWORD patienceMs = 60000,
+        std::shared_ptr<const Security_Info_Exchange> callerSecurity = nullptr);
 
     Comm comm;
     Stm_Communicator stream;

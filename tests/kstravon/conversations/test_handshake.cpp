@@ -193,11 +193,15 @@ TEST_F(Handshake, ANewCallerGetsAnEntryFromTheTemplateThatFillsItselfFromTheCall
         defaults.saveAsNewEntryDefaults();
     }
     Loopback_Listener listener;
-    Scripted_Peer peer(Peer_Steps().Expect(kBannerMessage).Send(InitData("Zed-PC", "Bob-PC")).Expect("0 ,"));
+    Scripted_Peer peer(Peer_Steps().Expect(kBannerMessage).Send(InitData("Zed-PC", "Bob-PC")).Expect("0 ,")
+                           .Expect("1 ,").Send("1 ,").Send(SecurityRecord(0, "", "1.0")));
     ASSERT_TRUE(peer.Connect(listener.Port()));
     Recording_Receiver receiver;
     ASSERT_TRUE(AnswerNextCall(listener, receiver));
     EXPECT_TRUE(peer.Verdict());
+    // The entry's window goes on from the caller's record, which answer mode read.
+    ASSERT_TRUE(receiver.handOff.GetCallerSecurity());
+    EXPECT_EQ(receiver.handOff.GetCallerSecurity()->method, 0);
     Aps_Kestravon_Entry_Container phonebook;
     Aps_Kestravon_Entry* zed = phonebook.findByName("Zed-PC");
     ASSERT_NE(zed, nullptr);
@@ -250,7 +254,8 @@ TEST_F(Handshake, NewCallersNamedLikeWhatTheProgramKeepsGetEntriesBesideIt) {
     for (const char* name : names) {
         SCOPED_TRACE(name);
         Loopback_Listener listener;
-        Scripted_Peer peer(Peer_Steps().Expect(kBannerMessage).Send(InitData(name, "Bob-PC")).Expect("0 ,"));
+        Scripted_Peer peer(Peer_Steps().Expect(kBannerMessage).Send(InitData(name, "Bob-PC")).Expect("0 ,")
+                               .Expect("1 ,").Send("1 ,").Send(SecurityRecord(0, "", "1.0")));
         ASSERT_TRUE(peer.Connect(listener.Port()));
         Recording_Receiver receiver;
         ASSERT_TRUE(AnswerNextCall(listener, receiver));
@@ -359,7 +364,11 @@ TEST_F(Handshake, ANewCallerNamedLikeAnEntryGetsAFreeNameAndChangesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caller);
         Loopback_Listener listener;
-        Scripted_Peer peer(Peer_Steps().Expect(kBannerMessage).Send(InitData(c.caller, "Bob-PC")).Expect("0 ,"));
+        Peer_Steps steps;
+        steps.Expect(kBannerMessage).Send(InitData(c.caller, "Bob-PC")).Expect("0 ,");
+        // A new caller's call opens authentication before its entry is stored.
+        if (std::string(c.entry) != "Carol") steps.Expect("1 ,").Send("1 ,").Send(SecurityRecord(0, "", "1.0"));
+        Scripted_Peer peer(steps);
         ASSERT_TRUE(peer.Connect(listener.Port()));
         Recording_Receiver receiver;
         ASSERT_TRUE(AnswerNextCall(listener, receiver));
@@ -426,6 +435,69 @@ TEST_F(Handshake, ARefusedCallerIsRefusedBeforeAnythingIsStored) {
         EXPECT_FALSE(phonebook.findByName("Dora")->isConnected());
         EXPECT_EQ(StoredSecurity("Dora"), dora);
     }
+}
+
+// A new caller that cannot meet the template's method reads this side's record (the methods
+// differ) and the call ends: nothing is stored for it (no entry, no settings of its name) and
+// no entry window is asked to start. A caller that meets it gets its entry, and a known
+// caller's call never opens authentication in answer mode.
+TEST_F(Handshake, ANewCallerIsStoredOnlyOnceItMeetsTheTemplatesMethod) {
+    SetAdmitNewCallers(true);
+    struct Case {
+        Aps_Security::Authentication_Method templateMethod;
+        int callerMethod;
+        bool stored;
+    } cases[] = {
+        {Aps_Security::CryptoPassword, 0, false},
+        {Aps_Security::SimplePassword, 2, false},
+        {Aps_Security::UniqueName, 1, false},
+        {Aps_Security::CryptoPassword, 2, true},
+    };
+    int stored = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.templateMethod) + " " + std::to_string(c.callerMethod));
+        {
+            Aps_Kestravon_Entry defaults;
+            defaults.loadNewEntryDefaults();
+            defaults.getSecurity() = SecurityWith(c.templateMethod, "template-secret");
+            defaults.saveAsNewEntryDefaults();
+        }
+        const std::string caller = "zed-pc-" + std::to_string(c.templateMethod) + std::to_string(c.callerMethod);
+        Peer_Steps steps;
+        steps.Expect(kBannerMessage).Send(InitData(caller, "Bob-PC")).Expect("0 ,").Expect("1 ,").Send("1 ,").Send(
+            SecurityRecord(c.callerMethod, "", "1.0"));
+        if (!c.stored) steps.Expect(OwnSecurityRecord(c.templateMethod)).ExpectClose(10000);
+        Loopback_Listener listener;
+        Scripted_Peer peer(steps);
+        ASSERT_TRUE(peer.Connect(listener.Port()));
+        Recording_Receiver receiver;
+        ASSERT_TRUE(AnswerNextCall(listener, receiver));
+        EXPECT_TRUE(peer.Verdict());
+        EXPECT_EQ(EntryExists(caller.c_str()), c.stored);
+        Aps_Security_Container table;
+        table.SetQualifier(caller.c_str());
+        EXPECT_EQ(table.GetCount(), c.stored ? 1 : 0) << "the security settings of the caller's name";
+        if (c.stored) {
+            ++stored;
+            EXPECT_EQ(receiver.taken, std::vector<std::string>{caller});
+            EXPECT_EQ(StoredSecurity(caller.c_str()), "2 template-secret accepts 0");
+            receiver.handOff.Disconnect();
+        } else {
+            EXPECT_TRUE(receiver.accepted.empty());
+            EXPECT_TRUE(receiver.taken.empty());
+        }
+        EXPECT_EQ(EntryCount(), 1 + stored);
+    }
+    // A known caller hears the success alone: its window opens authentication.
+    Loopback_Listener listener;
+    Scripted_Peer peer(Peer_Steps().Expect(kBannerMessage).Send(InitData("ann-pc", "Bob-PC")).Expect("0 ,"));
+    ASSERT_TRUE(peer.Connect(listener.Port()));
+    Recording_Receiver receiver;
+    ASSERT_TRUE(AnswerNextCall(listener, receiver));
+    EXPECT_TRUE(peer.Verdict());
+    EXPECT_EQ(receiver.taken, std::vector<std::string>{"Ann"});
+    EXPECT_FALSE(receiver.handOff.GetCallerSecurity());
+    receiver.handOff.Disconnect();
 }
 
 // The whole handshake has one deadline: a caller that sends a byte now and then, each well

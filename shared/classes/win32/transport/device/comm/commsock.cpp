@@ -5,6 +5,17 @@
 #include "classes/base/exc_base.h"
 #include "classes/win32/base/utl_interval.h"
 
+namespace {
+Osc_Hook<Comm_Sock_Receive> g_receive;
+
+int ReceiveFrom(CAsyncSocket& socket, void* buffer, int length) {
+    if (const Comm_Sock_Receive receive = g_receive.Get()) return receive(socket, buffer, length);
+    return socket.Receive(buffer, length);
+}
+}  // namespace
+
+Osc_Hook<Comm_Sock_Receive>& Comm_Sock_ReceiveHook() { return g_receive; }
+
 Comm_Sock_Socket::Comm_Sock_Socket() : m_writable(FALSE, FALSE), m_readable(FALSE, FALSE) {}
 
 void Comm_Sock_Socket::RecordError(int nErrorCode) {
@@ -118,7 +129,7 @@ int Comm_Sock::Read(BYTE* buffer, int length, DWORD timeout, DWORD interval) {
             break;
         }
         const int asked = wanted - count;
-        const int received = m_socket.Receive(buffer + count, asked);
+        const int received = ReceiveFrom(m_socket, buffer + count, asked);
         int failure = -1;  // -1: none; 0: the peer closed; else the socket error
         if (received > 0) {
             count += received;

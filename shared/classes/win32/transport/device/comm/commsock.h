@@ -14,9 +14,11 @@
 #include <afxsock.h>
 
 #include <atomic>
+#include <functional>
 
 #include "classes/transport/device/comm_base.h"
 #include "classes/transport/device/commsock_error.h"
+#include "classes/base/osc_hook.h"
 #include "classes/base/osc_sync.h"
 
 class Comm_Sock;
@@ -68,6 +70,13 @@ private:
     Comm_Sock_Owner* m_pOwner OSC_GUARDED_BY(m_ownerLock) = nullptr;
 };
 
+// How the device takes bytes from its socket: CAsyncSocket::Receive's answer (bytes, 0 at
+// the peer's close, SOCKET_ERROR with the socket error set). Wine's sockets report a
+// connection reset to a reader as a close; tests give the reset through this seam. Empty: the
+// socket's own Receive.
+using Comm_Sock_Receive = std::function<int(CAsyncSocket& socket, void* buffer, int length)>;
+Osc_Hook<Comm_Sock_Receive>& Comm_Sock_ReceiveHook();
+
 class Comm_Sock : public Comm_Base {
 public:
     // Longest single wait of a read or a write between two looks at the socket, so that an
@@ -87,8 +96,10 @@ public:
     bool AbortRead() override;
     // Reads until length bytes came, or the time-out passed, or (once a byte came) no byte
     // came for the interval, or an abort came (also while the peer keeps sending). With an
-    // interval of 0 it returns what the socket had as soon as a byte came. The peer's close or a socket failure throws Comm_Sock_Error
-    // kUnclassified; bytes that came before it are returned first and the next read throws.
+    // interval of 0 it returns what the socket had as soon as a byte came. The peer's close
+    // or a socket failure (a reset among them) throws Comm_Sock_Error kUnclassified, with the
+    // socket error as its primary error; bytes that came before it are returned first and the
+    // next read throws.
     int Read(BYTE* buffer, int length, DWORD timeout, DWORD interval) override;
     bool AbortWrite() override;
     bool WaitForSendComplete(DWORD) override { return true; }

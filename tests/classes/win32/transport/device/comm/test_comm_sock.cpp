@@ -108,6 +108,35 @@ TEST_F(SocketDeviceTest, AResetConnectionFailsTheReaderInsteadOfTheSocketWindow)
     device->ReleaseOwner();
 }
 
+// Wine's sockets give a reader the peer's reset as a close: the socket's receive is replaced
+// by one that answers the reset (SOCKET_ERROR, WSAECONNRESET) once the peer's bytes were read.
+// The bytes come first; the next read fails with the reset as its error, at once, not after
+// its time-out.
+TEST_F(SocketDeviceTest, AResetAfterBytesFailsTheNextReadWithTheResetAtOnce) {
+    ASSERT_TRUE(SendAll(pair.b, B("half a file")));
+    std::atomic<bool> reset{false};
+    Osc_Hook_Scope<Comm_Sock_Receive> resetting(Comm_Sock_ReceiveHook(), [&](CAsyncSocket& socket, void* buffer,
+                                                                                 int length) {
+        if (reset) {
+            ::WSASetLastError(WSAECONNRESET);
+            return SOCKET_ERROR;
+        }
+        const int received = socket.Receive(buffer, length);
+        if (received > 0) reset = true;
+        return received;
+    });
+    BYTE buffer[64];
+    EXPECT_EQ(11, device->Read(buffer, sizeof buffer, 2000, 500)) << "the bytes before the reset come first";
+    EXPECT_EQ(B("half a file"), Bytes(buffer, buffer + 11));
+    const DWORD start = ::GetTickCount();
+    EXPECT_TRUE(ThrowsOwn<Comm_Sock_Error>([&] { device->Read(buffer, sizeof buffer, 20000, 10); },
+                                           [](Comm_Sock_Error& e) {
+                                               EXPECT_EQ(3, e.GetErrorCode());
+                                               EXPECT_EQ(WSAECONNRESET, e.GetPrimaryError());
+                                           }));
+    EXPECT_LT(::GetTickCount() - start, 5000u) << "the reset ends the read before its time-out";
+}
+
 TEST_F(SocketDeviceTest, AttachRefusesBadHandlesAndASecondSocket) {
     const struct {
         SOCKET handle;
