@@ -54,6 +54,7 @@ BEGIN_MESSAGE_MAP(DoormanMainFrame, Gui_MainFrame)
     ON_MESSAGE(Thd_Doorman::kCheckIdleDialUpMessage, OnCheckIdleDialUp)
     ON_MESSAGE(Thd_Doorman::kTrayMenuMessage, OnTrayMenu)
     ON_MESSAGE(Thd_Doorman::kRestartListenerMessage, OnRestartListener)
+    ON_MESSAGE(Thd_Doorman::kListenFailedMessage, OnListenFailed)
     ON_COMMAND(kCmdWaitForCalls, OnWaitForCalls)
     ON_UPDATE_COMMAND_UI(kCmdWaitForCalls, OnUpdateWaitForCalls)
     ON_COMMAND(kCmdLocalAddress, OnLocalAddress)
@@ -190,6 +191,11 @@ LRESULT DoormanMainFrame::OnCheckIdleDialUp(WPARAM, LPARAM) {
 
 LRESULT DoormanMainFrame::OnRestartListener(WPARAM, LPARAM lParam) {
     m_thread.DoRestartSocketListener(static_cast<DWORD>(lParam));
+    return 0;
+}
+
+LRESULT DoormanMainFrame::OnListenFailed(WPARAM wParam, LPARAM) {
+    m_thread.DoListenFailure(static_cast<int>(wParam));
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "classes/win32/tasks/dpy_event.h"
 #include "classes/win32/transport/device/connection/cnt.h"
 #include "classes/win32/transport/device/comm/cntsock.h"
+#include "connection/cnt_dm.h"
 #include "locator/aps_entry_locator.h"
 #include "settings/aps_connect_settings.h"
 #include "settings/aps_table.h"
@@ -252,6 +253,28 @@ void Thd_Doorman::DoRestartSocketListener(DWORD handOffTick) {
         manager->Listen();
         return;
     }
+}
+
+void Thd_Doorman::ReportListenFailure(int reason) {
+    // Posted even on answer mode's own thread: the manager that reports must have returned
+    // before the question stops listening and deletes it.
+    PostToFrame(kListenFailedMessage, static_cast<WPARAM>(reason));
+}
+
+void Thd_Doorman::DoListenFailure(int reason) {
+    if (m_askingAfterFailure || m_busy || !IsListening()) return;
+    m_askingAfterFailure = true;
+    // The stop gives up the listening reference: answer mode stays while the user is asked.
+    AddRef();
+    try {
+        Cnt_DM::AskAfterListenFailure(*this, reason);
+    } catch (CException*) {
+        m_askingAfterFailure = false;
+        Release();
+        throw;
+    }
+    m_askingAfterFailure = false;
+    Release();
 }
 
 void Thd_Doorman::CheckIdleDialUp() {

@@ -45,6 +45,7 @@ public:
     static constexpr UINT kCheckIdleDialUpMessage = 0x506;
     static constexpr UINT kTrayMenuMessage = 0x507;
     static constexpr UINT kRestartListenerMessage = 0x508;  // LPARAM: the hand-off's tick
+    static constexpr UINT kListenFailedMessage = 0x509;     // WPARAM: the failure's reason
     // The semaphore's counts.
     static constexpr LONG kSemaphoreInitialCount = 1;
     static constexpr LONG kSemaphoreMostCount = 10000;
@@ -87,6 +88,7 @@ public:
     void StopListening() override;
     void RetryDirectory() override;
     void RestartSocketListener(DWORD handOffTick) override;
+    void ReportListenFailure(int reason) override;
     void CheckIdleDialUp() override;
     bool IsDialUpConnected() override;
     void KillIdleTimer() override;
@@ -125,6 +127,9 @@ private:
     void DoRetryDirectory();
     void DoCheckIdleDialUp();
     void DoRestartSocketListener(DWORD handOffTick);
+    // The failure a manager reported, asked about once (a failure reported while the user is
+    // asked, or after listening was stopped, is not asked about again).
+    void DoListenFailure(int reason);
     void DoSetTrayVisible(bool show);
     void OnRetryTimer();
     bool StartSocketListener(const Aps_Connect_Settings& settings);
@@ -148,6 +153,7 @@ private:
     std::atomic<int> m_listenerCount{0};
     std::atomic<bool> m_inTray{false};
     bool m_busy = false;
+    bool m_askingAfterFailure = false;
     bool m_holdsListeningReference = false;
     std::atomic<long> m_references{0};
     KvScopedHandle m_semaphore;
