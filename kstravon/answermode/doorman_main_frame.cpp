@@ -55,6 +55,7 @@ BEGIN_MESSAGE_MAP(DoormanMainFrame, Gui_MainFrame)
     ON_MESSAGE(Thd_Doorman::kTrayMenuMessage, OnTrayMenu)
     ON_MESSAGE(Thd_Doorman::kRestartListenerMessage, OnRestartListener)
     ON_MESSAGE(Thd_Doorman::kListenFailedMessage, OnListenFailed)
+    ON_MESSAGE(Thd_Doorman::kWindowClosedMessage, OnWindowClosed)
     ON_COMMAND(kCmdWaitForCalls, OnWaitForCalls)
     ON_UPDATE_COMMAND_UI(kCmdWaitForCalls, OnUpdateWaitForCalls)
     ON_COMMAND(kCmdLocalAddress, OnLocalAddress)
@@ -196,6 +197,11 @@ LRESULT DoormanMainFrame::OnRestartListener(WPARAM, LPARAM lParam) {
 
 LRESULT DoormanMainFrame::OnListenFailed(WPARAM wParam, LPARAM) {
     m_thread.DoListenFailure(static_cast<int>(wParam));
+    return 0;
+}
+
+LRESULT DoormanMainFrame::OnWindowClosed(WPARAM, LPARAM) {
+    m_thread.UpdateIdleIcon();
     return 0;
 }
 

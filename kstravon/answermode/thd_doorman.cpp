@@ -73,6 +73,21 @@ void Thd_Doorman::Release() {
     }
 }
 
+void Thd_Doorman::AddWindowReference() {
+    ++m_windows;
+    AddRef();
+}
+
+void Thd_Doorman::ReleaseWindowReference() {
+    --m_windows;
+    // The release first: when it was the last reference the frame's close is posted ahead of
+    // the icon's update, and the program ends without showing an icon on its way out.
+    Release();
+    PostToFrame(kWindowClosedMessage);
+}
+
+void Thd_Doorman::UpdateIdleIcon() { m_tray.setIdleIcon(m_inTray.load() || m_windows.load() <= 0, true); }
+
 // ---- Tray --------------------------------------------------------------------------------------
 
 void Thd_Doorman::ShowInTray(bool popupMenu) {
@@ -95,9 +110,12 @@ void Thd_Doorman::SetTrayVisible(bool show) {
 }
 
 void Thd_Doorman::DoSetTrayVisible(bool show) {
-    m_tray.setIdleIcon(show, true);
     if (show && !m_inTray.exchange(true)) AddRef();
-    if (!show && m_inTray.exchange(false)) Release();
+    UpdateIdleIcon();
+    if (!show && m_inTray.exchange(false)) {
+        UpdateIdleIcon();
+        Release();
+    }
 }
 
 void Thd_Doorman::ExitFromTray() {

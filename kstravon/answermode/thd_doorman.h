@@ -46,6 +46,7 @@ public:
     static constexpr UINT kTrayMenuMessage = 0x507;
     static constexpr UINT kRestartListenerMessage = 0x508;  // LPARAM: the hand-off's tick
     static constexpr UINT kListenFailedMessage = 0x509;     // WPARAM: the failure's reason
+    static constexpr UINT kWindowClosedMessage = 0x50A;
     // The semaphore's counts.
     static constexpr LONG kSemaphoreInitialCount = 1;
     static constexpr LONG kSemaphoreMostCount = 10000;
@@ -64,6 +65,13 @@ public:
     // Drops a reference; at 0 answer mode stops listening and its frame closes.
     void Release();
     long GetReferenceCount() const { return m_references.load(); }
+
+    // A window thread of the program opened (holding a reference, AddRef) or closed (dropping
+    // it, Release). While the program runs with none of them open its icon stays in the tray,
+    // whatever the taskbar choice: a running program is never left with nothing to show.
+    void AddWindowReference();
+    void ReleaseWindowReference();
+    int GetWindowCount() const { return m_windows.load(); }
 
     // The tray icon is shown and holds one reference; with popupMenu its menu pops up.
     void ShowInTray(bool popupMenu);
@@ -131,6 +139,8 @@ private:
     // asked, or after listening was stopped, is not asked about again).
     void DoListenFailure(int reason);
     void DoSetTrayVisible(bool show);
+    // The idle icon is shown while the tray holds the program or no window of it is open.
+    void UpdateIdleIcon();
     void OnRetryTimer();
     bool StartSocketListener(const Aps_Connect_Settings& settings);
     // Adds a listening manager; the first one takes the semaphore, the listening reference and
@@ -152,6 +162,7 @@ private:
     std::list<Cnt*> m_listeners;  // owned
     std::atomic<int> m_listenerCount{0};
     std::atomic<bool> m_inTray{false};
+    std::atomic<int> m_windows{0};
     bool m_busy = false;
     bool m_askingAfterFailure = false;
     bool m_holdsListeningReference = false;

@@ -16,6 +16,7 @@
 #include "connection/registration_fail_dlg.h"
 #include "settings/aps_table.h"
 #include "classes/win32/gui/dialogs/gui_message_box.h"
+#include "classes/win32/gui/shell/gui_tray_icon.h"
 #include "entries/aps_kestravon_entry_container.h"
 #include "firststeps/gui_how_to_begin_dialog.h"
 #include "test_doorman.h"
@@ -271,6 +272,41 @@ TEST_F(AnswerMode, TheTrayIconHoldsOneReferenceHoweverOftenItIsShown) {
     m_doorman.SetTrayVisible(false);
     ASSERT_TRUE(Settle());
     EXPECT_EQ(1, m_doorman.GetReferenceCount());
+}
+
+// The taskbar choice turned off while a window is open hides the idle icon; once the program
+// runs with no window open (here the start's reference keeps it), the icon is back.
+BOOL WINAPI AcceptingShell(DWORD, PNOTIFYICONDATAA) { return TRUE; }
+
+TEST_F(AnswerMode, TheIdleIconStaysWhileTheProgramRunsWithNoWindowOpen) {
+    // A shell that takes the icon (the test prefix has no notification area).
+    const Gui_Tray_Icon::NotifyFunction previous = Gui_Tray_Icon::SetNotifyFunction(&AcceptingShell);
+    struct Restore {
+        Gui_Tray_Icon::NotifyFunction function;
+        ~Restore() { Gui_Tray_Icon::SetNotifyFunction(function); }
+    } restore{previous};
+    Utl_Tray_Status& tray = m_doorman.GetTrayStatus();
+    m_doorman.ShowInTray(false);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Utl_Tray_Status::kIdleTip, tray.getShownTipId());
+    m_doorman.AddWindowReference();  // the phonebook opens
+    EXPECT_EQ(1, m_doorman.GetWindowCount());
+    EXPECT_EQ(3, m_doorman.GetReferenceCount());
+    m_doorman.SetTrayVisible(false);  // Options, OK, the taskbar choice off
+    ASSERT_TRUE(Settle());
+    EXPECT_FALSE(m_doorman.IsInTray());
+    EXPECT_FALSE(tray.isShown()) << "the open window shows the program";
+    EXPECT_EQ(2, m_doorman.GetReferenceCount());
+    m_doorman.ReleaseWindowReference();  // the phonebook closes; the program goes on running
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(0, m_doorman.GetWindowCount());
+    EXPECT_EQ(1, m_doorman.GetReferenceCount());
+    EXPECT_TRUE(tray.isShown()) << "the program runs with no window: its icon is there";
+    EXPECT_EQ(Utl_Tray_Status::kIdleTip, tray.getShownTipId());
+    // Hidden again with no window open: the icon stays.
+    m_doorman.SetTrayVisible(false);
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(tray.isShown());
 }
 
 // ---- A listening failure the user is asked about ------------------------------------------------
