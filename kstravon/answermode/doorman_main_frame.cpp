@@ -37,6 +37,18 @@ bool RegisterPlainClass(const char* name, HICON icon) {
     return AfxRegisterClass(&wc) != FALSE;
 }
 
+// Each top-level window of the program that this process shows, answer mode's own aside, is
+// asked to close as if its user closed it.
+BOOL CALLBACK CloseProgramWindow(HWND window, LPARAM self) {
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(window, &process);
+    if (process != ::GetCurrentProcessId() || window == reinterpret_cast<HWND>(self)) return TRUE;
+    char className[Kv_Longest_Window_Class + 1] = "";
+    if (::GetClassNameA(window, className, sizeof className) && Kv_IsProgramWindowClass(className))
+        ::PostMessageA(window, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(DoormanMainFrame, Gui_MainFrame)
@@ -298,7 +310,12 @@ void DoormanMainFrame::OnExit() {
     CString text;
     text.LoadString(question);
     Gui_Message_Box box(text, AfxGetAppName(), MB_YESNO | MB_ICONQUESTION);
-    if (box.show(m_hWnd) == IDYES) m_thread.ExitFromTray();
+    if (box.show(m_hWnd) != IDYES) return;
+    m_thread.ExitFromTray();
+    // The user ends the program: its open windows (the phonebook, the deliveries log, entry
+    // windows) close too, each as its own close does it, so that none keeps the program
+    // running unseen.
+    ::EnumWindows(CloseProgramWindow, reinterpret_cast<LPARAM>(m_hWnd));
 }
 
 void DoormanMainFrame::OnPhonebook() { Kv_OpenProgramWindow(Kv_Program_Window::Phonebook); }
