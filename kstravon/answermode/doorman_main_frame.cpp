@@ -68,6 +68,7 @@ BEGIN_MESSAGE_MAP(DoormanMainFrame, Gui_MainFrame)
     ON_MESSAGE(Thd_Doorman::kRestartListenerMessage, OnRestartListener)
     ON_MESSAGE(Thd_Doorman::kListenFailedMessage, OnListenFailed)
     ON_MESSAGE(Thd_Doorman::kWindowClosedMessage, OnWindowClosed)
+    ON_MESSAGE(Thd_Doorman::kSetupQuestionsMessage, OnSetupQuestions)
     ON_COMMAND(kCmdWaitForCalls, OnWaitForCalls)
     ON_UPDATE_COMMAND_UI(kCmdWaitForCalls, OnUpdateWaitForCalls)
     ON_COMMAND(kCmdLocalAddress, OnLocalAddress)
@@ -214,6 +215,11 @@ LRESULT DoormanMainFrame::OnListenFailed(WPARAM wParam, LPARAM) {
 
 LRESULT DoormanMainFrame::OnWindowClosed(WPARAM, LPARAM) {
     m_thread.UpdateIdleIcon();
+    return 0;
+}
+
+LRESULT DoormanMainFrame::OnSetupQuestions(WPARAM, LPARAM) {
+    m_thread.DoAskSetupQuestions();
     return 0;
 }
 

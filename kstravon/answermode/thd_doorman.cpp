@@ -8,6 +8,7 @@
 #include "classes/win32/transport/device/connection/cnt.h"
 #include "classes/win32/transport/device/comm/cntsock.h"
 #include "connection/cnt_dm.h"
+#include "firststeps/kv_setup_questions.h"
 #include "locator/aps_entry_locator.h"
 #include "settings/aps_connect_settings.h"
 #include "settings/aps_table.h"
@@ -87,6 +88,28 @@ void Thd_Doorman::ReleaseWindowReference() {
 }
 
 void Thd_Doorman::UpdateIdleIcon() { m_tray.setIdleIcon(m_inTray.load() || m_windows.load() <= 0, true); }
+
+void Thd_Doorman::AskSetupQuestions() {
+    AddRef();
+    if (!PostToFrame(kSetupQuestionsMessage)) Release();
+}
+
+void Thd_Doorman::DoAskSetupQuestions() {
+    // The reference the post took is dropped however the questions end.
+    struct Drop {
+        Thd_Doorman& self;
+        ~Drop() { self.Release(); }
+    } drop{*this};
+    if (m_askingSetup || !Kv_SetupQuestionsDue()) return;
+    m_askingSetup = true;
+    try {
+        Kv_AskSetupQuestions(nullptr);
+    } catch (CException*) {
+        m_askingSetup = false;
+        throw;
+    }
+    m_askingSetup = false;
+}
 
 // ---- Tray --------------------------------------------------------------------------------------
 

@@ -47,6 +47,7 @@ public:
     static constexpr UINT kRestartListenerMessage = 0x508;  // LPARAM: the hand-off's tick
     static constexpr UINT kListenFailedMessage = 0x509;     // WPARAM: the failure's reason
     static constexpr UINT kWindowClosedMessage = 0x50A;
+    static constexpr UINT kSetupQuestionsMessage = 0x50B;
     // The semaphore's counts.
     static constexpr LONG kSemaphoreInitialCount = 1;
     static constexpr LONG kSemaphoreMostCount = 10000;
@@ -72,6 +73,11 @@ public:
     void AddWindowReference();
     void ReleaseWindowReference();
     int GetWindowCount() const { return m_windows.load(); }
+
+    // A new user whom no installer asked gets the set-up questions (kv_setup_questions.h), on
+    // answer mode's thread, which the program keeps while they are open; nothing when they are
+    // answered already or open.
+    void AskSetupQuestions();
 
     // The tray icon is shown and holds one reference; with popupMenu its menu pops up.
     void ShowInTray(bool popupMenu);
@@ -138,6 +144,7 @@ private:
     // The failure a manager reported, asked about once (a failure reported while the user is
     // asked, or after listening was stopped, is not asked about again).
     void DoListenFailure(int reason);
+    void DoAskSetupQuestions();
     void DoSetTrayVisible(bool show);
     // The idle icon is shown while the tray holds the program or no window of it is open.
     void UpdateIdleIcon();
@@ -165,6 +172,7 @@ private:
     std::atomic<int> m_windows{0};
     bool m_busy = false;
     bool m_askingAfterFailure = false;
+    bool m_askingSetup = false;
     bool m_holdsListeningReference = false;
     std::atomic<long> m_references{0};
     KvScopedHandle m_semaphore;
