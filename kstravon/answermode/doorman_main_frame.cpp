@@ -37,6 +37,18 @@ bool RegisterPlainClass(const char* name, HICON icon) {
     return AfxRegisterClass(&wc) != FALSE;
 }
 
+// Each top-level window of the program that this process shows, answer mode's own aside, is
+// asked to close as if its user closed it.
+BOOL CALLBACK CloseProgramWindow(HWND window, LPARAM self) {
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(window, &process);
+    if (process != ::GetCurrentProcessId() || window == reinterpret_cast<HWND>(self)) return TRUE;
+    char className[Kv_Longest_Window_Class + 1] = "";
+    if (::GetClassNameA(window, className, sizeof className) && Kv_IsProgramWindowClass(className))
+        ::PostMessageA(window, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(DoormanMainFrame, Gui_MainFrame)
@@ -54,6 +66,9 @@ BEGIN_MESSAGE_MAP(DoormanMainFrame, Gui_MainFrame)
     ON_MESSAGE(Thd_Doorman::kCheckIdleDialUpMessage, OnCheckIdleDialUp)
     ON_MESSAGE(Thd_Doorman::kTrayMenuMessage, OnTrayMenu)
     ON_MESSAGE(Thd_Doorman::kRestartListenerMessage, OnRestartListener)
+    ON_MESSAGE(Thd_Doorman::kListenFailedMessage, OnListenFailed)
+    ON_MESSAGE(Thd_Doorman::kWindowClosedMessage, OnWindowClosed)
+    ON_MESSAGE(Thd_Doorman::kSetupQuestionsMessage, OnSetupQuestions)
     ON_COMMAND(kCmdWaitForCalls, OnWaitForCalls)
     ON_UPDATE_COMMAND_UI(kCmdWaitForCalls, OnUpdateWaitForCalls)
     ON_COMMAND(kCmdLocalAddress, OnLocalAddress)
@@ -193,6 +208,21 @@ LRESULT DoormanMainFrame::OnRestartListener(WPARAM, LPARAM lParam) {
     return 0;
 }
 
+LRESULT DoormanMainFrame::OnListenFailed(WPARAM wParam, LPARAM) {
+    m_thread.DoListenFailure(static_cast<int>(wParam));
+    return 0;
+}
+
+LRESULT DoormanMainFrame::OnWindowClosed(WPARAM, LPARAM) {
+    m_thread.UpdateIdleIcon();
+    return 0;
+}
+
+LRESULT DoormanMainFrame::OnSetupQuestions(WPARAM, LPARAM) {
+    m_thread.DoAskSetupQuestions();
+    return 0;
+}
+
 LRESULT DoormanMainFrame::OnTrayNotify(WPARAM, LPARAM lParam) {
     switch (static_cast<UINT>(lParam)) {
     case WM_LBUTTONUP:
@@ -286,7 +316,12 @@ void DoormanMainFrame::OnExit() {
     CString text;
     text.LoadString(question);
     Gui_Message_Box box(text, AfxGetAppName(), MB_YESNO | MB_ICONQUESTION);
-    if (box.show(m_hWnd) == IDYES) m_thread.ExitFromTray();
+    if (box.show(m_hWnd) != IDYES) return;
+    m_thread.ExitFromTray();
+    // The user ends the program: its open windows (the phonebook, the deliveries log, entry
+    // windows) close too, each as its own close does it, so that none keeps the program
+    // running unseen.
+    ::EnumWindows(CloseProgramWindow, reinterpret_cast<LPARAM>(m_hWnd));
 }
 
 void DoormanMainFrame::OnPhonebook() { Kv_OpenProgramWindow(Kv_Program_Window::Phonebook); }

@@ -71,6 +71,9 @@ protected:
     afx_msg LRESULT OnCheckIdleDialUp(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnTrayMenu(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRestartListener(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnListenFailed(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnWindowClosed(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSetupQuestions(WPARAM wParam, LPARAM lParam);
     afx_msg void OnWaitForCalls();
     afx_msg void OnUpdateWaitForCalls(CCmdUI* pCmdUI);
     afx_msg void OnUpdateLocalAddress(CCmdUI* pCmdUI);

@@ -7,6 +7,8 @@
 #include "classes/win32/tasks/dpy_event.h"
 #include "classes/win32/transport/device/connection/cnt.h"
 #include "classes/win32/transport/device/comm/cntsock.h"
+#include "connection/cnt_dm.h"
+#include "firststeps/kv_setup_questions.h"
 #include "locator/aps_entry_locator.h"
 #include "settings/aps_connect_settings.h"
 #include "settings/aps_table.h"
@@ -72,6 +74,43 @@ void Thd_Doorman::Release() {
     }
 }
 
+void Thd_Doorman::AddWindowReference() {
+    ++m_windows;
+    AddRef();
+}
+
+void Thd_Doorman::ReleaseWindowReference() {
+    --m_windows;
+    // The release first: when it was the last reference the frame's close is posted ahead of
+    // the icon's update, and the program ends without showing an icon on its way out.
+    Release();
+    PostToFrame(kWindowClosedMessage);
+}
+
+void Thd_Doorman::UpdateIdleIcon() { m_tray.setIdleIcon(m_inTray.load() || m_windows.load() <= 0, true); }
+
+void Thd_Doorman::AskSetupQuestions() {
+    AddRef();
+    if (!PostToFrame(kSetupQuestionsMessage)) Release();
+}
+
+void Thd_Doorman::DoAskSetupQuestions() {
+    // The reference the post took is dropped however the questions end.
+    struct Drop {
+        Thd_Doorman& self;
+        ~Drop() { self.Release(); }
+    } drop{*this};
+    if (m_askingSetup || !Kv_SetupQuestionsDue()) return;
+    m_askingSetup = true;
+    try {
+        Kv_AskSetupQuestions(nullptr);
+    } catch (CException*) {
+        m_askingSetup = false;
+        throw;
+    }
+    m_askingSetup = false;
+}
+
 // ---- Tray --------------------------------------------------------------------------------------
 
 void Thd_Doorman::ShowInTray(bool popupMenu) {
@@ -94,9 +133,12 @@ void Thd_Doorman::SetTrayVisible(bool show) {
 }
 
 void Thd_Doorman::DoSetTrayVisible(bool show) {
-    m_tray.setIdleIcon(show, true);
     if (show && !m_inTray.exchange(true)) AddRef();
-    if (!show && m_inTray.exchange(false)) Release();
+    UpdateIdleIcon();
+    if (!show && m_inTray.exchange(false)) {
+        UpdateIdleIcon();
+        Release();
+    }
 }
 
 void Thd_Doorman::ExitFromTray() {
@@ -252,6 +294,28 @@ void Thd_Doorman::DoRestartSocketListener(DWORD handOffTick) {
         manager->Listen();
         return;
     }
+}
+
+void Thd_Doorman::ReportListenFailure(int reason) {
+    // Posted even on answer mode's own thread: the manager that reports must have returned
+    // before the question stops listening and deletes it.
+    PostToFrame(kListenFailedMessage, static_cast<WPARAM>(reason));
+}
+
+void Thd_Doorman::DoListenFailure(int reason) {
+    if (m_askingAfterFailure || m_busy || !IsListening()) return;
+    m_askingAfterFailure = true;
+    // The stop gives up the listening reference: answer mode stays while the user is asked.
+    AddRef();
+    try {
+        Cnt_DM::AskAfterListenFailure(*this, reason);
+    } catch (CException*) {
+        m_askingAfterFailure = false;
+        Release();
+        throw;
+    }
+    m_askingAfterFailure = false;
+    Release();
 }
 
 void Thd_Doorman::CheckIdleDialUp() {

@@ -45,6 +45,9 @@ public:
     static constexpr UINT kCheckIdleDialUpMessage = 0x506;
     static constexpr UINT kTrayMenuMessage = 0x507;
     static constexpr UINT kRestartListenerMessage = 0x508;  // LPARAM: the hand-off's tick
+    static constexpr UINT kListenFailedMessage = 0x509;     // WPARAM: the failure's reason
+    static constexpr UINT kWindowClosedMessage = 0x50A;
+    static constexpr UINT kSetupQuestionsMessage = 0x50B;
     // The semaphore's counts.
     static constexpr LONG kSemaphoreInitialCount = 1;
     static constexpr LONG kSemaphoreMostCount = 10000;
@@ -63,6 +66,18 @@ public:
     // Drops a reference; at 0 answer mode stops listening and its frame closes.
     void Release();
     long GetReferenceCount() const { return m_references.load(); }
+
+    // A window thread of the program opened (holding a reference, AddRef) or closed (dropping
+    // it, Release). While the program runs with none of them open its icon stays in the tray,
+    // whatever the taskbar choice: a running program is never left with nothing to show.
+    void AddWindowReference();
+    void ReleaseWindowReference();
+    int GetWindowCount() const { return m_windows.load(); }
+
+    // A new user whom no installer asked gets the set-up questions (kv_setup_questions.h), on
+    // answer mode's thread, which the program keeps while they are open; nothing when they are
+    // answered already or open.
+    void AskSetupQuestions();
 
     // The tray icon is shown and holds one reference; with popupMenu its menu pops up.
     void ShowInTray(bool popupMenu);
@@ -87,6 +102,7 @@ public:
     void StopListening() override;
     void RetryDirectory() override;
     void RestartSocketListener(DWORD handOffTick) override;
+    void ReportListenFailure(int reason) override;
     void CheckIdleDialUp() override;
     bool IsDialUpConnected() override;
     void KillIdleTimer() override;
@@ -125,7 +141,13 @@ private:
     void DoRetryDirectory();
     void DoCheckIdleDialUp();
     void DoRestartSocketListener(DWORD handOffTick);
+    // The failure a manager reported, asked about once (a failure reported while the user is
+    // asked, or after listening was stopped, is not asked about again).
+    void DoListenFailure(int reason);
+    void DoAskSetupQuestions();
     void DoSetTrayVisible(bool show);
+    // The idle icon is shown while the tray holds the program or no window of it is open.
+    void UpdateIdleIcon();
     void OnRetryTimer();
     bool StartSocketListener(const Aps_Connect_Settings& settings);
     // Adds a listening manager; the first one takes the semaphore, the listening reference and
@@ -147,7 +169,10 @@ private:
     std::list<Cnt*> m_listeners;  // owned
     std::atomic<int> m_listenerCount{0};
     std::atomic<bool> m_inTray{false};
+    std::atomic<int> m_windows{0};
     bool m_busy = false;
+    bool m_askingAfterFailure = false;
+    bool m_askingSetup = false;
     bool m_holdsListeningReference = false;
     std::atomic<long> m_references{0};
     KvScopedHandle m_semaphore;

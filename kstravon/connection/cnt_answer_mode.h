@@ -30,6 +30,11 @@ public:
     // The call handed over with this creation tick ended: a socket listener that stopped for
     // it listens again.
     virtual void RestartSocketListener(DWORD handOffTick) = 0;
+    // A listening manager's device failed for the reason (CntBase::Reason). Answer mode,
+    // after the manager's report has returned, stops listening and asks the user what to do
+    // (Cnt_DM::AskAfterListenFailure): stopping deletes every listening manager, so the one
+    // that failed never asks while its own report runs.
+    virtual void ReportListenFailure(int reason) = 0;
     // Offers to hang up a dial-up connection that no longer carries a call.
     virtual void CheckIdleDialUp() = 0;
     // A dial-up networking connection is up.

@@ -96,21 +96,27 @@ UINT Cnt_DM::ListenFailureString(int reason) {
 }
 
 void Cnt_DM::OnDisconnected(int reason) {
+    // Asked by answer mode once this report has returned: the question's answer stops and
+    // starts listening, which deletes this manager.
+    if (reason == CntBase::kReasonDirectoryFailed || ListenFailureString(reason)) m_answerMode.ReportListenFailure(reason);
+}
+
+void Cnt_DM::AskAfterListenFailure(Cnt_Answer_Mode& answerMode, int reason) {
     if (reason == CntBase::kReasonDirectoryFailed) {
-        HandleRegistrationFailure();
+        HandleRegistrationFailure(answerMode);
         return;
     }
     const UINT message = ListenFailureString(reason);
-    if (message) AskToListenAgain(Cnt_Strings::Load(message));
+    if (message) AskToListenAgain(answerMode, Cnt_Strings::Load(message));
 }
 
-void Cnt_DM::AskToListenAgain(const CString& reason) {
-    m_answerMode.StopListening();
+void Cnt_DM::AskToListenAgain(Cnt_Answer_Mode& answerMode, const CString& reason) {
+    answerMode.StopListening();
     Listen_Fail_Dlg question(reason);
-    if (RunModal(question) == IDOK) m_answerMode.StartListening(false);
+    if (RunModal(question) == IDOK) answerMode.StartListening(false);
 }
 
-void Cnt_DM::HandleRegistrationFailure() {
+void Cnt_DM::HandleRegistrationFailure(Cnt_Answer_Mode& answerMode) {
     Aps_Connect_Settings settings;
     bool permanentNetwork = false;
     try {
@@ -120,14 +126,14 @@ void Cnt_DM::HandleRegistrationFailure() {
         EXC_END(e);
     }
     if (!permanentNetwork) {
-        AskToListenAgain(Cnt_Strings::Load(Cnt_Strings::kDirectoryRegistrationFailed));
+        AskToListenAgain(answerMode, Cnt_Strings::Load(Cnt_Strings::kDirectoryRegistrationFailed));
         return;
     }
-    m_answerMode.StopListening();
+    answerMode.StopListening();
     Registration_Fail_Dlg question;
     const INT_PTR answer = RunModal(question);
     if (answer == IDOK) {
-        m_answerMode.StartListening(false);
+        answerMode.StartListening(false);
     } else if (answer == Registration_Fail_Dlg::kSkipAddressServer) {
         // Waiting for calls goes on without the directory from now on.
         settings.getSocketSettings().m_directoryServer.Empty();
@@ -136,6 +142,6 @@ void Cnt_DM::HandleRegistrationFailure() {
         } catch (Exc_Exception* e) {
             EXC_END(e);
         }
-        m_answerMode.StartListening(false);
+        answerMode.StartListening(false);
     }
 }

@@ -2,8 +2,9 @@
 // line, a TCP/IP socket, or a socket registered on a directory server). When a call is
 // accepted it packs the live connection into a hand-off, goes on listening with the same
 // socket or a fresh modem object, and runs the answering conversation on a thread of its own,
-// which hands the call to the caller's entry window. When listening fails it tells the user
-// and, as the user answers, listens again.
+// which hands the call to the caller's entry window. When listening fails it reports the
+// failure to answer mode, which stops listening (deleting this manager), tells the user and, as
+// the user answers, listens again.
 //
 // Threads: answer mode's thread (the device's reports arrive there through the base's window).
 #pragma once
@@ -39,6 +40,12 @@ public:
 
     // The message shown when listening failed for that reason (0 for none).
     static UINT ListenFailureString(int reason);
+    // What answer mode does when one of its managers reported a failure it asks about (a
+    // reason with a message, or the directory registration failed): it stops listening, asks
+    // the user and, as the user answers, listens again (with a skipped address server
+    // forgotten in the answer settings) or not. Runs on answer mode's thread, never inside a
+    // manager's own report: the stop deletes the managers.
+    static void AskAfterListenFailure(Cnt_Answer_Mode& answerMode, int reason);
 
     // Starts the answering conversation of an accepted call on a thread of its own (execute
     // by default); true when it runs. A call whose conversation does not start, or whose
@@ -53,8 +60,8 @@ public:
     static Modal_Runner SetModalRunner(Modal_Runner runner);
 
 private:
-    void AskToListenAgain(const CString& reason);
-    void HandleRegistrationFailure();
+    static void AskToListenAgain(Cnt_Answer_Mode& answerMode, const CString& reason);
+    static void HandleRegistrationFailure(Cnt_Answer_Mode& answerMode);
 
     Cnt_Answer_Mode& m_answerMode;
     Cnv_Call_Receiver& m_receiver;

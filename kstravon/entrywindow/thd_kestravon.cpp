@@ -79,7 +79,7 @@ bool Thd_Kestravon::IsConnected() { return m_connection && m_connection->GetStat
 BOOL Thd_Kestravon::InitInstance() {
     try {
         if (Thd_Doorman* doorman = Thd_Doorman::Instance()) {
-            doorman->AddRef();
+            doorman->AddWindowReference();
             m_holdsAnswerMode = true;
         }
         m_answerModeListening = Aps_IsAnswerModeListening();
@@ -165,7 +165,7 @@ int Thd_Kestravon::ExitInstance() {
     if (m_connection) m_connection->Disconnect();
     if (m_holdsAnswerMode) {
         m_holdsAnswerMode = false;
-        if (Thd_Doorman* doorman = Thd_Doorman::Instance()) doorman->Release();
+        if (Thd_Doorman* doorman = Thd_Doorman::Instance()) doorman->ReleaseWindowReference();
     }
     const int result = Thd_GUI::ExitInstance();
     // The delivery side lets go of the connection manager as it goes: it goes first.

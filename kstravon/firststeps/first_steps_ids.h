@@ -23,5 +23,9 @@
 #define IDS_FIRST_STEPS_BEGIN_1 15462
 #define IDS_FIRST_STEPS_BEGIN_2 15463
 
+// The set-up questions' page that asks the user's name (kv_setup_questions.h).
+#define IDD_SETUP_YOUR_NAME 689
+#define IDC_SETUP_YOUR_NAME 15902
+
 // The program's picture beside the text.
 #define IDB_FIRST_STEPS_PICTURE 666

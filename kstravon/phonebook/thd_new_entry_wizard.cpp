@@ -8,7 +8,7 @@ Thd_New_Entry_Wizard::Thd_New_Entry_Wizard() { SetName("Thd_New_Entry_Wizard"); 
 
 BOOL Thd_New_Entry_Wizard::InitInstance() {
     if (Thd_Doorman* doorman = Thd_Doorman::Instance()) {
-        doorman->AddRef();
+        doorman->AddWindowReference();
         m_holdsAnswerMode = true;
     }
     return Thd_Worker::InitInstance();
@@ -23,7 +23,7 @@ int Thd_New_Entry_Wizard::Run() {
 int Thd_New_Entry_Wizard::ExitInstance() {
     if (m_holdsAnswerMode) {
         m_holdsAnswerMode = false;
-        if (Thd_Doorman* doorman = Thd_Doorman::Instance()) doorman->Release();
+        if (Thd_Doorman* doorman = Thd_Doorman::Instance()) doorman->ReleaseWindowReference();
     }
     return Thd_Worker::ExitInstance();
 }

@@ -7,7 +7,7 @@ Thd_Program_Window::Thd_Program_Window(const CString& frameClass) : m_frameClass
 
 BOOL Thd_Program_Window::InitInstance() {
     if (Thd_Doorman* doorman = Thd_Doorman::Instance()) {
-        doorman->AddRef();
+        doorman->AddWindowReference();
         m_holdsAnswerMode = true;
     }
     CWnd* frame = CreateFrame();
@@ -29,7 +29,7 @@ int Thd_Program_Window::ExitInstance() {
     m_frame = nullptr;
     if (m_holdsAnswerMode) {
         m_holdsAnswerMode = false;
-        if (Thd_Doorman* doorman = Thd_Doorman::Instance()) doorman->Release();
+        if (Thd_Doorman* doorman = Thd_Doorman::Instance()) doorman->ReleaseWindowReference();
     }
     return Thd_GUI::ExitInstance();
 }

@@ -109,7 +109,11 @@ int Aps_Kestravon_Thread_Starter::start() {
     if (m_mode != Tray && m_line.GetTray() && doorman) doorman->ShowInTray(m_line.GetTrayMenu());
     switch (m_mode) {
     case Tray:
-        if (doorman) doorman->ShowInTray(m_line.GetTrayMenu());
+        if (doorman) {
+            doorman->ShowInTray(m_line.GetTrayMenu());
+            // A new user whom no installer asked answers the set-up questions first.
+            doorman->AskSetupQuestions();
+        }
         return 1;
     case AnswerMode:
         if (doorman) doorman->PostListen(false);

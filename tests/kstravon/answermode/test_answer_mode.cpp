@@ -11,7 +11,12 @@
 #include <vector>
 
 #include "answermode/doorman_main_frame.h"
+#include "connection/cnt_call_receiver.h"
+#include "connection/cnt_dm.h"
+#include "connection/registration_fail_dlg.h"
+#include "settings/aps_table.h"
 #include "classes/win32/gui/dialogs/gui_message_box.h"
+#include "classes/win32/gui/shell/gui_tray_icon.h"
 #include "entries/aps_kestravon_entry_container.h"
 #include "firststeps/gui_how_to_begin_dialog.h"
 #include "test_doorman.h"
@@ -267,6 +272,175 @@ TEST_F(AnswerMode, TheTrayIconHoldsOneReferenceHoweverOftenItIsShown) {
     m_doorman.SetTrayVisible(false);
     ASSERT_TRUE(Settle());
     EXPECT_EQ(1, m_doorman.GetReferenceCount());
+}
+
+// The taskbar choice turned off while a window is open hides the idle icon; once the program
+// runs with no window open (here the start's reference keeps it), the icon is back.
+BOOL WINAPI AcceptingShell(DWORD, PNOTIFYICONDATAA) { return TRUE; }
+
+TEST_F(AnswerMode, TheIdleIconStaysWhileTheProgramRunsWithNoWindowOpen) {
+    // A shell that takes the icon (the test prefix has no notification area).
+    const Gui_Tray_Icon::NotifyFunction previous = Gui_Tray_Icon::SetNotifyFunction(&AcceptingShell);
+    struct Restore {
+        Gui_Tray_Icon::NotifyFunction function;
+        ~Restore() { Gui_Tray_Icon::SetNotifyFunction(function); }
+    } restore{previous};
+    Utl_Tray_Status& tray = m_doorman.GetTrayStatus();
+    m_doorman.ShowInTray(false);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Utl_Tray_Status::kIdleTip, tray.getShownTipId());
+    m_doorman.AddWindowReference();  // the phonebook opens
+    EXPECT_EQ(1, m_doorman.GetWindowCount());
+    EXPECT_EQ(3, m_doorman.GetReferenceCount());
+    m_doorman.SetTrayVisible(false);  // Options, OK, the taskbar choice off
+    ASSERT_TRUE(Settle());
+    EXPECT_FALSE(m_doorman.IsInTray());
+    EXPECT_FALSE(tray.isShown()) << "the open window shows the program";
+    EXPECT_EQ(2, m_doorman.GetReferenceCount());
+    m_doorman.ReleaseWindowReference();  // the phonebook closes; the program goes on running
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(0, m_doorman.GetWindowCount());
+    EXPECT_EQ(1, m_doorman.GetReferenceCount());
+    EXPECT_TRUE(tray.isShown()) << "the program runs with no window: its icon is there";
+    EXPECT_EQ(Utl_Tray_Status::kIdleTip, tray.getShownTipId());
+    // Hidden again with no window open: the icon stays.
+    m_doorman.SetTrayVisible(false);
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(tray.isShown());
+}
+
+// ---- A listening failure the user is asked about ------------------------------------------------
+
+// A directory-registering device that fails its registration as soon as it listens.
+class Unregistered_Device : public CntBase {
+public:
+    bool Dial() override { return false; }
+    bool Listen() override {
+        SetStatus(kListening, kReasonNormal);
+        SetStatus(kDisconnected, kReasonDirectoryFailed);
+        return true;
+    }
+    bool HangUp() override {
+        SetStatus(kDisconnected, kReasonNormal);
+        return true;
+    }
+    void GetAddress(CString& address) override { address = "unregistered"; }
+    void GetDeviceName(CString& name) override { name = "Directory"; }
+};
+
+// Answer mode's own manager over that device, which counts how often it was deleted while its
+// own report of the failure ran.
+struct Report_Watch {
+    std::atomic<int> inReport{0};
+    std::atomic<int> deletedInReport{0};
+    std::atomic<int> managers{0};
+};
+
+class Watched_DM : public Cnt_DM {
+public:
+    Watched_DM(Cnt_Answer_Mode& answerMode, Cnv_Call_Receiver& receiver, Report_Watch& watch)
+        : Cnt_DM(new Unregistered_Device, answerMode, receiver), m_watch(&watch) {
+        ++watch.managers;
+    }
+    ~Watched_DM() override {
+        if (m_watch->inReport.load()) ++m_watch->deletedInReport;
+    }
+    void OnDisconnected(int reason) override {
+        // Through a copy: the manager may be gone when its report returns.
+        Report_Watch* watch = m_watch;
+        ++watch->inReport;
+        Cnt_DM::OnDisconnected(reason);
+        --watch->inReport;
+    }
+
+private:
+    Report_Watch* m_watch;
+};
+
+// The answer settings as a new user has them: answering on the permanent network, registered
+// on an address server.
+void StoreAnswerSettingsWithServer(const char* server) {
+    Aps_Connect_Settings settings;
+    settings.setCallingSide(false);
+    settings.setAnswerVia(Aps_Connect_Settings::NetworkOnly);
+    settings.setAnswerNetworkMode(Aps_Connect_Settings::PermanentNetwork);
+    settings.getSocketSettings().m_directoryServer = server;
+    Aps_StoreAnswerConnection(settings);
+}
+
+std::string StoredAddressServer() {
+    Aps_Connect_Settings settings;
+    Aps_LoadAnswerConnection(settings);
+    return std::string(settings.getSocketSettings().m_directoryServer);
+}
+
+// The registration fails on the real manager: the user's answer stops listening, which deletes
+// the manager that failed. It must not be deleted while its own report runs (the program
+// crashed there), and listening goes on as the user answered.
+TEST_F(AnswerMode, ARegistrationFailureIsAskedAfterTheManagersReportAndEachAnswerHolds) {
+    struct Case {
+        const char* what;
+        INT_PTR answer;
+        const char* serverAfter;
+        bool listensAgain;
+    };
+    const Case cases[] = {
+        {"skip the address server", Registration_Fail_Dlg::kSkipAddressServer, "", true},
+        {"retry now", IDOK, "ils.unreachable.example", true},
+        {"cancel", IDCANCEL, "ils.unreachable.example", false},
+    };
+    Cnt_Call_Receiver receiver(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreAnswerSettingsWithServer("ils.unreachable.example");
+        Report_Watch watch;
+        std::atomic<int> questions{0};
+        // The first manager fails; the one made after the answer stands for a registration
+        // that succeeds (a fake one listens).
+        m_doorman.SetSocketListenerMaker([&](Cnt_Answer_Mode& answerMode) -> Cnt* {
+            if (watch.managers.load() == 0) return new Watched_DM(answerMode, receiver, watch);
+            return new Fake_Listener(true);
+        });
+        const Cnt_DM::Modal_Runner previous = Cnt_DM::SetModalRunner([&](Gui_Dialog& dialog) -> INT_PTR {
+            EXPECT_NE(nullptr, dynamic_cast<Registration_Fail_Dlg*>(&dialog));
+            ++questions;
+            return c.answer;
+        });
+        const int socketsBefore = m_doorman.SocketsMade();
+        m_doorman.StartListening(false);
+        ASSERT_TRUE(WaitUntil([&] { return questions.load() == 1; })) << "the user is asked";
+        ASSERT_TRUE(Settle());
+        ASSERT_TRUE(Settle()) << "answer mode's thread goes on after the answer";
+        Cnt_DM::SetModalRunner(previous);
+        m_doorman.SetSocketListenerMaker(nullptr);
+        EXPECT_EQ(0, watch.deletedInReport.load()) << "the failed manager was deleted inside its own report";
+        EXPECT_EQ(1, questions.load());
+        EXPECT_EQ(c.serverAfter, StoredAddressServer());
+        if (c.listensAgain) {
+            EXPECT_EQ(2, m_doorman.SocketsMade() - socketsBefore);
+            EXPECT_TRUE(Listening(1, "after the answer"));
+        } else {
+            EXPECT_EQ(1, m_doorman.SocketsMade() - socketsBefore);
+            EXPECT_TRUE(NotListening("cancelled"));
+        }
+        m_doorman.StopListening();
+        ASSERT_TRUE(Settle());
+        EXPECT_TRUE(NotListening("stopped"));
+    }
+}
+
+// A failure reported after the user stopped listening is not asked about.
+TEST_F(AnswerMode, AFailureReportedAfterTheStopIsNotAskedAbout) {
+    std::atomic<int> questions{0};
+    const Cnt_DM::Modal_Runner previous = Cnt_DM::SetModalRunner([&](Gui_Dialog&) -> INT_PTR {
+        ++questions;
+        return IDOK;
+    });
+    m_doorman.ReportListenFailure(CntBase::kReasonDeviceError);
+    ASSERT_TRUE(Settle());
+    Cnt_DM::SetModalRunner(previous);
+    EXPECT_EQ(0, questions.load());
+    EXPECT_TRUE(NotListening("not asked"));
 }
 
 // ---- The tray menu and the exit question ------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 #include "answermode/thd_doorman.h"
@@ -59,6 +60,13 @@ public:
     // The socket listener made last, and the hand-off tick every listener reports.
     Fake_Listener* LastSocketListener() const { return m_lastSocket.load(); }
     void SetHandOffTick(DWORD tick) { m_handOffTick = tick; }
+    // Socket listeners made by the maker instead of fake ones (null: fake ones again); called
+    // on answer mode's thread.
+    using Listener_Maker = std::function<Cnt*(Cnt_Answer_Mode& answerMode)>;
+    void SetSocketListenerMaker(Listener_Maker maker) {
+        Osc_Lock lock(m_lock);
+        m_maker = std::move(maker);
+    }
 
 protected:
     bool ReadAnswerSettings(Aps_Connect_Settings& settings, bool) override {
@@ -72,6 +80,12 @@ protected:
     Cnt* MakeSocketListener(const Aps_Connect_Settings&) override {
         ++m_socketsMade;
         ++m_socketListeners;
+        Listener_Maker maker;
+        {
+            Osc_Lock lock(m_lock);
+            maker = m_maker;
+        }
+        if (maker) return maker(*this);
         auto* listener = new Fake_Listener(true);
         m_lastSocket = listener;
         return listener;
@@ -83,7 +97,8 @@ protected:
     }
     bool IsSocketListener(Cnt& manager) override {
         auto* fake = dynamic_cast<Fake_Listener*>(&manager);
-        return fake && fake->IsSocket();
+        // A manager of the maker's listens on a socket.
+        return fake ? fake->IsSocket() : true;
     }
     bool IsDialUpConnected() override { return m_dialUp.load(); }
     bool AskToDropDialUp() override {
@@ -113,6 +128,7 @@ private:
     int m_via = Aps_Connect_Settings::NetworkOnly;
     int m_networkMode = Aps_Connect_Settings::PermanentNetwork;
     int m_lines = 0;
+    Listener_Maker m_maker OSC_GUARDED_BY(m_lock);
     std::atomic<bool> m_dialUp{false};
     std::atomic<bool> m_dropAnswer{false};
     std::atomic<int> m_socketConnections{1};

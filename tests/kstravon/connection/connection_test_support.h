@@ -20,6 +20,7 @@
 #include "classes/win32/transport/device/connection/cnt_base.h"
 #include "classes/win32/transport/link/link.h"
 #include "connection/cnt_answer_mode.h"
+#include "connection/cnt_dm.h"
 #include "connection/cnt_entry_window.h"
 #include "connection/cnt_kv.h"
 #include "connection/utl_tray_status.h"
@@ -114,13 +115,18 @@ public:
         ++socketRestarts;
         lastRestartTick = tick;
     }
+    // Asked at once: this answer mode deletes no manager when it stops.
+    void ReportListenFailure(int reason) override {
+        ++listenFailures;
+        Cnt_DM::AskAfterListenFailure(*this, reason);
+    }
     void CheckIdleDialUp() override { ++idleDialUpChecks; }
     bool IsDialUpConnected() override { return dialUpConnected; }
     void KillIdleTimer() override { ++idleTimerKills; }
     Utl_Tray_Status& GetTrayStatus() override { return tray; }
 
     std::atomic<int> quietStarts{0}, loudStarts{0}, stops{0}, directoryRetries{0}, socketRestarts{0},
-        idleDialUpChecks{0}, idleTimerKills{0};
+        idleDialUpChecks{0}, idleTimerKills{0}, listenFailures{0};
     std::atomic<DWORD> lastRestartTick{0};
     bool dialUpConnected = false;
     Utl_Tray_Status tray;

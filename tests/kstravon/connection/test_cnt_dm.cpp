@@ -129,10 +129,12 @@ TEST_F(AnswerConnection, AListenFailureShowsItsReasonAndRetryNowListensAgain) {
             shown = std::string(text);
             return c.answer;
         });
-        const int stops = answerMode.stops, starts = answerMode.loudStarts;
+        const int stops = answerMode.stops, starts = answerMode.loudStarts, reports = answerMode.listenFailures;
         thread.Run([&] { dm->OnDisconnected(c.reason); });
         EXPECT_EQ(c.text, shown);
         const bool asked = *c.text != '\0';
+        // The manager hands what it asks about to answer mode, which asks.
+        EXPECT_EQ(reports + (asked ? 1 : 0), answerMode.listenFailures.load());
         EXPECT_EQ(asked ? 1 : 0, answerer.shown.load());
         EXPECT_EQ(stops + (asked ? 1 : 0), answerMode.stops.load());
         EXPECT_EQ(starts + (asked && c.answer == IDOK ? 1 : 0), answerMode.loudStarts.load());

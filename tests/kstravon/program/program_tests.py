@@ -246,6 +246,11 @@ def stderr_tail(process, lines=40):
         return ""
 
 
+def wait_for_probe(condition, tries=60):
+    """True once the condition (a probe's answer) holds, asked up to tries times."""
+    return any(condition() for _ in range(tries))
+
+
 def wait_exit(process, seconds):
     try:
         return process.wait(timeout=seconds)
@@ -410,6 +415,12 @@ class ProgramTest(unittest.TestCase):
         self.write_entries_txt("1 Ann 0 notes\n")
         first = self.prefix.start([])
         self.assertTrue(self.prefix.window("Kestravon_Doorman"))
+        # No installer asked this user: the set-up questions come first (the only dialog);
+        # cancelled, they leave the program as it was.
+        self.assertEqual(0, self.prefix.probe("wait-window", "#32770", "60000")[0], "the set-up questions")
+        self.assertEqual(0, self.prefix.probe("post", "#32770", str(0x111), "2")[0])
+        self.assertTrue(wait_for_probe(lambda: self.prefix.probe("shown", "#32770", "100")[0] != 0),
+                        "the set-up questions close with Cancel")
         return first
 
     def test_a_second_start_hands_its_line_to_the_first_copy(self):
