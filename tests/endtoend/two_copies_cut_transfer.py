@@ -7,7 +7,8 @@ A peer written from the wire format alone (wire_peer.py) calls a copy in answer 
 its call in the middle of a file, by a clean close or by the copy being killed: nothing may
 then stand in the receive folder under the file's own name. A clean close keeps what came as
 the file's partial file, which the peer's next announcement of the file resumes; what a killed
-copy was writing is gone at its next start.
+copy was writing is gone at its next start. Between two copies, a delivery cut by the
+answerer's end is asked about once the caller stops calling, and "Try Again" delivers it.
 """
 
 import glob
@@ -17,12 +18,19 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import two_copies as pair  # noqa: E402  (reads the same five first arguments)
+import two_copies_delivery as delivery  # noqa: E402
 import wire_peer  # noqa: E402
 
 PEER = "cutting.peer"
 RECEIVE_FOLDER = r"C:\Kestravon Deliveries"
 ANNOUNCED = r"C:\Outbox\cut.bin"
 BLOCK = 4096
+
+# The calling copy's windows after a lost call.
+PROGRESS_DIALOG = "#32770|Connection Progress"
+TASK_RETRY_DIALOG = "#32770|Kestravon+"
+IDCANCEL = 2
+TRY_AGAIN = 1236
 
 
 def file_bytes(size, seed):
@@ -122,6 +130,33 @@ class CutByThePeer(pair.AnswererAlone):
                         "the next start removes it: %r" % self.temporary_files())
         self.assertEqual([], os.listdir(self.folder), "and leaves nothing under the file's name")
         self.end_answer_mode(answering)
+
+
+class TryAgain(delivery.DeliveryCopies):
+    """A delivery between two copies cut by the answerer's end, then tried again."""
+
+    def test_try_again_after_a_lost_connection_delivers_the_file_byte_for_byte(self):
+        name = "again 32M.txt"
+        path = self.make_file(name, 32 << 20, 13)
+        answering, calling = self.start_both()
+        self.write_queue([path])
+        self.deliver_now()
+        folder = self.answerer.unix(RECEIVE_FOLDER)
+
+        def arriving():
+            sizes = [os.path.getsize(os.path.join(folder, f)) for f in os.listdir(folder)] if os.path.isdir(folder) else []
+            return sizes and 0 < max(sizes) < (32 << 20)
+        self.assertTrue(pair.wait_for(arriving, 300), "the file is on its way")
+        # The line is cut: the answering copy ends at once.
+        self.answerer.stop()
+        # The caller calls again by its rule; the user stops it, and is asked about the delivery.
+        self.assertTrue(pair.wait_for(lambda: self.caller.probe("click", PROGRESS_DIALOG, str(IDCANCEL))[0] == 0, 120),
+                        "the caller's progress dialog shows its new attempts")
+        self.assertTrue(self.caller.window(TASK_RETRY_DIALOG, 60), "the caller asks what to do with the delivery")
+        answering = self.start_answer_mode()
+        self.assertEqual(0, self.caller.probe("click", TASK_RETRY_DIALOG, str(TRY_AGAIN))[0])
+        self.expect_delivered([name], 600)
+        self.end_both(answering, calling)
 
 
 if __name__ == "__main__":

@@ -360,7 +360,7 @@ class Deliveries(DeliveryCopies):
         self.assertEqual("256.00M of 256.00M", seen[-1].get(str(XFR_ALL_BYTES)), seen[-1])
         self.end_both(answering, calling)
 
-    def test_a_file_cut_off_mid_way_goes_back_to_waiting_and_is_reported(self):
+    def test_a_file_cut_off_mid_way_stays_committed_to_its_delivery_and_is_reported(self):
         name = "cut 64M.txt"
         path = self.make_file(name, 64 << 20, 9)
         answering, calling = self.start_both()
@@ -374,8 +374,9 @@ class Deliveries(DeliveryCopies):
         self.assertTrue(pair.wait_for(arriving, 300), "the file is on its way")
         # The line is cut: the answering copy ends at once, and with it its end of the line.
         self.answerer.stop()
-        self.assertTrue(pair.wait_for(lambda: self.queued() == [(path, QUEUE_WAITING)], 120),
-                        "back in the queue, waiting: %r" % self.queued())
+        # Still in the queue, committed to the delivery that the next call goes on with.
+        self.assertTrue(pair.wait_for(lambda: self.queued() == [(path, QUEUE_BEING_SENT)], 120),
+                        "in the queue, being sent: %r" % self.queued())
         self.assertTrue(pair.wait_for(lambda: re.search(r"Tried to send \([^)]*\)[^<]*%s" % re.escape(name),
                                                         self.caller.events()), 60),
                         "the caller's log tells of the failure: %r" % self.caller.events()[-1500:])
@@ -490,7 +491,7 @@ class DeliveryPictures(Deliveries):
         self.end_both(answering, calling)
 
     # The cases of the pair of copies without pictures do not run again here.
-    test_a_file_cut_off_mid_way_goes_back_to_waiting_and_is_reported = None
+    test_a_file_cut_off_mid_way_stays_committed_to_its_delivery_and_is_reported = None
     test_a_file_of_256_megabytes_arrives_whole_and_its_progress_is_shown = None
     test_a_file_the_answerer_refuses_by_its_rule_leaves_the_queue_reported_refused = None
     test_deliver_now_sends_the_queued_batch_byte_for_byte = None
