@@ -23,6 +23,7 @@
 #include "startup/kv_command_line_info.h"
 #include "startup/kv_first_run.h"
 #include "startup/kv_foldhook_registration.h"
+#include "startup/kv_orphaned_receives.h"
 #include "startup/kv_program_end.h"
 
 #include <afxsock.h>
@@ -152,6 +153,8 @@ bool KestravonApp::RunStartSteps() {
         if (!FinishSetup()) return false;
         RegisterFoldhook();
         if (line.GetRegisterOnly()) return false;
+        // No other copy runs: a temporary file of a receive is one nobody will close.
+        Kv_RemoveOrphanedReceives();
     }
     FailWhenAsked(8);
     SetHelpFileName("kv.hlp");

@@ -236,6 +236,9 @@ private:
     bool m_originating = true;
     bool m_askingForSettings = false;  // the connect-settings dialog is open for this call
     bool m_linkUp = false;
+    // The other PC hung up or went while this side's calls for the work ran: the retry
+    // question says so.
+    bool m_connectionLost = false;
     int m_retryAttempts = 0;
     std::atomic<bool> m_rendezvous{false};
     std::atomic<bool> m_askBeforeRelease{false};

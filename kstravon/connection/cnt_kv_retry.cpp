@@ -22,6 +22,7 @@ void Cnt_KV::OnDisconnected(int reason) {
         HangUp();
         return;
     }
+    if (m_linkUp || reason == CntBase::kReasonRemoteHangUp) m_connectionLost = true;
     switch (reason) {
         case CntBase::kReasonBusy: RetryByRule(Cnt_Retry_Setting::BusySignal); return;
         case CntBase::kReasonNoDialTone: RetryByRule(Cnt_Retry_Setting::NoDialTone); return;

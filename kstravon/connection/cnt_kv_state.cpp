@@ -463,13 +463,14 @@ bool Cnt_KV::HangUpAsking(bool ask) {
         ShowPendingAuthenticationError();
         if (ask && m_deployTask && m_deployTask->HasPersistentRequest()) {
             Task_Retry_Dlg question(m_deployTask->PersistentRequestDescriptions(),
-                                    CWnd::FromHandle(DialogParent()));
+                                    CWnd::FromHandle(DialogParent()), m_connectionLost);
             if (RunModal(question) == IDOK) {
                 PostCommand(kDialCommand);
                 tryAgain = true;
             }
         }
     }
+    if (ask) m_connectionLost = false;
     if (ask && !tryAgain && m_deployTask) m_deployTask->FlushRequests();
     if (!m_originating) ShowProgressDialog(false);
     if (m_deployTask) m_deployTask->Signal();

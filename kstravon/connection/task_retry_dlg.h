@@ -1,5 +1,7 @@
-// Task_Retry_Dlg: a call attempt was exhausted or cancelled while work that must be done is
-// still queued. Lists that work; "&Try Again" (IDOK) dials again, "&Give Up" (IDCANCEL) drops it.
+// Task_Retry_Dlg: a call ended while work that must be done is still queued: its attempts were
+// exhausted or cancelled, or the other PC hung up or went (the connection was lost), which the
+// box then says instead. Lists that work; "&Try Again" (IDOK) dials again, "&Give Up"
+// (IDCANCEL) drops it.
 #pragma once
 
 #include <vector>
@@ -9,8 +11,9 @@
 
 class Task_Retry_Dlg : public Gui_Dialog {
 public:
-    // The descriptions of the unfinished tasks, in queue order.
-    explicit Task_Retry_Dlg(const std::vector<CString>& tasks, CWnd* parent = nullptr);
+    // The descriptions of the unfinished tasks, in queue order; whether the connection to the
+    // other PC was lost.
+    explicit Task_Retry_Dlg(const std::vector<CString>& tasks, CWnd* parent = nullptr, bool connectionLost = false);
 
     // The texts of the list as shown, top first.
     std::vector<CString> getListedTasks() const;
@@ -24,4 +27,5 @@ protected:
 private:
     Gui_Bitmap_Wnd m_picture;
     std::vector<CString> m_tasks;
+    bool m_connectionLost;
 };

@@ -62,21 +62,31 @@ std::istream& Request_Link_Cover_Note::Read(std::istream& is) {
     return is;
 }
 
+CString Request_Link_Cover_Note::NoteFileName(const CString& entryName, int number) {
+    CString name = CString(kNotePrefix) + entryName;
+    if (number > 1) {
+        // Set apart from the name, which may end in a digit itself ("10.0.0.5").
+        CString counter;
+        counter.Format(" (%d)", number);
+        name += counter;
+    }
+    return name + ".rtf";
+}
+
 CString Request_Link_Cover_Note::StoreNote(const CString& folder, const CString& entryName, const Aps_Cover_Note& note) {
     // The note goes where the entry's files go, and like them it makes the folder when the
     // folder is not there (yet): a note that comes before the first file, or after the user
     // removed the folder, is stored all the same. No folder setting is no place for it.
     CString base = Xfr_FullReceiveFolder(folder);
     Xfr_CreateReceiveFolders(base, CString());
-    base += CString(kNotePrefix) + entryName + ".rtf";
-    for (int attempt = 0;; ++attempt) {
-        const CString path = Osc_MakeUniqueFileName(base);
-        // CREATE_NEW: a file that appeared since the name was chosen is never written over.
+    for (int number = 1;; ++number) {
+        const CString path = base + NoteFileName(entryName, number);
+        // CREATE_NEW: a file of the name, there before or since, is never written over.
         KvScopedHandle file(
             ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file) {
             const DWORD error = ::GetLastError();
-            if ((error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) && attempt < 100) continue;
+            if ((error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) && number < kMostNotesOfOneName) continue;
             EXC_THROW(new Exc_Bad_System_Call(static_cast<long>(error), 0));
         }
         const Gfc_Buffer& content = note.getContent();

@@ -3,8 +3,8 @@
 // Request_Link_Cover_Note (factory id 103), text form after the factory id:
 //     < 1 ><the note's form> ,<task id> ,<request id>)
 // Run (the receiving PC, on the channel's reading thread): stores the note's rich text as
-// "Note From <entry>.rtf" in the entry's receive folder (a counter added when the name is
-// taken), and only once the file is written whole confirms it; then asks the entry's window to
+// "Note From <entry>.rtf" in the entry's receive folder ("Note From <entry> (2).rtf" and on
+// when the name is taken), and only once the file is written whole confirms it; then asks the entry's window to
 // show it (on the window's own thread, so later requests on the channel do not wait for the
 // user) and logs "Cover note received from <entry>.". A note that cannot be stored is not
 // confirmed: the sender keeps it and sends it again.
@@ -38,11 +38,15 @@ public:
     const Aps_Cover_Note& GetNote() const { return m_note; }
     int GetTaskId() const { return m_taskId; }
 
-    // Writes the note's rich text to "Note From <entry>.rtf" in the folder (a counter added
-    // when the name is taken), making the folder when it is missing; the file's path. A
-    // failure (Exc_Bad_System_Call) leaves no file; an empty folder setting throws
-    // Exc_Bad_Parameter.
+    // Writes the note's rich text to the first free name of NoteFileName in the folder,
+    // making the folder when it is missing; the file's path. A failure (Exc_Bad_System_Call)
+    // leaves no file, as do kMostNotesOfOneName names all taken; an empty folder setting
+    // throws Exc_Bad_Parameter.
     static CString StoreNote(const CString& folder, const CString& entryName, const Aps_Cover_Note& note);
+    // The name of the entry's note of the number: "Note From <entry>.rtf" for the first,
+    // "Note From <entry> (<number>).rtf" for the later ones.
+    static CString NoteFileName(const CString& entryName, int number);
+    static constexpr int kMostNotesOfOneName = 10000;
 
 private:
     Aps_Cover_Note m_note;

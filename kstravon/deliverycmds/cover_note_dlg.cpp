@@ -18,11 +18,14 @@ BOOL CoverNote_Dlg::OnInitDialog() {
     SetWindowText(m_note.getCaption(m_entryName));
     if (m_editor.replaceDialogControl(IDC_DELIVERY_COVER_NOTE_TEXT, this,
                                       ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP)) {
-        // What the user types is 8-point "MS Sans Serif" in the automatic colour, and lines
+        // What the user types is 8-point "MS Sans Serif" in the automatic colour, neither bold
+        // nor italic, underlined or struck out (the control starts from the system font, which
+        // is bold, and a note's text takes what its rich text does not say itself), and lines
         // wrap at the window's edge.
         CHARFORMATA format = {};
         format.cbSize = sizeof format;
-        format.dwMask = CFM_FACE | CFM_SIZE | CFM_COLOR | CFM_CHARSET;
+        format.dwMask = CFM_FACE | CFM_SIZE | CFM_COLOR | CFM_CHARSET | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE |
+                        CFM_STRIKEOUT;
         format.dwEffects = CFE_AUTOCOLOR;
         format.yHeight = kNoteFontTwips;
         format.bCharSet = DEFAULT_CHARSET;

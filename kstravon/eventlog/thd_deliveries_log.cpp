@@ -1,7 +1,9 @@
 #include "eventlog/thd_deliveries_log.h"
 
 #include "programwindows/kv_program_windows.h"
+#include "classes/base/exc_base.h"
 #include "classes/win32/base/thd_mngr.h"
+#include "classes/win32/transport/transfer/xfr_receive_path.h"
 #include "eventlog/aps_event_mainframe.h"
 #include "events/aps_event.h"
 
@@ -76,6 +78,15 @@ CWnd* Thd_Deliveries_Log::CreateFrame() {
         Osc_Lock lock(m_pathLock);
         setup.folder = m_path;
         setup.folderFlag = m_pathGiven;
+    }
+    // The log opens on the receive folder, made when nothing has arrived yet (as the first
+    // file would make it): a folder that is not there would leave the bar at My Computer.
+    if (!setup.folderFlag && !setup.folder.IsEmpty()) {
+        try {
+            Xfr_CreateReceiveFolders(Xfr_FullReceiveFolder(setup.folder), CString());
+        } catch (CException* e) {
+            Exc_EndException(e, __FILE__, __LINE__);
+        }
     }
     setup.createFolderBar = true;
     return Aps_Event_MainFrame::Open(&m_table, FrameTitle(), icon, setup);

@@ -6,6 +6,8 @@
 #include "classes/transport/link/link_channel.h"
 #include "classes/transport/transfer/request_fileexchange_file.h"
 #include "classes/transport/transfer/xfr_status.h"
+#include "classes/win32/files/fil_file.h"
+#include "queue/aps_send_queue_throughput.h"
 
 // Writes the sender's requests straight onto the channel: the batch runs on the task thread,
 // the one thread that writes there.
@@ -68,6 +70,8 @@ public:
         ReportFinished();
         if (!m_source.GetNextFile(item)) return false;
         m_items.push_back(item);
+        Fil_File_Status status;
+        m_sizes.push_back(Fil_File::GetStatus(item.path, status) ? status.m_size.GetValue() : 0);
         unsigned count = 0;
         Gfc_uInt64 total;
         m_source.GetBatchTotals(count, total);
@@ -87,15 +91,23 @@ public:
             const Xfr_File_Sender::File_Result& result = results[m_reported];
             m_task.LogFile(kSent, m_items[m_reported].path, result.status, result.detail);
             m_source.FileEnded(m_items[m_reported], result.status, result.detail);
+            // What the line carried of a complete file: from where its data started to its end
+            // (a file the receiver held whole already moved nothing).
+            const unsigned long long size = m_sizes[m_reported], start = result.startOffset.GetValue();
+            if (result.status == Xfr_Status::Complete && result.bytesSent.GetValue() > 0 && size > start)
+                m_deliveredBytes += size - start;
         }
     }
+    unsigned long long DeliveredBytes() const { return m_deliveredBytes; }
 
 private:
     Deploy_FileSend& m_task;
     FileSend_Source& m_source;
     Xfr_File_Sender& m_sender;
     std::vector<Xfr_Send_Item> m_items;
+    std::vector<unsigned long long> m_sizes;  // each item's size when it began
     size_t m_reported = 0;
+    unsigned long long m_deliveredBytes = 0;
 };
 
 Deploy_FileSend::Deploy_FileSend(FileSend_Source* source, const CString& channelName,
@@ -118,12 +130,22 @@ void Deploy_FileSend::RunBatch() {
     ShowDisplay(true);
     int state = Xfr_Status::SenderError;
     Batch batch(*this, *m_source, *m_sender);
+    const ULONGLONG started = ::GetTickCount64();
     try {
         state = m_sender->Send(batch);
     } catch (CException* e) {
         Exc_EndException(e, __FILE__, __LINE__);
     }
     batch.ReportFinished();
+    // The delivery's rate joins the entry's estimate of how long its deliveries take.
+    Gfc_uInt64 rate;
+    if (Aps_DeliveryRateSample(batch.DeliveredBytes(), ::GetTickCount64() - started, rate)) {
+        try {
+            Aps_RecordDeliveryRate(GetTransferSettings().getName(), rate);
+        } catch (CException* e) {
+            Exc_EndException(e, __FILE__, __LINE__);
+        }
+    }
     SetRunState(state);
     FileSend_Source* source = m_source;
     m_source = nullptr;

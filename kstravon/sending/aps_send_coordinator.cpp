@@ -6,6 +6,7 @@
 #include "classes/base/exc_base.h"
 #include "classes/base/exc_logic.h"
 #include "classes/transport/link/request_task.h"
+#include "classes/transport/transfer/xfr_status.h"
 #include "queue/aps_send_entry_container.h"
 
 namespace {
@@ -221,6 +222,9 @@ void Aps_Send_Coordinator::FileDoneFor(const CString& path, int status) {
         if (!queue.Contains(&key)) return;
         Aps_Send_Entry* entry = queue.GetCurrent();
         if (!entry) return;
+        // Cut off by a lost line, the file stays committed: the delivery is not over, and its
+        // start request sends it again at the next call (Try Again, a retry, a restart).
+        if (status == Xfr_Status::LostConnection) return;
         m_outcome.AddResult(status, SizeOf(*entry));
         if (Aps_Send_Outcome::LeavesTheQueue(status))
             queue.RemoveCurrent();

@@ -4,8 +4,10 @@
 // outcome:
 //   - delivered (3) and refused by the receiver's rule (11, 12): the file leaves the queue;
 //   - cancelled by a user (5, 6): back to waiting, counted as left unsent;
-//   - any other end (a file, sender or receiver error, a virus, a lost line): back to waiting,
-//     counted as failed, so the next delivery sends it again and the user is told.
+//   - cut off by a lost line (7): it stays committed, uncounted, so the delivery's start
+//     request sends it again at the next call (Try Again, a retry, a restart);
+//   - any other end (a file, sender or receiver error, a virus): back to waiting, counted as
+//     failed, so the next delivery sends it again and the user is told.
 // A finished exchange (completed or cancelled) puts the committed files not sent back to
 // waiting and reports the delivery's figures; an unfinished one (a lost link) leaves them
 // committed for the next start. A delivery asked for while an exchange runs (its files

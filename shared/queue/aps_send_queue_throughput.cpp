@@ -52,3 +52,26 @@ Aps_SendQueue_Throughput_Source Aps_SendQueue_SetThroughputSource(Aps_SendQueue_
     shared.stale = true;
     return previous;
 }
+
+bool Aps_DeliveryRateSample(unsigned long long bytes, unsigned long long milliseconds, Gfc_uInt64& rate) {
+    if (bytes < kLeastSampledBytes) return false;
+    if (milliseconds == 0) milliseconds = 1;
+    // bytes * 1000 overflows only beyond 16 EB; a larger count is divided first.
+    const unsigned long long perSecond =
+        bytes <= ~0ull / 1000 ? bytes * 1000 / milliseconds : bytes / milliseconds * 1000;
+    rate = Gfc_uInt64(perSecond);
+    return perSecond > 0;
+}
+
+void Aps_RecordDeliveryRate(const CString& entryName, const Gfc_uInt64& rate) {
+    Aps_Xfer_Settings_Container table;
+    table.SetQualifier(entryName);
+    Aps_Xfer_Settings settings(entryName);
+    if (table.GetCount() > 0)
+        if (Aps_Xfer_Settings* first = table.GetFirst()) settings = *first;
+    settings.addRateSample(rate);
+    Aps_StoreAsFirst(table, settings);
+    Shared_Throughput& shared = Shared();
+    Osc_Lock hold(shared.lock);
+    if (shared.entry == entryName) shared.stale = true;
+}

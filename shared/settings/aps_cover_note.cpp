@@ -65,7 +65,12 @@ bool Aps_Cover_Note::Fits() const {
     return m_text.GetLength() <= kMaxTextLength && m_content.GetLength() <= kMaxContentLength;
 }
 
-CString Aps_Cover_Note::getCaption(const CString& entryName) const { return CString(CaptionWords(m_mode)) + entryName; }
+CString Aps_Cover_Note::getCaption(const CString& entryName) const {
+    // Some of the words end in two blanks: one blank stands before the name.
+    CString words(CaptionWords(m_mode));
+    words.TrimRight();
+    return words + " " + entryName;
+}
 
 int Aps_Cover_Note::SlotLength() {
     // "-2 ," "< 1 >" "(" "(255 ,0 ," text ")" " ," "(10000 ," content ")" " ," ")" "\n"

@@ -58,8 +58,8 @@ public:
 
     // Whether the note is small enough to store and send: text and content within their limits.
     bool Fits() const;
-    // The note dialog's caption: the mode's words followed by the entry's name ("Cover Note to
-    // Ann"); an unknown mode counts as 1.
+    // The note dialog's caption: the mode's words, one blank and the entry's name ("Cover Note
+    // to Ann", "Note to Ann"); an unknown mode counts as 1.
     CString getCaption(const CString& entryName) const;
     // The bytes of a slot that holds the largest note: the slot status, " ,", and the record's
     // text with the longest text and content and the longest length numbers.

@@ -68,8 +68,8 @@ class HostileLink(pair.AnswererAlone):
         for ending in ("reset", "close"):
             with self.subTest(ending=ending):
                 landed = os.path.join(self.answerer.unix(RECEIVE_FOLDER), "broken.bin")
-                if os.path.exists(landed):
-                    os.remove(landed)  # the last round's partial file would be resumed
+                if os.path.exists(landed + ".partial"):
+                    os.remove(landed + ".partial")  # the last round's partial file would be resumed
                 peer = self.call()
                 # Megabytes of a file announced much larger, sent as fast as the answerer takes
                 # them; the call ends while they still stream in.
@@ -85,8 +85,9 @@ class HostileLink(pair.AnswererAlone):
                 self.expect_closed(closed, ending)
                 self.assertTrue(pair.wait_for(lambda: not self.temporary_files(), 30),
                                 "%s: no partial file stays under a temporary name: %r" % (ending, self.temporary_files()))
-                # A new entry keeps a partial file, under the file's own name, for a resume.
-                self.assertTrue(os.path.exists(landed), ending + ": the partial file is kept")
+                # A new entry keeps a partial file for a resume, never under the file's own name.
+                self.assertTrue(os.path.exists(landed + ".partial"), ending + ": the partial file is kept")
+                self.assertFalse(os.path.exists(landed), ending + ": nothing under the file's own name")
                 # The same caller is taken again and delivers.
                 again = self.call()
                 self.deliver_after(again, "FileExchange_1", ending)

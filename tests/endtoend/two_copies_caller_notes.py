@@ -5,7 +5,7 @@ a peer written from the wire format alone (wire_peer.py) stands in for each call
     two_copies_caller_notes.py PREFIX WINE_ENV_SH KVPLUS_EXE PROBE_EXE ARTIFACTS [unittest arguments]
 
 Each note is stored in the receive folder and confirmed; the notes are shown in the program's
-own note dialog ("Cover Note from  " and the caller's entry), one at a time: the others wait
+own note dialog ("Cover Note from " and the caller's entry), one at a time: the others wait
 until the open one is closed, then one of them shows, and so on. Nothing opens the stored notes
 in another program.
 """
@@ -28,7 +28,7 @@ IDOK = 1
 
 
 def note_dialog(caller):
-    return "title:Cover Note from  " + caller
+    return "title:Cover Note from " + caller
 
 
 def rtf(words):

@@ -362,7 +362,7 @@ class Deliveries(DeliveryCopies):
         self.assertEqual("256.00M of 256.00M", seen[-1].get(str(XFR_ALL_BYTES)), seen[-1])
         self.end_both(answering, calling)
 
-    def test_a_file_cut_off_mid_way_goes_back_to_waiting_and_is_reported(self):
+    def test_a_file_cut_off_mid_way_stays_committed_to_its_delivery_and_is_reported(self):
         name = "cut 64M.txt"
         path = self.make_file(name, 64 << 20, 9)
         answering, calling = self.start_both()
@@ -376,14 +376,43 @@ class Deliveries(DeliveryCopies):
         self.assertTrue(pair.wait_for(arriving, 300), "the file is on its way")
         # The line is cut: the answering copy ends at once, and with it its end of the line.
         self.answerer.stop()
-        self.assertTrue(pair.wait_for(lambda: self.queued() == [(path, QUEUE_WAITING)], 120),
-                        "back in the queue, waiting: %r" % self.queued())
+        # Still in the queue, committed to the delivery that the next call goes on with.
+        self.assertTrue(pair.wait_for(lambda: self.queued() == [(path, QUEUE_BEING_SENT)], 120),
+                        "in the queue, being sent: %r" % self.queued())
         self.assertTrue(pair.wait_for(lambda: re.search(r"Tried to send \([^)]*\)[^<]*%s" % re.escape(name),
                                                         self.caller.events()), 60),
                         "the caller's log tells of the failure: %r" % self.caller.events()[-1500:])
         self.assertEqual(0, self.caller.events().count("Sent file"))
         # The delivery stays among the caller's tasks, which call again and again until their
         # attempts are used up: the copy's end is not this case's matter (tearDown ends it).
+
+    def rate_estimate(self):
+        """The caller's estimate of its deliveries' rate to the entry, from the entry's transfer
+        settings record: (average bytes per second, samples), or None without a record."""
+        values = self.caller.query(program.BASE_KEY + "\\File Transfer Settings Table\\" + ENTRY)
+        records = [data for name, (kind, data) in values.items() if name != "(Default)" and kind == "REG_BINARY"]
+        if not records:
+            return None
+        text = bytes.fromhex(records[0]).decode("latin-1")
+        m = re.match(r"< 1 > ,\(\((\d+) ,(\d+)\) ,(\d+) ,10\) ,", text)
+        self.assertTrue(m, "the record keeps its form: %r" % text)
+        return (int(m.group(1)) << 32) | int(m.group(2)), int(m.group(3))
+
+    def test_a_delivery_teaches_the_entry_the_rate_it_reached(self):
+        before = self.rate_estimate()
+        average, samples = before if before else (2880, 0)
+        path = self.make_file("rate 8M.bin", 8 << 20, 12)
+        answering, calling = self.start_both()
+        self.write_queue([path])
+        self.deliver_now()
+        self.expect_delivered(["rate 8M.bin"], 300)
+        self.assertTrue(pair.wait_for(lambda: (self.rate_estimate() or (0, 0))[1] == samples + 1, 60),
+                        "the delivery's rate joined the estimate: %r (before %r)" % (self.rate_estimate(), before))
+        learnt = self.rate_estimate()[0]
+        # Between two copies on one machine a delivery moves far more than the first guess.
+        self.assertGreater(learnt, 100000, "the estimate follows what the delivery reached")
+        self.assertNotEqual(average, learnt)
+        self.end_both(answering, calling)
 
     def set_existing_file_rule(self, rule):
         self.answerer.import_reg('[HKEY_CURRENT_USER\\%s]\n@="1"\n"1"=hex:%s\n' % (
@@ -503,7 +532,8 @@ class DeliveryPictures(Deliveries):
         self.end_both(answering, calling)
 
     # The cases of the pair of copies without pictures do not run again here.
-    test_a_file_cut_off_mid_way_goes_back_to_waiting_and_is_reported = None
+    test_a_file_cut_off_mid_way_stays_committed_to_its_delivery_and_is_reported = None
+    test_a_delivery_teaches_the_entry_the_rate_it_reached = None
     test_a_file_of_256_megabytes_arrives_whole_and_its_progress_is_shown = None
     test_a_file_the_answerer_refuses_by_its_rule_leaves_the_queue_reported_refused = None
     test_deliver_now_sends_the_queued_batch_byte_for_byte = None

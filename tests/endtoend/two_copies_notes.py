@@ -31,9 +31,9 @@ ENTRY_WINDOW = delivery.ENTRY_WINDOW
 CALLER_ON_ANSWERER = delivery.CALLER_ON_ANSWERER
 RECEIVE_FOLDER = delivery.RECEIVE_FOLDER
 NOTE_TEXT_CONTROL = 15493
-# The note dialog's caption: "Cover Note to " with the files, "Note to  " alone, then the entry.
+# The note dialog's caption: "Cover Note to " with the files, "Note to " alone, then the entry.
 COVER_NOTE_DIALOG = "title:Cover Note to " + ENTRY
-NOTE_DIALOG = "title:Note to  " + ENTRY
+NOTE_DIALOG = "title:Note to " + ENTRY
 NOTE_FILE = "Note From %s.rtf" % CALLER_ON_ANSWERER
 DELIVERY_SETTINGS_KEY = program.BASE_KEY + "\\Delivery Settings\\" + ENTRY
 TASKS_KEY = program.BASE_KEY + "\\Tasks\\" + ENTRY

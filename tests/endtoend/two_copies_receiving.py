@@ -37,7 +37,7 @@ PHONEBOOK_OPTIONS = 40036
 OPTIONS_SHEET = "title:Kestravon+ Options"
 WAITING_FOR_CALLS_PAGE = 3
 SHOW_NOTES_FROM_CALLERS = 15328
-RECEIVED_NOTE_DIALOG = "title:Cover Note from  " + delivery.CALLER_ON_ANSWERER
+RECEIVED_NOTE_DIALOG = "title:Cover Note from " + delivery.CALLER_ON_ANSWERER
 
 
 class Receiving(notes.NoteCopies):

@@ -431,13 +431,32 @@ class WirePeer:
         self.send_request(files_channel, 500, b"< 1 >1 ,0 ,%d ," % count + uint64(total) + b" ,")
         return files_channel
 
-    def announce_file(self, files_channel, full_name, first_bytes, length, with_folders):
-        """A file of that length whose check is taken over its first bytes, with no reply asked."""
+    def announce_file(self, files_channel, full_name, first_bytes, length, with_folders, reply_wanted=False,
+                      kind=1, number=None):
+        """A file of that length whose check is taken over its first bytes, with no reply asked
+        unless reply_wanted. A re-announcement after a resume reply is kind 4, its number the
+        position where the data start (the check and number of a kind 1 are over first_bytes)."""
         stamp = date(2001, 3, 5, 10, 11, 12)
         status = (b"(" + stamp + b" ," + stamp + b" ," + stamp + b" ," + uint64(length) + b" ,32 ," +
                   string(full_name) + b")")
-        self.send_request(files_channel, 501, b"< 1 >1 ,0 ,%d ,0 ," % (1 if with_folders else 0) + status +
-                          b" ,%d ," % file_check(first_bytes) + uint64(len(first_bytes)) + b" ,")
+        self.send_request(files_channel, 501, b"< 1 >%d ,%d ,%d ,0 ," % (kind, 1 if reply_wanted else 0,
+                                                                          1 if with_folders else 0) + status +
+                          b" ,%d ," % file_check(first_bytes) +
+                          uint64(len(first_bytes) if number is None else number) + b" ,")
+
+    def file_reply(self, files_channel):
+        """The receiver's reply to an announcement: (kind, check, number)."""
+        text = files_channel.request()
+        items = Items(_Bytes(text))
+        if items.integer() != 501 or items.version() != 1:
+            raise WireError("expected a reply to the announcement, got %r" % text)
+        kind = items.integer()
+        for _ in range(3):  # reply wanted, folders, compression
+            items.integer()
+        read_file_status(items)
+        items.expect(b" ,")
+        check = items.integer()
+        return kind, check, read_uint64(items)
 
     def send_data(self, files_channel, data):
         for at in range(0, len(data), 4096):

@@ -10,6 +10,7 @@
 #include "classes/transport/link/request_ids.h"
 #include "classes/transport/link/request_task.h"
 #include "connection/cnt_kv.h"
+#include "connection/cnt_resource_ids.h"
 #include "connection/task_retry_dlg.h"
 #include "connection_test_support.h"
 #include "fileexchange/fileexchange_display_base.h"
@@ -170,6 +171,39 @@ TEST_F(EntryConnection, AFailedCallWithPersistentWorkAsksAndTryAgainDialsAgain) 
             Sleep(300);
             EXPECT_EQ(std::string::npos, entry.ProgressText().find(newAttempt)) << entry.ProgressText();
         }
+    }
+}
+
+// The question after the call says what ended it: the other PC hanging up is a lost
+// connection, a failure of this side's device is not.
+TEST_F(EntryConnection, TheRetryQuestionSaysTheConnectionWasLostWhenTheOtherPcHungUp) {
+    struct Case {
+        const char* what;
+        int reason;
+        bool lost;
+    };
+    const Case cases[] = {{"the other PC hung up", CntBase::kReasonRemoteHangUp, true},
+                          {"this side's device failed", CntBase::kReasonDeviceError, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string why;
+        Modal_Answerer answerer([&](Gui_Dialog& dialog) {
+            if (dynamic_cast<Task_Retry_Dlg*>(&dialog)) {
+                CString text;
+                dialog.GetDlgItemText(IDC_TASK_RETRY_WHY, text);
+                why = static_cast<const char*>(text);
+            }
+            return static_cast<INT_PTR>(IDCANCEL);
+        });
+        Test_Entry entry("Ann", "Ann");
+        entry.task->Enqueue(Persistent_Task("Send the note to Ann"));
+        ASSERT_TRUE(entry.OnThread([&](Cnt_KV& kv) {
+            ASSERT_TRUE(kv.AttachDevice(new Scripted_Device({c.reason})));
+            kv.Cnt::Dial();
+        }));
+        ASSERT_TRUE(WaitUntil([&] { return answerer.ended.load() == 1; }, 20000));
+        EXPECT_EQ(c.lost, why.find("the connection to the other PC was lost") != std::string::npos) << why;
+        EXPECT_EQ(!c.lost, why.find("exhausted its call attempts") != std::string::npos) << why;
     }
 }
 

@@ -102,6 +102,30 @@ TEST_F(ConnectionDialogs, SkipAddressServerEndsWithItsOwnResult) {
     }
 }
 
+TEST_F(ConnectionDialogs, TheRetryQuestionSaysWhenTheConnectionToTheOtherPcWasLost) {
+    struct Case {
+        bool lost;
+        const char* why;
+    };
+    const Case cases[] = {
+        {false, "Kestravon+ was unable to complete the data exchange that you started, because it exhausted its call "
+                "attempts or you canceled the process."},
+        {true, "Kestravon+ was unable to complete the data exchange that you started, because the connection to the "
+               "other PC was lost."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lost ? "lost" : "exhausted or cancelled");
+        Scripted<Task_Retry_Dlg> dialog(std::vector<CString>{"Files to send"}, nullptr, c.lost);
+        std::string why;
+        dialog.steps = {[&](Scripted<Task_Retry_Dlg>& d) {
+            why = ItemText(d, IDC_TASK_RETRY_WHY);
+            d.Click(IDC_TASK_RETRY_GIVE_UP);
+        }};
+        EXPECT_EQ(IDCANCEL, dialog.DoModal());
+        EXPECT_EQ(c.why, why);
+    }
+}
+
 TEST_F(ConnectionDialogs, TheRetryQuestionListsTheTasksLastFirstAndTryAgainIsOk) {
     struct Case {
         std::vector<CString> tasks;

@@ -112,14 +112,39 @@ TEST_F(CoverNoteRuns, TheReceiverConfirmsOnlyANoteItStoredWhole) {
     SetReceiveFolder("Cy", folder.Path());  // no trailing backslash: one is added
     const std::string first = "{\\rtf1 first}";
     const std::string second = std::string("{\\rtf1 ") + std::string(9000, 'x') + "}";
+    const std::string third = "{\\rtf1 third}";
     Request_Link_Cover_Note one(NoteWith("Cy", first), 6);
     Request_Link_Cover_Note two(NoteWith("Cy", second), 7);
+    Request_Link_Cover_Note three(NoteWith("Cy", third), 8);
     EXPECT_TRUE(Receive(one, channel));
     EXPECT_TRUE(Receive(two, channel));
-    EXPECT_EQ((std::vector<int>{104, 104}), channel.sent);
+    EXPECT_TRUE(Receive(three, channel));
+    EXPECT_EQ((std::vector<int>{104, 104, 104}), channel.sent);
     EXPECT_EQ(first, folder.ReadFile("Note From Cy.rtf"));
-    EXPECT_EQ(second, folder.ReadFile("Note From Cy0.rtf"));
-    EXPECT_EQ((std::vector<std::string>{"show Note From Cy.rtf", "show Note From Cy0.rtf"}), entry.Calls());
+    EXPECT_EQ(second, folder.ReadFile("Note From Cy (2).rtf"));
+    EXPECT_EQ(third, folder.ReadFile("Note From Cy (3).rtf"));
+    EXPECT_EQ((std::vector<std::string>{"show Note From Cy.rtf", "show Note From Cy (2).rtf", "show Note From Cy (3).rtf"}),
+              entry.Calls());
+}
+
+// The number of a later note stands apart from the entry's name, whatever the name ends in.
+TEST(CoverNoteNames, TheNumberOfALaterNoteStandsApartFromTheName) {
+    const struct {
+        const char* entry;
+        int number;
+        const char* name;
+    } rows[] = {
+        {"Bob", 1, "Note From Bob.rtf"},
+        {"Bob", 2, "Note From Bob (2).rtf"},
+        {"10.0.0.5", 1, "Note From 10.0.0.5.rtf"},
+        {"10.0.0.5", 2, "Note From 10.0.0.5 (2).rtf"},
+        {"bob.calls", 12, "Note From bob.calls (12).rtf"},
+        {"Room 4", 3, "Note From Room 4 (3).rtf"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(CString(row.name), Request_Link_Cover_Note::NoteFileName(row.entry, row.number));
+    }
 }
 
 // A note that comes before the first file (or after the user removed the receive folder) makes

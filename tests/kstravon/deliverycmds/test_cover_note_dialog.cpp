@@ -6,6 +6,8 @@
 #include <richedit.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,7 @@ TEST_F(CoverNoteDialog, WhatIsTypedIsKeptByOkInEightPointMsSansSerifWrappedAtThe
     Scripted<CoverNote_Dlg> dialog(note, "Ann", nullptr);
     std::string caption, face;
     LONG twips = 0;
+    DWORD defaultEffects = ~0u;
     int linesOfOneLongLine = 0;
     dialog.steps.push_back([&](Scripted<CoverNote_Dlg>& d) {
         char text[128] = "";
@@ -65,6 +68,7 @@ TEST_F(CoverNoteDialog, WhatIsTypedIsKeptByOkInEightPointMsSansSerifWrappedAtThe
         ::SendMessageA(editor, EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
         face = format.szFaceName;
         twips = format.yHeight;
+        defaultEffects = format.dwEffects & (CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE | CFE_STRIKEOUT);
         // One paragraph far wider than the window shows on several lines.
         std::string longLine;
         for (int i = 0; i < 40; ++i) longLine += "words ";
@@ -78,11 +82,14 @@ TEST_F(CoverNoteDialog, WhatIsTypedIsKeptByOkInEightPointMsSansSerifWrappedAtThe
     EXPECT_EQ("Cover Note to Ann", caption);
     EXPECT_EQ(CoverNote_Dlg::kNoteFontFace, face);
     EXPECT_EQ(160, twips) << "8 points";
+    EXPECT_EQ(0u, defaultEffects) << "neither bold nor italic, underlined or struck out";
     EXPECT_GT(linesOfOneLongLine, 1) << "the line wraps at the window's edge";
     const std::string content = ContentOf(note);
     EXPECT_EQ(0u, content.find("{\\rtf")) << content;
     EXPECT_NE(std::string::npos, content.find("See you at noon")) << content;
     EXPECT_EQ(std::string::npos, content.find("words")) << "what was replaced is gone";
+    EXPECT_EQ(std::string::npos, content.find("\\b ")) << "nothing typed was written bold: " << content;
+    EXPECT_EQ(std::string::npos, content.find("\\b\\")) << "nothing typed was written bold: " << content;
     EXPECT_TRUE(g_boxes.empty());
 }
 
@@ -108,4 +115,38 @@ TEST_F(CoverNoteDialog, ANoteLongerThanANoteMayHoldIsRefusedWithItsMessageAndThe
     EXPECT_NE(std::string::npos,
               g_boxes[0].find(".\nIf you really need to send this much data you can save the note to a file and send the file."));
     EXPECT_NE(std::string::npos, ContentOf(note).find("Short again")) << "the shorter note is kept";
+}
+
+// A received note shows as its rich text says: what it does not make bold is not bold.
+TEST_F(CoverNoteDialog, AReceivedNoteShowsBoldOnlyWhatItsRichTextMakesBold) {
+    Aps_Cover_Note received;
+    received.setMode(Aps_Cover_Note::CoverNoteFrom);
+    const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 plain words \\b strong\\b0  plain again\\par}";
+    received.setContent(Gfc_Buffer(rtf.data(), static_cast<int>(rtf.size())));
+    Scripted<CoverNote_Dlg> dialog(received, "Ann", nullptr);
+    std::string caption;
+    std::vector<std::pair<std::string, bool>> runs;  // a word, whether it shows bold
+    dialog.steps.push_back([&](Scripted<CoverNote_Dlg>& d) {
+        char text[200] = {};
+        d.GetWindowText(text, sizeof text);
+        caption = text;
+        HWND editor = d.getEditor().GetSafeHwnd();
+        char all[200] = {};
+        ::GetWindowTextA(editor, all, sizeof all);
+        const std::string shown = all;
+        for (const char* word : {"plain words", "strong", "plain again"}) {
+            const size_t at = shown.find(word);
+            if (at == std::string::npos) continue;
+            ::SendMessageA(editor, EM_SETSEL, at, at + std::strlen(word));
+            CHARFORMATA format = {};
+            format.cbSize = sizeof format;
+            ::SendMessageA(editor, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+            runs.emplace_back(word, (format.dwMask & CFM_BOLD) && (format.dwEffects & CFE_BOLD));
+        }
+        d.Click(IDOK);
+    });
+    ASSERT_EQ(IDOK, dialog.DoModal());
+    EXPECT_EQ("Cover Note from Ann", caption) << "one blank before the name";
+    EXPECT_EQ((std::vector<std::pair<std::string, bool>>{{"plain words", false}, {"strong", true}, {"plain again", false}}),
+              runs);
 }

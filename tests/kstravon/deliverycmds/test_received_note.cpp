@@ -1,5 +1,5 @@
 // A received note in the note dialog: the caption names whom it came from ("Cover Note from
-// Ann", two blanks before the name), the dialog holds the stored rich text, and the user's
+// Ann", one blank before the name), the dialog holds the stored rich text, and the user's
 // answer is what the entry goes by (Cancel lets the note go). The program's start installs this
 // dialog for the entries' received notes.
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ TEST(ReceivedNote, ShowsTheNoteFromTheEntryAndReturnsTheAnswer) {
     for (int answer : {IDOK, IDCANCEL}) {
         SCOPED_TRACE(answer);
         std::string text;
-        Dialog_Script script{"Cover Note from  Ann", [&](HWND dialog) {
+        Dialog_Script script{"Cover Note from Ann", [&](HWND dialog) {
                                  text = ControlText(dialog, IDC_DELIVERY_COVER_NOTE_TEXT);
                                  ::PostMessageA(dialog, WM_COMMAND, answer, 0);
                              }};

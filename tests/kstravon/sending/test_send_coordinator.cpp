@@ -106,7 +106,8 @@ struct Group_Expected {
 }  // namespace
 
 // Only a delivered file or one the receiver refused by its rule leaves the queue; a file that
-// failed (by any cause, a lost line too) waits for the next delivery, and the figures say so.
+// failed waits for the next delivery, and the figures say so. A file cut off by a lost line
+// stays committed with those not reached: the delivery's next start sends it.
 TEST_F(SendCoordinator, OnlyDeliveredAndRefusedFilesLeaveTheQueueAndFailedOnesWaitAndAreReported) {
     struct Case {
         const char* name;
@@ -116,7 +117,7 @@ TEST_F(SendCoordinator, OnlyDeliveredAndRefusedFilesLeaveTheQueueAndFailedOnesWa
     } cases[] = {
         {"delivered.txt", 100, 3, 0},      {"exists.txt", 200, 11, 0},      {"not newer.txt", 300, 12, 0},
         {"file error.txt", 400, 8, 1},     {"sender error.txt", 500, 9, 1}, {"receiver error.txt", 600, 10, 1},
-        {"virus.com", 700, 13, 1},         {"line lost.bin", 800, 7, -1},
+        {"virus.com", 700, 13, 1},         {"line lost.bin", 800, 7, 2},
         {"never reached.bin", 900, -1, 2},
     };
     for (const Case& c : cases) Queue(c.name, c.size);
@@ -142,14 +143,15 @@ TEST_F(SendCoordinator, OnlyDeliveredAndRefusedFilesLeaveTheQueueAndFailedOnesWa
     EXPECT_TRUE(m_context.task.Removed().empty()) << "its start request stays for the next connection";
     std::map<std::string, int> expected;
     for (const Case& c : cases)
-        if (c.stateAfter != 0) expected[c.name] = c.stateAfter == -1 ? 1 : c.stateAfter;
+        if (c.stateAfter != 0) expected[c.name] = c.stateAfter;
     EXPECT_EQ(expected, Queued());
 
     // The start request runs again: it sends what is still committed, then the delivery ends.
     EXPECT_TRUE(coordinator.StartSend(nullptr, 42));
     coordinator.GetBatchTotals(count, total);
-    EXPECT_EQ(1u, count) << "recounted from the committed files";
-    EXPECT_EQ(900u, total.GetValue());
+    EXPECT_EQ(2u, count) << "recounted from the committed files";
+    EXPECT_EQ(1700u, total.GetValue());
+    ASSERT_TRUE(Send(coordinator, "line lost.bin", 3));
     ASSERT_TRUE(Send(coordinator, "never reached.bin", 3));
     Xfr_Send_Item none;
     EXPECT_FALSE(coordinator.GetNextFile(none));
@@ -158,13 +160,14 @@ TEST_F(SendCoordinator, OnlyDeliveredAndRefusedFilesLeaveTheQueueAndFailedOnesWa
     ASSERT_EQ(1u, m_context.Ended().size());
     const Aps_Send_Outcome outcome = m_context.Ended()[0];
     EXPECT_TRUE(GroupIs(outcome.scheduled, {9, 4500})) << "scheduled";
-    EXPECT_TRUE(GroupIs(outcome.delivered, {2, 1000})) << "delivered";
+    EXPECT_TRUE(GroupIs(outcome.delivered, {3, 1800})) << "delivered";
     EXPECT_TRUE(GroupIs(outcome.refused, {2, 500})) << "refused";
-    EXPECT_TRUE(GroupIs(outcome.failed, {5, 3000})) << "failed";
+    EXPECT_TRUE(GroupIs(outcome.failed, {4, 2200})) << "failed";
     EXPECT_TRUE(GroupIs(outcome.unsent, {0, 0})) << "unsent";
     EXPECT_EQ(3, outcome.finalStatus);
     EXPECT_EQ(std::vector<DWORD>{42}, m_context.task.Removed()) << "the finished delivery's start request";
     expected.erase("never reached.bin");
+    expected.erase("line lost.bin");
     for (auto& queued : expected) queued.second = 1;
     EXPECT_EQ(expected, Queued()) << "every failed file waits for the next delivery";
 
@@ -172,7 +175,7 @@ TEST_F(SendCoordinator, OnlyDeliveredAndRefusedFilesLeaveTheQueueAndFailedOnesWa
     coordinator.CommitWaitingFiles();
     EXPECT_TRUE(coordinator.StartSend(nullptr, 43));
     coordinator.GetBatchTotals(count, total);
-    EXPECT_EQ(5u, count);
+    EXPECT_EQ(4u, count);
 }
 
 // A cancel on either side finishes the delivery: the cancelled file and those not reached go

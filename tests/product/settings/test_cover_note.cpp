@@ -104,7 +104,7 @@ TEST(CoverNote, CaptionsByMode) {
     const struct {
         int mode;
         const char* caption;
-    } rows[] = {{1, "Cover Note to Ann"}, {2, "Note to  Ann"}, {3, "Cover Note from  Ann"},
+    } rows[] = {{1, "Cover Note to Ann"}, {2, "Note to Ann"}, {3, "Cover Note from Ann"},
                 {4, "Note from Ann"},     {0, "Cover Note to Ann"}, {5, "Cover Note to Ann"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.mode);

@@ -119,7 +119,15 @@ LRESULT Gui_Explorer_Bar::OnFirstShow(WPARAM, LPARAM) {
             return 0;
         }
     }
-    // A place that no longer exists leaves the bar at My Computer.
+    // A place kept at My Computer, or one that no longer exists, gives way to the bar's own
+    // folder while that folder is there; otherwise the bar opens at My Computer.
+    if (!m_defaultFolder.IsEmpty()) {
+        Owned_IDList folder(Bse_Shell_Object::IDListFromPath(m_defaultFolder));
+        if (folder.list) {
+            navigateTo(folder.list);
+            return 0;
+        }
+    }
     navigateTo(m_myComputer);
     return 0;
 }

@@ -44,8 +44,9 @@ public:
     ~Gui_Explorer_Bar() override;
 
     // ---- Own overridable ------------------------------------------------------------------------
-    // An empty settings name keeps nothing; the default folder is shown when nothing is kept
-    // or (ignoreSavedPlace) what is kept is not wanted.
+    // An empty settings name keeps nothing; the default folder is shown when nothing is kept,
+    // when what is kept is My Computer or a folder that went, or (ignoreSavedPlace) what is
+    // kept is not wanted; My Computer when the default folder is none or not there.
     virtual BOOL create(CWnd* parent, LPCTSTR windowName, DWORD style, DWORD exStyle, UINT id,
                         const CString& settingsName, const CString& defaultFolder, bool ignoreSavedPlace,
                         CCreateContext* context = nullptr);

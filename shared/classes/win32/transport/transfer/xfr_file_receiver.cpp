@@ -10,7 +10,9 @@
 #include "classes/transport/transfer/request_fileexchange_data.h"
 #include "classes/transport/transfer/request_fileexchange_file.h"
 #include "classes/transport/transfer/request_fileexchange_status.h"
+#include "classes/files/fil_obj.h"
 #include "classes/win32/files/fil_file.h"
+#include "classes/win32/platform/osc_last_error.h"
 #include "classes/win32/transport/transfer/xfr_file_check.h"
 #include "classes/win32/transport/transfer/xfr_open_modes.h"
 #include "classes/win32/transport/transfer/xfr_receive_path.h"
@@ -140,8 +142,10 @@ void Xfr_File_Receiver::Reannounced(const Request_FileExchange_File& request) {
         EXC_THROW(new Exc_Bad_Data(kReceiverObject, "Another file resumed than the one the reply was about"));
     const Gfc_uInt64 offset = request.GetResumeOffset();
     if (offset == 0) {
-        // The copy here is the whole file.
+        // The copy here is the whole file; a partial file that is takes the file's name.
         CountWholeHeld(request.GetFileStatus().m_size);
+        if (m_resume.heldCopy != m_resume.path && !MoveFileExA(m_resume.heldCopy, m_resume.path, 0))
+            OSC_THROW_LAST_ERROR();
         Record(m_announcedName, m_resume.path, Xfr_Status::Complete, CString(), false);
         m_state = State::Idle;
         return;
@@ -173,24 +177,34 @@ Xfr_File_Receiver::Decision Xfr_File_Receiver::Decide(const Request_FileExchange
     }
     Fil_File_Status held;
     if (!Fil_File::GetStatus(decision.path, held)) {
+        // What an interrupted transfer kept of the file goes on from where it ended.
+        if (Resumable(Xfr_PartialPathOf(decision.path), request, decision)) return decision;
         decision.kind = Xfr_Status::Receiving;
         return decision;
     }
+    if (Resumable(decision.path, request, decision)) return decision;
+    return ByRule(decision, held, announced);
+}
+
+bool Xfr_File_Receiver::Resumable(const CString& copy, const Request_FileExchange_File& request,
+                                  Decision& decision) const {
+    const Fil_File_Status& announced = request.GetFileStatus();
+    Fil_File_Status held;
+    if (copy.GetLength() >= Fil_MaxPathLength || !Fil_File::GetStatus(copy, held)) return false;
     // Only a plain file of its own is resumed: one with other links, or that is a link, would
     // make the peer's data land elsewhere or disclose what it points to.
-    if (held.m_size <= announced.m_size && SameSecond(held.m_modified, announced.m_modified) &&
-        Xfr_IsPlainFile(decision.path)) {
-        Fil_File local;
-        Exc_File_Error failure;
-        if (!local.Open(decision.path, Xfr_Open_For_Reading, &failure)) EXC_THROW(new Exc_File_Error(failure));
-        if (request.VerifyResume(local)) {
-            decision.kind = Xfr_Status::Resumed;
-            decision.length = local.GetLength64();
-            decision.check = Xfr_FileCheck(local, decision.length);
-            return decision;
-        }
-    }
-    return ByRule(decision, held, announced);
+    if (held.m_size > announced.m_size || !SameSecond(held.m_modified, announced.m_modified) ||
+        !Xfr_IsPlainFile(copy))
+        return false;
+    Fil_File local;
+    Exc_File_Error failure;
+    if (!local.Open(copy, Xfr_Open_For_Reading, &failure)) EXC_THROW(new Exc_File_Error(failure));
+    if (!request.VerifyResume(local)) return false;
+    decision.kind = Xfr_Status::Resumed;
+    decision.length = local.GetLength64();
+    decision.check = Xfr_FileCheck(local, decision.length);
+    decision.heldCopy = copy;
+    return true;
 }
 
 Xfr_File_Receiver::Decision Xfr_File_Receiver::ByRule(Decision decision, const Fil_File_Status& held,
@@ -243,7 +257,7 @@ void Xfr_File_Receiver::StartFile(const Decision& where, const Request_FileExcha
         Xfr_CreateReceiveFolders(m_folder, where.relative);
         m_file->Create();
     } else {
-        m_file->Continue(static_cast<unsigned long long>(offset), where.check);
+        m_file->Continue(where.heldCopy, static_cast<unsigned long long>(offset), where.check);
     }
     m_file->BuildChain(request.GetCompression() == 1, virusStage);
 }

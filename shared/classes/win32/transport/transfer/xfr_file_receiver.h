@@ -7,7 +7,8 @@
 //
 // Decisions on an announcement (kind 1), after the name passed the checks of
 // Xfr_RelativeReceiveName and Xfr_ResolveReceivePath (else 9, the file skipped):
-//   no file of the local name: 2, the file is received;
+//   no file of the local name: 4 when a partial file of the name (Xfr_PartialPathOf) passes
+//     the resume test below, which is then continued; else 2, the file is received;
 //   a file no larger than the announced one, with the announced modification time, whose
 //     first bytes pass the announcement's resume check: 4 (a reply then carries the check of
 //     the whole local copy; without a reply the copy is identical and nothing is written);
@@ -112,7 +113,12 @@ private:
         Xfr_Received_File::Placement placement = Xfr_Received_File::Placement::Replace;
         WORD check = 0;
         Gfc_uInt64 length;
+        CString heldCopy;  // 4: the copy resumed (the file of the name or its partial file)
     };
+    // Decision 4 with the copy's length and check when the copy may be resumed for the
+    // announcement; false otherwise.
+    bool Resumable(const CString& copy, const Request_FileExchange_File& request, Decision& decision) const
+        OSC_REQUIRES(m_lock);
 
     // Runs the work under the lock; a failure ends the side (and is passed on).
     template <class Work> void Handle(Work work);

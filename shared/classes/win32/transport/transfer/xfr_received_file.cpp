@@ -1,6 +1,8 @@
 #include "classes/win32/transport/transfer/xfr_received_file.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <vector>
 
 #include "classes/win32/transport/transfer/xfr_open_modes.h"
@@ -20,6 +22,9 @@
 #include "classes/transport/transfer/xfr_status.h"
 
 namespace {
+
+// The temporary files of received data are "kvr<n>.tmp".
+const char kTemporaryPrefix[] = "kvr";
 
 // Written, not truncated (the temporary file exists already), others may read.
 const UINT kOpenForWriting = CFile::modeWrite | CFile::shareDenyWrite | CFile::typeBinary;
@@ -98,22 +103,22 @@ Xfr_Received_File::~Xfr_Received_File() {
 }
 
 void Xfr_Received_File::Create() {
-    Osc_GetTempFileName(FolderOf(m_finalPath), "kvr", 0, m_temporaryPath);
+    Osc_GetTempFileName(FolderOf(m_finalPath), kTemporaryPrefix, 0, m_temporaryPath);
     OpenTemporary(0);
 }
 
-void Xfr_Received_File::Continue(const Gfc_uInt64& offset, WORD check) {
+void Xfr_Received_File::Continue(const CString& heldCopy, const Gfc_uInt64& offset, WORD check) {
     // The copy here is only ever read: its first bytes go into a new temporary file, which
     // the rest then follows, and the kept file later takes the name's place. Whatever the
     // name stands for (a link to a file elsewhere, say), nothing is written through it.
     Fil_File local;
     Exc_File_Error failure;
-    if (!local.Open(m_finalPath, Xfr_Open_For_Reading, &failure)) EXC_THROW(new Exc_File_Error(failure));
+    if (!local.Open(heldCopy, Xfr_Open_For_Reading, &failure)) EXC_THROW(new Exc_File_Error(failure));
     // The name may have changed hands while the peer took its time to re-announce: a link
     // put in the copy's place would carry a file from elsewhere into the received one (and,
     // through the check, tell the peer about it). Only the copy the resume was decided on
     // is read; the open copy can no longer be written meanwhile.
-    if (!Xfr_IsPlainFile(m_finalPath))
+    if (!Xfr_IsPlainFile(heldCopy))
         EXC_THROW(new Exc_Bad_Data("Xfr_Received_File", "The copy to resume is no longer a plain file"));
     if (local.GetLength64() < offset) EXC_THROW(new Exc_Bad_Data("Xfr_Received_File", "The copy to resume is shorter than the offset"));
     if (Xfr_FileCheck(local, offset) != check)
@@ -189,7 +194,7 @@ Xfr_Received_File::Closed Xfr_Received_File::Close(int status) {
     const bool completedNow = status == Xfr_Status::Complete && !m_useReceivedTime;
     m_storage.GetFile().SetFileTimes(completedNow ? COleDateTime::GetCurrentTime() : m_announcedTime);
     m_storage.Close();
-    return Closed{TakePlace(), status};
+    return Closed{TakePlace(status == Xfr_Status::Complete), status};
 }
 
 CString Xfr_Received_File::Abandon(int status) {
@@ -217,7 +222,7 @@ CString Xfr_Received_File::Abandon(int status) {
         return CString();
     }
     try {
-        return TakePlace();
+        return TakePlace(false);
     } catch (CException* e) {
         // The data stay whole under the temporary name.
         e->Delete();
@@ -225,7 +230,18 @@ CString Xfr_Received_File::Abandon(int status) {
     }
 }
 
-CString Xfr_Received_File::TakePlace() {
+CString Xfr_Received_File::TakePlace(bool complete) {
+    const CString partial = Xfr_PartialPathOf(m_finalPath);
+    if (!complete) {
+        // Never under the final name: only the sender's complete file may look like one.
+        if (partial.GetLength() >= Fil_MaxPathLength) {
+            DeleteTemporary();
+            return CString();
+        }
+        Move(m_temporaryPath, partial, MOVEFILE_REPLACE_EXISTING);
+        m_temporaryPath.Empty();
+        return partial;
+    }
     CString target = m_finalPath;
     DWORD replace = MOVEFILE_REPLACE_EXISTING;
     switch (m_placement) {
@@ -256,8 +272,54 @@ CString Xfr_Received_File::TakePlace() {
         EXC_THROW(new Exc_Bad_Data("Xfr_Received_File", "The renamed name is longer than the longest path"));
     Move(m_temporaryPath, target, replace);
     m_temporaryPath.Empty();
+    // The file is whole: a partial file of its name (resumed from, or an older one) is done.
+    if (partial.GetLength() < Fil_MaxPathLength) DeleteFileA(partial);
     return target;
 }
+
+CString Xfr_PartialPathOf(const CString& finalPath) { return finalPath + ".partial"; }
+
+namespace {
+
+// "kvr", one to four hexadecimal digits, ".tmp": the names Osc_GetTempFileName makes with
+// the receiving side's prefix.
+bool IsReceivingTemporaryName(const char* name) {
+    if (_strnicmp(name, kTemporaryPrefix, 3) != 0) return false;
+    int digits = 0;
+    const char* at = name + 3;
+    for (; isxdigit(static_cast<unsigned char>(*at)); ++at) ++digits;
+    return digits >= 1 && digits <= 4 && _stricmp(at, ".tmp") == 0;
+}
+
+int RemoveOrphansBelow(const CString& folder, int levelsLeft) {
+    CString pattern = folder;
+    if (pattern.IsEmpty() || pattern[pattern.GetLength() - 1] != '\\') pattern += '\\';
+    const CString prefix = pattern;
+    pattern += '*';
+    WIN32_FIND_DATAA found;
+    HANDLE search = ::FindFirstFileA(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    int removed = 0;
+    std::vector<CString> below;
+    do {
+        const CString path = prefix + found.cFileName;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (std::strcmp(found.cFileName, ".") != 0 && std::strcmp(found.cFileName, "..") != 0 &&
+                !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && path.GetLength() < Fil_MaxPathLength)
+                below.push_back(path);
+        } else if (IsReceivingTemporaryName(found.cFileName) && ::DeleteFileA(path)) {
+            ++removed;
+        }
+    } while (::FindNextFileA(search, &found));
+    ::FindClose(search);
+    if (levelsLeft > 0)
+        for (const CString& sub : below) removed += RemoveOrphansBelow(sub, levelsLeft - 1);
+    return removed;
+}
+
+}  // namespace
+
+int Xfr_RemoveOrphanedTemporaries(const CString& folder) { return RemoveOrphansBelow(folder, 31); }
 
 void Xfr_Received_File::DeleteTemporary() {
     DeleteFileA(m_temporaryPath);

@@ -1,7 +1,9 @@
 // Xfr_Received_File: one file while the receiving side writes it. The data go to a temporary
 // file beside the file's final place ("kvr<n>.tmp" in the same folder, always made new) and move to the final
-// name only when the file closes with a status that keeps it, so an interrupted transfer
-// never leaves a file under the final name that looks whole. Received blocks pass the push
+// name only when the file closes complete, so an interrupted transfer never leaves a file
+// under the final name that looks whole: a partial file that is kept takes the partial name
+// (the final name with ".partial" added, Xfr_PartialPathOf), from which a later announcement
+// of the file resumes it. A file that completes removes a partial file of its name. Received blocks pass the push
 // chain: decompression when the announcement said so, the virus stage when one is given, then
 // the file (gathered into large writes).
 //
@@ -9,8 +11,10 @@
 // length closes as the sender's error (9). When s is 13, or s is not 3 and partial files are
 // not kept, or data came past the announced length, the data are deleted. Otherwise the file
 // gets the announced modification time (or, for a complete file when the settings say so,
-// the time it was completed) and takes its place as the placement says. A kept partial file
-// so carries the sender's time, which a later resume requires.
+// the time it was completed); a complete file takes its place as the placement says, a
+// partial one the partial name (replacing an older partial file; deleted when that name would
+// not fit the longest path). A kept partial file so carries the sender's time, which a later
+// resume requires.
 //
 // Owned by the thread that receives; destroyed while open, it closes as interrupted (7).
 #pragma once
@@ -50,13 +54,13 @@ public:
 
     // A new, empty temporary file.
     void Create();
-    // A new temporary file holding the first offset bytes of the existing file at the final
-    // path, continued from there. The existing file is only read (never written through,
-    // whatever it links to); it is replaced when the file takes its place. It must still be
-    // the copy the resume was decided on: a plain file (Xfr_IsPlainFile) whose resume check
-    // over the offset is the one sent to the peer; else Exc_Bad_Data, and nothing is read
-    // from it.
-    void Continue(const Gfc_uInt64& offset, WORD check);
+    // A new temporary file holding the first offset bytes of the copy held (the file at the
+    // final path, or its partial file), continued from there. The copy is only read (never
+    // written through, whatever it links to); it is replaced when the file takes its place. It
+    // must still be the copy the resume was decided on: a plain file (Xfr_IsPlainFile) whose
+    // resume check over the offset is the one sent to the peer; else Exc_Bad_Data, and nothing
+    // is read from it.
+    void Continue(const CString& heldCopy, const Gfc_uInt64& offset, WORD check);
     // The push chain over the open file: decompression in front when compressed, then the
     // announced-length limit (data beyond it throw Exc_Bad_Data before they are written),
     // the virus stage (not owned; its push next is set to the file and it is reset) when
@@ -92,8 +96,9 @@ public:
 private:
     bool Keeps(int status) const;
     void OpenTemporary(const Gfc_uInt64& offset);
-    // Moves the closed temporary file to its place; returns the path it took.
-    CString TakePlace();
+    // Moves the closed temporary file to its place (the partial name unless it is complete);
+    // returns the path it took.
+    CString TakePlace(bool complete);
     void DeleteTemporary();
 
     const CString m_finalPath;
@@ -113,6 +118,15 @@ private:
     std::unique_ptr<Xfr_Length_Limit> m_limit;
     Ftr_PushFilter* m_head;  // where received blocks are written
 };
+
+// Where a partial file of finalPath is kept: the final name with ".partial" added.
+CString Xfr_PartialPathOf(const CString& finalPath);
+
+// Removes what transfers that never closed (the program was killed, the PC went down) left in
+// a receive folder and the folders below it: temporary files of the receiving side
+// ("kvr<1 to 4 hex digits>.tmp"), whose final names nobody knows any more. Links to folders
+// are not followed; at most 32 levels are searched. Returns how many files went.
+int Xfr_RemoveOrphanedTemporaries(const CString& folder);
 
 // A file that is only itself: one link, not a reparse point (a symbolic link, a junction,
 // as Xfr_AttributesOf shows it). False when it cannot be looked at.

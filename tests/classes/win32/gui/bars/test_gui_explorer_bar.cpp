@@ -153,6 +153,7 @@ TEST_F(ExplorerBar, ItOpensAtTheKeptPlaceAndKeepsTheOneItClosedAt) {
 TEST_F(ExplorerBar, WhereItOpens) {
     const CString missing = tree.Root() + "\\gone";
     const CString inner = tree.Inner();
+    const CString myComputer;  // a place kept at My Computer
     const struct Case {
         const char* name;
         bool named;
@@ -166,6 +167,9 @@ TEST_F(ExplorerBar, WhereItOpens) {
         {"the kept place before the default", true, &tree.Root(), &inner, false, &tree.Root()},
         {"the kept place ignored: the default", true, &tree.Root(), &inner, true, nullptr},
         {"a kept place that went: My Computer", true, &missing, nullptr, false, nullptr},
+        {"kept at My Computer: the default folder", true, &myComputer, &inner, false, &inner},
+        {"a kept place that went: the default folder", true, &missing, &inner, false, &inner},
+        {"kept at My Computer, the default gone: My Computer", true, &myComputer, &missing, false, nullptr},
         {"no name: nothing read", false, &tree.Root(), nullptr, false, nullptr},
     };
     for (const Case& c : cases) {
@@ -176,7 +180,7 @@ TEST_F(ExplorerBar, WhereItOpens) {
         kv_test::Bar_Frame f;
         ASSERT_TRUE(Open(f, bar, c.named ? name : CString(), c.defaultFolder ? *c.defaultFolder : CString(), c.ignoreSaved));
         const CString* expected = c.expected;
-        if (c.defaultFolder && (!c.stored || c.ignoreSaved)) expected = &inner;
+        if (c.defaultFolder && c.defaultFolder != &missing && (!c.stored || c.ignoreSaved)) expected = &inner;
         if (expected) {
             EXPECT_FALSE(bar.isAtMyComputer());
             EXPECT_EQ(0, CurrentPath(bar).CompareNoCase(*expected)) << CurrentPath(bar);

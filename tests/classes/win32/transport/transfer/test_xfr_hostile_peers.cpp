@@ -328,8 +328,8 @@ TEST_F(XfrReceiverTest, AFileThatEndsShortOfItsAnnouncedLengthIsNotDelivered) {
         EXPECT_EQ(Xfr_Status::SenderError, results[0].status);
         EXPECT_FALSE(Receiver().HasEnded()) << "the transfer goes on with the next file";
         if (c.keepPartial) {
-            EXPECT_EQ((std::vector<std::string>{"f"}), Tree(box));
-            EXPECT_TRUE(HoldsAt(box + "\\f", sent, kSent)) << "a partial file carries the sender's time";
+            EXPECT_EQ((std::vector<std::string>{"f.partial"}), Tree(box)) << "never under the file's own name";
+            EXPECT_TRUE(HoldsAt(box + "\\f.partial", sent, kSent)) << "a partial file carries the sender's time";
         } else {
             EXPECT_TRUE(Tree(box).empty()) << "nothing is kept of a discarded partial file";
         }

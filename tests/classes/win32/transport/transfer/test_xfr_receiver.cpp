@@ -236,8 +236,9 @@ TEST_F(XfrReceiverTest, AnInterruptedFileIsKeptForAResumeOnlyWhenTheSettingsSayS
         c.interrupt();
         EXPECT_EQ(c.replies, peer.Take());
         if (c.kept) {
-            EXPECT_EQ((std::vector<std::string>{"f"}), Tree(box));
-            EXPECT_TRUE(HoldsAt(box + "\\f", bytes.substr(0, 8192), kSent)) << "the sender's time, for the resume";
+            // Never under the file's own name, which would make it look whole.
+            EXPECT_EQ((std::vector<std::string>{"f.partial"}), Tree(box));
+            EXPECT_TRUE(HoldsAt(box + "\\f.partial", bytes.substr(0, 8192), kSent)) << "the sender's time, for the resume";
         } else {
             EXPECT_EQ((std::vector<std::string>{}), Tree(box));
         }
@@ -246,8 +247,80 @@ TEST_F(XfrReceiverTest, AnInterruptedFileIsKeptForAResumeOnlyWhenTheSettingsSayS
             ASSERT_EQ(1u, results.size());
             EXPECT_EQ(c.status, results[0].status);
             EXPECT_EQ(c.status == 13 ? CString("Cascia") : CString(), results[0].detail);
+            EXPECT_EQ(c.kept ? CString(box + "\\f.partial") : CString(), results[0].localPath);
         }
     }
+}
+
+TEST_F(XfrReceiverTest, APartialFileIsResumedByTheNextAnnouncementOfItsFileAndGoesWhenTheFileIsWhole) {
+    const std::string whole = SeededBytes(9, 50000);
+    struct Case {
+        const char* what;
+        std::string partial;     // what the partial file holds
+        SYSTEMTIME partialTime;
+        std::string held;        // the file of the name, when there is one
+        const char* replies;
+        std::vector<std::string> folder;  // afterwards
+    } cases[] = {
+        {"the first part kept", whole.substr(0, 20000), kSent, "", "reply 4 @20000 | confirm 3", {"f"}},
+        {"all of it kept", whole, kSent, "", "reply 4 @50000", {"f"}},
+        {"kept with another time: received whole", whole.substr(0, 20000), kOther, "", "reply 2 | confirm 3", {"f"}},
+        {"kept of another file: received whole", SeededBytes(10, 20000), kSent, "", "reply 2 | confirm 3", {"f"}},
+        {"a file of the name held: its rule, and the partial file goes", whole.substr(0, 20000), kSent, "old",
+         "reply 2 | confirm 3", {"f"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveTree(box);
+        ASSERT_TRUE(CreateDirectoryA(box, nullptr));
+        ASSERT_TRUE(WriteFileAt(box + "\\f.partial", c.partial, c.partialTime));
+        if (!c.held.empty()) {
+            ASSERT_TRUE(WriteFileAt(box + "\\f", c.held, kOther));
+        }
+        settings.m_existingFile = 0;
+        receiver.reset();
+        peer.Take();
+        Request_FileExchange_File announcement = Announcement("f", whole, kSent);
+        Hand(announcement);
+        if (peer.lastReply.GetKind() == 4) {
+            // The sender's check of the copy holds: it goes on from the copy's length.
+            EXPECT_EQ(ReferenceCheck(c.partial), peer.lastReply.GetResumeCheck());
+            const size_t offset = static_cast<size_t>(peer.lastReply.GetResumeOffset().GetValue());
+            Request_FileExchange_File again(announcement);
+            again.SetKind(4);
+            again.SetReplyWanted(false);
+            again.SetResumeFields(peer.lastReply.GetResumeCheck(), offset == whole.size() ? 0 : offset);
+            Hand(again);
+            if (offset < whole.size()) Blocks(whole, offset);
+        } else {
+            Blocks(whole);
+        }
+        EXPECT_EQ(c.replies, peer.Take());
+        EXPECT_EQ(c.folder, Tree(box));
+        EXPECT_TRUE(HoldsAt(box + "\\f", whole, kSent));
+        const auto results = Receiver().GetResults();
+        ASSERT_EQ(1u, results.size());
+        EXPECT_EQ(3, results[0].status);
+        EXPECT_EQ(CString(box + "\\f"), results[0].localPath);
+    }
+}
+
+TEST(XfrOrphanedTemporaries, OnlyTheReceivingSidesTemporaryNamesGoInTheFolderAndTheFoldersBelow) {
+    TestFolder root;
+    root.MakeFolder("box");
+    root.MakeFolder("box\\sub");
+    root.MakeFolder("box\\sub\\deeper");
+    const char* orphans[] = {"box\\kvr1.tmp", "box\\kvrA3F.tmp", "box\\KVRffff.TMP", "box\\sub\\kvr0.tmp",
+                             "box\\sub\\deeper\\kvr12ab.tmp"};
+    const char* others[] = {"box\\kvr.tmp", "box\\kvr12345.tmp", "box\\kvr1.tmp.txt", "box\\kvrx1.tmp",
+                            "box\\report.pdf", "box\\report.pdf.partial", "box\\akvr1.tmp", "box\\sub\\kvr1.tm",
+                            "kvr2.tmp"};
+    for (const char* name : orphans) ASSERT_TRUE(WriteFileAt(root / name, "x", LocalTime(2001, 3, 5, 10, 11, 12)));
+    for (const char* name : others) ASSERT_TRUE(WriteFileAt(root / name, "x", LocalTime(2001, 3, 5, 10, 11, 12)));
+    EXPECT_EQ(5, Xfr_RemoveOrphanedTemporaries(root / "box"));
+    for (const char* name : orphans) EXPECT_FALSE(FileExists(root / name)) << name;
+    for (const char* name : others) EXPECT_TRUE(FileExists(root / name)) << name << ": not the receiver's, or outside";
+    EXPECT_EQ(0, Xfr_RemoveOrphanedTemporaries(root / "no such folder"));
 }
 
 TEST_F(XfrReceiverTest, WhatCannotBeReceivedEndsThisSideWithReceiverErrorAndTellsTheSender) {
