@@ -107,18 +107,26 @@ BOOL KestravonApp::InitInstance() {
 
 void KestravonApp::WaitForTheLastThreads() {
     Thd_Manager& threads = Thd_Manager::Instance();
+    // A running program waits here as long as its windows are open: a set of threads is told
+    // once, not every time the wait runs out, so a user's terminal is not filled with it.
+    CString told;
     while (!threads.WaitUntilEmpty(kLastThreadsReportMs)) {
-        std::fprintf(stderr, "kvplus: the program waits for these threads to end: %s\n",
-                     static_cast<const char*>(threads.DescribeThreads()));
-        std::fflush(stderr);
+        TellThreadsOnce("kvplus: the program waits for these threads to end: %s\n", threads.DescribeThreads(), told);
     }
     // The threads that left still end (an entry's window thread lets go of its call, its link
     // and its task thread after it left): the process never exits under them.
+    told.Empty();
     while (!threads.WaitForThreadsThatLeft(kLastThreadsReportMs)) {
-        std::fprintf(stderr, "kvplus: the program waits for these threads that left to end: %s\n",
-                     static_cast<const char*>(threads.DescribeThreadsThatLeft()));
-        std::fflush(stderr);
+        TellThreadsOnce("kvplus: the program waits for these threads that left to end: %s\n",
+                        threads.DescribeThreadsThatLeft(), told);
     }
+}
+
+void KestravonApp::TellThreadsOnce(const char* format, const CString& threads, CString& told) {
+    if (threads == told) return;
+    told = threads;
+    std::fprintf(stderr, format, static_cast<const char*>(threads));
+    std::fflush(stderr);
 }
 
 bool KestravonApp::RunStartSteps() {

@@ -67,8 +67,9 @@ private:
     // Lets go of answer mode's start reference and waits a while for the threads to end.
     void LetThreadsEnd(DWORD waitMs);
     // Waits until the last threads have ended; meanwhile, every kLastThreadsReportMs, writes
-    // the threads still registered to the error output.
+    // the threads still registered to the error output when they are not those last written.
     static void WaitForTheLastThreads();
+    static void TellThreadsOnce(const char* format, const CString& threads, CString& told);
 
     Thd_Doorman m_doorman;
     bool m_doormanStarted = false;
