@@ -285,7 +285,7 @@ TEST(FileExchange, ACancelOnEitherSideIsRecordedAsTheCancellingSidesOwn) {
 
 // The line is cut while a file moves: the sender's batch ends with 7, the file and those after
 // it wait in the queue for the next delivery; the receiver ends its file with 7 and keeps what
-// arrived, or deletes it, as its settings say. The files before the cut were delivered.
+// arrived under the partial name, or deletes it, as its settings say. The files before the cut were delivered.
 TEST(FileExchange, ALineCutMidFileEndsBothSidesAndThePartialFileIsKeptOrDeletedAsSet) {
     const std::string before = SeededText(14, 20000);
     const std::string cut = SeededBytes(15, 16u << 20);
@@ -306,15 +306,17 @@ TEST(FileExchange, ALineCutMidFileEndsBothSidesAndThePartialFileIsKeptOrDeletedA
         EXPECT_EQ(2, QueuedCount()) << "the cut file and the one after it wait for the next delivery";
         EXPECT_EQ((Counted{3, 1, 0, 0, 2, 7}), CountsOf(*source));
         ASSERT_TRUE(end.Finish());
+        // A kept partial file never carries the final name: the log names it where it lies.
+        const char* kept = keepPartial ? "cut.bin.partial" : "cut.bin";
         EXPECT_EQ((std::vector<Fx_Logged>{{"Received file", "before.txt"},
-                                          {"Tried to receive (lost connection)", "cut.bin"}}),
+                                          {"Tried to receive (lost connection)", kept}}),
                   ReadLogCopy(PeerLogCopy()));
         const CString in = Sending_End::In(channel);
         EXPECT_TRUE(HoldsAt(in + "before.txt", before, kSent));
         const std::vector<std::string> held = Tree(in);
         if (keepPartial) {
-            ASSERT_EQ((std::vector<std::string>{"before.txt", "cut.bin"}), held);
-            const std::string partial = ReadWhole(in + "cut.bin");
+            ASSERT_EQ((std::vector<std::string>{"before.txt", "cut.bin.partial"}), held);
+            const std::string partial = ReadWhole(in + "cut.bin.partial");
             EXPECT_GT(partial.size(), 0u);
             EXPECT_LT(partial.size(), cut.size());
             EXPECT_TRUE(partial == cut.substr(0, partial.size())) << "what was kept is what arrived";
