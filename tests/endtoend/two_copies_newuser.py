@@ -190,17 +190,11 @@ class NewUser(unittest.TestCase):
         with open(path, "rb") as f:
             return hashlib.sha256(f.read()).hexdigest()
 
-    # ---- The road -----------------------------------------------------------------------------
+    # ---- Her steps ---------------------------------------------------------------------------
 
-    def test_a_new_user_makes_an_entry_and_delivers_files_dropped_on_it(self):
-        answering = self.bob.start(["/a"])
-        self.ann.start(["/b"])
-
-        # The empty phonebook says how to begin.
-        self.shows(HOW_TO_BEGIN)
-        self.picture(HOW_TO_BEGIN, "how-to-begin")
-        self.close_box(HOW_TO_BEGIN)
-
+    def make_entry_for_bob(self):
+        """Bob's entry, made in Ann's phonebook as she makes it: his port in the properties for
+        new entries, then the new-entry wizard (with the boxes of its two questions)."""
         # Bob's PC answers on a port of its own: Ann gives it to the properties every new entry
         # starts from (the address page's advanced settings).
         self.command(PHONEBOOK, NEW_ENTRY_DEFAULTS)
@@ -266,6 +260,33 @@ class NewUser(unittest.TestCase):
         self.picture(FIRST_ENTRY_BOX, "first-entry")
         self.close_box(FIRST_ENTRY_BOX)
 
+    def deliver_now_in_the_wizard(self):
+        """The files dropped on Bob's entry: the entry's window opens with the delivery wizard
+        over the queued files, as a new entry's delivery settings ask; Ann delivers them now."""
+        self.shows(DELIVERY_WIZARD, 90)
+        self.next_page(DELIVERY_WIZARD)
+        self.await_button(DELIVERY_WIZARD, DELIVER_NOW, "the delivery's choices page")
+        self.click(DELIVERY_WIZARD, DELIVER_NOW)
+        self.await_button(DELIVERY_WIZARD, DELIVER_NOW, "Deliver now chosen", lambda checked, visible, enabled: checked)
+        self.picture(DELIVERY_WIZARD, "delivery-wizard")
+        self.await_button(DELIVERY_WIZARD, WIZARD_FINISH, "Finish offered",
+                          lambda checked, visible, enabled: visible and enabled)
+        self.click(DELIVERY_WIZARD, WIZARD_FINISH)
+        self.assertTrue(self.ann.gone(DELIVERY_WIZARD), "the delivery wizard closes with Finish")
+
+    # ---- The road -----------------------------------------------------------------------------
+
+    def test_a_new_user_makes_an_entry_and_delivers_files_dropped_on_it(self):
+        answering = self.bob.start(["/a"])
+        self.ann.start(["/b"])
+
+        # The empty phonebook says how to begin.
+        self.shows(HOW_TO_BEGIN)
+        self.picture(HOW_TO_BEGIN, "how-to-begin")
+        self.close_box(HOW_TO_BEGIN)
+
+        self.make_entry_for_bob()
+
         # The entry as stored calls Bob's address on his port.
         connect = self.ann.query(program.BASE_KEY + "\\Connect Settings Table\\" + ENTRY)
         records = [bytes.fromhex(data).decode("latin-1") for kind, data in connect.values() if kind == "REG_BINARY"]
@@ -289,18 +310,7 @@ class NewUser(unittest.TestCase):
         paths = [self.make_file(name, size, seed) for seed, (name, size) in enumerate(files, 7)]
         code, said = self.ann.probe("drop", PHONEBOOK, "0", *paths)
         self.assertEqual(0, code, "the files were dropped on the entry: %r; boxes: %r" % (said, self.boxes()))
-        # The entry's window opens with the delivery wizard over the queued files, as a new
-        # entry's delivery settings ask: Ann delivers them now.
-        self.shows(DELIVERY_WIZARD, 90)
-        self.next_page(DELIVERY_WIZARD)
-        self.await_button(DELIVERY_WIZARD, DELIVER_NOW, "the delivery's choices page")
-        self.click(DELIVERY_WIZARD, DELIVER_NOW)
-        self.await_button(DELIVERY_WIZARD, DELIVER_NOW, "Deliver now chosen", lambda checked, visible, enabled: checked)
-        self.picture(DELIVERY_WIZARD, "delivery-wizard")
-        self.await_button(DELIVERY_WIZARD, WIZARD_FINISH, "Finish offered",
-                          lambda checked, visible, enabled: visible and enabled)
-        self.click(DELIVERY_WIZARD, WIZARD_FINISH)
-        self.assertTrue(self.ann.gone(DELIVERY_WIZARD), "the delivery wizard closes with Finish")
+        self.deliver_now_in_the_wizard()
         names = [name for name, _ in files]
         delivered = pair.wait_for(lambda: all(self.received(n) == self.sent[n] for n in names), 120)
         self.assertTrue(delivered, "delivered byte for byte: %r; Ann's log: %r; Bob's log: %r; boxes: %r" % (
