@@ -43,7 +43,12 @@ void Aps_Send_Coordinator::CommitWaitingFiles() {
         Osc_Lock hold(m_lock);
         int count = 0;
         unsigned long long bytes = 0;
+        // Committed while an exchange runs: they belong to the delivery asked for after it.
+        const bool late = IsSending();
         ForEachInState(m_entryName, Aps_Send_Entry::Waiting, [&](Aps_Send_Entry_Container& queue, Aps_Send_Entry& entry) {
+            const std::string key = static_cast<const char*>(entry.getFile().GetFullPath());
+            if (m_held.count(key) || m_givenBack.count(key)) return;
+            if (late) m_late.insert(key);
             ++count;
             bytes += SizeOf(entry);
             SetStateAtCursor(queue, entry, Aps_Send_Entry::BeingSent);
@@ -61,13 +66,20 @@ void Aps_Send_Coordinator::CommitWaitingFiles() {
 void Aps_Send_Coordinator::RequeueUnsentFiles(int& count, Gfc_uInt64& bytes) {
     {
         Osc_Lock hold(m_lock);
-        Requeue(count, bytes);
+        Requeue(count, bytes, false);
     }
     m_context->PostFrameCommand(kRefreshCommand);
 }
 
-void Aps_Send_Coordinator::Requeue(int& count, Gfc_uInt64& bytes) {
+void Aps_Send_Coordinator::ReleaseHeldFiles() {
+    Osc_Lock hold(m_lock);
+    m_held.clear();
+}
+
+void Aps_Send_Coordinator::Requeue(int& count, Gfc_uInt64& bytes, bool hold) {
     ForEachInState(m_entryName, Aps_Send_Entry::BeingSent, [&](Aps_Send_Entry_Container& queue, Aps_Send_Entry& entry) {
+        const std::string key = static_cast<const char*>(entry.getFile().GetFullPath());
+        if (hold && !m_late.count(key)) m_held.insert(key);
         ++count;
         bytes = bytes.GetValue() + SizeOf(entry);
         SetStateAtCursor(queue, entry, Aps_Send_Entry::Waiting);
@@ -113,6 +125,7 @@ bool Aps_Send_Coordinator::StartSend(Link* link, DWORD requestId) {
         if (m_committedCount == 0) RecountCommitted();
         m_handedOut.clear();
         m_currentFile.Empty();
+        m_late.clear();
         if (StartFileExchange(link, m_context->CreateSendingDisplay(), ReadTransferSettings())) {
             m_context->RequestReceiveChannel(GetChannelName());
             return true;
@@ -121,9 +134,11 @@ bool Aps_Send_Coordinator::StartSend(Link* link, DWORD requestId) {
         // the delivery ends here, every file unsent.
         int count = 0;
         Gfc_uInt64 bytes;
-        Requeue(count, bytes);
+        Requeue(count, bytes, true);
         m_outcome.unsent.Add(count, bytes);
         m_outcome.finalStatus = kStartFailedStatus;
+        m_held.insert(m_givenBack.begin(), m_givenBack.end());
+        m_givenBack.clear();
         ended = m_outcome;
         m_outcome = Aps_Send_Outcome();
         m_startRequestId = 0;
@@ -153,7 +168,7 @@ void Aps_Send_Coordinator::EndFileExchange(bool finished, int status) {
         if (finished) {
             int count = 0;
             Gfc_uInt64 bytes;
-            Requeue(count, bytes);
+            Requeue(count, bytes, true);
             m_outcome.unsent.Add(count, bytes);
             m_outcome.finalStatus = status;
             ended = m_outcome;
@@ -163,6 +178,11 @@ void Aps_Send_Coordinator::EndFileExchange(bool finished, int status) {
             m_outcome = Aps_Send_Outcome();
             deliverAgain = m_startWithdrawn;
             m_startWithdrawn = false;
+            // The delivery is over: what it gave back waits for the user's answer to its
+            // notice. An exchange cut short is not: the next start goes on with its delivery.
+            m_held.insert(m_givenBack.begin(), m_givenBack.end());
+            m_givenBack.clear();
+            m_late.clear();
         }
         m_committedCount = 0;
         m_committedBytes = 0ull;
@@ -222,10 +242,14 @@ void Aps_Send_Coordinator::FileDoneFor(const CString& path, int status) {
         Aps_Send_Entry* entry = queue.GetCurrent();
         if (!entry) return;
         m_outcome.AddResult(status, SizeOf(*entry));
-        if (Aps_Send_Outcome::LeavesTheQueue(status))
+        if (Aps_Send_Outcome::LeavesTheQueue(status)) {
             queue.RemoveCurrent();
-        else
+        } else {
+            // Not sent again by this delivery, nor by another before the user has answered
+            // this one's notice.
+            m_givenBack.insert(static_cast<const char*>(path));
             SetStateAtCursor(queue, *entry, Aps_Send_Entry::Waiting);
+        }
     }
     m_context->PostFrameCommand(kRefreshCommand);
 }
