@@ -176,7 +176,9 @@ void Aps_Send_Coordinator::EndFileExchange(bool finished, int status) {
             startRequest = m_startRequestId;
             m_startRequestId = 0;
             m_outcome = Aps_Send_Outcome();
-            deliverAgain = m_startWithdrawn;
+            // Asked for again only for files committed while the exchange ran: what it gave
+            // back waits for the notice, and an empty delivery would only bother the peer.
+            deliverAgain = m_startWithdrawn && !m_late.empty();
             m_startWithdrawn = false;
             // The delivery is over: what it gave back waits for the user's answer to its
             // notice. An exchange cut short is not: the next start goes on with its delivery.

@@ -16,7 +16,8 @@
 // waiting and reports the delivery's figures; an unfinished one (a lost link) leaves them
 // committed for the next start. A delivery asked for while an exchange runs (its files
 // committed, its start withdrawn) is asked for again once a finished exchange has put them back
-// to waiting: files added at the very end of an exchange are not left behind.
+// to waiting: files added at the very end of an exchange are not left behind. A withdrawn start
+// that committed nothing new is not asked for again.
 //
 // One per open entry (its UI thread). Every operation takes the coordinator's lock: the task
 // calls from its worker thread, the requests from theirs, the commands from the UI thread.

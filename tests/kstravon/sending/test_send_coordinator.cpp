@@ -228,7 +228,9 @@ TEST_F(SendCoordinator, FilesAFinishedDeliveryGaveBackWaitForTheAnswerToItsNotic
         Unstarted_Coordinator coordinator(kFxEntry, &context);
         coordinator.CommitWaitingFiles();
         ASSERT_TRUE(coordinator.StartSend(nullptr, 1));
-        // Deliver Now again while the file goes: its start is withdrawn.
+        // A file queued and Deliver Now again while the first file goes: its start is
+        // withdrawn.
+        Queue("new.bin", 40);
         coordinator.CommitWaitingFiles();
         EXPECT_FALSE(coordinator.StartSend(nullptr, 2));
         ASSERT_TRUE(Send(coordinator, "refused.bin", c.code));
@@ -237,11 +239,10 @@ TEST_F(SendCoordinator, FilesAFinishedDeliveryGaveBackWaitForTheAnswerToItsNotic
         ASSERT_EQ(1u, context.Ended().size());
         const std::vector<UINT> commands = context.Commands();
         ASSERT_EQ(Aps_Send_Coordinator::kDeliverNowCommand, commands.back()) << "the delivery is asked for again";
-        EXPECT_EQ((std::map<std::string, int>{{"after.bin", 1}, {"refused.bin", 1}}), Queued());
+        EXPECT_EQ((std::map<std::string, int>{{"after.bin", 1}, {"new.bin", 1}, {"refused.bin", 1}}), Queued());
 
-        // The Deliver Now asked for runs while the notice waits: a file queued since goes, the
-        // files given back stay waiting.
-        Queue("new.bin", 40);
+        // The Deliver Now asked for runs while the notice waits: the file queued meanwhile goes,
+        // the files given back stay waiting.
         coordinator.CommitWaitingFiles();
         EXPECT_EQ((std::map<std::string, int>{{"after.bin", 1}, {"new.bin", 2}, {"refused.bin", 1}}), Queued());
         ASSERT_TRUE(coordinator.StartSend(nullptr, 3));
@@ -287,6 +288,22 @@ TEST_F(SendCoordinator, FilesGivenBackByAnExchangeCutShortAreHeldUntilItsDeliver
     coordinator.ReleaseHeldFiles();
     coordinator.CommitWaitingFiles();
     EXPECT_EQ((std::map<std::string, int>{{"failed.bin", 2}}), Queued());
+}
+
+// Deliver Now twice: the second start, withdrawn, committed nothing, so the delivery is not
+// asked for again when the first has ended (cancelled here: the file waits for the notice).
+TEST_F(SendCoordinator, AWithdrawnStartThatCommittedNothingIsNotAskedForAgain) {
+    Queue("one.txt", 5);
+    Unstarted_Coordinator coordinator(kFxEntry, &m_context);
+    coordinator.CommitWaitingFiles();
+    coordinator.CommitWaitingFiles();
+    ASSERT_TRUE(coordinator.StartSend(nullptr, 1));
+    EXPECT_FALSE(coordinator.StartSend(nullptr, 2));
+    ASSERT_TRUE(Send(coordinator, "one.txt", 6));
+    coordinator.BatchEnded(true, 6);
+    const std::vector<UINT> commands = m_context.Commands();
+    EXPECT_EQ(0, std::count(commands.begin(), commands.end(), Aps_Send_Coordinator::kDeliverNowCommand));
+    EXPECT_EQ((std::map<std::string, int>{{"one.txt", 1}}), Queued());
 }
 
 TEST_F(SendCoordinator, AStartWhileSendingOnlyWithdrawsItsRequest) {
