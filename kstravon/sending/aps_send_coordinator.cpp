@@ -45,14 +45,18 @@ void Aps_Send_Coordinator::CommitWaitingFiles() {
         unsigned long long bytes = 0;
         // Committed while an exchange runs: they belong to the delivery asked for after it.
         const bool late = IsSending();
+        std::set<std::string> passedBy = m_held;
+        passedBy.insert(m_givenBack.begin(), m_givenBack.end());
+        std::vector<std::string> committed;
         ForEachInState(m_entryName, Aps_Send_Entry::Waiting, [&](Aps_Send_Entry_Container& queue, Aps_Send_Entry& entry) {
             const std::string key = static_cast<const char*>(entry.getFile().GetFullPath());
-            if (m_held.count(key) || m_givenBack.count(key)) return;
-            if (late) m_late.insert(key);
+            if (passedBy.count(key)) return;
+            committed.push_back(key);
             ++count;
             bytes += SizeOf(entry);
             SetStateAtCursor(queue, entry, Aps_Send_Entry::BeingSent);
         });
+        if (late) m_late.insert(committed.begin(), committed.end());
         if (count > 0) {
             m_committedCount += count;
             m_committedBytes = m_committedBytes.GetValue() + bytes;
@@ -77,13 +81,16 @@ void Aps_Send_Coordinator::ReleaseHeldFiles() {
 }
 
 void Aps_Send_Coordinator::Requeue(int& count, Gfc_uInt64& bytes, bool hold) {
+    std::vector<std::string> requeued;
     ForEachInState(m_entryName, Aps_Send_Entry::BeingSent, [&](Aps_Send_Entry_Container& queue, Aps_Send_Entry& entry) {
-        const std::string key = static_cast<const char*>(entry.getFile().GetFullPath());
-        if (hold && !m_late.count(key)) m_held.insert(key);
+        requeued.push_back(static_cast<const char*>(entry.getFile().GetFullPath()));
         ++count;
         bytes = bytes.GetValue() + SizeOf(entry);
         SetStateAtCursor(queue, entry, Aps_Send_Entry::Waiting);
     });
+    if (!hold) return;
+    for (const std::string& key : requeued)
+        if (!m_late.count(key)) m_held.insert(key);
 }
 
 void Aps_Send_Coordinator::RecountCommitted() {
