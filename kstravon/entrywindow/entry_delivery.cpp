@@ -218,7 +218,10 @@ void Entry_Delivery::DeliveryEnded(const Aps_Send_Outcome& outcome) {
     }
     const Aps_FxNotice_Outlets outlets = g_noticeOutlets.Get();
     notice.Notify(m_entryName, ChoicesFor(settings, outcome), outlets);
-    if (outcome.delivered.count < outcome.scheduled.count) PostResultNotice(notice, ResultCodeOf(outcome));
+    // The files the delivery gave back wait for the user's answer to the notice; with no
+    // notice to answer they are free at once.
+    if (outcome.delivered.count < outcome.scheduled.count && !PostResultNotice(notice, ResultCodeOf(outcome)))
+        m_coordinator.ReleaseHeldFiles();
 }
 
 bool Entry_Delivery::NoticeMissedDeadline(const COleDateTime& deadline) {

@@ -2,6 +2,7 @@
 
 #include "classes/base/exc_base.h"
 #include "entries/aps_kestravon_entry_container.h"
+#include "entrywindow/entry_delivery.h"
 #include "entrywindow/kestravon_main_frame.h"
 #include "entrywindow/kestravon_view.h"
 #include "entrywindow/thd_kestravon.h"
@@ -39,6 +40,10 @@ int Entry_ShowResultNotice(KestravonMainFrame& frame, Aps_Kestravon_Sent_Message
     Entry_Result_Notice_Window window(thread, frame.GetSafeHwnd(), collector);
     // The icon the notice shows, for as long as it shows.
     const KvScopedIcon icon(entry.getName().IsEmpty() ? nullptr : entry.getIcon());
-    return Aps_ShowSentMessage(message, entry.getDeliverySettings(), figures, queue,
-                               &Aps_Kestravon_Sent_Message::SendThroughMapi, &frame, &window, icon.Get());
+    const int answer = Aps_ShowSentMessage(message, entry.getDeliverySettings(), figures, queue,
+                                           &Aps_Kestravon_Sent_Message::SendThroughMapi, &frame, &window, icon.Get());
+    // The choice made, the files the delivery gave back are the user's again: retained, they
+    // wait for a later delivery.
+    if (Entry_Delivery* delivery = thread.GetDelivery()) delivery->GetSendCoordinator()->ReleaseHeldFiles();
+    return answer;
 }

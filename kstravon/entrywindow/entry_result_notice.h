@@ -3,7 +3,8 @@
 // entry's delivery settings say whether a report is mailed and whether the dialog shows; after
 // OK the choice acts on the entry's queue, the file collector reads the queue again (command
 // 574), and trying a failed delivery again marks the entry's next delivery as new and opens
-// the delivery wizard (command 40050 to the frame).
+// the delivery wizard (command 40050 to the frame). The files the delivery gave back are held
+// from deliveries until the notice has been answered.
 #pragma once
 
 #include <afxwin.h>

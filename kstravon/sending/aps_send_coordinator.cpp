@@ -44,11 +44,20 @@ void Aps_Send_Coordinator::CommitWaitingFiles() {
         Osc_Lock hold(m_lock);
         int count = 0;
         unsigned long long bytes = 0;
+        // Committed while an exchange runs: they belong to the delivery asked for after it.
+        const bool late = IsSending();
+        std::set<std::string> passedBy = m_held;
+        passedBy.insert(m_givenBack.begin(), m_givenBack.end());
+        std::vector<std::string> committed;
         ForEachInState(m_entryName, Aps_Send_Entry::Waiting, [&](Aps_Send_Entry_Container& queue, Aps_Send_Entry& entry) {
+            const std::string key = static_cast<const char*>(entry.getFile().GetFullPath());
+            if (passedBy.count(key)) return;
+            committed.push_back(key);
             ++count;
             bytes += SizeOf(entry);
             SetStateAtCursor(queue, entry, Aps_Send_Entry::BeingSent);
         });
+        if (late) m_late.insert(committed.begin(), committed.end());
         if (count > 0) {
             m_committedCount += count;
             m_committedBytes = m_committedBytes.GetValue() + bytes;
@@ -62,17 +71,27 @@ void Aps_Send_Coordinator::CommitWaitingFiles() {
 void Aps_Send_Coordinator::RequeueUnsentFiles(int& count, Gfc_uInt64& bytes) {
     {
         Osc_Lock hold(m_lock);
-        Requeue(count, bytes);
+        Requeue(count, bytes, false);
     }
     m_context->PostFrameCommand(kRefreshCommand);
 }
 
-void Aps_Send_Coordinator::Requeue(int& count, Gfc_uInt64& bytes) {
+void Aps_Send_Coordinator::ReleaseHeldFiles() {
+    Osc_Lock hold(m_lock);
+    m_held.clear();
+}
+
+void Aps_Send_Coordinator::Requeue(int& count, Gfc_uInt64& bytes, bool hold) {
+    std::vector<std::string> requeued;
     ForEachInState(m_entryName, Aps_Send_Entry::BeingSent, [&](Aps_Send_Entry_Container& queue, Aps_Send_Entry& entry) {
+        requeued.push_back(static_cast<const char*>(entry.getFile().GetFullPath()));
         ++count;
         bytes = bytes.GetValue() + SizeOf(entry);
         SetStateAtCursor(queue, entry, Aps_Send_Entry::Waiting);
     });
+    if (!hold) return;
+    for (const std::string& key : requeued)
+        if (!m_late.count(key)) m_held.insert(key);
 }
 
 void Aps_Send_Coordinator::RecountCommitted() {
@@ -114,6 +133,7 @@ bool Aps_Send_Coordinator::StartSend(Link* link, DWORD requestId) {
         if (m_committedCount == 0) RecountCommitted();
         m_handedOut.clear();
         m_currentFile.Empty();
+        m_late.clear();
         if (StartFileExchange(link, m_context->CreateSendingDisplay(), ReadTransferSettings())) {
             m_context->RequestReceiveChannel(GetChannelName());
             return true;
@@ -122,9 +142,11 @@ bool Aps_Send_Coordinator::StartSend(Link* link, DWORD requestId) {
         // the delivery ends here, every file unsent.
         int count = 0;
         Gfc_uInt64 bytes;
-        Requeue(count, bytes);
+        Requeue(count, bytes, true);
         m_outcome.unsent.Add(count, bytes);
         m_outcome.finalStatus = kStartFailedStatus;
+        m_held.insert(m_givenBack.begin(), m_givenBack.end());
+        m_givenBack.clear();
         ended = m_outcome;
         m_outcome = Aps_Send_Outcome();
         m_startRequestId = 0;
@@ -154,7 +176,7 @@ void Aps_Send_Coordinator::EndFileExchange(bool finished, int status) {
         if (finished) {
             int count = 0;
             Gfc_uInt64 bytes;
-            Requeue(count, bytes);
+            Requeue(count, bytes, true);
             m_outcome.unsent.Add(count, bytes);
             m_outcome.finalStatus = status;
             ended = m_outcome;
@@ -162,8 +184,15 @@ void Aps_Send_Coordinator::EndFileExchange(bool finished, int status) {
             startRequest = m_startRequestId;
             m_startRequestId = 0;
             m_outcome = Aps_Send_Outcome();
-            deliverAgain = m_startWithdrawn;
+            // Asked for again only for files committed while the exchange ran: what it gave
+            // back waits for the notice, and an empty delivery would only bother the peer.
+            deliverAgain = m_startWithdrawn && !m_late.empty();
             m_startWithdrawn = false;
+            // The delivery is over: what it gave back waits for the user's answer to its
+            // notice. An exchange cut short is not: the next start goes on with its delivery.
+            m_held.insert(m_givenBack.begin(), m_givenBack.end());
+            m_givenBack.clear();
+            m_late.clear();
         }
         m_committedCount = 0;
         m_committedBytes = 0ull;
@@ -226,10 +255,14 @@ void Aps_Send_Coordinator::FileDoneFor(const CString& path, int status) {
         // start request sends it again at the next call (Try Again, a retry, a restart).
         if (status == Xfr_Status::LostConnection) return;
         m_outcome.AddResult(status, SizeOf(*entry));
-        if (Aps_Send_Outcome::LeavesTheQueue(status))
+        if (Aps_Send_Outcome::LeavesTheQueue(status)) {
             queue.RemoveCurrent();
-        else
+        } else {
+            // Not sent again by this delivery, nor by another before the user has answered
+            // this one's notice.
+            m_givenBack.insert(static_cast<const char*>(path));
             SetStateAtCursor(queue, *entry, Aps_Send_Entry::Waiting);
+        }
     }
     m_context->PostFrameCommand(kRefreshCommand);
 }

@@ -8,11 +8,18 @@
 //     request sends it again at the next call (Try Again, a retry, a restart);
 //   - any other end (a file, sender or receiver error, a virus): back to waiting, counted as
 //     failed, so the next delivery sends it again and the user is told.
+// A file a finished delivery gave back to waiting (by its own outcome, or at the end when it
+// was not reached) is held: no delivery commits it, whatever asks for one (a Deliver Now posted
+// again, a pickup, a restored request), until the user has answered the result notice about it
+// (ReleaseHeldFiles). The answer then says what becomes of it: retained, it waits for a later
+// delivery; discarded, it leaves the queue. Files committed while the exchange ran are not
+// held: the delivery asked for again takes them.
 // A finished exchange (completed or cancelled) puts the committed files not sent back to
 // waiting and reports the delivery's figures; an unfinished one (a lost link) leaves them
 // committed for the next start. A delivery asked for while an exchange runs (its files
 // committed, its start withdrawn) is asked for again once a finished exchange has put them back
-// to waiting: files added at the very end of an exchange are not left behind.
+// to waiting: files added at the very end of an exchange are not left behind. A withdrawn start
+// that committed nothing new is not asked for again.
 //
 // One per open entry (its UI thread). Every operation takes the coordinator's lock: the task
 // calls from its worker thread, the requests from theirs, the commands from the UI thread.
@@ -70,6 +77,9 @@ public:
     void CommitWaitingFiles();
     // Committed files go back to waiting; their count and bytes are added to the arguments.
     void RequeueUnsentFiles(int& count, Gfc_uInt64& bytes);
+    // The user has answered the notice of the files a finished delivery gave back (or none is
+    // coming): later deliveries may commit them again.
+    void ReleaseHeldFiles();
     // Starts the file-send task on the link under the start request's id; true when it
     // started. A start while a task runs withdraws that request (false), and the delivery is
     // asked for again when the running exchange has finished. A task that cannot be started
@@ -97,7 +107,9 @@ protected:
 
 private:
     void RecountCommitted() OSC_REQUIRES(m_lock);
-    void Requeue(int& count, Gfc_uInt64& bytes) OSC_REQUIRES(m_lock);
+    // Committed files go back to waiting; when the delivery is over (hold), those it was
+    // made with are held.
+    void Requeue(int& count, Gfc_uInt64& bytes, bool hold) OSC_REQUIRES(m_lock);
     Aps_Xfer_Settings ReadTransferSettings();
 
     const CString m_entryName;
@@ -112,5 +124,12 @@ private:
     CString m_currentFile OSC_GUARDED_BY(m_lock);
     // The files handed to the task in this exchange: none is handed twice.
     std::set<std::string> m_handedOut OSC_GUARDED_BY(m_lock);
+    // The files given back to waiting whose notice the user has not answered yet.
+    std::set<std::string> m_held OSC_GUARDED_BY(m_lock);
+    // The files the delivery under way gave back to waiting (held once it has finished).
+    std::set<std::string> m_givenBack OSC_GUARDED_BY(m_lock);
+    // The files committed while the exchange ran (a start withdrawn): not held at its end, they
+    // go with the delivery asked for again.
+    std::set<std::string> m_late OSC_GUARDED_BY(m_lock);
     Aps_Send_Outcome m_outcome OSC_GUARDED_BY(m_lock);
 };

@@ -7,7 +7,9 @@ The caller's copy ("Bob", entry "Ann") delivers a file large enough to take some
 answering copy's user refuses the rest of it with Cancel in its receiving window. The delivery
 ends with the file not delivered: the caller's entry window gives the result notice, whose texts
 are read back, and the user's choice in it is applied to the entry's send queue, read back from
-the queue's file.
+the queue's file. The caller's user clicks Deliver Now twice: the second click's delivery, asked
+for while the first one runs, is asked for again when it has ended; the file the other user
+cancelled is not part of it, but waits in the queue for the user's answer to the notice.
 """
 
 import os
@@ -45,6 +47,15 @@ class ResultNotice(notes.NoteCopies):
                 return
         self.fail("nothing was cancelled: " + self.state())
 
+    def stays(self, condition, seconds):
+        """Whether the condition holds all along for the seconds (false at its first miss)."""
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            if not condition():
+                return False
+            time.sleep(0.25)
+        return condition()
+
     def notice_texts(self):
         return {control: self.caller.probe("control-text", FAILED_NOTICE, str(control))[1]
                 for control in (SENT_TITLE, SENT_REASON)}
@@ -57,6 +68,9 @@ class ResultNotice(notes.NoteCopies):
             with self.subTest(choice=choice):
                 self.write_queue([path])
                 answering, calling = self.start_both()
+                received = self.answerer.events().count("Received file")
+                # Deliver Now twice: the second delivery starts while the first runs.
+                self.deliver_now()
                 self.deliver_now()
                 # The answering user refuses the file: Cancel in the receiving window.
                 self.cancel_receiving()
@@ -69,9 +83,14 @@ class ResultNotice(notes.NoteCopies):
                 self.assertEqual("The other user clicked Cancel before the delivery was completed.",
                                  texts[SENT_REASON], texts)
                 self.assertFalse(self.arrived_whole("refused 256M.bin"), "the file did not arrive whole")
-                # Until OK the file stays in the queue (waiting, or still marked as being sent),
-                # whatever the user is to choose.
-                self.assertIn(self.queued(), ([(path, delivery.QUEUE_WAITING)], [(path, delivery.QUEUE_BEING_SENT)]))
+                # Until OK the file waits in the queue, whatever the user is to choose: the
+                # delivery asked for again as the first one ended does not send it again.
+                waiting = [(path, delivery.QUEUE_WAITING)]
+                self.assertTrue(self.stays(lambda: self.queued() == waiting and
+                                           self.answerer.events().count("Received file") == received, 6),
+                                "the file waits, not sent again, while the notice is up: queue %r; %s" % (
+                                    self.queued(), self.state()))
+                self.assertTrue(self.caller.window(FAILED_NOTICE, 1), "the notice is still up")
                 self.assertEqual(0, self.caller.probe("click", FAILED_NOTICE, str(button))[0])
                 self.assertTrue(pair.wait_for(
                     lambda: self.caller.probe("button-state", FAILED_NOTICE, str(button))[1].startswith("1 "), 30),
@@ -81,6 +100,7 @@ class ResultNotice(notes.NoteCopies):
                     self.caller.probe("windows")[1], self.state()))
                 self.assertTrue(pair.wait_for(lambda: self.queued() == queue_after, 30),
                                 "the queue after %s: %r" % (choice, self.queued()))
+                self.assertEqual(received, self.answerer.events().count("Received file"), "never received")
                 self.assertTrue(os.path.isfile(os.path.join(self.outbox, "refused 256M.bin")),
                                 "the file itself stays where it was")
                 self.assertTrue(self.answerer.gone(RECEIVING_DIALOG, 60), "the receiving window goes")

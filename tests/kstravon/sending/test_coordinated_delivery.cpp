@@ -115,6 +115,8 @@ TEST(CoordinatedDelivery, AFailedFileStaysQueuedAndArrivesWithTheNextDeliveryARe
     ASSERT_EQ(1, QueuedCount()) << "only the file that could not be read stays";
     EXPECT_EQ(Aps_Send_Entry::Waiting, queue.GetFirst()->getState());
 
+    // The user has answered the first delivery's notice (Retain): the next one takes the file.
+    coordinator.ReleaseHeldFiles();
     ASSERT_TRUE(Deliver(coordinator, context, 102));
     const Aps_Send_Outcome second = context.Ended().back();
     EXPECT_EQ(1, second.scheduled.count);

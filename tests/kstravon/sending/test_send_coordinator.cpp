@@ -171,7 +171,8 @@ TEST_F(SendCoordinator, OnlyDeliveredAndRefusedFilesLeaveTheQueueAndFailedOnesWa
     for (auto& queued : expected) queued.second = 1;
     EXPECT_EQ(expected, Queued()) << "every failed file waits for the next delivery";
 
-    // And the next delivery sends them.
+    // Once the user has answered the delivery's notice, the next delivery sends them.
+    coordinator.ReleaseHeldFiles();
     coordinator.CommitWaitingFiles();
     EXPECT_TRUE(coordinator.StartSend(nullptr, 43));
     coordinator.GetBatchTotals(count, total);
@@ -203,6 +204,109 @@ TEST_F(SendCoordinator, ACancelledDeliveryPutsTheFilesNotSentBackToWaitingAsUnse
         EXPECT_EQ((std::map<std::string, int>{{"second.txt", 1}, {"third.txt", 1}}), Queued());
         EXPECT_EQ(std::vector<DWORD>{7}, context.task.Removed());
     }
+}
+
+// A file a finished delivery gave back (cancelled on either side, failed, or never reached
+// before the cancel) is not sent again by itself while the user has not answered the notice:
+// Deliver Now asked for again by the exchange's end (a start withdrawn while it ran) commits
+// only the files queued since. The answer frees them for a later delivery.
+TEST_F(SendCoordinator, FilesAFinishedDeliveryGaveBackWaitForTheAnswerToItsNotice) {
+    struct Case {
+        const char* how;
+        int code;       // the outcome of the first file
+        int afterCode;  // of the second (-1: never reached)
+        bool cancelled;  // how the exchange's end is told
+        int endCode;
+    } cases[] = {
+        {"you cancelled", 5, -1, true, 5},
+        {"the other user cancelled", 6, -1, true, 6},
+        {"file errors, the exchange completed", 8, 8, false, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ClearDataFiles();
+        Recording_Send_Context context;
+        Queue("refused.bin", 10);
+        Queue("after.bin", 20);
+        Unstarted_Coordinator coordinator(kFxEntry, &context);
+        coordinator.CommitWaitingFiles();
+        ASSERT_TRUE(coordinator.StartSend(nullptr, 1));
+        // A file queued and Deliver Now again while the first file goes: its start is
+        // withdrawn.
+        Queue("new.bin", 40);
+        coordinator.CommitWaitingFiles();
+        EXPECT_FALSE(coordinator.StartSend(nullptr, 2));
+        ASSERT_TRUE(Send(coordinator, "refused.bin", c.code));
+        if (c.afterCode >= 0) ASSERT_TRUE(Send(coordinator, "after.bin", c.afterCode));
+        coordinator.BatchEnded(c.cancelled, c.endCode);
+        ASSERT_EQ(1u, context.Ended().size());
+        const std::vector<UINT> commands = context.Commands();
+        ASSERT_EQ(Aps_Send_Coordinator::kDeliverNowCommand, commands.back()) << "the delivery is asked for again";
+        EXPECT_EQ((std::map<std::string, int>{{"after.bin", 1}, {"new.bin", 1}, {"refused.bin", 1}}), Queued());
+
+        // The Deliver Now asked for runs while the notice waits: the file queued meanwhile goes,
+        // the files given back stay waiting.
+        coordinator.CommitWaitingFiles();
+        EXPECT_EQ((std::map<std::string, int>{{"after.bin", 1}, {"new.bin", 2}, {"refused.bin", 1}}), Queued());
+        ASSERT_TRUE(coordinator.StartSend(nullptr, 3));
+        ASSERT_TRUE(Send(coordinator, "new.bin", 3));
+        Xfr_Send_Item none;
+        EXPECT_FALSE(coordinator.GetNextFile(none)) << "nothing given back is sent";
+        coordinator.BatchEnded(false, 3);
+        ASSERT_EQ(2u, context.Ended().size());
+        EXPECT_TRUE(GroupIs(context.Ended()[1].scheduled, {1, 40}));
+        coordinator.CommitWaitingFiles();
+        EXPECT_EQ((std::map<std::string, int>{{"after.bin", 1}, {"refused.bin", 1}}), Queued()) << "still held";
+
+        // The user has answered: a later delivery takes them.
+        coordinator.ReleaseHeldFiles();
+        coordinator.CommitWaitingFiles();
+        EXPECT_EQ((std::map<std::string, int>{{"after.bin", 2}, {"refused.bin", 2}}), Queued());
+    }
+}
+
+// An exchange cut short (a lost line) does not end its delivery: what it gave back is held
+// until that delivery has finished and been answered, and what it left committed goes with the
+// next start.
+TEST_F(SendCoordinator, FilesGivenBackByAnExchangeCutShortAreHeldUntilItsDeliveryIsAnswered) {
+    Queue("failed.bin", 10);
+    Queue("later.bin", 20);
+    Unstarted_Coordinator coordinator(kFxEntry, &m_context);
+    coordinator.CommitWaitingFiles();
+    ASSERT_TRUE(coordinator.StartSend(nullptr, 1));
+    ASSERT_TRUE(Send(coordinator, "failed.bin", 8));
+    coordinator.BatchEnded(false, 7);
+    EXPECT_TRUE(m_context.Ended().empty());
+    coordinator.CommitWaitingFiles();
+    EXPECT_EQ((std::map<std::string, int>{{"failed.bin", 1}, {"later.bin", 2}}), Queued());
+    ASSERT_TRUE(coordinator.StartSend(nullptr, 1));
+    ASSERT_TRUE(Send(coordinator, "later.bin", 3));
+    Xfr_Send_Item none;
+    EXPECT_FALSE(coordinator.GetNextFile(none));
+    coordinator.BatchEnded(false, 3);
+    ASSERT_EQ(1u, m_context.Ended().size());
+    EXPECT_TRUE(GroupIs(m_context.Ended()[0].failed, {1, 10}));
+    coordinator.CommitWaitingFiles();
+    EXPECT_EQ((std::map<std::string, int>{{"failed.bin", 1}}), Queued()) << "held while the notice waits";
+    coordinator.ReleaseHeldFiles();
+    coordinator.CommitWaitingFiles();
+    EXPECT_EQ((std::map<std::string, int>{{"failed.bin", 2}}), Queued());
+}
+
+// Deliver Now twice: the second start, withdrawn, committed nothing, so the delivery is not
+// asked for again when the first has ended (cancelled here: the file waits for the notice).
+TEST_F(SendCoordinator, AWithdrawnStartThatCommittedNothingIsNotAskedForAgain) {
+    Queue("one.txt", 5);
+    Unstarted_Coordinator coordinator(kFxEntry, &m_context);
+    coordinator.CommitWaitingFiles();
+    coordinator.CommitWaitingFiles();
+    ASSERT_TRUE(coordinator.StartSend(nullptr, 1));
+    EXPECT_FALSE(coordinator.StartSend(nullptr, 2));
+    ASSERT_TRUE(Send(coordinator, "one.txt", 6));
+    coordinator.BatchEnded(true, 6);
+    const std::vector<UINT> commands = m_context.Commands();
+    EXPECT_EQ(0, std::count(commands.begin(), commands.end(), Aps_Send_Coordinator::kDeliverNowCommand));
+    EXPECT_EQ((std::map<std::string, int>{{"one.txt", 1}}), Queued());
 }
 
 TEST_F(SendCoordinator, AStartWhileSendingOnlyWithdrawsItsRequest) {
