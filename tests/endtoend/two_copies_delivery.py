@@ -382,7 +382,8 @@ class Deliveries(DeliveryCopies):
         self.assertTrue(pair.wait_for(lambda: re.search(r"Tried to send \([^)]*\)[^<]*%s" % re.escape(name),
                                                         self.caller.events()), 60),
                         "the caller's log tells of the failure: %r" % self.caller.events()[-1500:])
-        self.assertEqual(0, self.caller.events().count("Sent file"))
+        # The copies' logs outlive a case: only this file's records count.
+        self.assertNotRegex(self.caller.events(), r"Sent file\) ,\(\d+ ,\d+ ,%s\)" % re.escape(name))
         # The delivery stays among the caller's tasks, which call again and again until their
         # attempts are used up: the copy's end is not this case's matter (tearDown ends it).
 
