@@ -38,11 +38,7 @@ void App_Kestravon_Base::LoadConfiguration() {
 
 Gfc_Contained* App_Kestravon_Base::GetConfiguration() {
     if (!m_configurationRead) {
-        Aps_System_Configuration_Container table;
-        if (!Aps_LoadFirst(table, m_configuration)) {
-            m_configuration = Aps_KV_System_Configuration();
-            table.Insert(&m_configuration);
-        }
+        m_configuration = Aps_ReadOrStoreSystemConfiguration();
         m_configurationRead = true;
     }
     return &m_configuration;

@@ -89,3 +89,13 @@ CString& Aps_KV_System_Configuration::getProgramDir() {
     if (m_programDir.IsEmpty()) m_programDir = Osc_GetAppPathDirectory(kProgramFileName);
     return Aps_System_Configuration::getProgramDir();
 }
+
+Aps_KV_System_Configuration Aps_ReadOrStoreSystemConfiguration() {
+    Aps_System_Configuration_Container table;
+    Aps_KV_System_Configuration configuration;
+    if (!Aps_LoadFirst(table, configuration)) {
+        configuration = Aps_KV_System_Configuration();
+        table.Insert(&configuration);
+    }
+    return configuration;
+}

@@ -92,3 +92,6 @@ public:
 
 class Aps_System_Configuration_Container
     : public Aps_Table<Aps_System_Configuration_Container, Aps_KV_System_Configuration> {};
+
+// The stored system configuration; when none is stored, the default one, stored first.
+Aps_KV_System_Configuration Aps_ReadOrStoreSystemConfiguration();
