@@ -6,6 +6,8 @@
 #include "dtk_control_bar_manager.h"
 #include "dtk_dock_bar.h"
 #include "dtk_dock_state.h"
+#include "dtk_frame_docking.h"
+#include "dtk_mdi_frame_wnd.h"
 
 void DTKGetFrameDockState(CFrameWnd* pFrame, DTKControlBarManager* pManager, DTKDockState& state) {
     state.Clear();
@@ -37,7 +39,20 @@ void DTKSetFrameDockState(CFrameWnd* pFrame, DTKControlBarManager* pManager, DTK
     for (size_t i = 0; i < state.m_arrBarInfo.size(); ++i) {
         DTKControlBarInfo* pInfo = state.GetInfo(i);
         pInfo->m_pBar = nullptr;
-        if (pInfo->m_bFloating) {
+        if (pInfo->m_bFloating && pInfo->m_bMDIChild) {
+            // A bar kept in an MDI child of the main window goes back into one (hidden until
+            // its bars are in); where no such child can be made it floats at the same place.
+            if (DTKMDIFrameWnd* pMDIFrame = DYNAMIC_DOWNCAST(DTKMDIFrameWnd, pFrame))
+                pInfo->m_pBar = pMDIFrame->CreateBarMDIChildForLayout(pInfo->m_bHorz);
+            if (!pInfo->m_pBar) {
+                pInfo->m_bMDIChild = FALSE;
+                CWnd* pMainWnd = AfxGetMainWnd();
+                ::ClientToScreen(pMainWnd ? pMainWnd->m_hWnd : pFrame->m_hWnd, &pInfo->m_pointPos);
+            }
+        }
+        if (pInfo->m_pBar) {
+            // In an MDI child.
+        } else if (pInfo->m_bFloating) {
             CMiniDockFrameWnd* pDockFrame = pFrame->CreateFloatingFrame(pInfo->m_bHorz ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
             KvPlaceFloatingFrame(pDockFrame, pInfo->m_pointPos);
             pInfo->m_pBar = static_cast<CControlBar*>(
@@ -82,13 +97,32 @@ void DTKSetFrameDockState(CFrameWnd* pFrame, DTKControlBarManager* pManager, DTK
                 pDockFrame->DestroyWindow();
                 continue;
             }
-            if (pDockFrame && pDockBar->GetDockedVisibleCount() > 0) {
+            // An MDI child shows as it was saved (its bars appear with the next idle round,
+            // which lays out only floating frames): its caption and layout are made now.
+            if (pDockFrame && pInfo->m_bMDIChild) {
+                // Its caption is its bar's title.
+                if (!(pDockBar->m_dwStyle & CBRS_FLOAT_MULTI)) {
+                    if (CControlBar* pFirst = dtk_frame::FirstDockedBar(pDockBar)) {
+                        CString title;
+                        pFirst->GetWindowText(title);
+                        pDockBar->SetWindowText(title);
+                    }
+                }
+                pDockFrame->RecalcLayout();
+                if (pInfo->m_bVisible) pDockFrame->ShowWindow(SW_SHOWNA);
+            } else if (pDockFrame && pDockBar->GetDockedVisibleCount() > 0) {
                 pDockFrame->RecalcLayout();
                 pDockFrame->ShowWindow(SW_SHOWNA);
             }
         }
         if (DTKDockBar* pDockBar = DYNAMIC_DOWNCAST(DTKDockBar, pBar->m_pDockBar)) pDockBar->AddChangedBar(pBar);
     }
+    // Bars kept in MDI children are placed in the main window's terms: its bars are laid out
+    // first, so that the MDI client stands where it will.
+    const bool bAnyMDIChild = std::any_of(state.m_arrBarInfo.begin(), state.m_arrBarInfo.end(), [](CControlBarInfo* p) {
+        return p && static_cast<DTKControlBarInfo*>(p)->m_pBar && static_cast<DTKControlBarInfo*>(p)->m_bMDIChild;
+    });
+    if (bAnyMDIChild) pFrame->RecalcLayout();
     // A bar that sizes both ways gave its floating frame a sizing border above, which grew the
     // frame's border inwards: the floating dock bar goes back to its recorded place, so that a
     // layout saved again records the same place. With its final size known, a frame that the
@@ -98,6 +132,10 @@ void DTKSetFrameDockState(CFrameWnd* pFrame, DTKControlBarManager* pManager, DTK
         if (!pInfo->m_pBar || !pInfo->m_bFloating || !pInfo->m_pBar->IsDockBar()) continue;
         CFrameWnd* pDockFrame = pInfo->m_pBar->GetParentFrame();
         if (!pDockFrame || pDockFrame == pFrame) continue;
+        if (pInfo->m_bMDIChild) {
+            static_cast<DTKMDIFrameWnd*>(pFrame)->PlaceBarMDIChild(pDockFrame, pInfo->m_pointPos);
+            continue;
+        }
         KvPlaceFloatingFrame(pDockFrame, pInfo->m_pointPos);
     }
     pFrame->DelayRecalcLayout(TRUE);

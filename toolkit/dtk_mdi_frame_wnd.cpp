@@ -6,6 +6,7 @@
 #include "dtk_control_bar.h"
 #include "dtk_dock_bar.h"
 #include "dtk_frame_docking.h"
+#include <afx_window_handles.h>
 
 IMPLEMENT_DYNCREATE(DTKMDIFrameWnd, CMDIFrameWnd)
 
@@ -13,6 +14,8 @@ BEGIN_MESSAGE_MAP(DTKMDIFrameWnd, CMDIFrameWnd)
     ON_WM_ACTIVATE()
     ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
     ON_MESSAGE(WM_DTK_BARCONTEXTMENU, OnBarContextMenu)
+    ON_COMMAND_EX_RANGE(ID_WINDOW_ARRANGE, ID_WINDOW_TILE_VERT, OnArrangeChildren)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_WINDOW_ARRANGE, ID_WINDOW_TILE_VERT, OnUpdateArrangeChildren)
 END_MESSAGE_MAP()
 
 void DTKMDIFrameWnd::ReDockControlBarEx(CControlBar* pBar, UINT nDockBarID, int nColumn, int nRow, float fWidthShare,
@@ -99,6 +102,65 @@ void DTKMDIFrameWnd::FloatControlBarFromMDIChild(CControlBar* pBar, int x, int y
     if (DTKControlBar* pToolkitBar = DYNAMIC_DOWNCAST(DTKControlBar, pBar)) pToolkitBar->OnLeaveMDIChild();
     // A bar in an MDI child always gets a floating frame of its own.
     dtk_frame::FloatControlBar(this, pBar, CPoint(x, y), dwStyle);
+}
+
+CDockBar* DTKMDIFrameWnd::CreateBarMDIChildForLayout(BOOL bHorz) {
+    CFrameWnd* pChild = CreateBarMDIChild(bHorz ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT, 0);
+    if (!pChild) return nullptr;
+    auto* pDockBar = DYNAMIC_DOWNCAST(DTKDockBar, CWnd::FromHandlePermanent(::GetDlgItem(pChild->m_hWnd, AFX_IDW_DOCKBAR_FLOAT)));
+    if (!pDockBar) {
+        pChild->DestroyWindow();
+        return nullptr;
+    }
+    pDockBar->m_dwStyle = (pDockBar->m_dwStyle & ~CBRS_ALIGN_ANY) | (bHorz ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
+    return pDockBar;
+}
+
+void DTKMDIFrameWnd::PlaceBarMDIChild(CFrameWnd* pChild, CPoint ptMainClient) {
+    CWnd* pMainWnd = AfxGetMainWnd();
+    ::ClientToScreen(pMainWnd ? pMainWnd->m_hWnd : m_hWnd, &ptMainClient);
+    // Where the dock bar lies inside the child's window, once the child is laid out.
+    pChild->RecalcLayout();
+    CRect rectChild, rectDockBar;
+    pChild->GetWindowRect(&rectChild);
+    HWND hDockBar = ::GetDlgItem(pChild->m_hWnd, AFX_IDW_DOCKBAR_FLOAT);
+    if (!hDockBar || !::GetWindowRect(hDockBar, &rectDockBar)) rectDockBar = rectChild;
+    CPoint point = ptMainClient - (rectDockBar.TopLeft() - rectChild.TopLeft());
+    ::ScreenToClient(m_hWndMDIClient, &point);
+    CRect rectClient;
+    ::GetClientRect(m_hWndMDIClient, &rectClient);
+    point.x = std::min<LONG>(std::max<LONG>(point.x, 0), rectClient.Width());
+    point.y = std::min<LONG>(std::max<LONG>(point.y, 0), rectClient.Height());
+    pChild->SetWindowPos(nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// ---- The window menu ----------------------------------------------------------------------------
+
+BOOL DTKMDIFrameWnd::OnArrangeChildren(UINT nID) {
+    switch (nID) {
+    case ID_WINDOW_CASCADE:
+        MDICascade();
+        return TRUE;
+    case ID_WINDOW_TILE_HORZ:
+        MDITile(MDITILE_HORIZONTAL);
+        return TRUE;
+    case ID_WINDOW_TILE_VERT:
+        MDITile(MDITILE_VERTICAL);
+        return TRUE;
+    case ID_WINDOW_ARRANGE:
+        ::SendMessageA(m_hWndMDIClient, WM_MDIICONARRANGE, 0, 0);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void DTKMDIFrameWnd::OnUpdateArrangeChildren(CCmdUI* pCmdUI) {
+    BOOL bAnySeen = FALSE;
+    for (HWND hChild = KvGetWindow(m_hWndMDIClient, GW_CHILD); hChild && !bAnySeen;
+         hChild = KvGetWindow(hChild, GW_HWNDNEXT))
+        bAnySeen = ::IsWindowVisible(hChild);
+    pCmdUI->Enable(bAnySeen);
 }
 
 // ---- The active floating frame ----------------------------------------------------------------------

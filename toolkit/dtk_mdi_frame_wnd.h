@@ -35,6 +35,13 @@ public:
     void FloatControlBarInMDIChild(CControlBar* pBar, int x, int y, DWORD dwStyle);
     // Takes a bar out of its MDI child into a floating frame at (x, y) (screen).
     void FloatControlBarFromMDIChild(CControlBar* pBar, int x, int y, DWORD dwStyle);
+    // For a saved layout's bar that was kept in an MDI child: a new, hidden bar child lying as
+    // bHorz says; its floating dock bar, or null when no such child can be made.
+    CDockBar* CreateBarMDIChildForLayout(BOOL bHorz);
+    // Moves a bar child (keeping its size) so that its dock bar's top-left lies at
+    // ptMainClient (the main window's client coordinates, as a saved layout records it),
+    // kept inside the MDI client.
+    void PlaceBarMDIChild(CFrameWnd* pChild, CPoint ptMainClient);
 
     // ---- Overrides ----------------------------------------------------------------------------------
     // The active floating frame, else the active MDI child, else the frame.
@@ -66,6 +73,10 @@ protected:
     int m_nAppFlag = 0;
 
     afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    // The window menu's arrangements of the children: cascade, tile either way, arrange icons.
+    afx_msg BOOL OnArrangeChildren(UINT nID);
+    // Those commands are offered while there is a child to arrange.
+    afx_msg void OnUpdateArrangeChildren(CCmdUI* pCmdUI);
     afx_msg LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnBarContextMenu(WPARAM wParam, LPARAM lParam);
 

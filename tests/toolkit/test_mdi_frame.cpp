@@ -3,6 +3,10 @@
 // active floating frame that stands in for the active child, and the window menu's refresh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
 #include "dtk_dock_context.h"
 #include "dtk_mdi_child_wnd.h"
 #include "dtk_mdi_frame_wnd.h"
@@ -459,4 +463,173 @@ TEST(ToolkitMDIFrame, ActivatingTheFrameMakesItTheMainWindow) {
     f.app.m_pMainWnd = nullptr;
     f.frame->SendMessage(WM_ACTIVATE, WA_ACTIVE);
     EXPECT_EQ(f.frame.get(), f.app.m_pMainWnd);
+}
+
+namespace {
+
+// The profile section of a saved layout's record whose key has the value ("" when none).
+std::string SectionWith(const FrameTestApp& app, const char* profile, const char* key, const char* value) {
+    const int nBars = std::atoi(app.Read((std::string(profile) + "-Summary").c_str(), "Bars").c_str());
+    for (int i = 0; i < nBars; ++i) {
+        const std::string section = std::string(profile) + "-Bar" + std::to_string(i);
+        if (app.Read(section.c_str(), key) == value) return section;
+    }
+    return "";
+}
+
+}  // namespace
+
+TEST(ToolkitMDIFrame, ASavedLayoutPutsABarKeptInAnMDIChildBackIntoOne) {
+    MDIDockingFrame f;
+    ASSERT_TRUE(f.Create());
+    CPoint origin(0, 0);
+    ::ClientToScreen(f.frame->m_hWndMDIClient, &origin);
+    f.frame->DockControlBar(&f.a, AFX_IDW_DOCKBAR_TOP);
+    f.frame->FloatControlBarInMDIChild(&f.b, origin.x + 40, origin.y + 25, CBRS_ALIGN_TOP);
+    f.frame->FloatControlBar(&f.c, CPoint(600, 300), CBRS_ALIGN_TOP);
+    f.app.Idle();
+    ASSERT_NE(nullptr, f.ChildOf(&f.b));
+    ASSERT_EQ(CPoint(40, 25), f.Place(f.ChildOf(&f.b)));
+    f.frame->SaveBarState("Layout");
+    const std::string section = SectionWith(f.app, "Layout", "MDIChild", "1");
+    ASSERT_NE("", section);
+    const std::string xPos = f.app.Read(section.c_str(), "XPos"), yPos = f.app.Read(section.c_str(), "YPos");
+
+    // Everything docked at the top; then the layout comes back.
+    f.frame->DockControlBar(&f.b, AFX_IDW_DOCKBAR_TOP);
+    f.frame->DockControlBar(&f.c, AFX_IDW_DOCKBAR_TOP);
+    f.app.Idle();
+    ASSERT_FALSE(f.b.IsInMDIChild());
+    f.frame->LoadBarState("Layout");
+    f.app.Idle();
+
+    EXPECT_EQ("|A|", f.Text(AFX_IDW_DOCKBAR_TOP));
+    EXPECT_TRUE(f.b.IsInMDIChild());
+    DTKControlBarMDIChildWnd* host = f.ChildOf(&f.b);
+    ASSERT_NE(nullptr, host);
+    EXPECT_EQ(f.frame->m_hWndMDIClient, KvGetParent(host->m_hWnd));
+    EXPECT_TRUE(host->IsWindowVisible());
+    EXPECT_EQ(CPoint(40, 25), f.Place(host));
+    CString title;
+    host->GetWindowText(title);
+    EXPECT_STREQ("Bar B", title);
+    // The floating bar floats as before.
+    EXPECT_TRUE(f.c.IsFloating());
+    EXPECT_FALSE(f.c.IsInMDIChild());
+    EXPECT_NE(nullptr, DYNAMIC_DOWNCAST(DTKMiniDockFrameWnd, f.c.m_pDockBar->GetParentFrame()));
+
+    // Saved again, the child's record is the same.
+    f.frame->SaveBarState("Again");
+    const std::string again = SectionWith(f.app, "Again", "MDIChild", "1");
+    ASSERT_NE("", again);
+    EXPECT_EQ(xPos, f.app.Read(again.c_str(), "XPos"));
+    EXPECT_EQ(yPos, f.app.Read(again.c_str(), "YPos"));
+
+    // A hidden bar's child comes back hidden; showing the bar brings it back.
+    f.frame->ShowControlBar(&f.b, FALSE, FALSE);
+    f.app.Idle();
+    f.frame->SaveBarState("Hidden");
+    f.frame->ShowControlBar(&f.b, TRUE, FALSE);
+    f.frame->DockControlBar(&f.b, AFX_IDW_DOCKBAR_TOP);
+    f.app.Idle();
+    f.frame->LoadBarState("Hidden");
+    f.app.Idle();
+    ASSERT_NE(nullptr, f.ChildOf(&f.b));
+    EXPECT_FALSE(f.ChildOf(&f.b)->IsWindowVisible());
+    f.frame->ShowControlBar(&f.b, TRUE, FALSE);
+    f.app.Idle();
+    EXPECT_TRUE(f.ChildOf(&f.b)->IsWindowVisible());
+}
+
+TEST(ToolkitMDIFrame, WithoutAChildClassASavedMDIChildBarFloatsWhereItStood) {
+    MDIDockingFrame f;
+    ASSERT_TRUE(f.Create());
+    CPoint origin(0, 0);
+    ::ClientToScreen(f.frame->m_hWndMDIClient, &origin);
+    f.frame->FloatControlBarInMDIChild(&f.b, origin.x + 40, origin.y + 25, CBRS_ALIGN_TOP);
+    f.app.Idle();
+    ASSERT_TRUE(f.b.IsInMDIChild());
+    CRect rectDockBar;
+    f.b.m_pDockBar->GetWindowRect(&rectDockBar);
+    f.frame->SaveBarState("Layout");
+    f.frame->DockControlBar(&f.b, AFX_IDW_DOCKBAR_TOP);
+    f.frame->m_pBarChildClass = nullptr;
+    f.frame->LoadBarState("Layout");
+    f.app.Idle();
+    EXPECT_FALSE(f.b.IsInMDIChild());
+    ASSERT_TRUE(f.b.IsFloating());
+    CWnd* pFloating = f.b.m_pDockBar->GetParentFrame();
+    ASSERT_NE(nullptr, DYNAMIC_DOWNCAST(DTKMiniDockFrameWnd, pFloating));
+    // Its client area starts where the child's dock bar stood.
+    CPoint client(0, 0);
+    pFloating->ClientToScreen(&client);
+    EXPECT_EQ(rectDockBar.TopLeft(), client);
+}
+
+TEST(ToolkitMDIFrame, TheWindowMenuCascadesAndTilesTheChildrenThatAreSeen) {
+    MDIDockingFrame f;
+    ASSERT_TRUE(f.Create());
+    // With no child the commands are not offered.
+    auto offered = [&](UINT nID) {
+        struct Probe : CCmdUI {
+            BOOL bEnabled = FALSE;
+            void Enable(BOOL bOn) override {
+                bEnabled = bOn;
+                m_bEnableChanged = TRUE;
+            }
+        } probe;
+        probe.m_nID = nID;
+        probe.DoUpdate(f.frame.get(), FALSE);
+        return probe.m_bEnableChanged && probe.bEnabled;
+    };
+    for (UINT nID : {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_TILE_VERT, ID_WINDOW_ARRANGE})
+        EXPECT_FALSE(offered(nID)) << std::hex << nID;
+
+    RecordingChild* one = f.NewPlainChild("One");
+    RecordingChild* two = f.NewPlainChild("Two");
+    ASSERT_NE(nullptr, one);
+    ASSERT_NE(nullptr, two);
+    // A bar child closed (hidden) stays out of every arrangement.
+    f.frame->FloatControlBarInMDIChild(&f.a, -1, -1, CBRS_ALIGN_TOP);
+    DTKControlBarMDIChildWnd* host = f.ChildOf(&f.a);
+    ASSERT_NE(nullptr, host);
+    host->SendMessage(WM_CLOSE);
+    f.app.Idle();
+    const CRect rectHidden = PlaceOf(host);
+    for (UINT nID : {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_TILE_VERT, ID_WINDOW_ARRANGE})
+        EXPECT_TRUE(offered(nID)) << std::hex << nID;
+
+    const CSize client = f.ClientSize();
+    struct Case {
+        UINT nID;
+        const char* what;
+    };
+    for (const Case& c : {Case{ID_WINDOW_TILE_VERT, "side by side"}, Case{ID_WINDOW_TILE_HORZ, "one above the other"},
+                          Case{ID_WINDOW_CASCADE, "cascaded"}}) {
+        SCOPED_TRACE(c.what);
+        one->MoveWindow(5, 5, 100, 80);
+        two->MoveWindow(5, 5, 100, 80);
+        f.frame->SendMessage(WM_COMMAND, c.nID);
+        const CRect r1 = PlaceOf(one), r2 = PlaceOf(two);
+        if (c.nID == ID_WINDOW_TILE_VERT) {
+            // Two columns filling the client.
+            EXPECT_EQ(client.cx, r1.Width() + r2.Width());
+            EXPECT_EQ(client.cy, r1.Height());
+            EXPECT_EQ(r1.top, r2.top);
+            EXPECT_EQ(std::min(r1.right, r2.right), std::max(r1.left, r2.left));
+        } else if (c.nID == ID_WINDOW_TILE_HORZ) {
+            EXPECT_EQ(client.cy, r1.Height() + r2.Height());
+            EXPECT_EQ(client.cx, r1.Width());
+            EXPECT_EQ(r1.left, r2.left);
+            EXPECT_EQ(std::min(r1.bottom, r2.bottom), std::max(r1.top, r2.top));
+        } else {
+            // One step apart down and right, each larger than it was.
+            EXPECT_NE(r1.TopLeft(), r2.TopLeft());
+            EXPECT_EQ(r2.left - r1.left, r2.top - r1.top);
+            EXPECT_GT(r1.Width(), 100);
+            EXPECT_EQ(r1.Size(), r2.Size());
+        }
+        EXPECT_FALSE(host->IsWindowVisible());
+        EXPECT_EQ(rectHidden, PlaceOf(host));
+    }
 }
