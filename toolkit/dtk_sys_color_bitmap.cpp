@@ -1,0 +1,14 @@
+// LoadSysColorBitmap: the class library's reader of toolbar images, for one named resource.
+#include "dtk_sys_color_bitmap.h"
+
+#include <afx_dib.h>
+
+BOOL LoadSysColorBitmap(CBitmap& bitmap, LPCTSTR lpszResourceName) {
+    bitmap.DeleteObject();
+    HINSTANCE hInst = AfxGetResourceHandle();
+    HRSRC hRsrc = ::FindResourceA(hInst, lpszResourceName, RT_BITMAP);
+    if (!hRsrc) return FALSE;
+    HBITMAP hBitmap = AfxLoadSysColorBitmap(hInst, hRsrc);
+    if (!hBitmap) return FALSE;
+    return bitmap.Attach(hBitmap);
+}

@@ -1,0 +1,11 @@
+// Toolbar and button images in the user's colours: a bitmap resource whose black, grey
+// (128, 128, 128), light grey (192, 192, 192) and white become the system's button text,
+// shadow, face and highlight colours.
+#pragma once
+
+#include <afxwin.h>
+
+// Loads the bitmap resource lpszResourceName (RT_BITMAP, from the resource handle) into
+// bitmap (whatever it held is deleted first); FALSE when the resource, its data or the
+// bitmap cannot be had, bitmap then empty.
+BOOL LoadSysColorBitmap(CBitmap& bitmap, LPCTSTR lpszResourceName);
