@@ -24,10 +24,13 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-class DTKControlBarMDIChildWnd : public DTKMDIChildWnd {
-    DECLARE_DYNCREATE(DTKControlBarMDIChildWnd)
+// What an MDI child that hosts bars does, over the MDI child class it is made from (the plain
+// toolkit child here, the workbook's sheet for the workbook); the bodies are in
+// dtk_bar_host_child.h, which only the sources that make such a class include.
+template <class TChild>
+class DTKBarHostChild : public TChild {
 public:
-    DTKControlBarMDIChildWnd();
+    DTKBarHostChild();
 
     DTKDockBar m_wndToolkitDockBar;  // floating, in an MDI child (child AFX_IDW_DOCKBAR_FLOAT)
     DWORD m_dwReserved = 0;
@@ -50,4 +53,10 @@ protected:
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
 
     DECLARE_MESSAGE_MAP()
+};
+
+class DTKControlBarMDIChildWnd : public DTKBarHostChild<DTKMDIChildWnd> {
+    DECLARE_DYNCREATE(DTKControlBarMDIChildWnd)
+public:
+    DTKControlBarMDIChildWnd() = default;
 };

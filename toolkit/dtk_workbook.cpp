@@ -29,7 +29,7 @@ const int kIconRoom = 16;
 
 }  // namespace
 
-DTKWorkbook::DTKWorkbook() = default;
+DTKWorkbook::DTKWorkbook() { m_pBarChildClass = RUNTIME_CLASS(DTKControlBarWorksheet); }
 DTKWorkbook::~DTKWorkbook() = default;
 
 // ---- Sheets ------------------------------------------------------------------------------------------

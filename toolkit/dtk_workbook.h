@@ -14,6 +14,7 @@ class DTKWorksheet;
 class DTKWorkbook : public DTKMDIFrameWnd {
     DECLARE_DYNCREATE(DTKWorkbook)
 public:
+    // Bars floated into the main window live in DTKControlBarWorksheet sheets.
     DTKWorkbook();
     ~DTKWorkbook() override;
 

@@ -1,6 +1,7 @@
 // DTKWorksheet: a sheet joins its workbook and keeps its tab drawn.
 #include "dtk_worksheet.h"
 
+#include "dtk_bar_host_child.h"
 #include "dtk_workbook.h"
 
 IMPLEMENT_DYNCREATE(DTKWorksheet, DTKMDIChildWnd)
@@ -47,3 +48,9 @@ void DTKWorksheet::OnShowWindow(BOOL bShow, UINT nStatus) {
     DTKMDIChildWnd::OnShowWindow(bShow, nStatus);
     if (DTKWorkbook* pWorkbook = GetWorkbook()) pWorkbook->InvalidateTab(this, TRUE);
 }
+
+// ---- The sheet that hosts a bar ----------------------------------------------------------------
+
+template class DTKBarHostChild<DTKWorksheet>;
+
+IMPLEMENT_DYNCREATE(DTKControlBarWorksheet, DTKWorksheet)

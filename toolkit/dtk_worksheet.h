@@ -29,3 +29,12 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 };
+
+// The sheet that hosts a bar floated into the workbook's main window: a bar-hosting MDI child
+// (as DTKControlBarMDIChildWnd) with a tab of its own; showing or hiding it with its bar
+// repaints the tabs.
+class DTKControlBarWorksheet : public DTKBarHostChild<DTKWorksheet> {
+    DECLARE_DYNCREATE(DTKControlBarWorksheet)
+public:
+    DTKControlBarWorksheet() = default;
+};

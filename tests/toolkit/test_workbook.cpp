@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dtk_control_bar.h"
 #include "dtk_workbook.h"
 #include "dtk_worksheet.h"
 #include "support/frame_test_app.h"
@@ -209,4 +210,39 @@ TEST(ToolkitWorkbook, OnlyATitleThatDoesNotFitItsTabHasATip) {
     // The tool is the tab's bounding box.
     const std::vector<POINT> p = f.Polygon(longTitle);
     EXPECT_EQ(CRect(p[0].x, p[0].y, p[5].x, p[2].y), CRect(ti.rect));
+}
+
+TEST(ToolkitWorkbook, ABarFloatedIntoTheMainWindowIsASheetWithATab) {
+    WorkbookFixture f;
+    ASSERT_TRUE(f.Create(600));
+    f.frame->EnableDocking(CBRS_ALIGN_ANY);
+    DTKControlBar bar;
+    ASSERT_TRUE(bar.Create(f.frame.get(), "Tools", WS_CHILD | WS_VISIBLE | CBRS_TOP, EXBS_MDIFLOAT,
+                           AFX_IDW_CONTROLBAR_FIRST + 0x40));
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    CountingSheet* sheet = f.AddSheet("Data");
+    ASSERT_NE(nullptr, sheet);
+    f.frame->FloatControlBarInMDIChild(&bar, -1, -1, CBRS_ALIGN_TOP);
+    f.app.Idle();
+    ASSERT_TRUE(bar.IsInMDIChild());
+    auto* host = DYNAMIC_DOWNCAST(DTKControlBarWorksheet, bar.m_pDockBar->GetParentFrame());
+    ASSERT_NE(nullptr, host);
+    EXPECT_EQ(2, f.frame->GetSheetCount());
+    EXPECT_EQ(1, f.frame->GetTabPosition(host));
+    CString title;
+    host->GetWindowText(title);
+    EXPECT_STREQ("Tools", title);
+    // Closing it hides the bar and takes its tab away; showing the bar brings both back.
+    host->SendMessage(WM_CLOSE);
+    f.app.Idle();
+    EXPECT_FALSE(host->IsWindowVisible());
+    EXPECT_EQ(-1, f.frame->GetTabPosition(host));
+    f.frame->ShowControlBar(&bar, TRUE, FALSE);
+    f.app.Idle();
+    EXPECT_TRUE(host->IsWindowVisible());
+    EXPECT_EQ(1, f.frame->GetTabPosition(host));
+    // A click on its tab activates it as any sheet's.
+    f.frame->MDIActivate(sheet);
+    f.Click(f.InTab(host));
+    EXPECT_EQ(static_cast<CMDIChildWnd*>(host), f.frame->MDIGetActive());
 }
