@@ -79,7 +79,7 @@ DTKColorWell::~DTKColorWell() = default;
 BOOL DTKColorWell::Create(DWORD dwStyle, CPoint point, CWnd* pParentWnd, UINT nID, BOOL bCustomCell) {
     m_bCustomEnabled = bCustomCell;
     const CSize size = GetWellSize();
-    const CString strClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW));
+    const CString strClass = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW));
     return CreateEx(0, strClass, nullptr, dwStyle, CRect(point, size), pParentWnd, nID);
 }
 
