@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "dtk_custom_tool_bar_info.h"
+#include "dtk_dock_site.h"
+#include "dtk_tool_bar_manager.h"
 
 IMPLEMENT_DYNCREATE(DTKCustomToolBar, DTKControlBar)
 
@@ -54,6 +56,10 @@ BOOL DTKCustomToolBar::Create(DWORD dwExStyle, CWnd* pParentWnd, DWORD dwStyle, 
                                  pParentWnd, nID))
         return FALSE;
     MarkLayoutsOutOfDate();
+    // A managed bar saves its layout as the manager's kind of bar.
+    if (m_pToolBarManager && !m_pManager) m_pManager = m_pToolBarManager;
+    NotifyManager(DTK_BAREVENT_CREATED);
+    m_bCreated = TRUE;
     return TRUE;
 }
 
@@ -209,6 +215,10 @@ void DTKCustomToolBar::RemoveButton(int nIndex) {
 }
 
 void DTKCustomToolBar::SendRequestToButtons(UINT nID, UINT nCode, void* pData) {
+    if (m_pToolBarManager) {
+        m_pToolBarManager->ForEachBar(nID, nCode, pData);
+        return;
+    }
     for (DTKStdBtn* pBtn : m_btns)
         if (!pBtn->IsSeparator() && pBtn->m_nID == nID) pBtn->HandleRequest(nCode, pData);
 }
@@ -336,6 +346,7 @@ void DTKCustomToolBar::DrawBorders(CDC* pDC, CRect& rect) {
 }
 
 DTKPaintCache* DTKCustomToolBar::GetPaintCache() {
+    if (m_pToolBarManager) return m_pToolBarManager->GetPaintCache();
     if (!m_pCache) m_pCache = std::make_unique<DTKPaintCache>();
     return m_pCache.get();
 }
@@ -345,4 +356,43 @@ void DTKCustomToolBar::DoPaint(CDC* pDC) {
     if (m_btns.empty()) return;
     DTKPaintCache* pCache = GetPaintCache();
     for (DTKStdBtn* pBtn : m_btns) pBtn->Draw(pDC, pCache);
+}
+
+// ---- The manager ---------------------------------------------------------------------------------------
+
+void DTKCustomToolBar::NotifyManager(UINT nEvent) {
+    if (m_pToolBarManager && m_hWnd) m_pToolBarManager->NotifyBarEvent(static_cast<UINT>(GetDlgCtrlID()), nEvent);
+}
+
+void DTKCustomToolBar::SetCustomizeMode(BOOL bOn) {
+    m_bCustomizeMode = bOn;
+    m_bDraggingButton = FALSE;
+    if (m_hWnd) Invalidate();
+}
+
+namespace {
+
+UINT NoDelayHideMessage() { return ::RegisterWindowMessageA("WM_NODELAYHIDE"); }
+
+}  // namespace
+
+void DTKCustomToolBar::DelayShow(BOOL bShow) {
+    if (!bShow && m_pToolBarManager && m_pToolBarManager->IsCustomizeMode() && IsFloating() && m_hWnd) {
+        m_nStateFlags = (m_nStateFlags & ~delayShow) | delayHide;
+        PostMessage(NoDelayHideMessage());
+        return;
+    }
+    DTKControlBar::DelayShow(bShow);
+}
+
+LRESULT DTKCustomToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == NoDelayHideMessage()) {
+        if (m_pToolBarManager && m_pToolBarManager->IsCustomizeMode() && IsFloating()) {
+            if (CFrameWnd* pFrame = GetParentFrame() ? GetParentFrame()->GetParentFrame() : nullptr)
+                dtk_site::ShowControlBar(pFrame, this, FALSE, FALSE);
+        }
+        m_nStateFlags &= ~delayHide;
+        return 0;
+    }
+    return DTKControlBar::WindowProc(message, wParam, lParam);
 }

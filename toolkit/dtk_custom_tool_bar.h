@@ -15,6 +15,7 @@
 #include "dtk_std_btn.h"
 
 class DTKCustomToolBarInfoEx;
+class DTKToolBarManager;
 
 // The resource type of toolbar resources: 16-bit version 1, image width, image height, item
 // count, then one command id per item (0 a separator).
@@ -72,6 +73,12 @@ public:
     // this bar.
     virtual void SendRequestToButtons(UINT nID, UINT nCode, void* pData);
 
+    // Customise mode (the manager switches every bar): a dragged button is dropped.
+    void SetCustomizeMode(BOOL bOn);
+    // While the manager customises, a floating bar asked to hide later hides at once (its
+    // frame would otherwise stay until the dialog ends).
+    void DelayShow(BOOL bShow) override;
+
     // A new button of the bar's kind for an id (a separator for 0).
     virtual DTKStdBtn* CreateButton(UINT nID, BOOL bSeparator);
 
@@ -108,7 +115,7 @@ public:
     BOOL m_bHorzDockOutOfDate = TRUE;
     BOOL m_bVertDockOutOfDate = TRUE;
     BOOL m_bFloatOutOfDate = TRUE;
-    DTKControlBarManager* m_pToolBarManager = nullptr;  // not owned
+    DTKToolBarManager* m_pToolBarManager = nullptr;  // not owned; set before Create
     DTKBtnArray m_btns;
 
     // The paint cache the buttons draw with (made on first use).
@@ -151,6 +158,10 @@ protected:
     afx_msg void OnSysColorChange();
     afx_msg void OnDestroy();
     afx_msg void OnWindowPosChanging(WINDOWPOS* lpWndPos);
+    // "WM_NODELAYHIDE": a floating bar's delayed hide carried out at once.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void NotifyManager(UINT nEvent);
+    BOOL m_bCreated = FALSE;  // the manager has been told: shown and hidden follow
 
     DECLARE_MESSAGE_MAP()
 };

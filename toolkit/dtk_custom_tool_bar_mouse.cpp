@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "dtk_custom_tool_bar.h"
+#include "dtk_tool_bar_manager.h"
 
 BEGIN_MESSAGE_MAP(DTKCustomToolBar, DTKControlBar)
     ON_WM_LBUTTONDOWN()
@@ -144,7 +145,12 @@ void DTKCustomToolBar::OnLButtonUp(UINT nFlags, CPoint point) {
     if (pPrompt) pPrompt->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
     RedrawButton(nIndex);
     if (nID != 0) {
+        // The command may ask the manager where its button is (a drop-down, say).
+        CRect rectButton = pBtn->GetRect();
+        ClientToScreen(&rectButton);
+        if (m_pToolBarManager) m_pToolBarManager->SetPressedButtonRect(TRUE, rectButton);
         if (CWnd* pOwner = GetOwner()) pOwner->SendMessage(WM_COMMAND, nID);
+        if (m_pToolBarManager) m_pToolBarManager->SetPressedButtonRect(FALSE, CRect(0, 0, 0, 0));
     }
 }
 
@@ -165,6 +171,7 @@ int DTKCustomToolBar::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT mes
 void DTKCustomToolBar::OnSysColorChange() {
     DTKControlBar::OnSysColorChange();
     if (m_pCache) m_pCache->RebuildBrushes();
+    if (m_pToolBarManager && !m_bOwnsBitmap) m_pToolBarManager->OnSysColorChange();
     if (m_bOwnsBitmap && !m_strBitmapName.IsEmpty()) {
         LPCTSTR lpszName = m_strBitmapName;
         if (m_strBitmapName[0] == '#') lpszName = MAKEINTRESOURCE(atoi(static_cast<LPCTSTR>(m_strBitmapName) + 1));
@@ -176,6 +183,8 @@ void DTKCustomToolBar::OnSysColorChange() {
 void DTKCustomToolBar::OnDestroy() {
     KillTimer(kHotTimer);
     DeleteButtons();
+    NotifyManager(DTK_BAREVENT_DESTROYED);
+    if (m_pToolBarManager && m_pToolBarManager->m_pSelectionBar == this) m_pToolBarManager->m_pSelectionBar = nullptr;
     DTKControlBar::OnDestroy();
 }
 
@@ -185,5 +194,7 @@ void DTKCustomToolBar::OnWindowPosChanging(WINDOWPOS* lpWndPos) {
     m_dwStyle &= ~CBRS_BORDER_ANY;
     DTKControlBar::OnWindowPosChanging(lpWndPos);
     m_dwStyle = dwStyle;
+    if (m_bCreated && (lpWndPos->flags & SWP_SHOWWINDOW)) NotifyManager(DTK_BAREVENT_SHOWN);
+    if (m_bCreated && (lpWndPos->flags & SWP_HIDEWINDOW)) NotifyManager(DTK_BAREVENT_HIDDEN);
     if ((m_dwStyle & CBRS_SIZE_DYNAMIC) && !(lpWndPos->flags & SWP_NOSIZE)) Invalidate();
 }

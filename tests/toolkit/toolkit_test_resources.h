@@ -32,3 +32,5 @@
 // A customisable toolbar of three kinds of buttons: New (also at the end), a separator,
 // Open, Save.
 #define IDR_CUSTOM_TOOLBAR 204
+// The same commands over images of 32 x 30.
+#define IDR_CUSTOM_TOOLBAR_LARGE 205
