@@ -244,3 +244,45 @@ TEST(ToolkitToolBarManager, AUserToolBarIsMadeAgainFromASavedLayout) {
     // The manager's strip: Save is its third image.
     EXPECT_EQ(2, pLoaded->GetButton(0)->m_nImage);
 }
+
+TEST(ToolkitToolBarManager, WhileCustomisingAFloatingBarAskedToHideLaterHidesAtOnce) {
+    ManagedFrame f;
+    ASSERT_TRUE(f.Create());
+    DTKCustomToolBar* pUser = f.manager.CreateUserToolBar();
+    ASSERT_NE(nullptr, pUser);
+    f.frame->FloatControlBar(pUser, CPoint(200, 200), CBRS_ALIGN_TOP);
+    f.app.Idle();
+    ASSERT_TRUE(pUser->IsFloating());
+    CFrameWnd* pFloating = pUser->GetDockingFrame();
+    ASSERT_TRUE(pFloating->IsWindowVisible());
+
+    f.manager.SetCustomizeMode(TRUE);
+    pUser->DelayShow(FALSE);
+    EXPECT_FALSE(pUser->IsVisible());  // the hide is pending ...
+    PumpPending();                     // ... and carried out by the posted message
+    EXPECT_FALSE(pUser->IsWindowVisible());
+    EXPECT_FALSE(pFloating->IsWindowVisible());
+    EXPECT_EQ(0u, pUser->m_nStateFlags & CControlBar::delayHide);
+
+    // Outside customise mode the hide waits for the next layout.
+    f.manager.SetCustomizeMode(FALSE);
+    f.frame->ShowControlBar(pUser, TRUE, FALSE);
+    f.app.Idle();
+    ASSERT_TRUE(pUser->IsWindowVisible());
+    pUser->DelayShow(FALSE);
+    PumpPending();
+    EXPECT_TRUE(pUser->IsWindowVisible());
+    EXPECT_TRUE(pUser->m_nStateFlags & CControlBar::delayHide);
+}
+
+TEST(ToolkitToolBarManager, ADockedBarInCustomiseModeDoesNotTakeTheActivation) {
+    ManagedFrame f;
+    ASSERT_TRUE(f.Create());
+    DTKCustomToolBar bar;
+    ASSERT_TRUE(f.AddBar(bar, ID_BUILT_IN, {ID_TEST_NEW}));
+    const LPARAM lParam = MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN);
+    f.manager.SetCustomizeMode(TRUE);
+    EXPECT_EQ(MA_NOACTIVATE, bar.SendMessage(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(f.frame->m_hWnd), lParam));
+    f.manager.SetCustomizeMode(FALSE);
+    EXPECT_NE(MA_NOACTIVATE, bar.SendMessage(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(f.frame->m_hWnd), lParam));
+}
