@@ -79,6 +79,19 @@ public:
     // frame would otherwise stay until the dialog ends).
     void DelayShow(BOOL bShow) override;
 
+    // ---- Customise drag (customise mode, or Alt held, with a manager) --------------------------
+    // Copies instead of moving while Ctrl is held.
+    virtual BOOL IsCopyMode() const;
+    // Whether buttons may be dropped on the bar.
+    virtual BOOL AcceptsDrops() const;
+    // Makes button nIndex the customise selection (-1: none), taking it from any other bar.
+    void SelectButton(int nIndex);
+    // Where a drop at ptScreen would insert a button.
+    int DropIndexAt(CPoint ptScreen) const;
+    // The end of a drag of button nIndex: its rectangle dropped at rectScreen with the pointer
+    // at ptScreen; bStillDragging leaves the selection where it was.
+    void DropButton(int nIndex, const CRect& rectScreen, CPoint ptScreen, BOOL bCopy, BOOL bStillDragging);
+
     // A new button of the bar's kind for an id (a separator for 0).
     virtual DTKStdBtn* CreateButton(UINT nID, BOOL bSeparator);
 
@@ -161,6 +174,8 @@ protected:
     // "WM_NODELAYHIDE": a floating bar's delayed hide carried out at once.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void NotifyManager(UINT nEvent);
+    // Tracks button nIndex from point (client) and drops it; FALSE when the drag was cancelled.
+    BOOL DragButton(int nIndex, CPoint point);
     BOOL m_bCreated = FALSE;  // the manager has been told: shown and hidden follow
 
     DECLARE_MESSAGE_MAP()

@@ -49,6 +49,10 @@ CWnd* PromptWindow(CWnd* pBar) {
 void DTKCustomToolBar::OnLButtonDown(UINT nFlags, CPoint point) {
     const int nIndex = HitTestButton(point);
     DTKStdBtn* pBtn = GetButton(nIndex);
+    if (pBtn && m_pToolBarManager && (m_bCustomizeMode || ::GetKeyState(VK_MENU) < 0)) {
+        DragButton(nIndex, point);
+        return;
+    }
     if (!pBtn || pBtn->IsSeparator() || (pBtn->m_nStyle & DTKBS_DISABLED)) {
         DTKControlBar::OnLButtonDown(nFlags, point);
         return;

@@ -286,3 +286,123 @@ TEST(ToolkitToolBarManager, ADockedBarInCustomiseModeDoesNotTakeTheActivation) {
     f.manager.SetCustomizeMode(FALSE);
     EXPECT_NE(MA_NOACTIVATE, bar.SendMessage(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(f.frame->m_hWnd), lParam));
 }
+
+namespace {
+
+// A bar that takes no drops.
+class RefusingBar : public DTKCustomToolBar {
+public:
+    BOOL AcceptsDrops() const override { return FALSE; }
+};
+
+std::string IdsOf(const DTKCustomToolBar& bar) {
+    std::string text;
+    for (int i = 0; i < bar.GetButtonCount(); ++i) text += (i ? " " : "") + std::to_string(bar.GetButton(i)->m_nID);
+    return text;
+}
+
+CPoint ScreenCentre(const DTKCustomToolBar& bar, int nIndex) {
+    CPoint pt = bar.GetButton(nIndex)->GetRect().CenterPoint();
+    bar.ClientToScreen(&pt);
+    return pt;
+}
+
+// The dragged button's rectangle with the pointer at its centre.
+CRect DroppedAt(CPoint pt) { return CRect(pt - CSize(11, 11), CSize(23, 22)); }
+
+}  // namespace
+
+TEST(ToolkitToolBarManager, ADroppedButtonMovesCopiesOrGoesAsItsDropPointSays) {
+    const UINT N = ID_TEST_NEW, O = ID_TEST_OPEN, S = ID_TEST_SAVE;
+    const std::string n = std::to_string(N), o = std::to_string(O), s = std::to_string(S);
+    ManagedFrame f;
+    ASSERT_TRUE(f.Create());
+    DTKCustomToolBar a, b;
+    ASSERT_TRUE(f.AddBar(a, ID_BUILT_IN, {N, O, S}));
+    ASSERT_TRUE(f.AddBar(b, ID_BUILT_IN + 1, {S}));
+    f.frame->RecalcLayout();
+    f.manager.SetCustomizeMode(TRUE);
+    auto reset = [&] {
+        const UINT ida[] = {N, O, S};
+        const UINT idb[] = {S};
+        a.SetButtons(ida, 3);
+        b.SetButtons(idb, 1);
+        f.frame->RecalcLayout();
+    };
+
+    {
+        SCOPED_TRACE("moved inside the bar, before Save");
+        reset();
+        a.DropButton(0, DroppedAt(ScreenCentre(a, 2)), ScreenCentre(a, 2), FALSE, FALSE);
+        EXPECT_EQ(o + " " + n + " " + s, IdsOf(a));
+        EXPECT_TRUE(a.GetButton(1)->m_nStyle & DTKBS_SELECTED);
+        EXPECT_EQ(&a, f.manager.m_pSelectionBar);
+    }
+    {
+        SCOPED_TRACE("onto its own place");
+        reset();
+        a.DropButton(0, DroppedAt(ScreenCentre(a, 1)), ScreenCentre(a, 1), FALSE, FALSE);
+        EXPECT_EQ(n + " " + o + " " + s, IdsOf(a));
+    }
+    {
+        SCOPED_TRACE("moved to the other bar, before its button");
+        reset();
+        a.DropButton(1, DroppedAt(ScreenCentre(b, 0)), ScreenCentre(b, 0), FALSE, FALSE);
+        EXPECT_EQ(n + " " + s, IdsOf(a));
+        EXPECT_EQ(o + " " + s, IdsOf(b));
+        EXPECT_EQ(&b, f.manager.m_pSelectionBar);
+        EXPECT_FALSE(a.GetButton(0)->m_nStyle & DTKBS_SELECTED);
+    }
+    {
+        SCOPED_TRACE("copied to the other bar");
+        reset();
+        a.DropButton(1, DroppedAt(ScreenCentre(b, 0)), ScreenCentre(b, 0), TRUE, FALSE);
+        EXPECT_EQ(n + " " + o + " " + s, IdsOf(a));
+        EXPECT_EQ(o + " " + s, IdsOf(b));
+    }
+    const CPoint nowhere(900, 700);
+    {
+        SCOPED_TRACE("dropped on no bar: removed");
+        reset();
+        a.DropButton(0, DroppedAt(nowhere), nowhere, FALSE, FALSE);
+        EXPECT_EQ(o + " " + s, IdsOf(a));
+    }
+    {
+        SCOPED_TRACE("over the customise dialog: nothing");
+        reset();
+        CWnd dialog;
+        ASSERT_TRUE(dialog.CreateEx(0, "STATIC", "dialog", WS_POPUP | WS_VISIBLE, CRect(850, 650, 1000, 760), nullptr, 0));
+        f.manager.SetCustomizeDialog(&dialog);
+        a.DropButton(0, DroppedAt(nowhere), nowhere, FALSE, FALSE);
+        EXPECT_EQ(n + " " + o + " " + s, IdsOf(a));
+        f.manager.SetCustomizeDialog(nullptr);
+        dialog.DestroyWindow();
+    }
+    {
+        SCOPED_TRACE("copied onto no bar: a new toolbar holds it");
+        reset();
+        a.DropButton(2, DroppedAt(nowhere), nowhere, TRUE, FALSE);
+        EXPECT_EQ(n + " " + o + " " + s, IdsOf(a));
+        auto* pNew = dynamic_cast<DTKCustomToolBar*>(f.frame->GetControlBar(59424));
+        ASSERT_NE(nullptr, pNew);
+        EXPECT_EQ(s, IdsOf(*pNew));
+        EXPECT_TRUE(pNew->IsFloating());
+    }
+}
+
+TEST(ToolkitToolBarManager, ABarThatRefusesDropsKeepsACopyOutAndLosesNothingItself) {
+    ManagedFrame f;
+    ASSERT_TRUE(f.Create());
+    DTKCustomToolBar a;
+    RefusingBar b;
+    ASSERT_TRUE(f.AddBar(a, ID_BUILT_IN, {ID_TEST_NEW, ID_TEST_OPEN}));
+    ASSERT_TRUE(f.AddBar(b, ID_BUILT_IN + 1, {ID_TEST_SAVE}));
+    f.frame->RecalcLayout();
+    f.manager.SetCustomizeMode(TRUE);
+    a.DropButton(0, DroppedAt(ScreenCentre(b, 0)), ScreenCentre(b, 0), TRUE, FALSE);
+    EXPECT_EQ(2, a.GetButtonCount());
+    EXPECT_EQ(1, b.GetButtonCount());
+    a.DropButton(0, DroppedAt(ScreenCentre(b, 0)), ScreenCentre(b, 0), FALSE, FALSE);
+    EXPECT_EQ(1, a.GetButtonCount());
+    EXPECT_EQ(1, b.GetButtonCount());
+}
