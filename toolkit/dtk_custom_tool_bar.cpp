@@ -367,6 +367,8 @@ void DTKCustomToolBar::NotifyManager(UINT nEvent) {
 void DTKCustomToolBar::SetCustomizeMode(BOOL bOn) {
     m_bCustomizeMode = bOn;
     m_bDraggingButton = FALSE;
+    // Outside customise mode no button shows the selection frame.
+    if (!bOn) SelectButton(-1);
     if (m_hWnd) Invalidate();
 }
 

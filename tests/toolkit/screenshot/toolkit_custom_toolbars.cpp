@@ -4,10 +4,12 @@
 // - a button pressed, the pointer moved off it and released gives no command;
 // - a button released exactly on its right and bottom edge gives its command, one pixel
 //   further gives none;
-// - a check button clicked toggles every button of its id in its bar and clears their
-//   indeterminate state;
+// - a check button clicked toggles every button of its id in both bars (they share a
+//   toolbar manager) and clears their indeterminate state;
 // - the layout saved (the bars' buttons in the registry) and loaded after the bars were set
 //   back gives the same buttons in the same places;
+// - in customise mode a button dragged from one bar onto the other moves there (pictured in
+//   the middle of the drag);
 // - the bars are pictured again with large buttons (32 x 30 images).
 // Exits 0 when all of that holds and both pictures show something, 1 otherwise (the reasons
 // beside the first picture, in <file.bmp>.fail), 3 when the frame could not be made.
@@ -24,8 +26,8 @@
 #include "dtk_custom_tool_bar.h"
 #include "dtk_custom_tool_bar_info.h"
 #include "dtk_dock_state.h"
-#include "dtk_control_bar_manager.h"
 #include "dtk_frame_wnd.h"
+#include "dtk_tool_bar_manager.h"
 #include "screen_capture.h"
 #include "support/message_pump.h"
 #include "toolkit_custom_toolbars_ids.h"
@@ -34,7 +36,6 @@ namespace {
 
 const UINT ID_BAR_STANDARD = AFX_IDW_CONTROLBAR_FIRST + 0x70;
 const UINT ID_BAR_TOOLS = AFX_IDW_CONTROLBAR_FIRST + 0x71;
-const DWORD kTypeCustomToolBar = 1;
 
 // Counts every command of the bars; Disconnect is greyed and Connect checked.
 class DemoFrame : public DTKFrameWnd {
@@ -54,31 +55,20 @@ BEGIN_MESSAGE_MAP(DemoFrame, DTKFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_DEMO_CONNECT, OnUpdateConnect)
 END_MESSAGE_MAP()
 
-// Knows the customisable toolbars as one kind of bar with its own saved record.
-class DemoManager : public DTKControlBarManager {
-public:
-    DWORD GetBarTypeID(CControlBar* pBar) override {
-        return DYNAMIC_DOWNCAST(DTKCustomToolBar, pBar) ? kTypeCustomToolBar : 0;
-    }
-    DTKControlBarInfoEx* CreateBarInfoEx(DTKControlBarInfo* pInfo) override {
-        return pInfo->m_dwTypeID == kTypeCustomToolBar ? new DTKCustomToolBarInfoEx : nullptr;
-    }
-};
-
 const std::vector<UINT> kStandardButtons = {ID_DEMO_NEW, ID_DEMO_OPEN, ID_DEMO_SAVE, 0, ID_DEMO_BOLD, 0, ID_DEMO_HELP,
                                             ID_DEMO_BOLD};
 const std::vector<UINT> kToolsButtons = {ID_DEMO_SEND, 0, ID_DEMO_BOLD, ID_DEMO_CONNECT, ID_DEMO_DISCONNECT,
                                          ID_DEMO_PROPERTIES};
 
-bool MakeBar(DTKCustomToolBar& bar, DemoFrame* pFrame, DemoManager* pManager, UINT nID, DWORD dwExStyle,
+bool MakeBar(DTKCustomToolBar& bar, DemoFrame* pFrame, DTKToolBarManager* pManager, UINT nID, DWORD dwExStyle,
              const char* pszTitle, const std::vector<UINT>& buttons) {
     const DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_SIZE_DYNAMIC | CBRS_BORDER_ANY |
                           CBRS_BORDER_3D;
+    bar.m_pToolBarManager = pManager;
     if (!bar.Create(dwExStyle, pFrame, dwStyle, nID, pszTitle)) return false;
-    if (!bar.LoadToolBar(IDR_DEMO_STANDARD)) return false;
+    pManager->ApplyBitmapToBar(&bar);
     bar.SetButtons(buttons.data(), static_cast<int>(buttons.size()));
     bar.EnableDocking(CBRS_ALIGN_ANY);
-    bar.m_pManager = pManager;
     return true;
 }
 
@@ -95,8 +85,10 @@ void SendMouse(CPoint pt, DWORD dwFlags) {
 }
 
 // A press at from, moves in steps to to, a release there; this thread pumps meanwhile and
-// calls watch after each round of messages.
-void Gesture(CPoint from, CPoint to, const std::function<void()>& watch = [] {}) {
+// calls watch after each round of messages; halfway is called on the input's thread halfway
+// (this thread may then be in a loop of its own).
+void Gesture(CPoint from, CPoint to, const std::function<void()>& watch = [] {},
+             const std::function<void()>& halfway = [] {}) {
     std::atomic<bool> bDone{false};
     std::thread mouse([&] {
         SendMouse(from, 0);
@@ -106,6 +98,10 @@ void Gesture(CPoint from, CPoint to, const std::function<void()>& watch = [] {})
         for (int step = 1; step <= 8; ++step) {
             SendMouse(from + CSize((to.x - from.x) * step / 8, (to.y - from.y) * step / 8), 0);
             ::Sleep(40);
+            if (step == 6) {
+                ::Sleep(200);
+                halfway();
+            }
         }
         ::Sleep(150);
         SendMouse(to, MOUSEEVENTF_LEFTUP);
@@ -164,11 +160,13 @@ int main(int argc, char** argv) {
     const std::string pictureLarge = picture.substr(0, picture.size() - 4) + "-large.bmp";
     CWinApp app("ToolkitCustomToolbars");
     app.SetRegistryKey("KvToolkitDemo");
-    DemoManager manager;
+    DTKToolBarManager manager;
     auto* pFrame = new DemoFrame;
     if (!pFrame->Create(nullptr, "Customisable toolbars", WS_OVERLAPPEDWINDOW, CRect(40, 40, 560, 360))) return 3;
     app.m_pMainWnd = pFrame;
     pFrame->EnableDocking(CBRS_ALIGN_ANY);
+    pFrame->SetControlBarManager(&manager);
+    if (!manager.SetUp(pFrame, MAKEINTRESOURCE(IDR_DEMO_STANDARD), MAKEINTRESOURCE(IDR_DEMO_STANDARD_LARGE))) return 3;
     DTKCustomToolBar standard, tools;
     if (!MakeBar(standard, pFrame, &manager, ID_BAR_STANDARD, EXBS_FLATBORDERS | EXBS_GRIPPER, "Standard",
                  kStandardButtons) ||
@@ -209,18 +207,18 @@ int main(int argc, char** argv) {
     Gesture(rectOpen.CenterPoint(), CPoint(rectOpen.right + 1, rectOpen.bottom));
     if (pFrame->m_commands[ID_DEMO_OPEN] != 1) failures += "Open released past its edge gave a command; ";
 
-    // The check button: both Bold buttons of the bar checked, no longer indeterminate.
+    // The check button: the Bold buttons of both bars checked, no longer indeterminate.
     const CPoint bold = ScreenRect(standard, 4).CenterPoint();
     Gesture(bold, bold);
     app.OnIdle(0);
     if (pFrame->m_commands[ID_DEMO_BOLD] != 1) failures += "Bold gave no command; ";
-    for (int i : {4, 7}) {
-        if ((standard.GetButton(i)->m_nStyle & (DTKBS_CHECKED | DTKBS_INDETERMINATE)) != DTKBS_CHECKED)
-            failures += "Bold button " + std::to_string(i) + " is not checked alone; ";
+    for (DTKStdBtn* pBtn : {standard.GetButton(4), standard.GetButton(7), tools.GetButton(2)}) {
+        if ((pBtn->m_nStyle & (DTKBS_CHECKED | DTKBS_INDETERMINATE)) != DTKBS_CHECKED)
+            failures += "a Bold button is not checked alone; ";
     }
     Gesture(bold, bold);
-    if (standard.GetButton(7)->m_nStyle & (DTKBS_CHECKED | DTKBS_INDETERMINATE))
-        failures += "Bold clicked again did not clear both; ";
+    if ((standard.GetButton(7)->m_nStyle | tools.GetButton(2)->m_nStyle) & (DTKBS_CHECKED | DTKBS_INDETERMINATE))
+        failures += "Bold clicked again did not clear every Bold button; ";
 
     // Saved and loaded: the same buttons in the same places.
     standard.RemoveButton(0);
@@ -244,26 +242,36 @@ int main(int argc, char** argv) {
     if (Places(tools) != placesTools) failures += "the loaded second bar moved its buttons; ";
     if (title != "Tools (edited)") failures += "the loaded title is " + std::string(title) + "; ";
 
-    // Large buttons.
-    CBitmap large;
-    std::vector<UINT> idMap;
-    CSize sizeImage;
-    if (!DTKCustomToolBar::LoadToolBarResource(MAKEINTRESOURCE(IDR_DEMO_STANDARD_LARGE), large, idMap, sizeImage)) {
-        failures += "the large images did not load; ";
+    // Customise mode: Open dragged from the first bar onto the second bar's last button.
+    manager.SetCustomizeMode(TRUE);
+    const std::string pictureDrag = picture.substr(0, picture.size() - 4) + "-customise-drag.bmp";
+    const int nOpen = standard.CommandToIndex(ID_DEMO_OPEN);
+    const int nToolsBefore = tools.GetButtonCount();
+    CRect rectFrame;
+    pFrame->GetWindowRect(&rectFrame);
+    size_t nDragColours = 0;
+    if (nOpen < 0) {
+        failures += "Open is not on the first bar to drag; ";
     } else {
-        for (DTKCustomToolBar* pBar : {&standard, &tools}) {
-            pBar->SetBitmap(static_cast<HBITMAP>(large.m_hObject), idMap.data(), static_cast<int>(idMap.size()),
-                            sizeImage.cx, sizeImage.cy);
-            pBar->RelayoutNow();
-        }
-        pFrame->RecalcLayout();
-        app.OnIdle(0);
-        kv_test::PumpFor(300);
-        if (standard.GetButton(0)->m_cx != 39 || standard.GetButton(0)->m_cy != 37)
-            failures += "large buttons are not 39 x 37; ";
-        SendMouse(CPoint(0, 0), 0);
-        Picture(pFrame, pictureLarge, failures);
+        Gesture(ScreenRect(standard, nOpen).CenterPoint(), ScreenRect(tools, nToolsBefore - 1).CenterPoint(), [] {},
+                [&] { kv_test::SaveScreen(rectFrame, pictureDrag.c_str(), &nDragColours); });
+        std::printf("%s: %u colours\n", pictureDrag.c_str(), static_cast<unsigned>(nDragColours));
+        if (nDragColours < 4) failures += "the picture in the middle of the drag is blank; ";
+        if (standard.CommandToIndex(ID_DEMO_OPEN) >= 0) failures += "Open stayed on the first bar; ";
+        if (tools.GetButtonCount() != nToolsBefore + 1 || tools.GetButton(nToolsBefore - 1)->m_nID != ID_DEMO_OPEN)
+            failures += "Open is not before the second bar's last button; ";
     }
+    manager.SetCustomizeMode(FALSE);
+    if (tools.GetButton(nToolsBefore - 1)->m_nStyle & DTKBS_SELECTED) failures += "the selection stayed after customising; ";
+
+    // Large buttons, through the manager.
+    manager.SetLargeButtons(TRUE);
+    pFrame->RecalcLayout();
+    app.OnIdle(0);
+    kv_test::PumpFor(300);
+    if (standard.GetButton(0)->m_cx != 39 || standard.GetButton(0)->m_cy != 37) failures += "large buttons are not 39 x 37; ";
+    SendMouse(CPoint(0, 0), 0);
+    Picture(pFrame, pictureLarge, failures);
     pFrame->DestroyWindow();
     if (!failures.empty()) {
         kv_test::ReportFailure(picture.c_str(), failures);
