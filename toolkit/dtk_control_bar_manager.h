@@ -14,10 +14,15 @@ class DTKControlBarManager : public CCmdTarget {
 public:
     DTKControlBarManager() = default;
 
+    CFrameWnd* GetFrameWnd() const { return m_pFrameWnd; }
+
     // The kind of pBar for saved layouts; 0 when the manager does not know it.
     virtual DWORD GetBarTypeID(CControlBar* pBar);
     // A new extra record for the record's type id, or null.
     virtual DTKControlBarInfoEx* CreateBarInfoEx(DTKControlBarInfo* pInfo);
     // A new bar for a record whose bar does not exist, or null.
     virtual CControlBar* CreateBar(DTKControlBarInfo* pInfo);
+
+protected:
+    CFrameWnd* m_pFrameWnd = nullptr;  // the frame whose bars are managed; not owned
 };

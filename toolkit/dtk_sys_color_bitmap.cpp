@@ -4,11 +4,11 @@
 #include <afx_dib.h>
 
 BOOL LoadSysColorBitmap(CBitmap& bitmap, LPCTSTR lpszResourceName) {
-    bitmap.DeleteObject();
     HINSTANCE hInst = AfxGetResourceHandle();
     HRSRC hRsrc = ::FindResourceA(hInst, lpszResourceName, RT_BITMAP);
     if (!hRsrc) return FALSE;
     HBITMAP hBitmap = AfxLoadSysColorBitmap(hInst, hRsrc);
     if (!hBitmap) return FALSE;
+    bitmap.DeleteObject();
     return bitmap.Attach(hBitmap);
 }

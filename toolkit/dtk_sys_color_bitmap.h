@@ -6,6 +6,7 @@
 #include <afxwin.h>
 
 // Loads the bitmap resource lpszResourceName (RT_BITMAP, from the resource handle) into
-// bitmap (whatever it held is deleted first); FALSE when the resource, its data or the
-// bitmap cannot be had, bitmap then empty.
+// bitmap, whose old bitmap is deleted once the new one is made; FALSE when the resource, its
+// data or the bitmap cannot be had, bitmap then unchanged (a bar drawing with it keeps a
+// valid handle).
 BOOL LoadSysColorBitmap(CBitmap& bitmap, LPCTSTR lpszResourceName);

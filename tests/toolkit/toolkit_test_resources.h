@@ -28,3 +28,9 @@
 #define IDB_TEST_SPLASH_COLOURS_USED_TOO_LARGE 404
 #define IDB_TEST_SPLASH_4BIT_20_COLOURS 406  // 40 x 30, a table of 20 colours
 #define IDB_TEST_SPLASH_HEIGHT_OVERRUN 405
+
+// A customisable toolbar of three kinds of buttons: New (also at the end), a separator,
+// Open, Save.
+#define IDR_CUSTOM_TOOLBAR 204
+// The same commands over images of 32 x 30.
+#define IDR_CUSTOM_TOOLBAR_LARGE 205

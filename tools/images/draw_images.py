@@ -594,6 +594,17 @@ def draw_toolbar(path):
     write_bmp(path, dib_bytes(toolbar_strip(TOOLBAR_GLYPHS), 4, VGA16))
 
 
+def test_toolbar_large(path):
+    # The standard strip at twice the size (32 x 30 images): the customisable toolbars' large
+    # buttons in the toolkit's pictures.
+    small = toolbar_strip(TOOLBAR_GLYPHS)
+    large = Canvas(small.width * 2, small.height * 2, SILVER)
+    for y, row in enumerate(small.rows):
+        for x, colour in enumerate(row):
+            large.rect(2 * x, 2 * y, 2 * x + 1, 2 * y + 1, colour)
+    write_bmp(path, dib_bytes(large, 4, VGA16))
+
+
 def draw_entry_window_toolbar(path):
     # The entry window's own bar: send, chat, disconnect, properties.
     write_bmp(path, dib_bytes(toolbar_strip([glyph_send, glyph_chat, glyph_disconnect, glyph_properties]), 4, VGA16))
@@ -757,6 +768,7 @@ IMAGES = {
     "wizard_not_sure.bmp": draw_wizard(not_sure_picture),      # the user is not sure
     "options_banner.bmp": draw_wizard(options_banner),         # 16 colours, 150 x 60
     # The tests'.
+    "test_toolbar_large.bmp": test_toolbar_large,   # 16 colours, 9 images of 32 x 30
     "test_splash_4bit.bmp": test_splash_4,
     "test_splash_8bit.bmp": test_splash_8,
     "test_splash_16bit.bmp": test_splash_16,
