@@ -149,11 +149,13 @@ int KestravonMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     loadDockState(kDockLayoutName);
     const UINT period = g_connectionTimerMs.Get();
     SetTimer(kConnectionTimer, period ? period : kConnectionTimerMs, nullptr);
+    SetTimer(kIdleTextTimer, kIdleTextTimerMs, nullptr);
     return 0;
 }
 
 void KestravonMainFrame::OnDestroy() {
     KillTimer(kConnectionTimer);
+    KillTimer(kIdleTextTimer);
     // The task deliverer and the link outlive the window: they stop reaching the bar now.
     ConnectChatBar(nullptr, nullptr);
     m_chatBar.closeChat();
@@ -190,6 +192,10 @@ void KestravonMainFrame::OnTimer(UINT_PTR nIDEvent) {
         if (Cnt_KV* connection = m_thread.GetConnection()) connection->CheckAnswerTimeLimits();
         return;
     }
+    if (nIDEvent == kIdleTextTimer) {
+        refreshIdleText();
+        return;
+    }
     Gui_MainFrame::OnTimer(nIDEvent);
 }
 
@@ -217,6 +223,17 @@ void KestravonMainFrame::GetMessageString(UINT nID, CString& rMessage) const {
         }
     }
     Gui_MainFrame::GetMessageString(nID, rMessage);
+}
+
+void KestravonMainFrame::refreshIdleText() {
+    if (m_nIDLastMessage != AFX_IDS_IDLEMESSAGE || m_nIDTracking != AFX_IDS_IDLEMESSAGE) return;
+    CWnd* bar = GetMessageBar();
+    if (!bar) return;
+    CString idle;
+    GetMessageString(AFX_IDS_IDLEMESSAGE, idle);
+    CString shown;
+    bar->GetWindowText(shown);
+    if (shown != idle) SetMessageText(AFX_IDS_IDLEMESSAGE);
 }
 
 BOOL KestravonMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {

@@ -54,6 +54,10 @@ public:
     // The minute timer of the connection.
     static constexpr UINT_PTR kConnectionTimer = 1;
     static constexpr UINT kConnectionTimerMs = 60000;
+    // The idle status text follows the connection and answer mode by itself, whether or not
+    // anything reaches the window (a call lost, answer mode ended by its tray's Exit).
+    static constexpr UINT_PTR kIdleTextTimer = 2;
+    static constexpr UINT kIdleTextTimerMs = 1000;
     // Commands and texts.
     static constexpr UINT kCmdDisconnect = 33552;
     static constexpr UINT kCmdKestravonBar = 33675;
@@ -110,6 +114,9 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     // The idle text says whether the entry is connected or answer mode waits for calls.
     void GetMessageString(UINT nID, CString& rMessage) const override;
+    // Shows the idle text again when it shows and no longer says what is so; a command's
+    // prompt (a menu open) stays.
+    void refreshIdleText();
 
 protected:
     void PostNcDestroy() override;

@@ -105,6 +105,8 @@ void Aps_File_Collector_Bar::updateStatus() {
     status->SetPaneText(2, m_estimate.FormatSpanMessage(IDS_FILE_COLLECTOR_ESTIMATE));
 }
 
+void Aps_File_Collector_Bar::onListChanged() { updateStatus(); }
+
 CString Aps_File_Collector_Bar::getPaneText(int pane) {
     CStatusBar* status = getStatusBar();
     return status && status->m_hWnd ? status->GetPaneText(pane) : CString();

@@ -54,6 +54,8 @@ public:
     void updateStatus();
     // The text of a status pane (0 to 2).
     CString getPaneText(int pane);
+    // Rows deleted from the list (the queue's files taken out): the status line counts again.
+    void onListChanged() override;
 
     // ---- Printing -------------------------------------------------------------------------------
     bool preparePrinting(Gfc_Print& job) override;

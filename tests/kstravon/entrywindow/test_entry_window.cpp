@@ -157,6 +157,47 @@ TEST_F(EntryWindow, HoldsAnswerModesReferenceAndClosingLeavesAnswerModeListening
     EXPECT_TRUE(kv_test::ListeningSemaphoreExists());
 }
 
+// The text of the status line's first pane, read from the window's status control by another
+// thread: nothing reaches the window's own message loop.
+std::string StatusLineText(HWND frame) {
+    HWND status = ::GetDlgItem(frame, AFX_IDW_STATUS_BAR);
+    if (!status) return "(no status line)";
+    char text[256] = "";
+    DWORD_PTR ignored = 0;
+    if (!::SendMessageTimeoutA(status, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000, &ignored))
+        return "(no answer)";
+    return text;
+}
+
+// The status line says answer mode waits for calls while it does, and stops saying it once
+// answer mode stopped (the tray's Exit), though nothing else reaches the window.
+TEST_F(EntryWindow, TheStatusLineFollowsAnswerModeWithNothingPostedToTheWindow) {
+    kv_test::Test_Doorman doorman;
+    ASSERT_TRUE(doorman.Start());
+    struct Ender {
+        kv_test::Test_Doorman& doorman;
+        ~Ender() {
+            doorman.StopListening();
+            while (doorman.GetReferenceCount() > 0) doorman.Release();
+            EXPECT_EQ(Thd_Base::Thd_Wait_Ended, doorman.WaitForDeath(kv_test::kPatienceMs));
+        }
+    } ender{doorman};
+    doorman.SetAnswer(Aps_Connect_Settings::NetworkOnly, Aps_Connect_Settings::PermanentNetwork, 0);
+    doorman.StartListening(true);
+    ASSERT_TRUE(kv_test::SettleThread(doorman.m_nThreadID));
+    ASSERT_TRUE(doorman.IsListening());
+
+    HWND ann = Open("Ann");
+    ASSERT_NE(nullptr, ann);
+    EXPECT_TRUE(WaitUntil([&] { return StatusLineText(ann) == "Kestravon+ is currently waiting for calls"; }))
+        << StatusLineText(ann);
+    doorman.StopListening();
+    ASSERT_TRUE(kv_test::SettleThread(doorman.m_nThreadID));
+    ASSERT_FALSE(doorman.IsListening());
+    EXPECT_TRUE(WaitUntil([&] { return StatusLineText(ann) == "Ready"; })) << StatusLineText(ann);
+    ::PostMessageA(ann, WM_CLOSE, 0, 0);
+}
+
 TEST_F(EntryWindow, AnEntryThatIsNotInThePhonebookIsRefused) {
     Thd_Kestravon thread("Nobody");
     // The refusal is the message naming the entry, and no window thread runs for it.
@@ -364,6 +405,34 @@ TEST_F(EntryWindowCall, TheWindowEndsAnAnsweredCallByItsLengthOrItsInactivity) {
         if (::IsWindow(ann)) ::PostMessageA(ann, WM_CLOSE, 0, 0);
         ASSERT_TRUE(WaitUntil([] { return !ThreadRuns("Ann"); }));
     }
+}
+
+// A call the other side drops: the status line says "Connected with" the entry while the call
+// lasts and stops saying it once the call is lost, though nothing else reaches the window.
+TEST_F(EntryWindowCall, TheStatusLineStopsSayingConnectedOnceTheCallIsLost) {
+    kv_test::Test_Answer_Mode answerMode;
+    ASSERT_TRUE(AfxSocketInit());
+    Kv_RegisterProgramPrototypes();
+    HWND ann = Open("Ann");
+    ASSERT_NE(nullptr, ann);
+    auto* thread = dynamic_cast<Thd_Kestravon*>(Thd_Manager::Instance().FindByName("Ann"));
+    ASSERT_NE(nullptr, thread);
+    ASSERT_TRUE(WaitUntil([&] { return thread->GetConnection() != nullptr; }));
+    Cnt_KV* connection = thread->GetConnection();
+    kv_test::Socket_Pair call;
+    auto* handOff = new Utl_HandOff;
+    handOff->Set(static_cast<std::uintptr_t>(call.mine), Utl_HandOff::ListenSocket);
+    ASSERT_TRUE(::PostMessageA(ann, KestravonMainFrame::kConnectionCommandMessage, KestravonMainFrame::kTakeOverCommand,
+                               reinterpret_cast<LPARAM>(handOff)));
+    ASSERT_TRUE(WaitUntil([&] { return connection->GetStatus() == CntBase::kConnected; }));
+    EXPECT_TRUE(WaitUntil([&] { return StatusLineText(ann) == "Connected with Ann"; })) << StatusLineText(ann);
+    ::closesocket(call.peer);
+    call.peer = INVALID_SOCKET;
+    ASSERT_TRUE(WaitUntil([&] { return connection->GetStatus() != CntBase::kConnected; }));
+    const std::string idle = kv_test::ListeningSemaphoreExists() ? "Kestravon+ is currently waiting for calls" : "Ready";
+    EXPECT_TRUE(WaitUntil([&] { return StatusLineText(ann) == idle; })) << StatusLineText(ann);
+    if (::IsWindow(ann)) ::PostMessageA(ann, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([] { return !ThreadRuns("Ann"); }));
 }
 
 }  // namespace

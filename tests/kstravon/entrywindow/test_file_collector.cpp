@@ -266,3 +266,43 @@ TEST_F(FileCollector, SelectAllAndInvertSelectionFromTheMenuReachTheFocusedList)
         EXPECT_EQ((std::vector<int>{0, 1, 2}), selected()) << "from the bar's pop-up menu";
     }
 }
+
+// Files the user deletes from the list with the Delete key leave the queue, and the status
+// line's count and size follow at once (read from the window's own status control).
+TEST_F(FileCollector, DeletingFilesFromTheListCountsTheQueueAgain) {
+    const std::string one = MakeFile("one.txt", 3000);
+    const std::string two = MakeFile("two.txt", 5000);
+    QueueFiles({one.c_str(), two.c_str()});
+    ASSERT_TRUE(Open());
+    HWND status = m_bar->getStatusBar() ? m_bar->getStatusBar()->GetSafeHwnd() : nullptr;
+    ASSERT_NE(nullptr, status);
+    auto paneText = [&](int pane) {
+        char text[256] = "";
+        ::SendMessageA(status, SB_GETTEXTA, pane, reinterpret_cast<LPARAM>(text));
+        return std::string(text);
+    };
+    ASSERT_EQ("2 file(s) collected", paneText(0));
+    ASSERT_EQ("8KB", paneText(1));
+    Gui_Container_List_Control& list = *m_bar->getListControl();
+    ASSERT_TRUE(OnWindowThread([&] {
+        list.SetFocus();
+        list.SetItemState(-1, 0, LVIS_SELECTED);
+        list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        list.SendMessage(WM_KEYDOWN, VK_DELETE, 0);
+    }));
+    // The list tells its bar by a posted message: settled once more after it.
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(1u, QueuedPaths().size()) << "the selected file left the queue";
+    EXPECT_EQ(1, list.GetItemCount());
+    EXPECT_EQ("1 file(s) collected", paneText(0));
+    const std::string left = QueuedPaths()[0];
+    EXPECT_EQ(left == one ? "3KB" : "5KB", paneText(1)) << left;
+    // The last one too: an empty queue counts no files.
+    ASSERT_TRUE(OnWindowThread([&] {
+        list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        list.SendMessage(WM_KEYDOWN, VK_DELETE, 0);
+    }));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(0u, QueuedPaths().size());
+    EXPECT_EQ("0 file(s) collected", paneText(0));
+}

@@ -85,10 +85,29 @@ TEST(DeliveryRules, TheDeadlineIsNowPlusTheEstimatePlusTheAdditionalTime) {
     EXPECT_EQ(1, deadline.GetDay());
     EXPECT_EQ(1, deadline.GetHour());
     EXPECT_EQ(5, deadline.GetMinute());
-    EXPECT_EQ(CString("01:25"), Aps_SpanText(COleDateTimeSpan(0, 1, 25, 0)));
     COleDateTimeSpan none;
     none.SetStatus(COleDateTimeSpan::null);
     EXPECT_EQ(CString(""), Aps_SpanText(none)) << "no throughput known: no estimate shown";
+}
+
+// A span reads as hours and minutes spelt out, never as a clock's "06:20".
+TEST(DeliveryRules, ASpanShowsItsHoursAndMinutesSpeltOut) {
+    struct Case {
+        COleDateTimeSpan span;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {COleDateTimeSpan(0, 6, 20, 0), "6 h 20 min"},
+        {COleDateTimeSpan(0, 1, 25, 0), "1 h 25 min"},
+        {COleDateTimeSpan(0, 1, 0, 0), "1 h 0 min"},
+        {COleDateTimeSpan(0, 0, 30, 0), "30 min"},
+        {COleDateTimeSpan(0, 0, 0, 20), "1 min"},    // a part of a minute counts whole
+        {COleDateTimeSpan(0, 0, 59, 1), "1 h 0 min"},
+        {COleDateTimeSpan(0, 0, 0, 0), "0 min"},
+        {COleDateTimeSpan(1, 2, 5, 0), "26 h 5 min"},  // a day's hours are counted too
+        {COleDateTimeSpan(0, 0, 0, 300 * 60 + 7), "5 h 1 min"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CString(c.shown), Aps_SpanText(c.span)) << c.shown;
 }
 
 TEST(DeliveryRules, TheAdditionalTimeNeverGoesBelowThirtyMinutes) {

@@ -142,6 +142,23 @@ TEST_F(DeliveryWizard, TheUserQueuesTheFilesAndTheOtherPersonIsToldAtTheProposed
     EXPECT_STREQ("ann@example.org", chosen.otherPersonAddress);
 }
 
+// The files page's estimate reads as hours and minutes: an entry that never delivered sends
+// 2,880 bytes a second, so 11,145,600 bytes take 3,870 s, 64 minutes and a half.
+TEST_F(DeliveryWizard, TheFilesPageShowsALongEstimateInHoursAndMinutes) {
+    Queue("long.bin", 11145600);
+    Aps_Kestravon_Entry entry = Stored();
+    WizardButtons buttons;
+    std::string estimate;
+    const INT_PTR result = Run(entry,
+                               {[&](ScriptedWizard& w) {
+                                    estimate = TextOf(Control(w, IDC_APS_DELIVERY_ESTIMATE));
+                                    w.Click(IDCANCEL);
+                                }},
+                               buttons);
+    EXPECT_EQ(IDCANCEL, result);
+    EXPECT_EQ("1 h 5 min", estimate);
+}
+
 TEST_F(DeliveryWizard, WithoutFilesThereIsNoWayOn) {
     Aps_Kestravon_Entry entry = Stored();
     WizardButtons buttons;
@@ -182,7 +199,7 @@ TEST_F(DeliveryWizard, TheDeadlineDialogKeepsAtLeastHalfAnHour) {
                                buttons);
     EXPECT_EQ(IDOK, result);
     EXPECT_TRUE(deadline.ran);
-    EXPECT_EQ((std::vector<std::string>{"00:30", "00:30", "00:45"}), shown);
+    EXPECT_EQ((std::vector<std::string>{"30 min", "30 min", "45 min"}), shown);
     EXPECT_EQ(45, static_cast<int>(entry.getDeliverySettings().fields().additionalTime.GetTotalMinutes()));
     EXPECT_EQ(0u, label.find("Noti&fy me if unable to deliver by ")) << label;
 }

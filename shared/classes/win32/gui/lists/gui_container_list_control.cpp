@@ -177,6 +177,7 @@ void Gui_Container_List_Control::fill(Frm_Iterator_Base* iterator) {
 
     SetRedraw(FALSE);
     resort();
+    fitNames();
     SetRedraw(TRUE);
 }
 

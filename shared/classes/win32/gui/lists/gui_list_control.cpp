@@ -1,5 +1,6 @@
 #include "classes/win32/gui/lists/gui_list_control.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -236,22 +237,52 @@ void Gui_List_Control::openSelected() {
 void Gui_List_Control::doubleClick(UINT, int, int) {}
 
 int Gui_List_Control::insertColumn(int column, const CString& heading, int widthInChars, int format) {
+    int first = 0;
+    if (widthInChars > 0) {
+        CClientDC dc(this);
+        CFont* font = GetFont();
+        CFont* previous = font ? dc.SelectObject(font) : nullptr;
+        first = dc.GetTextExtent("Www").cx / 3 * widthInChars;
+        if (previous) dc.SelectObject(previous);
+    } else {
+        first = GetStringWidth(heading) + ::GetSystemMetrics(SM_CXSMICON);
+    }
+    if (column == 0) m_firstNameWidth = first;
     int width = m_settings.getColumnWidth(column);
     if (width <= 0) {
-        if (widthInChars > 0) {
-            CClientDC dc(this);
-            CFont* font = GetFont();
-            CFont* previous = font ? dc.SelectObject(font) : nullptr;
-            width = dc.GetTextExtent("Www").cx / 3 * widthInChars;
-            if (previous) dc.SelectObject(previous);
-        } else {
-            width = GetStringWidth(heading) + ::GetSystemMetrics(SM_CXSMICON);
-        }
+        width = first;
         m_settings.setColumnWidth(column, width);
     }
     const int inserted = InsertColumn(column, heading, format, width, column);
     if (inserted != -1) ++m_columnCount;
     return inserted;
+}
+
+void Gui_List_Control::fitNames() {
+    if (!m_hWnd) return;
+    int widest = 0;
+    for (int row = 0; row < GetItemCount(); ++row) widest = std::max(widest, GetStringWidth(GetItemText(row, 0)));
+    // Besides the text: the small icon before it and the margins the control draws it within.
+    const int margins = 2 * ::GetSystemMetrics(SM_CXEDGE) + 12;
+    if (m_columnCount > 0 && m_firstNameWidth > 0) {
+        const int shown = getViewStyle() == LVS_REPORT ? GetColumnWidth(0) : m_settings.getColumnWidth(0);
+        if (shown == m_firstNameWidth || (m_fittedNameWidth > 0 && shown == m_fittedNameWidth)) {
+            const int wanted = widest + ::GetSystemMetrics(SM_CXSMICON) + margins;
+            m_fittedNameWidth = std::max(m_firstNameWidth, std::min(wanted, 3 * m_firstNameWidth));
+            m_settings.setColumnWidth(0, m_fittedNameWidth);
+            if (getViewStyle() == LVS_REPORT) SetColumnWidth(0, m_fittedNameWidth);
+        }
+    }
+    // The icon view wraps a name within the icons' horizontal spacing.
+    const DWORD spacing = static_cast<DWORD>(SendMessage(LVM_GETITEMSPACING, FALSE));
+    if (m_firstIconSpacing == 0) m_firstIconSpacing = LOWORD(spacing);
+    if (m_firstIconSpacing > 0) {
+        const int wanted = std::max(m_firstIconSpacing, std::min(widest + margins, 3 * m_firstIconSpacing));
+        if (wanted != LOWORD(spacing)) {
+            SendMessage(LVM_SETICONSPACING, 0, MAKELPARAM(wanted, HIWORD(spacing)));
+            if (getViewStyle() == LVS_ICON) SendMessage(LVM_ARRANGE, LVA_DEFAULT);
+        }
+    }
 }
 
 int Gui_List_Control::insertColumn(int column, UINT headingId, int widthInChars, int format) {

@@ -79,6 +79,12 @@ public:
     int insertColumn(int column, const CString& heading, int widthInChars, int format = LVCFMT_LEFT);
     int insertColumn(int column, UINT headingId, int widthInChars, int format = LVCFMT_LEFT);
     int getColumnCount() const { return m_columnCount; }
+    // Makes the rows' names (the first column's texts) show whole. In the details view the
+    // first column, while it has the width insertColumn first gave it or the one this fit last
+    // gave it (not one the user set), grows to its widest name; the icon view spaces its icons
+    // for the widest name. Either grows to at most three times its first size, so that one long
+    // name does not push the rest out of sight, and never gets narrower than that first size.
+    void fitNames();
     bool setSubItemText(const CString& text, int row, int column);
     // The first row from start (-1: from the beginning) whose text is text, or begins with it
     // (partial); -1 when none.
@@ -178,6 +184,11 @@ private:
     Gui_Image_List m_largeImages;
     Gui_Image_List m_smallImages;
     int m_columnCount = 0;
+    // For fitNames: the first column's first width and the width the last fit gave it; the
+    // icon view's first horizontal spacing.
+    int m_firstNameWidth = 0;
+    int m_fittedNameWidth = 0;
+    int m_firstIconSpacing = 0;
     bool m_hasSettings = false;
     bool m_viewMenu = false;
     bool m_readOnly = false;

@@ -84,6 +84,40 @@ TEST_F(ContainerList, ShowsTheTableSortedByTheRecordsAndKeepsACopyPerRow) {
     EXPECT_EQ("30 10 7 4 2", ColumnTexts(list, 1));
 }
 
+// A name longer than the first column's first width shows whole in the details view (as wide
+// as the control's own fit makes it) and in the icon view (its label as wide as its text); a
+// width the user gave the column stays, and a name beyond three first widths is cut there.
+TEST_F(ContainerList, LongNamesShowWholeInTheDetailsAndTheIconViews) {
+    const char* longName = "quarterly figures 2026.xls";
+    Test_Row row(longName, 5);
+    table.Insert(&row);
+    list.bindContainer(&table);
+    const int at = list.findItem(longName);
+    ASSERT_NE(-1, at);
+    const int textWidth = list.GetStringWidth(longName);
+    const int first = list.GetColumnWidth(1) * 2;  // "Name" has 10 characters, "Size" 5
+    ASSERT_GT(textWidth, first) << "the name is longer than the column's first width";
+    const int fitted = list.GetColumnWidth(0);
+    list.SetColumnWidth(0, LVSCW_AUTOSIZE);
+    const int controlsFit = list.GetColumnWidth(0);
+    EXPECT_GE(fitted, controlsFit) << "the control's own fit of the names";
+    EXPECT_LE(fitted, 3 * first + 3);
+
+    // The icon view: the row's label, not focused, is as wide as its text.
+    list.SetColumnWidth(0, fitted);
+    list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    list.setViewStyle(LVS_ICON);
+    CRect label;
+    ASSERT_TRUE(list.GetItemRect(at, &label, LVIR_LABEL));
+    EXPECT_GE(label.Width(), textWidth) << "the label of a name in the icon view";
+
+    // Back in the details view a width the user set stays through a reload.
+    list.setViewStyle(LVS_REPORT);
+    list.SetColumnWidth(0, fitted - 20);
+    list.Reload();
+    EXPECT_EQ(fitted - 20, list.GetColumnWidth(0));
+}
+
 TEST_F(ContainerList, BindingAnotherTableStoresTheFirstOnesLooks) {
     list.bindContainer(&table);
     list.SetColumnWidth(0, 133);
