@@ -13,7 +13,11 @@ compressing with LZW. Each run starts both copies, queues one file on the caller
 - Deliver Now to the file whole under its name, as a rate beside the plain copy's rate and
   beside the LZW engine alone compressing the file in memory.
 What arrived is checked byte for byte. The figures of each run are printed, then the fewest,
-the median and the most of each ratio over the runs.
+the median and the most of each ratio over the runs. After the runs of each kind, one more
+delivery of a smaller file goes through a relay in this script that notes when each side's
+bytes cross: its timeline (from Deliver Now: the connection, each burst of bytes either way and
+the silences between them, the first byte written) shows where the time to the first byte goes.
+The machine's load average is printed with each run.
 
     benchmarks/two_copies_bench.py [--build build/x86_64] [--megabytes 256] [--runs 3]
                                    [--kinds text,random]
@@ -26,9 +30,11 @@ import hashlib
 import os
 import random
 import shutil
+import socket
 import statistics
 import subprocess
 import sys
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -36,6 +42,99 @@ SOURCE = os.path.dirname(HERE)
 OUTBOX = r"C:\outbox"
 MB = float(1 << 20)
 DELIVERY_LIMIT_SECONDS = 1800
+# Bytes one way that follow each other closer than this make one burst on the timeline.
+BURST_GAP_SECONDS = 0.005
+TIMELINE_LINES = 40
+
+
+def load():
+    """The machine's load averages over 1, 5 and 15 minutes, as a text."""
+    try:
+        return "load %.2f %.2f %.2f on %d cores" % (os.getloadavg() + (os.cpu_count() or 0,))
+    except OSError:
+        return "load unknown"
+
+
+class Relay:
+    """Passes one connection from a port of its own to the answerer's port and notes the wall
+    clock of every piece of bytes either way: [(seconds, "caller" or "answerer", count)]."""
+
+    def __init__(self, target_port):
+        self.target_port = target_port
+        self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.listener.bind(("127.0.0.1", 0))
+        self.listener.listen(1)
+        self.port = self.listener.getsockname()[1]
+        self.accepted_at = None
+        self.pieces = []
+        self.lock = threading.Lock()
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    def run(self):
+        try:
+            caller, _ = self.listener.accept()
+        except OSError:
+            return
+        self.accepted_at = time.time()
+        answerer = socket.create_connection(("127.0.0.1", self.target_port))
+        for end in (caller, answerer):
+            end.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        pumps = [threading.Thread(target=self.pump, args=(caller, answerer, "caller"), daemon=True),
+                 threading.Thread(target=self.pump, args=(answerer, caller, "answerer"), daemon=True)]
+        for pump in pumps:
+            pump.start()
+        for pump in pumps:
+            pump.join()
+        caller.close()
+        answerer.close()
+
+    def pump(self, source, target, side):
+        try:
+            while True:
+                data = source.recv(1 << 18)
+                if not data:
+                    break
+                with self.lock:
+                    self.pieces.append((time.time(), side, len(data)))
+                target.sendall(data)
+        except OSError:
+            pass
+        for end in (source, target):
+            try:
+                end.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+
+    def close(self):
+        self.listener.close()
+
+    def timeline(self, posted_at, first_byte):
+        """The lines of the timeline, in seconds from Deliver Now."""
+        with self.lock:
+            pieces = sorted(self.pieces)
+        bursts = []
+        for at, side, count in pieces:
+            if bursts and bursts[-1][2] == side and at - bursts[-1][1] < BURST_GAP_SECONDS:
+                burst = bursts[-1]
+                bursts[-1] = (burst[0], at, side, burst[3] + count, burst[4] + 1)
+            else:
+                bursts.append((at, at, side, count, 1))
+        lines = []
+        if self.accepted_at is not None:
+            lines.append("%+9.3f s  connected" % (self.accepted_at - posted_at))
+        last = self.accepted_at
+        for start, end, side, count, reads in bursts[:TIMELINE_LINES]:
+            if last is not None and start - last >= 0.05:
+                lines.append("%+9.3f s  ... %.3f s with nothing on the wire" % (last - posted_at, start - last))
+            lines.append("%+9.3f s  %-8s -> %9d bytes in %d pieces over %.3f s" % (
+                start - posted_at, side, count, reads, end - start))
+            last = end
+        if len(bursts) > TIMELINE_LINES:
+            lines.append("           (%d bursts more)" % (len(bursts) - TIMELINE_LINES))
+        lines.append("%+9.3f s  first byte written in the answerer's receive folder" % first_byte)
+        return lines
 
 
 def parse_arguments():
@@ -43,6 +142,8 @@ def parse_arguments():
     parser.add_argument("--build", default=os.path.join(SOURCE, "build", "x86_64"))
     parser.add_argument("--megabytes", type=int, default=256)
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--timeline-megabytes", type=int, default=4,
+                        help="the size of the timeline's file (small, so that the relay's copying does not matter)")
     parser.add_argument("--kinds", default="text,random", help="text (compresses as documents do), random")
     parser.add_argument("--method", type=int, choices=(0, 3), default=3,
                         help="how the two PCs authenticate each other: 3, public keys from each copy's key store "
@@ -122,6 +223,7 @@ class Bench:
         self.delivery, calls = import_harness(build)
         pair = self.pair = self.delivery.pair
         self.port = pair.free_port()
+        self.posted_at = None
         self.answerer = pair.Copy("answerer", '1 Bob 0 "the caller"\n')
         self.answerer.set_answer_port(self.port)
         calls.know_by_unique_name(self.answerer, "Bob", pair.SETUP_ANSWERS["caller"]["UniqueName"])
@@ -195,6 +297,23 @@ class Bench:
 
     # ---- The delivery ---------------------------------------------------------------------
 
+    def timeline(self, kind, megabytes):
+        """One delivery of a file of the kind through the relay: its timeline's lines."""
+        size = megabytes << 20
+        name = "%s timeline %dM.bin" % (kind, megabytes)
+        digest = write_file(os.path.join(self.outbox, name), kind, size)
+        relay = Relay(self.port)
+        unique_name = self.pair.SETUP_ANSWERS["answerer"]["UniqueName"]
+        try:
+            self.caller.call_by_permanent_address("Ann", relay.port, unique_name)
+            first, _ = self.deliver(OUTBOX + "\\" + name, name, size, digest)
+        finally:
+            self.caller.call_by_permanent_address("Ann", self.port, unique_name)
+            relay.close()
+        if self.posted_at is None:
+            return ["(the timer did not say when it posted Deliver Now)"]
+        return relay.timeline(self.posted_at, first)
+
     def deliver(self, windows_file, name, size, digest):
         """Deliver Now of one queued file: (to first byte, to whole) in seconds."""
         pair, delivery = self.pair, self.delivery
@@ -219,6 +338,7 @@ class Bench:
             # The delivery ends for the caller when the file leaves its queue.
             if not pair.wait_for(lambda: not read_queue(queue, delivery), 120):
                 raise RuntimeError("the delivered file stays in the caller's queue")
+            self.posted_at = figures.get("posted-at", [None])[0]
             return figures["first-byte"][0], figures["whole"][0]
         finally:
             for copy in (self.caller, self.answerer):
@@ -252,7 +372,7 @@ def main():
                 first, whole = bench.deliver(OUTBOX + "\\" + name, name, size, digest)
                 rates = {"plain": size / MB / plain_whole, "lzw": size / MB / lzw_seconds,
                          "delivery": size / MB / whole}
-                print("run %d" % run)
+                print("run %d (%s)" % (run, load()))
                 print("%-40s %10.1f ms   (baseline)" % ("plain socket, connect to first byte", plain_first * 1000))
                 print("%-40s %10.1f ms   %.1f times plain socket's" % ("Deliver Now to first byte", first * 1000,
                                                                        first / plain_first))
@@ -268,6 +388,10 @@ def main():
                                    ("delivery, share of LZW engine alone", rates["delivery"] / rates["lzw"]),
                                    ("delivery, MB/s", rates["delivery"])):
                     ratios.setdefault((kind, key), []).append(value)
+            print("timeline of Deliver Now, %s %d MB through a relay (%s):" % (kind, args.timeline_megabytes, load()))
+            for line in bench.timeline(kind, args.timeline_megabytes):
+                print("  " + line)
+            sys.stdout.flush()
         print()
         print("%-58s %9s %9s %9s" % ("over %d runs" % args.runs, "fewest", "median", "most"))
         for (kind, key), values in ratios.items():

@@ -5,7 +5,9 @@
 //
 //   two_copies_timer deliver WINDOW COMMAND FOLDER NAME SIZE LIMIT
 //       posts WM_COMMAND COMMAND to the window of class WINDOW (an entry's frame, "Deliver
-//       Now") and watches FOLDER until the file NAME holds SIZE bytes: "first-byte S", "whole S"
+//       Now") and watches FOLDER until the file NAME holds SIZE bytes: "first-byte S", "whole S",
+//       and "posted-at S", the wall clock's seconds since 1970 when it posted (the clock a
+//       script outside Wine reads too)
 //   two_copies_timer receive PORT FILE SIZE
 //       listens on the loopback port, prints "ready", writes what one connection brings into FILE
 //   two_copies_timer send PORT FILE SIZE FOLDER NAME LIMIT
@@ -49,8 +51,12 @@ int Deliver(char** argv) {
         return 1;
     }
     Arrival arrival;
+    FILETIME now{};
+    ::GetSystemTimePreciseAsFileTime(&now);
     const Stopwatch watch;
     if (!::PostMessageA(window, WM_COMMAND, static_cast<WPARAM>(Number(argv[3])), 0)) return 1;
+    const unsigned long long ticks = (static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    std::printf("posted-at %.6f\n", static_cast<double>(ticks - 116444736000000000ULL) / 1e7);
     const bool arrived = WatchArrival(watch, argv[4], argv[5], Number(argv[6]), static_cast<double>(Number(argv[7])), arrival);
     PrintArrival(arrival);
     return arrived ? 0 : 1;

@@ -64,6 +64,9 @@ namespace {
 
 enum class Corpus { kText, kExecutable, kRandom, kSparse };
 
+// The file sent, and its name as it arrives.
+constexpr char kCorpusName[] = "corpus.bin";
+
 // This program's own file, the executable corpus's pattern.
 std::vector<char> OwnExecutable() {
     char path[MAX_PATH];
@@ -451,9 +454,31 @@ struct Round {
     double engineSeconds = 0;
 };
 
-// Delivers the file once a round on one channel, as "corpus<round>.bin". After each delivery,
-// while the link stands idle, what arrived is compared with the file and removed, and the
-// engine alone compresses the file. Ends at the first round whose file did not arrive whole.
+// What the sender heard of a file that did not arrive whole, and what lies in the receive
+// folder.
+void PrintWhatArrived(const Test_Transfer_Outcome& outcome, const CString& folder) {
+    for (const Xfr_File_Sender::File_Result& file : outcome.files)
+        std::printf("%s: status %d, reply %d, %.1f MB sent%s%s\n", static_cast<const char*>(file.name), file.status,
+                    file.reply, static_cast<double>(file.bytesSent.GetValue()) / (1 << 20),
+                    file.detail.IsEmpty() ? "" : ", ", static_cast<const char*>(file.detail));
+    WIN32_FIND_DATAA found;
+    HANDLE search = ::FindFirstFileA(folder + "\\*", &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        std::printf("%s: no such folder\n", static_cast<const char*>(folder));
+        return;
+    }
+    do {
+        const unsigned long long size = (static_cast<unsigned long long>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+        if (std::strcmp(found.cFileName, ".") && std::strcmp(found.cFileName, ".."))
+            std::printf("in the receive folder: %s, %llu bytes\n", found.cFileName, size);
+    } while (::FindNextFileA(search, &found));
+    ::FindClose(search);
+}
+
+// Delivers the file once a round on one channel. The sender announces the file by its own
+// name, under which it arrives in the receive folder. After each delivery, while the link
+// stands idle, what arrived is compared with the file and removed (the next round's then
+// arrives as a new file, not over an old one), and the engine alone compresses the file. Ends at the first round whose file did not arrive whole.
 std::vector<Round> Send(Link_End& end, Delivery& delivery, HANDLE peer) {
     std::vector<Round> rounds;
     WhilePumping([&] {
@@ -464,8 +489,7 @@ std::vector<Round> Send(Link_End& end, Delivery& delivery, HANDLE peer) {
         Thd_Request_Reader reader(sending);
         if (!reader.CreateThreadUnderCaller()) return;
         for (int number = 1; number <= delivery.rounds; ++number) {
-            const CString name = ("corpus" + std::to_string(number) + ".bin").c_str();
-            delivery.transfer.files = {{delivery.sent, name}};
+            delivery.transfer.files = {{delivery.sent, kCorpusName}};
             Round round;
             {
                 const Stopwatch watch;
@@ -475,9 +499,10 @@ std::vector<Round> Send(Link_End& end, Delivery& delivery, HANDLE peer) {
                 workingSets.Stop();
                 if (number == 1) workingSets.Print();
             }
-            const CString received = delivery.receiveFolder + "\\" + name;
+            const CString received = delivery.receiveFolder + "\\" + kCorpusName;
             round.arrived = round.outcome.files.size() == 1 && round.outcome.files[0].status == 3 &&
                             SameBytes(delivery.sent, received);
+            if (!round.arrived) PrintWhatArrived(round.outcome, delivery.receiveFolder);
             ::DeleteFileA(received);
             if (round.arrived) round.engineSeconds = LzwSeconds(delivery.sent, delivery.engineBytes);
             rounds.push_back(round);
@@ -537,7 +562,7 @@ int main(int argc, char** argv) {
     const CString root = folder + "kvxfer_bench" + std::to_string(::GetCurrentProcessId()).c_str();
     ::CreateDirectoryA(root, nullptr);
     ::CreateDirectoryA(root + "\\out", nullptr);
-    const CString sent = root + "\\out\\corpus.bin";
+    const CString sent = root + "\\out\\" + kCorpusName;
     if (!WriteCorpus(sent, size, corpus)) {
         std::printf("cannot write %s\n", static_cast<const char*>(sent));
         RemoveFolder(root);

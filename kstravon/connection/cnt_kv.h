@@ -52,9 +52,10 @@ public:
         kShowAuthenticationErrorCommand = 5,
         kStartTimerCommand = 6,  // LPARAM milliseconds
     };
-    // The pause between the link's start and the first delivery work: the peer's side of the
-    // link may still be opening its channels.
-    static constexpr UINT kLinkSettleMs = 1000;
+    // The delivery work starts once the peer has opened its side of the link: when both ends
+    // have opened the "SyncChannel" (the link's control messages bind its number on both
+    // sides). A peer that never opens it still gets its work after this long.
+    static constexpr UINT kLinkReadyFallbackMs = 1000;
     // Repeats of a call that can go at once (another line, the directory during a rendezvous).
     static constexpr UINT kQuickRedialMs = 1000;
     // How long a rendezvous keeps looking the other PC up on the directory.
@@ -145,6 +146,9 @@ public:
     // queued for it, the answering side sends those it has queued).
     using Link_Ready_Work = std::function<void(Deploy_Task& task, bool originating)>;
     static Link_Ready_Work SetLinkReadyWork(Link_Ready_Work work);
+    // How long the link start waits for the peer's "SyncChannel" at most (0: the usual
+    // kLinkReadyFallbackMs). Answers the one it replaces.
+    static UINT SetLinkReadyFallbackMs(UINT fallbackMs);
     // The question whether to stay connected when the last user of the connection is done:
     // true keeps the connection.
     using Stay_Connected_Question = std::function<bool(Cnt_KV& manager)>;
@@ -204,7 +208,8 @@ private:
         Cnt_KV& m_owner;
     };
 
-    // The hidden window of the manager's own timers (the pause before the link is ready).
+    // The hidden window of the manager's own timers and notices (the link's readiness and
+    // its fallback).
     static LRESULT CALLBACK TimerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     bool IsOwnThread() const;
@@ -260,6 +265,8 @@ private:
     Utl_Interval m_connectTime;
     std::unique_ptr<Deploy_Sync> m_sync;
     bool m_linkStarting = false;
+    // Counts the link's starts: a readiness notice of an earlier start is not this one's.
+    UINT m_linkStart = 0;
     bool m_linkGiven = false;
     HWND m_timerWindow = nullptr;
     Conversation_Side m_conversationSide{*this};

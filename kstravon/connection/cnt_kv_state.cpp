@@ -34,11 +34,15 @@
 
 namespace {
 
-constexpr UINT_PTR kLinkSettleTimer = 1;
+constexpr UINT_PTR kLinkReadyTimer = 1;
+// Posted to the timer window from the link's receive thread when the peer has opened its
+// "SyncChannel"; WPARAM the link start it belongs to.
+constexpr UINT kLinkReadyMessage = WM_APP + 0x107;
 constexpr const char kTimerWindowClass[] = "Kestravon_Connection_Timers";
 
 // The program's hooks, installed while it starts (tests install their own).
 Osc_Hook<Cnt_KV::Link_Ready_Work> g_linkReadyWork;
+Osc_Hook<UINT> g_linkReadyFallbackMs;
 Osc_Hook<Cnt_KV::Stay_Connected_Question> g_stayConnectedQuestion;
 Osc_Hook<Cnt_KV::Queue_Time_Estimate> g_queueTimeEstimate;
 Osc_Hook<Cnt_KV::Connect_Settings_Editor> g_connectSettingsEditor;
@@ -60,6 +64,7 @@ void RegisterTimerWindowClass() {
 // ---- Hooks ---------------------------------------------------------------------------------------
 
 Cnt_KV::Link_Ready_Work Cnt_KV::SetLinkReadyWork(Link_Ready_Work work) { return g_linkReadyWork.Set(std::move(work)); }
+UINT Cnt_KV::SetLinkReadyFallbackMs(UINT fallbackMs) { return g_linkReadyFallbackMs.Set(fallbackMs); }
 Cnt_KV::Stay_Connected_Question Cnt_KV::SetStayConnectedQuestion(Stay_Connected_Question question) {
     return g_stayConnectedQuestion.Set(std::move(question));
 }
@@ -98,10 +103,18 @@ Cnt_KV::~Cnt_KV() {
 }
 
 LRESULT CALLBACK Cnt_KV::TimerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_TIMER && wParam == kLinkSettleTimer) {
-        ::KillTimer(window, kLinkSettleTimer);
+    if (message == WM_TIMER && wParam == kLinkReadyTimer) {
+        ::KillTimer(window, kLinkReadyTimer);
         auto* manager = reinterpret_cast<Cnt_KV*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
         if (manager) manager->FinishLinkStart();
+        return 0;
+    }
+    if (message == kLinkReadyMessage) {
+        auto* manager = reinterpret_cast<Cnt_KV*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+        if (manager && manager->m_linkStarting && wParam == manager->m_linkStart) {
+            ::KillTimer(window, kLinkReadyTimer);
+            manager->FinishLinkStart();
+        }
         return 0;
     }
     return ::DefWindowProcA(window, message, wParam, lParam);
@@ -366,10 +379,19 @@ void Cnt_KV::StartLink() {
         HangUp();
         return;
     }
-    // The peer may still be opening its side of the link: the delivery work waits a moment,
-    // while this window goes on with its messages.
+    // The peer may still be opening its side of the link: the delivery work waits until the
+    // peer has opened its "SyncChannel" (what this side sends first goes there), or the
+    // fallback's time has passed, while this window goes on with its messages.
     m_linkStarting = true;
-    if (!m_timerWindow || !::SetTimer(m_timerWindow, kLinkSettleTimer, kLinkSettleMs, nullptr)) FinishLinkStart();
+    const UINT start = ++m_linkStart;
+    const HWND window = m_timerWindow;
+    const UINT fallbackMs = g_linkReadyFallbackMs.Get();
+    if (!window || !::SetTimer(window, kLinkReadyTimer, fallbackMs ? fallbackMs : kLinkReadyFallbackMs, nullptr)) {
+        FinishLinkStart();
+        return;
+    }
+    if (LinkChannel* channel = m_sync->GetChannel())
+        channel->NotifyWhenReleased([window, start] { ::PostMessageA(window, kLinkReadyMessage, start, 0); });
 }
 
 void Cnt_KV::FinishLinkStart() {
@@ -406,7 +428,7 @@ bool Cnt_KV::TearDownLink() {
         if (Cnt_Answer_Mode* answerMode = Cnt_Answer_Mode::Get()) answerMode->GetTrayStatus().connectedDown();
         m_linkUp = false;
     }
-    if (m_linkStarting && m_timerWindow) ::KillTimer(m_timerWindow, kLinkSettleTimer);
+    if (m_linkStarting && m_timerWindow) ::KillTimer(m_timerWindow, kLinkReadyTimer);
     m_linkStarting = false;
     if (m_sync) m_sync->Close();
     if (m_linkGiven) m_entry.DropLink();

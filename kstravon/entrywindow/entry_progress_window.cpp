@@ -24,6 +24,11 @@ bool Entry_Progress_Window::Post(Step step) {
 
 bool Entry_Progress_Window::RequestMake() { return Post(kMake); }
 
+bool Entry_Progress_Window::WaitUntilMade(DWORD timeoutMs) {
+    ::WaitForSingleObject(m_madeOrGone.m_hObject, timeoutMs);
+    return m_exists;
+}
+
 void Entry_Progress_Window::OnCourierMessage(WPARAM step, LPARAM pointer) {
     std::unique_ptr<Window_Pointer> held(reinterpret_cast<Window_Pointer*>(pointer));
     if (!held || !*held) return;
@@ -67,6 +72,7 @@ void Entry_Progress_Window::PostClose() {
         m_display = nullptr;
     }
     m_exists = false;
+    m_madeOrGone.SetEvent();
     if (m_closing.exchange(true)) return;
     Post(kClose);
 }
@@ -81,6 +87,11 @@ Xfr_Progress* Entry_Progress_Window::GetDialog() const {
 
 void Entry_Progress_Window::Make() {
     if (m_closing || m_dialog) return;
+    // Whatever becomes of the dialog, a wait for it ends.
+    struct Made {
+        Osc_Event& event;
+        ~Made() { event.SetEvent(); }
+    } made{m_madeOrGone};
     auto* dialog = new Xfr_Progress(this, m_sending ? IDD_XFR_SENDING : IDD_XFR_RECEIVING,
                                     m_entry.frame ? CWnd::FromHandle(m_entry.frame) : nullptr, false);
     m_self = shared_from_this();

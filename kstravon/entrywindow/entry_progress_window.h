@@ -60,6 +60,7 @@ public:
 
     // ---- FileExchange_Progress_Window (any thread) -----------------------------------------
     bool Exists() const override { return m_exists; }
+    bool WaitUntilMade(DWORD timeoutMs) override;
     void UpdateFigures(const std::function<void(FileExchange_Progress_Figures&)>& change) override;
     void PostRefresh() override;
     void PostClose() override;
@@ -101,6 +102,8 @@ private:
     FileExchange_Display* m_display OSC_GUARDED_BY(m_displayLock);
 
     std::atomic<bool> m_exists{false};
+    // Set (for good) once the dialog is made, or cannot be, or closes.
+    Osc_Event m_madeOrGone{FALSE, TRUE};
     std::atomic<bool> m_closing{false};
     std::atomic<bool> m_refreshPosted{false};
 

@@ -34,25 +34,20 @@ void FileExchange_Display::ShowDisplay(bool show) {
         window = m_window;
     }
     if (!window) return;
-    // Polled outside the lock, so that a cancel or the other thread's updates go on meanwhile.
-    const DWORD start = ::GetTickCount();
-    while (!window->Exists() && ::GetTickCount() - start < m_windowWaitMs) ::Sleep(kWindowPollMs);
-    if (!window->Exists()) return;  // the task goes on; a window made later is used then
+    // Waited for outside the lock, so that a cancel or the other thread's updates go on
+    // meanwhile (they are stored, and shown when the window is made).
+    if (!window->WaitUntilMade(m_windowWaitMs)) return;  // the task goes on; a window made later is used then
     SetFlag2(m_owner.GetConnectionFlag());
 }
 
-FileExchange_Progress_Window* FileExchange_Display::WindowNow() {
-    return m_window && m_window->Exists() ? m_window.get() : nullptr;
-}
-
 template <class Store> void FileExchange_Display::Update(unsigned changed, Store store) {
-    FileExchange_Progress_Window* window = WindowNow();
-    if (!window) return;
-    window->UpdateFigures([&](FileExchange_Progress_Figures& figures) {
+    if (!m_window) return;
+    m_window->UpdateFigures([&](FileExchange_Progress_Figures& figures) {
         store(figures);
         figures.changed |= changed;
     });
-    window->PostRefresh();
+    // Asked after the figures are stored: a window made meanwhile shows them as it is made.
+    if (m_window->Exists()) m_window->PostRefresh();
 }
 
 void FileExchange_Display::SetFileCount(unsigned index, unsigned count) {

@@ -20,9 +20,8 @@
 
 class FileExchange_Display : public FileExchange_Display_Base {
 public:
-    // How long ShowDisplay waits for the window, and how often it looks.
+    // How long ShowDisplay waits for the window at most; the wait ends as the window is made.
     static constexpr DWORD kWindowWaitMs = 10000;
-    static constexpr DWORD kWindowPollMs = 50;
 
     // The owner is not owned and must outlive the display; its connection is referenced
     // until the display goes. The tick source (milliseconds) is the system's unless given.
@@ -50,9 +49,8 @@ public:
     void Cancel();
 
 private:
-    // Under m_lock: the window when it exists now, else null.
-    FileExchange_Progress_Window* WindowNow() OSC_REQUIRES(m_lock);
-    // Under m_lock: stores into the window's figures, marks them and asks for a redraw.
+    // Under m_lock: stores into the window's figures (before it is made, too: it shows them
+    // when made), marks them and, once the window exists, asks for a redraw.
     template <class Store> void Update(unsigned changed, Store store) OSC_REQUIRES(m_lock);
     DWORD Now() const { return m_ticks ? m_ticks() : ::GetTickCount(); }
 

@@ -48,7 +48,10 @@ public:
     virtual ~FileExchange_Progress_Window() = default;
     // Whether the window has been made and not closed.
     virtual bool Exists() const = 0;
+    // Waits until the window is made or closed, at most timeoutMs; whether it exists then.
+    virtual bool WaitUntilMade(DWORD timeoutMs) = 0;
     // Lets `change` update the figures under the window's lock (taken without time-out).
+    // Figures stored before the window is made are shown when it is made.
     virtual void UpdateFigures(const std::function<void(FileExchange_Progress_Figures&)>& change) = 0;
     // Asks the window to draw its figures again.
     virtual void PostRefresh() = 0;

@@ -137,6 +137,8 @@ void Test_Entry::ShowPopupWithFrame(HWND popup, bool show) {
 void Test_Entry::SyncTaskOpening(Deploy_Sync& sync) {
     if (sync.GetLink() || sync.IsReceiverRunning() || linkGifts.load() > 0) ++syncOpeningsTooLate;
     ++syncOpenings;
+    if (const DWORD delay = syncOpenDelayMs.load()) ::Sleep(delay);
+    syncOpenTick = ::GetTickCount() | 1;  // never 0
 }
 
 void Test_Entry::GiveLink(Link& given) {

@@ -90,6 +90,10 @@ public:
     std::atomic<int> linkGifts{0}, linkDrops{0}, idleTexts{0}, callEnds{0};
     // The sync task's openings told before GiveLink, and those told when it was open already.
     std::atomic<int> syncOpenings{0}, syncOpeningsTooLate{0};
+    // How long the entry's thread stalls before it opens its "SyncChannel" (a slow peer), and
+    // the tick when it went on to open it (0 until then).
+    std::atomic<DWORD> syncOpenDelayMs{0};
+    std::atomic<DWORD> syncOpenTick{0};
     std::atomic<bool> entryConnected{false};
     std::atomic<bool> chatOpened{false};
     // Failures of commands the frame ran (what the frame's thread caught).

@@ -172,5 +172,51 @@ TEST_F(ConnectionSession, TheCallLinksBothSidesAndAHangUpOnEitherSideEndsBoth) {
     }
 }
 
+// The delivery work starts when the peer has opened its "SyncChannel", not after a fixed pause;
+// a peer that is slow to open it holds this side back only up to the fallback.
+TEST_F(ConnectionSession, TheLinkIsReadyWhenThePeerHasOpenedItsSyncChannel) {
+    struct Case {
+        const char* what;
+        DWORD answererOpensAfterMs;  // the answering side's thread stalls before it opens
+        UINT fallbackMs;
+        bool callerWaitsForAnswerer;  // else the fallback lets the caller go on first
+    };
+    const Case cases[] = {
+        {"the peer opens at once", 0, 120000, true},
+        {"the peer opens late", 2000, 120000, true},
+        {"the peer opens after the fallback", 4000, 300, false},
+    };
+    ASSERT_TRUE(StartAnswerMode());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const UINT previous = Cnt_KV::SetLinkReadyFallbackMs(c.fallbackMs);
+        caller.reset(new Test_Entry(kEntry, kEntry));
+        answerer.reset(new Test_Entry(kEntry, kAnsweringFrame));
+        answerer->syncOpenDelayMs = c.answererOpensAfterMs;
+
+        ASSERT_TRUE(caller->OnThread([](Cnt_KV& kv) { kv.Dial(); }));
+        // Far less than the fallback's time where the caller waits for its peer. Whether the
+        // answerer had gone on to open its channel is read as soon as the caller is seen ready.
+        DWORD answererOpened = 0;
+        EXPECT_TRUE(WaitUntil([&] {
+            if (!LinkUp(*caller)) return false;
+            answererOpened = answerer->syncOpenTick.load();
+            return true;
+        }, 45000)) << caller->ProgressText();
+        if (c.callerWaitsForAnswerer) {
+            EXPECT_NE(0u, answererOpened) << "the caller's link was ready before its peer opened the channel";
+        } else {
+            EXPECT_EQ(0u, answererOpened) << "the caller waited for the peer beyond the fallback";
+        }
+        EXPECT_TRUE(WaitUntil([&] { return LinkUp(*answerer); }, 45000)) << answerer->ProgressText();
+
+        ASSERT_TRUE(caller->OnThread([](Cnt_KV& kv) { kv.HangUp(); }));
+        EXPECT_TRUE(WaitUntil([&] { return Idle(*caller) && Idle(*answerer); }, 30000));
+        caller.reset();
+        answerer.reset();
+        Cnt_KV::SetLinkReadyFallbackMs(previous);
+    }
+}
+
 }  // namespace
 }  // namespace kv_test

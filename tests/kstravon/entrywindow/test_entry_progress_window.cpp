@@ -14,6 +14,7 @@
 #include "entrywindow/entry_progress_window.h"
 #include "fileexchange/fileexchange_display.h"
 #include "support/message_pump.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -162,6 +163,46 @@ TEST(EntryProgressWindow, TheDialogsCancelReachesTheDisplayAndClosesTheWindow) {
     EXPECT_TRUE(kv_test::PumpUntil([&] { return !::IsWindow(dialog); })) << "the cancelled window goes";
     // Later updates of the task find no window and change nothing.
     display.SetFileCount(1, 1);
+    kv_test::PumpPending();
+}
+
+// The display's wait for the window ends as the window thread makes it, or as the window is
+// closed before it was made (not at the end of the wait); names the task wrote while the
+// window was still to be made show in it once it is.
+TEST(EntryProgressWindow, TheWaitEndsAsTheWindowIsMadeOrClosedAndEarlierFiguresShow) {
+    Progress_Test_Entry entry;
+    FileExchange_Display display(entry, false, 0);  // asks for the window, does not wait
+    display.ShowDisplay(true);
+    auto window = entry.window.lock();
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->Exists());
+    display.SetFileName("early.txt");
+    display.SetLocalName("C:\\Kestravon Deliveries\\early.txt");
+    std::atomic<int> waitEnded{-1};
+    std::thread waiter([&] { waitEnded = window->WaitUntilMade(60000) ? 1 : 0; });
+    EXPECT_TRUE(kv_test::PumpUntil([&] { return waitEnded >= 0; })) << "the wait outlasts the window's making";
+    waiter.join();
+    EXPECT_EQ(1, waitEnded.load());
+    HWND dialog = DialogOf(entry);
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_TRUE(kv_test::PumpUntil([&] { return Text(dialog, IDC_XFR_FILE_NAME) == "early.txt"; }))
+        << "a name written before the window was made";
+    EXPECT_EQ("C:\\Kestravon Deliveries\\early.txt", Text(dialog, IDC_XFR_PATH));
+    display.ShowDisplay(false);
+    kv_test::PumpPending();
+
+    // Closed before its thread made it: the wait ends with the close.
+    Progress_Test_Entry other;
+    FileExchange_Display second(other, true, 0);
+    second.ShowDisplay(true);
+    auto unmade = other.window.lock();
+    ASSERT_TRUE(unmade);
+    std::atomic<int> unmadeEnded{-1};
+    std::thread unmadeWaiter([&] { unmadeEnded = unmade->WaitUntilMade(60000) ? 1 : 0; });
+    second.ShowDisplay(false);
+    EXPECT_TRUE(kv_test::WaitUntil([&] { return unmadeEnded >= 0; })) << "the wait outlasts the close";
+    unmadeWaiter.join();
+    EXPECT_EQ(0, unmadeEnded.load());
     kv_test::PumpPending();
 }
 

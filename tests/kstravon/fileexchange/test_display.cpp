@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -22,7 +23,22 @@ public:
     std::atomic<bool> made{false};
     std::atomic<int> refreshes{0};
     std::atomic<int> closes{0};
+    std::atomic<int> waits{0};
     bool Exists() const override { return made && closes == 0; }
+    // Ends as soon as Make runs, or when the time is up.
+    bool WaitUntilMade(DWORD timeoutMs) override {
+        ++waits;
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_madeOrGone.wait_for(hold, std::chrono::milliseconds(timeoutMs), [this] { return made || closes > 0; });
+        return Exists();
+    }
+    void Make() {
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            made = true;
+        }
+        m_madeOrGone.notify_all();
+    }
     void UpdateFigures(const std::function<void(FileExchange_Progress_Figures&)>& change) override {
         std::lock_guard<std::mutex> hold(m_lock);
         change(m_figures);
@@ -39,6 +55,7 @@ public:
 
 private:
     std::mutex m_lock;
+    std::condition_variable m_madeOrGone;
     FileExchange_Progress_Figures m_figures;
 };
 
@@ -61,8 +78,8 @@ public:
 }  // namespace
 
 // The entry's thread never makes the window: showing returns after the bounded wait, the
-// task goes on without a window (updates are dropped, no cancel), and a window made later is
-// used from then on.
+// task goes on without a window (updates are stored, nothing is drawn, no cancel), and a
+// window made later is used from then on.
 TEST(FileExchangeDisplay, AWindowThatNeverComesEndsTheWaitAndOneThatComesLateIsUsed) {
     Test_Owner owner;
     owner.makesAtOnce = false;
@@ -73,7 +90,7 @@ TEST(FileExchangeDisplay, AWindowThatNeverComesEndsTheWaitAndOneThatComesLateIsU
         returned = true;
     });
     const bool inTime = WaitUntil([&] { return returned.load(); });
-    if (!inTime) owner.window->made = true;  // lets the task go
+    if (!inTime) owner.window->Make();  // lets the task go
     task.join();
     ASSERT_TRUE(inTime) << "showing waits for ever";
     display.SetFileName("a.txt");
@@ -82,7 +99,7 @@ TEST(FileExchangeDisplay, AWindowThatNeverComesEndsTheWaitAndOneThatComesLateIsU
     display.ShowDisplay(true);
     EXPECT_EQ(1, owner.requests.load()) << "one window is asked for";
 
-    owner.window->made = true;
+    owner.window->Make();
     display.SetFileName("b.txt");
     EXPECT_EQ(CString("b.txt"), owner.window->Take().firstName);
     EXPECT_EQ(1, owner.window->refreshes.load());
@@ -175,4 +192,34 @@ TEST(FileExchangeDisplay, TheConnectionIsHeldWhileTheDisplayExistsAndCancelClose
     }
     EXPECT_EQ(0, owner.references.load());
     EXPECT_EQ(1, owner.window->closes.load()) << "closed once";
+}
+
+// Showing waits for the window as long as it takes the entry's thread to make it, and ends as
+// it is made; what the task's other thread wrote meanwhile is in the window's figures, and
+// the connection's flag follows once it is up.
+TEST(FileExchangeDisplay, ShowingEndsAsTheWindowIsMadeAndKeepsWhatWasWrittenMeanwhile) {
+    Test_Owner owner;
+    owner.makesAtOnce = false;
+    FileExchange_Display display(owner, false, 60000);
+    std::atomic<bool> returned{false};
+    std::thread task([&] {
+        display.ShowDisplay(true);
+        returned = true;
+    });
+    ASSERT_TRUE(WaitUntil([&] { return owner.window->waits.load() == 1; })) << "showing waits on the window";
+    display.SetFileName("early.txt");
+    display.SetFileCount(1, 3);
+    EXPECT_EQ(0, owner.window->refreshes.load()) << "nothing to draw on before the window is made";
+    EXPECT_FALSE(returned.load());
+    owner.window->Make();
+    const bool inTime = WaitUntil([&] { return returned.load(); });
+    task.join();
+    ASSERT_TRUE(inTime) << "showing outlasts the window's making";
+    const FileExchange_Progress_Figures figures = owner.window->Take();
+    EXPECT_EQ(CString("early.txt"), figures.secondName);
+    EXPECT_EQ(3u, figures.fileCount);
+    EXPECT_TRUE(figures.flag2);
+    EXPECT_EQ(unsigned(FileExchange_Progress_Figures::kSecondName | FileExchange_Progress_Figures::kCount |
+                       FileExchange_Progress_Figures::kFlag2),
+              figures.changed);
 }

@@ -267,9 +267,11 @@ void LinkChannel::SetOpen(bool open) {
 
 void LinkChannel::SetHold(bool hold) {
     bool schedule = false;
+    std::function<void()> notice;
     {
         Osc_Lock lock(m_sendLock);
         const bool wasHeld = m_held.exchange(hold);
+        if (wasHeld && !hold) notice.swap(m_releaseNotice);
         if (wasHeld && !hold && !m_scheduled && !m_sendQueue.empty() && m_open) {
             // Marked as Write marks it, so a write that follows adds no second ticket.
             m_scheduled = true;
@@ -277,6 +279,18 @@ void LinkChannel::SetHold(bool hold) {
         }
     }
     if (schedule && m_owner) m_owner->ScheduleChannel(this);
+    if (notice) notice();
+}
+
+void LinkChannel::NotifyWhenReleased(std::function<void()> notice) {
+    {
+        Osc_Lock lock(m_sendLock);
+        if (m_held) {
+            m_releaseNotice = std::move(notice);
+            return;
+        }
+    }
+    if (notice) notice();
 }
 
 void LinkChannel::SetPriority(int priority) { m_priority = priority < 1 ? 1 : priority; }

@@ -25,6 +25,7 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include "classes/base/osc_sync.h"
@@ -89,6 +90,11 @@ public:
     // of a channel with queued packets asks the link to schedule it.
     void SetHold(bool hold);
     bool IsHeld() const { return m_held.load(); }
+    // Gives the notice once, when the channel's hold is first released: both ends have opened
+    // the channel (the peer bound or acknowledged its number). At once, on the calling thread,
+    // when it is released already; else on the thread that releases it, which may hold the
+    // link's lock (a notice only posts). A later call replaces a notice not yet given.
+    void NotifyWhenReleased(std::function<void()> notice);
     // About once every priority packets the channel is served; 0 counts as 1.
     void SetPriority(int priority);
     int GetPriority() const { return m_priority.load(); }
@@ -134,6 +140,7 @@ private:
     const unsigned char* m_offered OSC_GUARDED_BY(m_sendLock);
     int m_offeredLeft OSC_GUARDED_BY(m_sendLock);
     Osc_Condition m_space;  // woken when the window opens or the write is aborted
+    std::function<void()> m_releaseNotice OSC_GUARDED_BY(m_sendLock);
     Queue m_sendQueue OSC_GUARDED_BY(m_sendLock);
 
     // Receive side.

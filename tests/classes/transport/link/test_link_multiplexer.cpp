@@ -153,6 +153,52 @@ TEST(LinkMultiplexer, ANameAnnouncedByThePeerWaitsHeldUntilOpenedAndHoldsNoExtra
     EXPECT_EQ(0, pair.b.GetChannelCount());
 }
 
+// What the entry's link start waits for: each end hears that its channel is released once,
+// and only when the other end has opened the same name, whichever end opens first and
+// whether the ends have settled who numbers or not yet.
+TEST(LinkMultiplexer, EachEndHearsOfItsChannelsReleaseOnceTheOtherEndHasOpenedTheName) {
+    struct Case {
+        const char* what;
+        bool settledFirst;
+        bool assignerOpensFirst;
+    };
+    const Case cases[] = {
+        {"settled, the assigner opens first", true, true},
+        {"settled, the other end opens first", true, false},
+        {"before the bids, the assigner opens first", false, true},
+        {"before the bids, the other end opens first", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestMux a(300), b(100);
+        a.BeginSession();
+        b.BeginSession();
+        if (c.settledFirst) Settle(a, b);
+        TestMux& first = c.assignerOpensFirst ? a : b;
+        TestMux& second = c.assignerOpensFirst ? b : a;
+        int firstNotices = 0, secondNotices = 0;
+        LinkChannel* firstChannel = first.OpenChannel("SyncChannel", 1);
+        firstChannel->NotifyWhenReleased([&] { ++firstNotices; });
+        Settle(a, b);
+        EXPECT_EQ(0, firstNotices) << "the other end has not opened the name";
+        EXPECT_TRUE(firstChannel->IsHeld());
+
+        LinkChannel* secondChannel = second.OpenChannel("SyncChannel", 1);
+        secondChannel->NotifyWhenReleased([&] { ++secondNotices; });
+        Settle(a, b);
+        EXPECT_EQ(1, firstNotices);
+        EXPECT_EQ(1, secondNotices);
+        // Given once: nothing the ends exchange later gives it again.
+        secondChannel->SetHold(false);
+        Write(firstChannel, "more");
+        Settle(a, b);
+        EXPECT_EQ(1, firstNotices);
+        EXPECT_EQ(1, secondNotices);
+        firstChannel->Release();
+        secondChannel->Release();
+    }
+}
+
 TEST(LinkMultiplexer, TheAssignerReopeningANameThePeerStillHoldsReusesItsNumber) {
     SettledPair pair;
     LinkChannel* filesB = pair.b.OpenChannel("Files", 1);
