@@ -245,9 +245,9 @@ private:
     std::atomic<bool> m_suppressNextDisconnect{false};
     Utl_Interval m_dialTime;
     DWORD m_handOffTick = 0;
-    // A new caller's security record, read while answer mode opened authentication: the
+    // A new caller's proof, which answer mode took before it stored the caller's entry: the
     // answering conversation goes on from there (empty on every other connection).
-    std::shared_ptr<const Security_Info_Exchange> m_callerSecurity;
+    std::shared_ptr<Cnv_Proven_Caller> m_provenCaller;
     // The authentication failure to show once the line has been dropped (set on the
     // conversation thread; the dialog keeps it under its own lock and its pending flag).
     Authenticate_Error_Dlg m_authenticationError;

@@ -272,7 +272,7 @@ void Cnt_KV::TakeOver(Utl_HandOff* handOff) {
     }
     m_connectTime.Restamp();
     m_handOffTick = owned->GetCreationTick();
-    m_callerSecurity = owned->GetCallerSecurity();
+    m_provenCaller = owned->GetProvenCaller();
 
     CntBase* device = nullptr;
     switch (owned->GetKind()) {
@@ -312,10 +312,10 @@ void Cnt_KV::OnConnected() {
         AddProgressLine(Cnt_Strings::kConnect);
         StayConnected(true);
     }
-    std::shared_ptr<const Security_Info_Exchange> callerSecurity;
-    if (!m_originating) callerSecurity = std::move(m_callerSecurity);
-    m_callerSecurity.reset();
-    m_converse.Start(m_originating, &m_conversationSide, &m_stream, callerSecurity);
+    std::shared_ptr<Cnv_Proven_Caller> provenCaller;
+    if (!m_originating) provenCaller = std::move(m_provenCaller);
+    m_provenCaller.reset();
+    m_converse.Start(m_originating, &m_conversationSide, &m_stream, provenCaller);
 }
 
 // ---- The end of the chain and the link ---------------------------------------------------------------
