@@ -76,6 +76,12 @@ bool Thd_Kestravon::Start(bool show) {
 
 bool Thd_Kestravon::IsConnected() { return m_connection && m_connection->GetStatus() == 1; }
 
+HICON Thd_Kestravon::FrameIcon(const char* windowClass, const Aps_Kestravon_Entry& entry) {
+    WNDCLASSA registered = {};
+    if (::GetClassInfoA(AfxGetInstanceHandle(), windowClass, &registered)) return registered.hIcon;
+    return entry.getIcon();
+}
+
 BOOL Thd_Kestravon::InitInstance() {
     try {
         if (Thd_Doorman* doorman = Thd_Doorman::Instance()) {
@@ -84,7 +90,7 @@ BOOL Thd_Kestravon::InitInstance() {
         }
         m_answerModeListening = Aps_IsAnswerModeListening();
         const CString windowClass = Aps_EntryWindowClass(m_entryKey);
-        if (!Kv_RegisterFrameClass(windowClass, m_entry.getIcon())) return FALSE;
+        if (!Kv_RegisterFrameClass(windowClass, FrameIcon(windowClass, m_entry))) return FALSE;
         if (App_GUI* app = App_GUI::Current()) {
             if (m_show) app->LoadConfiguration();
         }

@@ -51,6 +51,9 @@ public:
     static CString GetCallerEntryKey();
     static bool GetCallerEntry(Aps_Kestravon_Entry& entry);
     static void SaveCallerEntry(Aps_Kestravon_Entry& entry);
+    // The icon the entry's window class is registered with: a class registered already keeps
+    // its own (nothing is drawn), else the entry's icon is drawn for it (the class's then).
+    static HICON FrameIcon(const char* windowClass, const Aps_Kestravon_Entry& entry);
 
     // Starts the thread for the entry (under the entry lock: the entry is copied and
     // a connected mark left by a copy that ended badly is cleared). Throws Exc_Application
