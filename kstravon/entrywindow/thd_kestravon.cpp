@@ -21,7 +21,13 @@
 #include "entrywindow/kestravon_main_frame.h"
 #include "syncchannel/deploy_sync.h"
 
-Thd_Kestravon::Thd_Kestravon(const CString& entryName) : m_entryKey(entryName) { SetName(entryName); }
+Thd_Kestravon::Thd_Kestravon(const CString& entryName) : m_entryKey(entryName) {
+    SetName(entryName);
+    m_deployTask.SetEmptiedNotice([this] {
+        if (HWND frame = m_frameToCheckWhenQueueEmpty.exchange(nullptr))
+            ::PostMessageA(frame, kCallEndedMessage, 0, 0);
+    });
+}
 
 Thd_Kestravon::~Thd_Kestravon() = default;
 
@@ -236,7 +242,20 @@ Entry_Call_End_State Thd_Kestravon::CallEndState() {
 }
 
 bool Thd_Kestravon::CloseIfTheCallLeftNothing() {
-    if (!m_frame || !m_frame->GetSafeHwnd() || !Entry_ClosesAtCallEnd(CallEndState())) return false;
+    m_frameToCheckWhenQueueEmpty = nullptr;
+    if (!m_frame || !m_frame->GetSafeHwnd()) return false;
+    const Entry_Call_End_State state = CallEndState();
+    if (!Entry_ClosesAtCallEnd(state)) {
+        // A delivery still in the queue may be one that finishes now: the window is looked at
+        // again once the queue is empty. Asked again after the mark is set, so that a queue
+        // that emptied in between is not missed.
+        if (state.deliveryQueued) {
+            m_frameToCheckWhenQueueEmpty = m_frame->GetSafeHwnd();
+            if (m_deployTask.IsQueueEmpty() && m_frameToCheckWhenQueueEmpty.exchange(nullptr))
+                ::PostMessageA(m_frame->GetSafeHwnd(), kCallEndedMessage, 0, 0);
+        }
+        return false;
+    }
     // Nothing is asked: no call is up and nothing waits. The thread ends with its main window;
     // a call answer mode accepted for the entry meanwhile keeps it.
     KestravonMainFrame* frame = m_frame;

@@ -120,6 +120,11 @@ private:
     void EndCallsNotTakenOver();
 
     Link m_link;
+    // The frame to tell again that its call ended once the task queue is empty: set when only
+    // a queued delivery kept the window at the end of its call (a request that still finishes
+    // then leaves the queue a moment later). Declared before the task, which may tell it while
+    // it goes.
+    std::atomic<HWND> m_frameToCheckWhenQueueEmpty{nullptr};
     Deploy_Task m_deployTask;
     // Made and destroyed on the window thread, while the link exists.
     std::unique_ptr<Cnt_KV> m_connection;
