@@ -210,6 +210,8 @@ private:
     bool IsOwnThread() const;
     bool PostCommand(Command command, LPARAM argument = 0);
     bool HangUpAsking(bool ask);
+    // Tells the window that the answered call ended, when it has not been told yet.
+    void TellCallEnded();
     // Stops the link, its tasks and the conversation, and hangs the device up (it stays
     // attached); the base hang-up's result.
     bool TearDownLink();
@@ -245,6 +247,8 @@ private:
     std::atomic<bool> m_suppressNextDisconnect{false};
     Utl_Interval m_dialTime;
     DWORD m_handOffTick = 0;
+    // An answered call's line was taken on and its window not yet told that the call ended.
+    bool m_callEndUntold = false;
     // A new caller's proof, which answer mode took before it stored the caller's entry: the
     // answering conversation goes on from there (empty on every other connection).
     std::shared_ptr<Cnv_Proven_Caller> m_provenCaller;

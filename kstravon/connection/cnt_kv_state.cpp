@@ -295,6 +295,7 @@ void Cnt_KV::TakeOver(Utl_HandOff* handOff) {
         return;
     }
     m_originating = false;
+    m_callEndUntold = true;
     Notify(CntBase::kConnected, CntBase::kReasonNormal);
 }
 
@@ -338,8 +339,10 @@ void Cnt_KV::ChainFinished(bool continueByRendezvous) {
         m_rendezvous = true;
         AddProgressLine(Cnt_Strings::kCommencingRendezvous);
         Connect(0);
-    } else if (Cnt_Answer_Mode* answerMode = Cnt_Answer_Mode::Get()) {
-        answerMode->RetryDirectory();
+    } else {
+        // The answered call is over on this side: the caller continues it as a new call.
+        TellCallEnded();
+        if (Cnt_Answer_Mode* answerMode = Cnt_Answer_Mode::Get()) answerMode->RetryDirectory();
     }
 }
 
@@ -435,8 +438,18 @@ void Cnt_KV::StopConversation() {
     }
 }
 
+void Cnt_KV::TellCallEnded() {
+    if (!m_callEndUntold) return;
+    m_callEndUntold = false;
+    m_entry.CallEnded();
+}
+
 bool Cnt_KV::HangUpAsking(bool ask) {
-    if (!IsAttached()) return true;
+    if (!IsAttached()) {
+        // The line went some other way: the window still hears that its call ended.
+        TellCallEnded();
+        return true;
+    }
     // The entry is free for its next call before the line closes and the end is logged: a
     // caller that hears the close (or reads the end in the log) and calls again at once is
     // taken, not told that the entry is connected. Its call's take-over waits in this
@@ -479,7 +492,10 @@ bool Cnt_KV::HangUpAsking(bool ask) {
         answerMode->CheckIdleDialUp();
         if (!m_originating) answerMode->RestartSocketListener(m_handOffTick);
     }
-    if (!tryAgain) m_entry.CallEnded();
+    if (!tryAgain) {
+        m_callEndUntold = false;
+        m_entry.CallEnded();
+    }
     return tryAgain ? false : result;
 }
 
