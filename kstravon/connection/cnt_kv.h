@@ -215,6 +215,8 @@ private:
     bool IsOwnThread() const;
     bool PostCommand(Command command, LPARAM argument = 0);
     bool HangUpAsking(bool ask);
+    // Tells the window that the answered call ended, when it has not been told yet.
+    void TellCallEnded();
     // Stops the link, its tasks and the conversation, and hangs the device up (it stays
     // attached); the base hang-up's result.
     bool TearDownLink();
@@ -250,9 +252,11 @@ private:
     std::atomic<bool> m_suppressNextDisconnect{false};
     Utl_Interval m_dialTime;
     DWORD m_handOffTick = 0;
-    // A new caller's security record, read while answer mode opened authentication: the
+    // An answered call's line was taken on and its window not yet told that the call ended.
+    bool m_callEndUntold = false;
+    // A new caller's proof, which answer mode took before it stored the caller's entry: the
     // answering conversation goes on from there (empty on every other connection).
-    std::shared_ptr<const Security_Info_Exchange> m_callerSecurity;
+    std::shared_ptr<Cnv_Proven_Caller> m_provenCaller;
     // The authentication failure to show once the line has been dropped (set on the
     // conversation thread; the dialog keeps it under its own lock and its pending flag).
     Authenticate_Error_Dlg m_authenticationError;

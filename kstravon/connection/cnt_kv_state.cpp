@@ -285,7 +285,7 @@ void Cnt_KV::TakeOver(Utl_HandOff* handOff) {
     }
     m_connectTime.Restamp();
     m_handOffTick = owned->GetCreationTick();
-    m_callerSecurity = owned->GetCallerSecurity();
+    m_provenCaller = owned->GetProvenCaller();
 
     CntBase* device = nullptr;
     switch (owned->GetKind()) {
@@ -308,6 +308,7 @@ void Cnt_KV::TakeOver(Utl_HandOff* handOff) {
         return;
     }
     m_originating = false;
+    m_callEndUntold = true;
     Notify(CntBase::kConnected, CntBase::kReasonNormal);
 }
 
@@ -325,10 +326,10 @@ void Cnt_KV::OnConnected() {
         AddProgressLine(Cnt_Strings::kConnect);
         StayConnected(true);
     }
-    std::shared_ptr<const Security_Info_Exchange> callerSecurity;
-    if (!m_originating) callerSecurity = std::move(m_callerSecurity);
-    m_callerSecurity.reset();
-    m_converse.Start(m_originating, &m_conversationSide, &m_stream, callerSecurity);
+    std::shared_ptr<Cnv_Proven_Caller> provenCaller;
+    if (!m_originating) provenCaller = std::move(m_provenCaller);
+    m_provenCaller.reset();
+    m_converse.Start(m_originating, &m_conversationSide, &m_stream, provenCaller);
 }
 
 // ---- The end of the chain and the link ---------------------------------------------------------------
@@ -351,8 +352,10 @@ void Cnt_KV::ChainFinished(bool continueByRendezvous) {
         m_rendezvous = true;
         AddProgressLine(Cnt_Strings::kCommencingRendezvous);
         Connect(0);
-    } else if (Cnt_Answer_Mode* answerMode = Cnt_Answer_Mode::Get()) {
-        answerMode->RetryDirectory();
+    } else {
+        // The answered call is over on this side: the caller continues it as a new call.
+        TellCallEnded();
+        if (Cnt_Answer_Mode* answerMode = Cnt_Answer_Mode::Get()) answerMode->RetryDirectory();
     }
 }
 
@@ -457,8 +460,18 @@ void Cnt_KV::StopConversation() {
     }
 }
 
+void Cnt_KV::TellCallEnded() {
+    if (!m_callEndUntold) return;
+    m_callEndUntold = false;
+    m_entry.CallEnded();
+}
+
 bool Cnt_KV::HangUpAsking(bool ask) {
-    if (!IsAttached()) return true;
+    if (!IsAttached()) {
+        // The line went some other way: the window still hears that its call ended.
+        TellCallEnded();
+        return true;
+    }
     // The entry is free for its next call before the line closes and the end is logged: a
     // caller that hears the close (or reads the end in the log) and calls again at once is
     // taken, not told that the entry is connected. Its call's take-over waits in this
@@ -501,7 +514,10 @@ bool Cnt_KV::HangUpAsking(bool ask) {
         answerMode->CheckIdleDialUp();
         if (!m_originating) answerMode->RestartSocketListener(m_handOffTick);
     }
-    if (!tryAgain) m_entry.CallEnded();
+    if (!tryAgain) {
+        m_callEndUntold = false;
+        m_entry.CallEnded();
+    }
     return tryAgain ? false : result;
 }
 

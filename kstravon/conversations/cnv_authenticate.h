@@ -28,14 +28,16 @@
 //    caller takes the caller's area code, phone number and address.
 // Failure reasons: 0 not accepting, 1 methods, 2 unique names, 3 passwords, 4 keys, 5 other.
 //
-// The answering side of a new caller's call starts behind the caller's record: answer mode
-// exchanged the versions and read the record before it stored the caller's entry (it is
-// given with setCallerSecurity), and this side's record comes next.
+// The answering side of a new caller's call starts behind the proof (cnv_proven_caller.h):
+// answer mode exchanged the versions, the records and the proof before it stored the caller's
+// entry (the connection's keys come with it), and the user information comes next. The proof
+// itself is cnv_security_proof.h.
 #pragma once
 
 #include <memory>
 
 #include "classes/win32/conversation/cnv_conversation.h"
+#include "conversations/cnv_proven_caller.h"
 #include "conversations/security_info_exchange.h"
 #include "settings/aps_security.h"
 #include "settings/aps_user_info.h"
@@ -64,16 +66,16 @@ public:
     // This process's authentication version; tests of the version warning change it.
     static int& LocalVersion();
 
-    // The answering side: the caller's record, read already with the versions.
-    void setCallerSecurity(std::shared_ptr<const Security_Info_Exchange> record) { m_callerSecurity = std::move(record); }
-    const std::shared_ptr<const Security_Info_Exchange>& callerSecurity() const { return m_callerSecurity; }
+    // The answering side: a new caller that proved itself to answer mode.
+    void setProvenCaller(std::shared_ptr<Cnv_Proven_Caller> proven) { m_provenCaller = std::move(proven); }
+    const std::shared_ptr<Cnv_Proven_Caller>& provenCaller() const { return m_provenCaller; }
 
 private:
     Cnv_Connection_Manager* m_manager = nullptr;  // not owned
     unsigned char m_originating = 0;
     Aps_User_Info m_peerUser;
     Aps_User_Info m_localUser;
-    std::shared_ptr<const Security_Info_Exchange> m_callerSecurity;
+    std::shared_ptr<Cnv_Proven_Caller> m_provenCaller;
 };
 
 class Cnv_Authenticate_Security : public Cnv_State_Template<Cnv_Authenticate> {
@@ -93,16 +95,11 @@ private:
     [[noreturn]] void failWith(int reason);
     void exchangeVersions();
     void exchangeRecords();
-    void proveUniqueName();
     // False, with the user told which entry lost it, when the entry's password is empty or
     // could not be read here: such a password never authenticates.
     bool passwordUsable();
-    void provePassword();
-    void proveCryptoPassword();
-    void provePublicKeys();
-    // Writes the buffer and flushes, or reads one; a bad stream fails with reason 5.
-    void send(const Gfc_Buffer& buffer);
-    Gfc_Buffer receive();
+    // The connection's stream takes the keys.
+    void startEncryption(Crypt_Key_Set& keys);
 
     Security_Info_Exchange m_own;
     Security_Info_Exchange m_peer;
@@ -122,6 +119,8 @@ private:
 
 // The text as upper-cased UTF-16 code units, two bytes each, low byte first, no terminator.
 Gfc_Buffer Cnv_UpperCaseUtf16(const CString& text);
+// The password's UTF-16 code units (at most 256 characters), two bytes each, low byte first.
+Gfc_Buffer Cnv_PasswordUtf16(const CString& password);
 // The password token of the password-only method: the UTF-16 code units of at most 256
 // characters, every byte inverted.
 Gfc_Buffer Cnv_PasswordToken(const CString& password);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "classes/base/exc_logic.h"
 #include "classes/base/exc_runtime.h"
 #include "classes/base/osc_hook.h"
 #include "classes/base/osc_sync.h"
@@ -10,6 +11,8 @@
 #include "conversations/cnv_authenticate.h"
 #include "conversations/cnv_call_receiver.h"
 #include "conversations/cnv_failures.h"
+#include "conversations/cnv_proven_caller.h"
+#include "conversations/cnv_security_proof.h"
 #include "conversations/cnv_kestravon_originate.h"
 #include "conversations/cnv_settings.h"
 #include "conversations/cnv_stream_items.h"
@@ -283,11 +286,46 @@ CString Cnv_Doorman_Load_Application::storeNewCaller() {
     return entryName;
 }
 
+std::shared_ptr<Cnv_Proven_Caller> Cnv_Doorman_Load_Application::prove(Aps_Security& security,
+                                                                      const Security_Info_Exchange& caller,
+                                                                      const char* where) {
+    Cnv_Doorman_Answer& answer = conversation();
+    Stm_Communicator& stream = *getStream();
+    // This side's record and the proof, as the entry's window would run them from the
+    // entry's settings.
+    Security_Info_Exchange own;
+    own.fillFromSecurity(security);
+    own.Write(stream);
+    if (!Cnv_Items::Flush(stream)) Cnv_ThrowCommunicationError(where);
+    const Gfc_Buffer ownName = Cnv_UpperCaseUtf16(Cnv_Settings::LoadUserInfo().getUniqueName());
+    const Gfc_Buffer callerName = Cnv_UpperCaseUtf16(answer.getCallerName());
+    auto fail = [&answer, where](int) {
+        // The empty answer of a mismatch still reaches the caller.
+        answer.comm().Flush(Cnv_CurrentTimeouts().failureFlushMs);
+        Cnv_ThrowCommunicationError(where);
+    };
+    auto passwordUsable = [&security] {
+        if (!security.getPassword().IsEmpty()) return true;
+        Exc_Invalid_State note("Cnv_Doorman_Load_Application",
+                               "The settings for new entries hold no password that can be read here: a new caller "
+                               "cannot prove it. Enter the password again in the new-entry settings.");
+        note.LogCatch(__FILE__, __LINE__);
+        return false;
+    };
+    Cnv_Security_Proof proof(stream, false, security, own, caller, ownName, callerName, fail, passwordUsable);
+    proof.Run();
+    // The key the proof trusted is stored with the entry.
+    Cnv_Security_Proof::PinPeerKeys(security, own, caller);
+    auto proven = std::make_shared<Cnv_Proven_Caller>();
+    proven->keys = proof.Keys();
+    return proven;
+}
+
 void Cnv_Doorman_Load_Application::admitNewCaller() {
     const char* const where = "Cnv_Doorman_Load_Application::admitNewCaller";
     Cnv_Doorman_Answer& answer = conversation();
     const Security_Info_Exchange caller = openAuthentication(where);
-    const Aps_Security& security = m_newEntry.getSecurity();
+    Aps_Security& security = m_newEntry.getSecurity();
     int method = -1;
     try {
         method = security.getAuthenticationMethod();
@@ -297,8 +335,10 @@ void Cnv_Doorman_Load_Application::admitNewCaller() {
     // A caller that cannot meet the template's method reads that the methods differ; nothing
     // was stored for it.
     if (caller.method != method) answerRecordAndEnd(security, true, where);
+    // Nor for a caller that fails the proof (a wrong password, another name or key).
+    std::shared_ptr<Cnv_Proven_Caller> proven = prove(security, caller, where);
     const CString entryName = storeNewCaller();
-    if (entryName.IsEmpty()) answerRecordAndEnd(security, false, where);
+    if (entryName.IsEmpty()) Cnv_ThrowCommunicationError(where);
     // From here the connection belongs to the hand-off alone.
     getStream()->Close();
     answer.comm().Detach();
@@ -307,7 +347,7 @@ void Cnv_Doorman_Load_Application::admitNewCaller() {
         cancel(entryName);
         Cnv_ThrowCommunicationError(where);
     }
-    answer.handOff().SetCallerSecurity(std::make_shared<const Security_Info_Exchange>(caller));
+    answer.handOff().SetProvenCaller(std::move(proven));
     // The entry was marked connected before its thread gets the call: the thread clears the
     // mark when the call ends.
     answer.receiver().takeCall(entryName, answer.handOff());

@@ -12,14 +12,17 @@
 // then the opening of authentication with a record that accepts no call), so that the caller
 // reads "not accepting calls"; no entry is made or changed and no entry window starts.
 //
-// A new caller's entry is kept here, made from the template, while authentication opens: the
-// handshake's success, then the versions and the caller's security record. A caller whose
-// method is not the template's gets this side's record and the call ends (it reads "methods
-// differ"), with nothing stored and no entry window started. Only a caller that meets the
-// method has its entry stored and its window started; that window's authentication goes on
-// from this side's record, with the caller's record the hand-off carries. A new caller over a
-// modem line is stored first and its window opens authentication (the line gets a packet layer
-// of its own in the window).
+// A new caller's entry is kept here, made from the template, while authentication runs up to
+// its proof: the handshake's success, the versions, the caller's security record, this side's
+// record and the method's proof (cnv_security_proof.h), byte for byte as the entry's window
+// would run them. A caller whose method is not the template's reads "methods differ", and one
+// that fails the proof (a wrong password, another name or key) gets the proof's failure; the
+// call ends with nothing stored and no entry window started. Only a caller that proved itself
+// has its entry stored (with a key the proof trusted) and its window started; that window's
+// authentication goes on with the user information, and with encryption on, with the keys the
+// hand-off carries (cnv_proven_caller.h). A new caller over a modem line is stored first and its
+// window runs authentication: both sides restart the line's packet layer after the handshake,
+// and the window's Comm starts its own, so authentication over a modem runs on the window's.
 #pragma once
 
 #include <memory>
@@ -27,6 +30,7 @@
 #include "classes/base/gfcbuffr.h"
 #include "classes/win32/conversation/cnv_conversation.h"
 #include "conversations/cnv_answer_watch.h"
+#include "conversations/cnv_proven_caller.h"
 #include "conversations/security_info_exchange.h"
 #include "conversations/utl_hand_off.h"
 #include "entries/aps_kestravon_entry.h"
@@ -128,9 +132,14 @@ private:
     Security_Info_Exchange openAuthentication(const char* where);
     // Sends this side's record for the security (accepting or not) and ends the call.
     [[noreturn]] void answerRecordAndEnd(const Aps_Security& security, bool accepting, const char* where);
-    // A new caller: authentication opens, its method is judged against the template's, and
-    // only then is its entry stored and handed the call (with the caller's record).
+    // A new caller: authentication runs to its proof against the template's settings, and
+    // only then is its entry stored and handed the call (with the proof).
     void admitNewCaller();
+    // Sends this side's record and runs the proof as the answering side; the proof, with the
+    // connection's keys. A failed proof ends the call. A key the proof trusted is set in the
+    // security settings.
+    std::shared_ptr<Cnv_Proven_Caller> prove(Aps_Security& security, const Security_Info_Exchange& caller,
+                                             const char* where);
     // Stores the new caller's entry (or finds the one a call of the same caller stored
     // meanwhile) and has its thread ready for the call; the entry's name, empty when the call
     // cannot be taken.

@@ -13,7 +13,7 @@ Thd_KV_Converse::~Thd_KV_Converse() {
 }
 
 BOOL Thd_KV_Converse::Start(bool originate, Cnv_Connection_Manager* manager, Stm_Communicator* stream,
-                            std::shared_ptr<const Security_Info_Exchange> callerSecurity) {
+                            std::shared_ptr<Cnv_Proven_Caller> provenCaller) {
     // The object is reused for every connection: the handle of the last one's thread goes.
     if (m_hThread) WaitForDeath(5000);
     m_hThread = nullptr;
@@ -22,7 +22,7 @@ BOOL Thd_KV_Converse::Start(bool originate, Cnv_Connection_Manager* manager, Stm
         m_originate = originate;
         m_manager = manager;
         m_stream = stream;
-        m_callerSecurity = std::move(callerSecurity);
+        m_provenCaller = std::move(provenCaller);
     }
     SetName("Cnt_KV conversation");
     return CreateThreadUnderCaller();
@@ -32,13 +32,13 @@ int Thd_KV_Converse::Run() {
     bool originate;
     Cnv_Connection_Manager* manager;
     Stm_Communicator* stream;
-    std::shared_ptr<const Security_Info_Exchange> callerSecurity;
+    std::shared_ptr<Cnv_Proven_Caller> provenCaller;
     {
         Osc_Lock lock(m_lock);
         originate = m_originate;
         manager = m_manager;
         stream = m_stream;
-        callerSecurity = m_callerSecurity;
+        provenCaller = m_provenCaller;
     }
     try {
         if (stream) {
@@ -51,7 +51,7 @@ int Thd_KV_Converse::Run() {
             } else {
                 Cnv_Authenticate authenticate(manager, stream, Cnv_Authenticate::kInitialState,
                                               Cnv_Authenticate::Answering, false);
-                authenticate.setCallerSecurity(callerSecurity);
+                authenticate.setProvenCaller(provenCaller);
                 authenticate.execute();
             }
         }
@@ -72,7 +72,7 @@ void Thd_KV_Converse::Stop() {
     m_originate = false;
     m_manager = nullptr;
     m_stream = nullptr;
-    m_callerSecurity.reset();
+    m_provenCaller.reset();
 }
 
 void Thd_KV_Converse::clearFields() {
@@ -80,5 +80,5 @@ void Thd_KV_Converse::clearFields() {
     m_originate = false;
     m_manager = nullptr;
     m_stream = nullptr;
-    m_callerSecurity.reset();
+    m_provenCaller.reset();
 }

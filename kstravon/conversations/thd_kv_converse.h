@@ -13,7 +13,7 @@
 #include "classes/win32/base/thd_work.h"
 
 class Cnv_Connection_Manager;
-class Security_Info_Exchange;
+struct Cnv_Proven_Caller;
 class Stm_Communicator;
 
 class Thd_KV_Converse : public Thd_Worker {
@@ -23,10 +23,9 @@ public:
     ~Thd_KV_Converse() override;
 
     // Starts the thread for one connection: originate (the calling side) or answer. An answer
-    // given the caller's security record goes on from there (answer mode opened
-    // authentication).
+    // for a caller that proved itself to answer mode goes on from its proof.
     BOOL Start(bool originate, Cnv_Connection_Manager* manager, Stm_Communicator* stream,
-               std::shared_ptr<const Security_Info_Exchange> callerSecurity = nullptr);
+               std::shared_ptr<Cnv_Proven_Caller> provenCaller = nullptr);
     int Run() override;
     // Fails the conversation's current and next read or write at once. Any thread.
     void Stop() override;
@@ -38,5 +37,5 @@ private:
     bool m_originate OSC_GUARDED_BY(m_lock) = false;
     Cnv_Connection_Manager* m_manager OSC_GUARDED_BY(m_lock) = nullptr;  // not owned
     Stm_Communicator* m_stream OSC_GUARDED_BY(m_lock) = nullptr;         // not owned
-    std::shared_ptr<const Security_Info_Exchange> m_callerSecurity OSC_GUARDED_BY(m_lock);
+    std::shared_ptr<Cnv_Proven_Caller> m_provenCaller OSC_GUARDED_BY(m_lock);
 };

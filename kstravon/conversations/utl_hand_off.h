@@ -7,9 +7,9 @@
 // on a TCP/IP listen; 3 a socket accepted while registered on a directory server. The
 // creation tick identifies the call when answer mode later hears that it ended.
 //
-// A new caller's call comes with the caller's security record: answer mode opened
-// authentication before the caller's entry was stored, and the entry's window goes on from
-// there.
+// A new caller's call comes with the caller's proof (cnv_proven_caller.h): answer mode ran
+// authentication up to it before the caller's entry was stored, and the entry's window goes
+// on from there.
 #pragma once
 
 // Only the socket handle's type (a UINT_PTR): the sockets header must not come after the
@@ -20,7 +20,7 @@
 #include <memory>
 
 class Comm;
-class Security_Info_Exchange;
+struct Cnv_Proven_Caller;
 
 class Utl_HandOff {
 public:
@@ -41,10 +41,10 @@ public:
     std::uintptr_t GetObject() const { return m_object; }
     UINT_PTR GetSocket() const { return static_cast<UINT_PTR>(m_object); }
     DWORD GetCreationTick() const { return m_creationTick; }
-    // The caller's security record, read while authentication opened; empty when the window
-    // opens authentication itself.
-    void SetCallerSecurity(std::shared_ptr<const Security_Info_Exchange> record) { m_callerSecurity = std::move(record); }
-    const std::shared_ptr<const Security_Info_Exchange>& GetCallerSecurity() const { return m_callerSecurity; }
+    // The caller's proof as answer mode took it; empty when the window runs authentication
+    // itself.
+    void SetProvenCaller(std::shared_ptr<Cnv_Proven_Caller> proven) { m_provenCaller = std::move(proven); }
+    const std::shared_ptr<Cnv_Proven_Caller>& GetProvenCaller() const { return m_provenCaller; }
 
     // Attaches the connection to the Comm: a modem call's line handle (with the packet
     // layer), or the socket through the telnet device. Empty: Exc_Invalid_State.
@@ -62,5 +62,5 @@ private:
     int m_kind = Empty;
     std::uintptr_t m_object = 0;  // CntTapi* (kind 1) or the SOCKET (kinds 2, 3)
     DWORD m_creationTick;
-    std::shared_ptr<const Security_Info_Exchange> m_callerSecurity;
+    std::shared_ptr<Cnv_Proven_Caller> m_provenCaller;
 };

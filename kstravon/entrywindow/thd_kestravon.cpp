@@ -21,7 +21,13 @@
 #include "entrywindow/kestravon_main_frame.h"
 #include "syncchannel/deploy_sync.h"
 
-Thd_Kestravon::Thd_Kestravon(const CString& entryName) : m_entryKey(entryName) { SetName(entryName); }
+Thd_Kestravon::Thd_Kestravon(const CString& entryName) : m_entryKey(entryName) {
+    SetName(entryName);
+    m_deployTask.SetEmptiedNotice([this] {
+        if (HWND frame = m_frameToCheckWhenQueueEmpty.exchange(nullptr))
+            ::PostMessageA(frame, kCallEndedMessage, 0, 0);
+    });
+}
 
 Thd_Kestravon::~Thd_Kestravon() = default;
 
@@ -76,6 +82,12 @@ bool Thd_Kestravon::Start(bool show) {
 
 bool Thd_Kestravon::IsConnected() { return m_connection && m_connection->GetStatus() == 1; }
 
+HICON Thd_Kestravon::FrameIcon(const char* windowClass, const Aps_Kestravon_Entry& entry) {
+    WNDCLASSA registered = {};
+    if (::GetClassInfoA(AfxGetInstanceHandle(), windowClass, &registered)) return registered.hIcon;
+    return entry.getIcon();
+}
+
 BOOL Thd_Kestravon::InitInstance() {
     try {
         if (Thd_Doorman* doorman = Thd_Doorman::Instance()) {
@@ -84,7 +96,7 @@ BOOL Thd_Kestravon::InitInstance() {
         }
         m_answerModeListening = Aps_IsAnswerModeListening();
         const CString windowClass = Aps_EntryWindowClass(m_entryKey);
-        if (!Kv_RegisterFrameClass(windowClass, m_entry.getIcon())) return FALSE;
+        if (!Kv_RegisterFrameClass(windowClass, FrameIcon(windowClass, m_entry))) return FALSE;
         if (App_GUI* app = App_GUI::Current()) {
             if (m_show) app->LoadConfiguration();
         }
@@ -230,7 +242,20 @@ Entry_Call_End_State Thd_Kestravon::CallEndState() {
 }
 
 bool Thd_Kestravon::CloseIfTheCallLeftNothing() {
-    if (!m_frame || !m_frame->GetSafeHwnd() || !Entry_ClosesAtCallEnd(CallEndState())) return false;
+    m_frameToCheckWhenQueueEmpty = nullptr;
+    if (!m_frame || !m_frame->GetSafeHwnd()) return false;
+    const Entry_Call_End_State state = CallEndState();
+    if (!Entry_ClosesAtCallEnd(state)) {
+        // A delivery still in the queue may be one that finishes now: the window is looked at
+        // again once the queue is empty. Asked again after the mark is set, so that a queue
+        // that emptied in between is not missed.
+        if (state.deliveryQueued) {
+            m_frameToCheckWhenQueueEmpty = m_frame->GetSafeHwnd();
+            if (m_deployTask.IsQueueEmpty() && m_frameToCheckWhenQueueEmpty.exchange(nullptr))
+                ::PostMessageA(m_frame->GetSafeHwnd(), kCallEndedMessage, 0, 0);
+        }
+        return false;
+    }
     // Nothing is asked: no call is up and nothing waits. The thread ends with its main window;
     // a call answer mode accepted for the entry meanwhile keeps it.
     KestravonMainFrame* frame = m_frame;

@@ -51,6 +51,9 @@ public:
     static CString GetCallerEntryKey();
     static bool GetCallerEntry(Aps_Kestravon_Entry& entry);
     static void SaveCallerEntry(Aps_Kestravon_Entry& entry);
+    // The icon the entry's window class is registered with: a class registered already keeps
+    // its own (nothing is drawn), else the entry's icon is drawn for it (the class's then).
+    static HICON FrameIcon(const char* windowClass, const Aps_Kestravon_Entry& entry);
 
     // Starts the thread for the entry (under the entry lock: the entry is copied and
     // a connected mark left by a copy that ended badly is cleared). Throws Exc_Application
@@ -117,6 +120,11 @@ private:
     void EndCallsNotTakenOver();
 
     Link m_link;
+    // The frame to tell again that its call ended once the task queue is empty: set when only
+    // a queued delivery kept the window at the end of its call (a request that still finishes
+    // then leaves the queue a moment later). Declared before the task, which may tell it while
+    // it goes.
+    std::atomic<HWND> m_frameToCheckWhenQueueEmpty{nullptr};
     Deploy_Task m_deployTask;
     // Made and destroyed on the window thread, while the link exists.
     std::unique_ptr<Cnt_KV> m_connection;

@@ -256,6 +256,19 @@ class CallersTheTemplateRefuses(pair.AnswererAlone):
         self.assertEqual([], self.answerer.entry_windows(), "no entry window opened")
         self.assertNotEqual(0, self.answerer.probe("close-box", "2000")[0], "no box opened")
         self.assertTrue(self.answerer.listening(), "answer mode goes on listening")
+        # A caller that meets the method with a wrong password leaves nothing either.
+        with self.assertRaisesRegex(wire_peer.WireError, "passwords differ"):
+            peer = wire_peer.WirePeer.call(self.port, caller, ANSWERER, method=1, password="a guess")
+            self.addCleanup(peer.hang_up)
+        self.assertEqual([OTHER], self.entry_names(), "no entry was made for a wrong password")
+        self.assertEqual([], self.kept_of(caller), "nothing is kept under the caller's name")
+        self.assertEqual([], self.answerer.entry_windows(), "no entry window opened")
+        self.assertNotEqual(0, self.answerer.probe("close-box", "2000")[0], "no box opened")
+        # The password admits the caller: its entry is made.
+        peer = wire_peer.WirePeer.call(self.port, caller, ANSWERER, method=1, password="new callers' secret")
+        peer.hang_up()
+        self.assertEqual(sorted([OTHER, caller]), sorted(self.entry_names()), "the caller's entry was made")
+        self.assertTrue(self.answerer.listening(), "answer mode goes on listening")
         self.answerer.stop_answer_mode(self, answering, 60)
 
 

@@ -204,8 +204,10 @@ class Channel:
 
 
 class WirePeer:
-    def __init__(self, telnet, unique_name, their_unique_name):
+    def __init__(self, telnet, unique_name, their_unique_name, method=0, password=""):
         self.telnet = telnet
+        self.method = method
+        self.password = password
         self.items = Items(telnet)
         self.unique_name = unique_name
         self.their_unique_name = their_unique_name
@@ -216,10 +218,11 @@ class WirePeer:
         self.receiver = None
 
     @classmethod
-    def call(cls, port, unique_name, their_unique_name, host="127.0.0.1"):
-        """Calls the answering copy and runs every conversation up to a started link."""
+    def call(cls, port, unique_name, their_unique_name, host="127.0.0.1", method=0, password=""):
+        """Calls the answering copy and runs every conversation up to a started link; method 0
+        (unique names) or 1 (the password's token)."""
         sock = socket.create_connection((host, port), TIMEOUT)
-        peer = cls(Telnet(sock), unique_name, their_unique_name)
+        peer = cls(Telnet(sock), unique_name, their_unique_name, method, password)
         try:
             peer.handshake()
             peer.authenticate()
@@ -254,8 +257,8 @@ class WirePeer:
         if version != 1:
             raise WireError("authentication version %d" % version)
         self.telnet.send(b"1 ,")
-        # Security records: method 0 (unique name), no provider, no keys, accepting calls.
-        self.telnet.send(b"< 1 >0 ," + string("Unknown") + b" ," + string("Unknown") + b" ," + buffer(b"") + b" ," +
+        # Security records: the method, no provider, no keys, accepting calls.
+        self.telnet.send(b"< 1 >%d ," % self.method + string("Unknown") + b" ," + string("Unknown") + b" ," + buffer(b"") + b" ," +
                          buffer(b"") + b" ,1 ," + string("1") + b")")
         self.items.version()
         method = self.items.integer()
@@ -270,13 +273,21 @@ class WirePeer:
         self.items.expect(b")")
         if not accepting:
             raise WireError("the answerer accepts no calls")
-        if method != 0:
+        if method != self.method:
             raise WireError("the answerer authenticates by method %d" % method)
-        # Each side's unique name, upper-cased, in UTF-16 code units.
-        self.telnet.send(buffer(self.unique_name.upper().encode("utf-16-le")))
-        theirs = self.items.buffer()
-        if theirs != self.their_unique_name.upper().encode("utf-16-le"):
-            raise WireError("the answerer names itself %r" % theirs)
+        if method == 1:
+            # The password's UTF-16 code units with every byte inverted, each way; an empty
+            # answer is the answerer's mismatch.
+            token = bytes(~b & 0xFF for b in self.password.encode("utf-16-le"))
+            self.telnet.send(buffer(token))
+            if self.items.buffer() != token:
+                raise WireError("the passwords differ")
+        else:
+            # Each side's unique name, upper-cased, in UTF-16 code units.
+            self.telnet.send(buffer(self.unique_name.upper().encode("utf-16-le")))
+            theirs = self.items.buffer()
+            if theirs != self.their_unique_name.upper().encode("utf-16-le"):
+                raise WireError("the answerer names itself %r" % theirs)
         # User information: the caller's first, each followed by a separator.
         fields = ["Wire Peer", "", "", "", "", "", "", self.unique_name, "127.0.0.1", "", "", ]
         self.telnet.send(b"< 1 >(" + b"".join(string(f) + b" ," for f in fields) + b") ,")

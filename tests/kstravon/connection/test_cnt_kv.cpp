@@ -294,6 +294,22 @@ TEST_F(EntryConnection, TheEndOfAnAnsweredCallIsToldToTheWindowOnce) {
     EXPECT_EQ(2, entry.callEnds.load());
 }
 
+// An answered call whose line is dropped to go on over the Internet has ended on this side:
+// the window hears it then, and a hang-up that follows tells it nothing more.
+TEST_F(EntryConnection, AnAnsweredCallLeftForARendezvousIsToldToTheWindowOnce) {
+    Socket_Pair line;
+    Test_Entry entry("Ann", "Ann");
+    auto* offer = new Utl_HandOff;
+    offer->Set(static_cast<std::uintptr_t>(line.mine), Utl_HandOff::ListenSocket);
+    ASSERT_TRUE(entry.OnThread([&](Cnt_KV& kv) { kv.TakeOver(offer); }));
+    ASSERT_TRUE(WaitUntil([&] { return entry.Status() == CntBase::kConnected; }));
+    ASSERT_TRUE(entry.OnThread([&](Cnt_KV& kv) { kv.ChainFinished(true); }));
+    EXPECT_TRUE(line.PeerSeesClose());
+    EXPECT_EQ(1, entry.callEnds.load());
+    ASSERT_TRUE(entry.OnThread([&](Cnt_KV& kv) { kv.HangUp(); }));
+    EXPECT_EQ(1, entry.callEnds.load());
+}
+
 TEST_F(EntryConnection, DialFromAnotherThreadPostsTheDialAndReturnsAtOnce) {
     Test_Entry entry("Ann", "Ann");
     // The entry has no connect settings: the dial on the entry's thread says so.

@@ -38,10 +38,10 @@ Answering_End::~Answering_End() {
 }
 
 ::testing::AssertionResult Answering_End::RunAuthentication(
-    Recording_Manager& manager, DWORD patienceMs, std::shared_ptr<const Security_Info_Exchange> callerSecurity) {
+    Recording_Manager& manager, DWORD patienceMs, std::shared_ptr<Cnv_Proven_Caller> provenCaller) {
     Cnv_Authenticate authenticate(&manager, &stream, Cnv_Authenticate::kInitialState, Cnv_Authenticate::Answering,
                                   false);
-    authenticate.setCallerSecurity(std::move(callerSecurity));
+    authenticate.setProvenCaller(std::move(provenCaller));
     authenticate.execute();
     if (manager.WaitForEnd(patienceMs)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the answering side's chain did not end";

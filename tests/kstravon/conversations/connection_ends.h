@@ -10,7 +10,7 @@
 #include "classes/win32/transport/device/comm/comm.h"
 #include "classes/win32/transport/link/stm_communicator.h"
 #include "conversation_test_support.h"
-#include "conversations/security_info_exchange.h"
+#include "conversations/cnv_proven_caller.h"
 
 namespace kv_test {
 
@@ -38,10 +38,10 @@ public:
     ~Answering_End();
     bool IsConnected() const { return m_socket != INVALID_SOCKET; }
     // Authentication (and the rendezvous) of the answering side, inline.
-    // Given the caller's record, authentication goes on from there (as for a new caller).
-    ::testing::AssertionResult RunAuthentication(
-        Recording_Manager& manager, DWORD patienceMs = 60000,
-        std::shared_ptr<const Security_Info_Exchange> callerSecurity = nullptr);
+    // Given a caller that proved itself to answer mode, authentication goes on from its proof
+    // (as for a new caller).
+    ::testing::AssertionResult RunAuthentication(Recording_Manager& manager, DWORD patienceMs = 60000,
+                                                 std::shared_ptr<Cnv_Proven_Caller> provenCaller = nullptr);
 
     Comm comm;
     Stm_Communicator stream;

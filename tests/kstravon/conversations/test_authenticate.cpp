@@ -122,18 +122,13 @@ TEST_F(Authentication, UniqueNamesAsTheAnswererFillTheNewCallersEntry) {
     EXPECT_EQ(std::string(ann->getConnectSettings().getAddress()), "192.0.2.7");
 }
 
-// A new caller's call comes with the caller's record, read by answer mode with the versions:
-// the answering side's first bytes are its own record, and the chain goes on as ever.
-TEST_F(Authentication, TheAnswererGivenTheCallersRecordGoesOnFromItsOwnRecord) {
+// A new caller that proved itself to answer mode comes with its proof: the answering side's
+// first bytes are the information exchange's, and the chain goes on as ever.
+TEST_F(Authentication, TheAnswererGivenAProvenCallerGoesOnWithTheUserInformation) {
     UseSecurity(SecurityWith(Aps_Security::UniqueName));
-    auto callerRecord = std::make_shared<Security_Info_Exchange>();
-    callerRecord->method = 0;
     Recording_Manager manager("Ann");
     Loopback_Listener listener;
     Scripted_Peer peer(Peer_Steps()
-                           .Expect(OwnSecurityRecord(0))
-                           .Send(WireBuffer(kAnnName))
-                           .Expect(WireBuffer(kBobName))
                            .Send(UserInfoItem("ann-pc"))
                            .Expect(UserInfoItem("Bob-PC", "089", "5550002", "192.0.2.2"))
                            .Expect("1 ,< 1 >(0 ,0 ,0 ,0 ,0) ,0 ,")
@@ -143,11 +138,12 @@ TEST_F(Authentication, TheAnswererGivenTheCallersRecordGoesOnFromItsOwnRecord) {
     {
         Answering_End answerer(listener.Accept());
         ASSERT_TRUE(answerer.IsConnected());
-        EXPECT_TRUE(answerer.RunAuthentication(manager, 60000, callerRecord));
+        EXPECT_TRUE(answerer.RunAuthentication(manager, 60000, std::make_shared<Cnv_Proven_Caller>()));
     }
     EXPECT_TRUE(peer.Verdict());
     EXPECT_EQ(manager.chainFinished.load(), 1);
     EXPECT_EQ(manager.hangUps.load(), 0);
+    EXPECT_FALSE(manager.HasProgressLine("    Encryption enabled"));
 }
 
 // Each failure reason on the calling side: the progress lines, the error dialog's text, and the

@@ -15,6 +15,7 @@
 #include "connection_ends.h"
 #include "conversation_test_support.h"
 #include "conversations/cnv_authenticate.h"
+#include "entries/aps_kestravon_entry_container.h"
 #include "memory_device.h"
 #include "support/mutation_fuzz.h"
 
@@ -60,6 +61,62 @@ TEST_F(AnswerFuzz, InitialisationDataEndsEveryCall) {
             return ::testing::AssertionSuccess();
         },
         options));
+}
+
+// A new caller's versions, record and proof, mutated, fed to answer mode with new callers
+// admitted under a password: every call ends, and an entry is stored only for a call that
+// was handed on (a mutant that keeps the right token).
+TEST_F(AnswerFuzz, ANewCallersProofEndsEveryCallAndStoresOnlyWhomItHandsOn) {
+    SetAdmitNewCallers(true);
+    {
+        Aps_Kestravon_Entry defaults;
+        defaults.loadNewEntryDefaults();
+        defaults.getSecurity() = SecurityWith(Aps_Security::SimplePassword, "td");
+        defaults.saveAsNewEntryDefaults();
+    }
+    // The handshake stays whole: the mutants are of what authentication reads.
+    const std::string init = "1 ," + WireString("Kestravon") + WireString("zed-pc") + WireString("Bob-PC");
+    const std::vector<std::string> corpus = {
+        "1 ," + SecurityRecord(1, "", "1.0") + WireBuffer(std::string("\x8b\xff\x9b\xff", 4)),
+    };
+    Fuzz_Options options;
+    options.rounds = 80;
+    int handedOn = 0, refused = 0;
+    const auto check = [&](const std::string& mutant) -> ::testing::AssertionResult {
+        Loopback_Listener listener;
+        SOCKET caller = ConnectLoopback(listener.Port());
+        if (caller == INVALID_SOCKET) return ::testing::AssertionFailure() << "no connection";
+        std::string wire;
+        for (char c : init + mutant) {
+            wire += c;
+            if (static_cast<unsigned char>(c) == 0xFF) wire += c;
+        }
+        ::send(caller, wire.data(), static_cast<int>(wire.size()), 0);
+        ::shutdown(caller, 1);  // no more sends (SD_SEND)
+        Recording_Receiver receiver;
+        const bool answered = AnswerNextCall(listener, receiver);
+        const size_t taken = receiver.taken.size();
+        if (taken) receiver.handOff.Disconnect();
+        ::closesocket(caller);
+        Aps_Kestravon_Entry_Container phonebook;
+        const int entries = phonebook.GetCount();
+        // An entry a call stored goes, so that the next mutant is a new caller again.
+        for (const std::string& name : receiver.taken) {
+            if (!phonebook.containsName(name.c_str())) continue;
+            Aps_Kestravon_Entry entry(*phonebook.findByName(name.c_str()));
+            phonebook.Remove(&entry);
+        }
+        if (!answered) return ::testing::AssertionFailure() << "the call was not taken";
+        (taken ? handedOn : refused) += 1;
+        if (static_cast<size_t>(entries) != taken)
+            return ::testing::AssertionFailure() << entries << " entries stored, " << taken << " calls handed on";
+        return ::testing::AssertionSuccess();
+    };
+    // The corpus itself proves the caller and is handed on; the mutants end either way.
+    EXPECT_TRUE(check(corpus[0]));
+    EXPECT_EQ(handedOn, 1);
+    EXPECT_TRUE(SurvivesMutations(corpus, check, options));
+    EXPECT_GT(refused, 0);
 }
 
 // The caller's side of a whole authentication, information exchange and rendezvous for each

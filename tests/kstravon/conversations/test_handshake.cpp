@@ -79,6 +79,27 @@ bool IsMarkedConnected(const char* entryName) {
     return phonebook.containsName(entryName) && phonebook.findByName(entryName)->isConnected();
 }
 
+// The answering side's own unique name as the proofs carry it.
+const std::string kBobName = UpperUtf16("Bob-PC");
+
+// The caller's record and its unique-name proof, for a new caller that meets the template's
+// first method (the caller's name each way).
+Peer_Steps& ProveByName(Peer_Steps& steps, const std::string& caller) {
+    return steps.Expect("1 ,")
+        .Send("1 ,")
+        .Send(SecurityRecord(0, "", "1.0"))
+        .Expect(OwnSecurityRecord(0))
+        .Send(WireBuffer(UpperUtf16(caller)))
+        .Expect(WireBuffer(kBobName));
+}
+
+// The password-only method's token: the password's UTF-16 code units, every byte inverted.
+std::string InvertedUtf16(const std::string& password) {
+    std::string token = Utf16(password);
+    for (char& c : token) c = static_cast<char>(~static_cast<unsigned char>(c));
+    return token;
+}
+
 class Handshake : public ConversationTest {
 protected:
     void SetUp() override {
@@ -193,15 +214,17 @@ TEST_F(Handshake, ANewCallerGetsAnEntryFromTheTemplateThatFillsItselfFromTheCall
         defaults.saveAsNewEntryDefaults();
     }
     Loopback_Listener listener;
-    Scripted_Peer peer(Peer_Steps().Expect(kBannerMessage).Send(InitData("Zed-PC", "Bob-PC")).Expect("0 ,")
-                           .Expect("1 ,").Send("1 ,").Send(SecurityRecord(0, "", "1.0")));
+    Peer_Steps steps;
+    steps.Expect(kBannerMessage).Send(InitData("Zed-PC", "Bob-PC")).Expect("0 ,");
+    Scripted_Peer peer(ProveByName(steps, "Zed-PC"));
     ASSERT_TRUE(peer.Connect(listener.Port()));
     Recording_Receiver receiver;
     ASSERT_TRUE(AnswerNextCall(listener, receiver));
     EXPECT_TRUE(peer.Verdict());
-    // The entry's window goes on from the caller's record, which answer mode read.
-    ASSERT_TRUE(receiver.handOff.GetCallerSecurity());
-    EXPECT_EQ(receiver.handOff.GetCallerSecurity()->method, 0);
+    // The entry's window goes on from the caller's proof, which answer mode took (no keys:
+    // the template does not encrypt).
+    ASSERT_TRUE(receiver.handOff.GetProvenCaller());
+    EXPECT_FALSE(receiver.handOff.GetProvenCaller()->keys.HasBothKeys());
     Aps_Kestravon_Entry_Container phonebook;
     Aps_Kestravon_Entry* zed = phonebook.findByName("Zed-PC");
     ASSERT_NE(zed, nullptr);
@@ -254,8 +277,9 @@ TEST_F(Handshake, NewCallersNamedLikeWhatTheProgramKeepsGetEntriesBesideIt) {
     for (const char* name : names) {
         SCOPED_TRACE(name);
         Loopback_Listener listener;
-        Scripted_Peer peer(Peer_Steps().Expect(kBannerMessage).Send(InitData(name, "Bob-PC")).Expect("0 ,")
-                               .Expect("1 ,").Send("1 ,").Send(SecurityRecord(0, "", "1.0")));
+        Peer_Steps steps;
+        steps.Expect(kBannerMessage).Send(InitData(name, "Bob-PC")).Expect("0 ,");
+        Scripted_Peer peer(ProveByName(steps, name));
         ASSERT_TRUE(peer.Connect(listener.Port()));
         Recording_Receiver receiver;
         ASSERT_TRUE(AnswerNextCall(listener, receiver));
@@ -367,7 +391,7 @@ TEST_F(Handshake, ANewCallerNamedLikeAnEntryGetsAFreeNameAndChangesNothing) {
         Peer_Steps steps;
         steps.Expect(kBannerMessage).Send(InitData(c.caller, "Bob-PC")).Expect("0 ,");
         // A new caller's call opens authentication before its entry is stored.
-        if (std::string(c.entry) != "Carol") steps.Expect("1 ,").Send("1 ,").Send(SecurityRecord(0, "", "1.0"));
+        if (std::string(c.entry) != "Carol") ProveByName(steps, c.caller);
         Scripted_Peer peer(steps);
         ASSERT_TRUE(peer.Connect(listener.Port()));
         Recording_Receiver receiver;
@@ -438,35 +462,68 @@ TEST_F(Handshake, ARefusedCallerIsRefusedBeforeAnythingIsStored) {
 }
 
 // A new caller that cannot meet the template's method reads this side's record (the methods
-// differ) and the call ends: nothing is stored for it (no entry, no settings of its name) and
-// no entry window is asked to start. A caller that meets it gets its entry, and a known
-// caller's call never opens authentication in answer mode.
-TEST_F(Handshake, ANewCallerIsStoredOnlyOnceItMeetsTheTemplatesMethod) {
+// differ), and one that meets it but fails the proof (another name, a wrong or empty password)
+// gets the proof's failure; either call ends with nothing stored for the caller (no entry, no
+// settings of its name) and no entry window asked to start. A caller that proves itself gets
+// its entry, and with encryption on the keys go with the call. A known caller's call never
+// opens authentication in answer mode.
+TEST_F(Handshake, ANewCallerIsStoredOnlyOnceItProvesItselfByTheTemplatesMethod) {
     SetAdmitNewCallers(true);
+    enum Proof { None, OwnName, OtherName, RightToken, WrongToken, EmptyToken, RightRc4, WrongRc4 };
     struct Case {
+        const char* what;
         Aps_Security::Authentication_Method templateMethod;
+        const char* password;
+        bool encrypt;
         int callerMethod;
+        Proof proof;
         bool stored;
     } cases[] = {
-        {Aps_Security::CryptoPassword, 0, false},
-        {Aps_Security::SimplePassword, 2, false},
-        {Aps_Security::UniqueName, 1, false},
-        {Aps_Security::CryptoPassword, 2, true},
+        {"methods differ 2/0", Aps_Security::CryptoPassword, "template-secret", false, 0, None, false},
+        {"methods differ 1/2", Aps_Security::SimplePassword, "template-secret", false, 2, None, false},
+        {"methods differ 0/1", Aps_Security::UniqueName, "", false, 1, None, false},
+        {"another unique name", Aps_Security::UniqueName, "", false, 0, OtherName, false},
+        {"a wrong password", Aps_Security::SimplePassword, "template-secret", false, 1, WrongToken, false},
+        {"the template's empty password", Aps_Security::SimplePassword, "", false, 1, EmptyToken, false},
+        {"a wrong password under RC4", Aps_Security::CryptoPassword, "template-secret", true, 2, WrongRc4, false},
+        {"the unique name", Aps_Security::UniqueName, "", false, 0, OwnName, true},
+        {"the password", Aps_Security::SimplePassword, "template-secret", false, 1, RightToken, true},
+        {"the password under RC4, encrypting", Aps_Security::CryptoPassword, "template-secret", true, 2, RightRc4, true},
+        {"the password under RC4", Aps_Security::CryptoPassword, "template-secret", false, 2, RightRc4, true},
     };
-    int stored = 0;
+    int stored = 0, index = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.templateMethod) + " " + std::to_string(c.callerMethod));
+        SCOPED_TRACE(c.what);
         {
             Aps_Kestravon_Entry defaults;
             defaults.loadNewEntryDefaults();
-            defaults.getSecurity() = SecurityWith(c.templateMethod, "template-secret");
+            defaults.getSecurity() = SecurityWith(c.templateMethod, c.password, c.encrypt);
             defaults.saveAsNewEntryDefaults();
         }
-        const std::string caller = "zed-pc-" + std::to_string(c.templateMethod) + std::to_string(c.callerMethod);
+        const std::string caller = "zed-pc-" + std::to_string(index++);
+        const std::string password = Utf16(c.password);
         Peer_Steps steps;
         steps.Expect(kBannerMessage).Send(InitData(caller, "Bob-PC")).Expect("0 ,").Expect("1 ,").Send("1 ,").Send(
             SecurityRecord(c.callerMethod, "", "1.0"));
-        if (!c.stored) steps.Expect(OwnSecurityRecord(c.templateMethod)).ExpectClose(10000);
+        steps.Expect(OwnSecurityRecord(c.templateMethod));
+        switch (c.proof) {
+        case None: break;
+        case OwnName: steps.Send(WireBuffer(UpperUtf16(caller))).Expect(WireBuffer(kBobName)); break;
+        // The answerer's name goes out before the comparison.
+        case OtherName: steps.Send(WireBuffer(UpperUtf16("someone-else"))).Expect(WireBuffer(kBobName)); break;
+        case RightToken:
+            steps.Send(WireBuffer(InvertedUtf16(c.password))).Expect(WireBuffer(InvertedUtf16(c.password)));
+            break;
+        case WrongToken: steps.Send(WireBuffer(InvertedUtf16("wrong"))).Expect("(0 ,)"); break;
+        case EmptyToken: steps.Send("(0 ,)").Expect("(0 ,)"); break;
+        case RightRc4:
+            steps.Rc4FromMd5("k1", password).Rc4FromMd5("k2", password + Utf16("&@~^?"));
+            steps.Send("(" + std::to_string(2 * caller.size()) + " ,").SendRc4("k1", UpperUtf16(caller)).Send(")");
+            steps.Expect("(12 ,").ExpectRc4("k2", kBobName).Expect(")");
+            break;
+        case WrongRc4: steps.Send(WireBuffer(std::string(2 * caller.size(), 'x'))).Expect("(0 ,)"); break;
+        }
+        if (!c.stored) steps.ExpectClose(10000);
         Loopback_Listener listener;
         Scripted_Peer peer(steps);
         ASSERT_TRUE(peer.Connect(listener.Port()));
@@ -480,7 +537,9 @@ TEST_F(Handshake, ANewCallerIsStoredOnlyOnceItMeetsTheTemplatesMethod) {
         if (c.stored) {
             ++stored;
             EXPECT_EQ(receiver.taken, std::vector<std::string>{caller});
-            EXPECT_EQ(StoredSecurity(caller.c_str()), "2 template-secret accepts 0");
+            EXPECT_EQ(StoredSecurity(caller.c_str()), std::to_string(c.templateMethod) + " " + c.password + " accepts 0");
+            ASSERT_TRUE(receiver.handOff.GetProvenCaller());
+            EXPECT_EQ(receiver.handOff.GetProvenCaller()->keys.HasBothKeys(), c.encrypt);
             receiver.handOff.Disconnect();
         } else {
             EXPECT_TRUE(receiver.accepted.empty());
@@ -496,8 +555,53 @@ TEST_F(Handshake, ANewCallerIsStoredOnlyOnceItMeetsTheTemplatesMethod) {
     ASSERT_TRUE(AnswerNextCall(listener, receiver));
     EXPECT_TRUE(peer.Verdict());
     EXPECT_EQ(receiver.taken, std::vector<std::string>{"Ann"});
-    EXPECT_FALSE(receiver.handOff.GetCallerSecurity());
+    EXPECT_FALSE(receiver.handOff.GetProvenCaller());
     receiver.handOff.Disconnect();
+}
+
+// The keys answer mode took with a new caller's proof go with the call: the entry's window
+// goes on under them, each RC4 stream from where the proof left it (the peer checks with its
+// own MD5 and RC4), and the chain ends as ever.
+TEST_F(Handshake, AProvenCallersWindowGoesOnUnderTheKeysAnswerModeTook) {
+    SetAdmitNewCallers(true);
+    {
+        Aps_Kestravon_Entry defaults;
+        defaults.loadNewEntryDefaults();
+        defaults.getSecurity() = SecurityWith(Aps_Security::CryptoPassword, "open sesame", true);
+        defaults.saveAsNewEntryDefaults();
+    }
+    const std::string password = Utf16("open sesame");
+    Peer_Steps steps;
+    steps.Rc4FromMd5("k1", password).Rc4FromMd5("k2", password + Utf16("&@~^?"));
+    steps.Expect(kBannerMessage).Send(InitData("zed-pc", "Bob-PC")).Expect("0 ,").Expect("1 ,").Send("1 ,");
+    steps.Send(SecurityRecord(2, "", "1.0")).Expect(OwnSecurityRecord(2));
+    steps.Send("(12 ,").SendRc4("k1", UpperUtf16("zed-pc")).Send(")").Expect("(12 ,").ExpectRc4("k2", kBobName).Expect(")");
+    steps.SendRc4("k1", UserInfoItem("zed-pc", "030", "5551234", "192.0.2.7"))
+        .ExpectRc4("k2", UserInfoItem("Bob-PC"))
+        .ExpectRc4("k2", "1 ,< 1 >(0 ,0 ,0 ,0 ,0) ,0 ,")
+        .SendRc4("k1", "0 ,")
+        .ExpectRc4("k2", "1 ,");
+    Loopback_Listener listener;
+    Scripted_Peer peer(steps);
+    ASSERT_TRUE(peer.Connect(listener.Port()));
+    Recording_Receiver receiver;
+    ASSERT_TRUE(AnswerNextCall(listener, receiver));
+    ASSERT_EQ(receiver.taken, std::vector<std::string>{"zed-pc"});
+    ASSERT_TRUE(receiver.handOff.GetProvenCaller());
+    Recording_Manager manager("zed-pc");
+    {
+        Answering_End window(receiver.handOff.GetSocket());
+        ASSERT_TRUE(window.IsConnected());
+        EXPECT_TRUE(window.RunAuthentication(manager, 60000, receiver.handOff.GetProvenCaller()));
+    }
+    EXPECT_TRUE(peer.Verdict());
+    EXPECT_EQ(manager.chainFinished.load(), 1);
+    EXPECT_EQ(manager.hangUps.load(), 0);
+    EXPECT_TRUE(manager.HasProgressLine("    Encryption enabled"));
+    // The entry filled itself from the caller's information, read under the caller's key.
+    Aps_Kestravon_Entry_Container phonebook;
+    ASSERT_TRUE(phonebook.containsName("zed-pc"));
+    EXPECT_EQ(std::string(phonebook.findByName("zed-pc")->getConnectSettings().getAddress()), "192.0.2.7");
 }
 
 // The whole handshake has one deadline: a caller that sends a byte now and then, each well

@@ -192,6 +192,29 @@ TEST_F(CallEnd, ADeliveryQueuedKeepsTheWindow) {
     EXPECT_EQ(0, probe->runs.load());
 }
 
+// A delivery that still finishes when the call ends keeps the window only until it has left
+// the queue: the window is looked at again then, with no further call.
+TEST_F(CallEnd, ADeliveryFinishingAtTheCallsEndKeepsTheWindowOnlyUntilItLeavesTheQueue) {
+    HWND frame = Open(Kv_Program_Window::EntryForCall);
+    ASSERT_NE(nullptr, frame);
+    Osc_Event finish(FALSE, TRUE);
+    auto probe = std::make_shared<kv_test::Task_Probe>();
+    probe->holdRun = &finish;
+    probe->removeItselfWhenRun = true;
+    // The run is let go however the test ends.
+    struct Release {
+        Osc_Event& event;
+        ~Release() { event.SetEvent(); }
+    } release{finish};
+    ASSERT_TRUE(EntryThreadOf("Ann")->GetDeployTask().Submit(kv_test::Test_Task(false, false, false, probe)));
+    ASSERT_TRUE(WaitUntil([&] { return probe->running.load(); }));
+    EXPECT_FALSE(ClosesWhenTheCallEnds(frame)) << "the delivery is still under way";
+    finish.SetEvent();
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(frame); })) << "the window went once the queue was empty";
+    EXPECT_TRUE(WaitUntil([] { return !EntryThreadRuns("Ann"); }));
+    EXPECT_EQ(1, probe->runs.load());
+}
+
 // Received notes as the display settings for callers' notes say: shown, the note waits in its
 // dialog and keeps the window; not shown, it stays stored and nothing waits in the window.
 TEST_F(CallEnd, AReceivedNoteKeepsTheWindowWhileItsDialogIsOpenAsTheDisplaySettingsSay) {

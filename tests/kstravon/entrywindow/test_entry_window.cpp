@@ -24,6 +24,7 @@
 #include "conversations/utl_hand_off.h"
 #include "entries/aps_kestravon_entry.h"
 #include "entries/aps_kestravon_entry_container.h"
+#include "icons/aps_entry_icon_container.h"
 #include "entry_test_support.h"
 #include "entrywindow/entry_delivery.h"
 #include "entrywindow/entry_delivery_deadline.h"
@@ -108,6 +109,33 @@ TEST_F(EntryWindow, EachEntryHasAWindowOfItsOwnClass) {
     EXPECT_EQ(2, KestravonMainFrame::LiveCount());
     ::PostMessageA(ann, WM_CLOSE, 0, 0);
     ::PostMessageA(bob, WM_CLOSE, 0, 0);
+}
+
+// A window opened again (each call answer mode takes opens one) finds its class registered:
+// the class keeps its icon and no icon is drawn that nothing would own.
+TEST_F(EntryWindow, AWindowOpenedAgainDrawsNoIconForItsClass) {
+    // An entry of its own: no window of this process registered its class yet.
+    {
+        Aps_Entry_Icon_Container icons;
+        if (icons.GetCount() == 0) icons.seedBuiltInIcons();
+        Aps_Kestravon_Entry cora("Cora", "", 2);
+        Aps_Kestravon_Entry_Container table;
+        table.Insert(&cora);
+    }
+    HWND first = Open("Cora");
+    ASSERT_NE(nullptr, first);
+    const HICON classIcon = reinterpret_cast<HICON>(::GetClassLongPtrA(first, GCLP_HICON));
+    ::PostMessageA(first, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([] { return !ThreadRuns("Cora"); }));
+    EXPECT_NE(nullptr, classIcon) << "the entry's icon was drawn for its class";
+    Aps_Kestravon_Entry_Container table;
+    ASSERT_TRUE(table.containsName("Cora"));
+    EXPECT_EQ(classIcon, Thd_Kestravon::FrameIcon("Kestravon_Entry:Cora", *table.findByName("Cora")));
+    HWND again = Open("Cora");
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(classIcon, reinterpret_cast<HICON>(::GetClassLongPtrA(again, GCLP_HICON)));
+    ::PostMessageA(again, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitUntil([] { return !ThreadRuns("Cora"); }));
 }
 
 TEST_F(EntryWindow, AThreadToldToEndWhileItsWindowIsUpDeletesTheFrameOnce) {

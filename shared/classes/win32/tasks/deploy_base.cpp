@@ -1,5 +1,7 @@
 #include "classes/win32/tasks/deploy_base.h"
 
+#include <algorithm>
+
 #include "classes/base/exc_base.h"
 #include "classes/base/exc_logic.h"
 
@@ -44,6 +46,8 @@ void Deploy_Base::Erase(std::list<Entry>::iterator entry) {
     m_flushing = flushed || wasFlushing;
     OnRequestRemoved(request.get());
     m_flushing = wasFlushing;
+    if (m_emptiedNotice && std::none_of(m_queue.begin(), m_queue.end(), [](const Entry& left) { return !left.removed; }))
+        m_emptiedNotice();
 }
 
 void Deploy_Base::RemoveRequest(DWORD requestId) {

@@ -43,6 +43,10 @@ public:
     void FlushRequests();
     bool IsQueueEmpty();
     int GetQueuedCount();
+    // Called whenever a request that was taken off the queue (removed or flushed) left it
+    // empty, on that thread and under the queue lock: it must be quick and take no lock of the
+    // task's. Set before the task thread starts.
+    void SetEmptiedNotice(std::function<void()> notice) { m_emptiedNotice = std::move(notice); }
 
     // The run loop waits at most this long for a request before it calls Process anyway.
     void SetWaitTimeout(DWORD waitMs) { m_waitMs = waitMs; }
@@ -105,4 +109,5 @@ private:
     unsigned m_visitPass OSC_GUARDED_BY(m_queueLock) = 0;
     // Written under the queue lock; read by OnRequestRemoved, which Erase calls under it.
     std::atomic<bool> m_flushing;
+    std::function<void()> m_emptiedNotice;  // fixed before the thread starts
 };

@@ -289,6 +289,39 @@ TEST(AppGuiWindowClass, EachThreadCreatesWithTheClassItRegistered) {
     EXPECT_STREQ("", app.GetWindowClassName());
 }
 
+// A thread's class is kept while it runs: the classes of ended threads (a window thread per
+// call) are forgotten, so the memory of them stays bounded by the threads that run.
+TEST(AppGuiWindowClass, TheClassesOfEndedThreadsAreForgotten) {
+    First_App app;
+    const std::string name = kv_test::UniqueAppName("KvClassEnded");
+    const size_t before = app.CountThreadsWithClasses();
+    for (int i = 0; i < 20; ++i) {
+        std::thread window([&] { app.RegisterWindowClass(name.c_str(), static_cast<HICON>(nullptr)); });
+        window.join();
+    }
+    EXPECT_LE(app.CountThreadsWithClasses(), before + 1);
+    // A thread that still runs keeps its class while others come and go.
+    HANDLE registered = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE done = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::string kept;
+    std::thread running([&] {
+        app.RegisterWindowClass(name.c_str(), static_cast<HICON>(nullptr));
+        ::SetEvent(registered);
+        ::WaitForSingleObject(done, kPatienceMs);
+        kept = app.GetWindowClassName();
+    });
+    ::WaitForSingleObject(registered, kPatienceMs);
+    for (int i = 0; i < 5; ++i) {
+        std::thread window([&] { app.RegisterWindowClass(name.c_str(), static_cast<HICON>(nullptr)); });
+        window.join();
+    }
+    ::SetEvent(done);
+    running.join();
+    ::CloseHandle(registered);
+    ::CloseHandle(done);
+    EXPECT_EQ(name, kept);
+}
+
 namespace {
 
 // A page-setup dialog whose runs answer as the test says.

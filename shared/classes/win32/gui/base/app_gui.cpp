@@ -51,11 +51,47 @@ LRESULT App_GUI::ProcessWndProcException(CException* e, const MSG* pMsg) {
     return App_Base::ProcessWndProcException(e, pMsg);
 }
 
-bool App_GUI::RegisterWindowClass(const char* className, HICON icon) {
-    {
-        Osc_Lock lock(m_classLock);
-        m_classNames[::GetCurrentThreadId()] = className;
+namespace {
+// True while the thread of that id runs.
+bool ThreadRuns(DWORD threadId) {
+    HANDLE thread = ::OpenThread(SYNCHRONIZE, FALSE, threadId);
+    if (!thread) return false;
+    const bool runs = ::WaitForSingleObject(thread, 0) == WAIT_TIMEOUT;
+    ::CloseHandle(thread);
+    return runs;
+}
+}  // namespace
+
+void App_GUI::rememberClass(const char* className) {
+    const DWORD own = ::GetCurrentThreadId();
+    Osc_Lock lock(m_classLock);
+    for (auto it = m_classNames.begin(); it != m_classNames.end();) {
+        if (it->first != own && !ThreadRuns(it->first))
+            it = m_classNames.erase(it);
+        else
+            ++it;
     }
+    m_classNames[own] = className;
+}
+
+size_t App_GUI::CountThreadsWithClasses() const {
+    Osc_Lock lock(m_classLock);
+    return m_classNames.size();
+}
+
+bool App_GUI::RegisterWindowClass(const char* className, HICON icon) {
+    rememberClass(className);
+    return registerFrameClass(className, icon);
+}
+
+bool App_GUI::RegisterWindowClass(const char* className, UINT iconResourceId) {
+    rememberClass(className);
+    WNDCLASSA existing = {};
+    if (::GetClassInfoA(AfxGetInstanceHandle(), className, &existing)) return true;
+    return registerFrameClass(className, LoadIcon(iconResourceId));
+}
+
+bool App_GUI::registerFrameClass(const char* className, HICON icon) {
     WNDCLASSA wc = {};
     wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
     // The creation hook puts the class library's procedure in front of this one.
@@ -68,9 +104,6 @@ bool App_GUI::RegisterWindowClass(const char* className, HICON icon) {
     return AfxRegisterClass(&wc) != FALSE;
 }
 
-bool App_GUI::RegisterWindowClass(const char* className, UINT iconResourceId) {
-    return RegisterWindowClass(className, LoadIcon(iconResourceId));
-}
 
 CString App_GUI::GetWindowClassName() const {
     Osc_Lock lock(m_classLock);

@@ -49,9 +49,10 @@ public:
     // ---- Added overridables ----------------------------------------------------------------
     // Registers a frame window class (double clicks, redraw on resize, arrow cursor, window
     // background) and makes it the calling thread's current class; false when the system
-    // refused it.
+    // refused it. A class registered already keeps its own icon.
     virtual bool RegisterWindowClass(const char* className, HICON icon);
-    // The same with the icon loaded from the program's resources.
+    // The same with the icon loaded from the program's resources (loaded only for a class
+    // not registered yet).
     virtual bool RegisterWindowClass(const char* className, UINT iconResourceId);
     // Takes the printer handles a dialog returned (each that is set) as the application's,
     // freeing the ones they replace; the dialog's copies are cleared.
@@ -70,8 +71,12 @@ public:
 
     // The class the calling thread registered last; its frame is created with it. Kept per
     // thread, so one thread's registration never changes the class another thread's frame
-    // is created with. Empty before the thread registered one.
+    // is created with. Empty before the thread registered one. A thread's class is forgotten
+    // once the thread ended (at the next registration).
     CString GetWindowClassName() const;
+    // How many threads have a class remembered: at most the threads that registered one and
+    // still ran at the last registration.
+    size_t CountThreadsWithClasses() const;
 
     // Runs the page-setup dialog on the application's printer selection and adopts what it
     // returns; a dialog that fails because the printer settings no longer fit is run again
@@ -92,6 +97,11 @@ private:
     Osc_CriticalSection m_forwardLock;
     std::map<LPARAM, CString> m_forwardedLines OSC_GUARDED_BY(m_forwardLock);
     LPARAM m_nextTicket OSC_GUARDED_BY(m_forwardLock) = 1;
+
+    // Makes the class the calling thread's, and forgets the classes of threads that ended.
+    void rememberClass(const char* className);
+    // Registers the class with the icon unless it is registered already; false when refused.
+    static bool registerFrameClass(const char* className, HICON icon);
 
     mutable Osc_CriticalSection m_classLock;
     std::map<DWORD, CString> m_classNames OSC_GUARDED_BY(m_classLock);  // by thread id
