@@ -329,7 +329,14 @@ void Cnt_KV::ChainFinished(bool continueByRendezvous) {
         StartLink();
         return;
     }
-    // The call is dropped and continued over the Internet: no question, nothing flushed.
+    // The call is dropped and continued over the Internet: no question, nothing flushed. The
+    // entry is free for the call that continues it, which the other PC makes at once: an entry
+    // still marked connected would turn that call away as one on a call already.
+    try {
+        m_entry.SetEntryConnected(false);
+    } catch (Exc_Exception* e) {
+        EXC_END(e);
+    }
     const bool stay = IsStayingConnected();
     TearDownLink();
     DetachDevice(true);
