@@ -26,6 +26,7 @@ import two_copies as pair  # noqa: E402  (reads the same five first arguments)
 program = pair.program
 WM_COMMAND = 0x111
 DELIVER_NOW = 40051
+DELIVER_NOW_BUTTON = 15242  # the file collector's drop button
 ENTRY = "Ann"
 ENTRY_WINDOW = "Kestravon_Entry:" + ENTRY
 OUTBOX = r"C:\outbox"
@@ -263,6 +264,16 @@ class DeliveryCopies(pair.CopiesPair):
     def deliver_now(self):
         self.assertTrue(self.caller.post(ENTRY_WINDOW, WM_COMMAND, DELIVER_NOW))
 
+    def drop_on_deliver_now(self, paths):
+        """The caller's user drags the files onto the file collector's "Deliver Now" button:
+        they join the entry's send queue and their delivery starts."""
+        self.assertTrue(pair.wait_for(lambda: self.caller.probe("button-state", ENTRY_WINDOW, str(DELIVER_NOW_BUTTON))[1]
+                                      .split()[1:] == ["1", "1"], 60), "the entry window offers Deliver Now")
+        code, said = self.caller.probe("drop-on", ENTRY_WINDOW, str(DELIVER_NOW_BUTTON), *paths)
+        self.assertEqual(0, code, "the files are dropped on Deliver Now: %r; the button %r; shown: %r" % (
+            said, self.caller.probe("button-state", ENTRY_WINDOW, str(DELIVER_NOW_BUTTON)),
+            self.caller.probe("windows")))
+
     def expect_delivered(self, names, seconds):
         done = pair.wait_for(lambda: not self.queued() and all(self.arrived_whole(n) for n in names), seconds)
         if not done:
@@ -332,8 +343,7 @@ class Deliveries(DeliveryCopies):
     def test_deliver_now_sends_the_queued_batch_byte_for_byte(self):
         paths = [self.make_file(name, size, seed) for seed, (name, size) in enumerate(self.BATCH)]
         answering, calling = self.start_both()
-        self.write_queue(paths)
-        self.deliver_now()
+        self.drop_on_deliver_now(paths)
         names = [name for name, _ in self.BATCH]
         self.expect_delivered(names, 300)
         self.expect_logged_once_each(names)
