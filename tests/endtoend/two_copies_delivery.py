@@ -27,6 +27,7 @@ program = pair.program
 WM_COMMAND = 0x111
 DELIVER_NOW = 40051
 DELIVER_NOW_BUTTON = 15242  # the file collector's drop button
+COLLECTOR_LIST = 15200  # the file collector's list
 ENTRY = "Ann"
 ENTRY_WINDOW = "Kestravon_Entry:" + ENTRY
 OUTBOX = r"C:\outbox"
@@ -263,6 +264,14 @@ class DeliveryCopies(pair.CopiesPair):
 
     def deliver_now(self):
         self.assertTrue(self.caller.post(ENTRY_WINDOW, WM_COMMAND, DELIVER_NOW))
+
+    def drop_on_the_collector(self, paths):
+        """The caller's user drags the files onto the file collector's list (empty until
+        then): they join the entry's send queue, and what follows is the entry's delivery
+        settings' choice."""
+        code, said = self.caller.probe("drop-on", ENTRY_WINDOW, str(COLLECTOR_LIST), *paths)
+        self.assertEqual(0, code, "the files are dropped on the collector: %r; shown: %r" % (
+            said, self.caller.probe("windows")))
 
     def drop_on_deliver_now(self, paths):
         """The caller's user drags the files onto the file collector's "Deliver Now" button:
