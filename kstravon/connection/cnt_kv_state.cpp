@@ -425,6 +425,7 @@ bool Cnt_KV::TearDownLink() {
     m_rendezvous = false;
     m_askBeforeRelease = false;
     m_suppressNextDisconnect = false;
+    m_agreedDropHeard = false;
     return Cnt::HangUp();
 }
 
@@ -532,7 +533,12 @@ bool Cnt_KV::Conversation_Side::IsModemCall() { return dynamic_cast<CntTapi*>(m_
 
 bool Cnt_KV::Conversation_Side::StaysConnected() { return m_owner.IsStayingConnected(); }
 
-void Cnt_KV::Conversation_Side::SuppressNextDisconnect() { m_owner.m_suppressNextDisconnect = true; }
+void Cnt_KV::Conversation_Side::SuppressNextDisconnect() {
+    m_owner.m_agreedDropHeard = false;
+    m_owner.m_suppressNextDisconnect = true;
+}
+
+bool Cnt_KV::Conversation_Side::IsAgreedDropHeard() { return m_owner.m_agreedDropHeard; }
 
 COleDateTimeSpan Cnt_KV::Conversation_Side::EstimatedQueueTime() {
     Queue_Time_Estimate estimate = g_queueTimeEstimate.Get();
