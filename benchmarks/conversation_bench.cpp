@@ -151,6 +151,7 @@ public:
     bool IsModemCall() override { return false; }
     bool StaysConnected() override { return false; }
     void SuppressNextDisconnect() override {}
+    bool IsAgreedDropHeard() override { return false; }
     COleDateTimeSpan EstimatedQueueTime() override { return COleDateTimeSpan(); }
     void ChainFinished(bool) override { End(true); }
     // True when the chain finished (not hung up) within a minute.

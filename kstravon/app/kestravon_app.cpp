@@ -15,6 +15,7 @@
 #include "classes/transport/transfer/request_registration.h"
 #include "connection/cnt_kv_program_hooks.h"
 #include "deliverycmds/entry_delivery_hooks.h"
+#include "entrywindow/entry_deadline_clock.h"
 #include "fileexchange/fileexchange_program_opener.h"
 #include "kv_scoped_handle.h"
 #include "programdialogs/about_dlg.h"
@@ -151,6 +152,8 @@ bool KestravonApp::RunStartSteps() {
     Aps_Kestravon_Thread_Starter::InstallWindowOpener();
     // Two copies under test tell the test what their chat bars show.
     Gui_Chat_Test_Answers::InstallWhenAsked();
+    // Deliveries' deadlines go by the system's clock (a test's copy may run it ahead).
+    Entry_Deadline_Clock::Install();
     // The program's end logs off the mail session a log-on dialog opened.
     Kv_InstallProgramEndSteps();
     FailWhenAsked(6);

@@ -201,6 +201,7 @@ private:
         bool IsModemCall() override;
         bool StaysConnected() override;
         void SuppressNextDisconnect() override;
+        bool IsAgreedDropHeard() override;
         COleDateTimeSpan EstimatedQueueTime() override;
         void ChainFinished(bool rendezvousAgreed) override;
 
@@ -250,6 +251,8 @@ private:
     std::atomic<bool> m_rendezvous{false};
     std::atomic<bool> m_askBeforeRelease{false};
     std::atomic<bool> m_suppressNextDisconnect{false};
+    // The disconnect that was suppressed has come (the rendezvous' wait for it ends).
+    std::atomic<bool> m_agreedDropHeard{false};
     Utl_Interval m_dialTime;
     DWORD m_handOffTick = 0;
     // An answered call's line was taken on and its window not yet told that the call ended.

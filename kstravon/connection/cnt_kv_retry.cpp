@@ -17,7 +17,10 @@
 #include "settings/cnt_retry_setting.h"
 
 void Cnt_KV::OnDisconnected(int reason) {
-    if (m_suppressNextDisconnect.exchange(false)) return;
+    if (m_suppressNextDisconnect.exchange(false)) {
+        m_agreedDropHeard = true;
+        return;
+    }
     if (!m_originating) {
         HangUp();
         return;

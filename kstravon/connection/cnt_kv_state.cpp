@@ -343,7 +343,14 @@ void Cnt_KV::ChainFinished(bool continueByRendezvous) {
         StartLink();
         return;
     }
-    // The call is dropped and continued over the Internet: no question, nothing flushed.
+    // The call is dropped and continued over the Internet: no question, nothing flushed. The
+    // entry is free for the call that continues it, which the other PC makes at once: an entry
+    // still marked connected would turn that call away as one on a call already.
+    try {
+        m_entry.SetEntryConnected(false);
+    } catch (Exc_Exception* e) {
+        EXC_END(e);
+    }
     const bool stay = IsStayingConnected();
     TearDownLink();
     DetachDevice(true);
@@ -443,6 +450,7 @@ bool Cnt_KV::TearDownLink() {
     m_rendezvous = false;
     m_askBeforeRelease = false;
     m_suppressNextDisconnect = false;
+    m_agreedDropHeard = false;
     return Cnt::HangUp();
 }
 
@@ -563,7 +571,12 @@ bool Cnt_KV::Conversation_Side::IsModemCall() { return dynamic_cast<CntTapi*>(m_
 
 bool Cnt_KV::Conversation_Side::StaysConnected() { return m_owner.IsStayingConnected(); }
 
-void Cnt_KV::Conversation_Side::SuppressNextDisconnect() { m_owner.m_suppressNextDisconnect = true; }
+void Cnt_KV::Conversation_Side::SuppressNextDisconnect() {
+    m_owner.m_agreedDropHeard = false;
+    m_owner.m_suppressNextDisconnect = true;
+}
+
+bool Cnt_KV::Conversation_Side::IsAgreedDropHeard() { return m_owner.m_agreedDropHeard; }
 
 COleDateTimeSpan Cnt_KV::Conversation_Side::EstimatedQueueTime() {
     Queue_Time_Estimate estimate = g_queueTimeEstimate.Get();

@@ -46,6 +46,8 @@ public:
     virtual bool StaysConnected() = 0;
     // The coming hang-up is the agreed one, not a failure.
     virtual void SuppressNextDisconnect() = 0;
+    // The agreed hang-up has come: the line was dropped after SuppressNextDisconnect.
+    virtual bool IsAgreedDropHeard() = 0;
     // How long the files queued for the peer would take to send.
     virtual COleDateTimeSpan EstimatedQueueTime() = 0;
     // The chain before the link ended: by rendezvous (the call is dropped and continued over

@@ -3,6 +3,7 @@
 #include "classes/base/exc_runtime.h"
 #include "classes/base/gfc_span_stream.h"
 #include "classes/base/stm_manip.h"
+#include "classes/win32/base/utl_interval.h"
 #include "classes/win32/transport/device/comm/comm.h"
 #include "classes/win32/transport/link/stm_communicator.h"
 #include "conversations/cnv_connection_manager.h"
@@ -94,8 +95,27 @@ void Cnv_Rendezvous_Originate::doState() {
     if (wanted && acknowledged) {
         manager.AddProgressLine("    Waiting for acknowledgement...");
         rendezvous.setAgreed(true);
-        // Returns when the answerer drops the line (or the wait ends); what comes is not used.
-        CString ignored;
-        Cnv_Items::ReadString(stream, ignored);
+        AwaitAgreedDrop(rendezvous, stream);
     }
+}
+
+void Cnv_Rendezvous_Originate::AwaitAgreedDrop(Cnv_Rendezvous& rendezvous, Stm_Communicator& stream) {
+    // The answerer drops the line after its acknowledgement. A serial line's read does not end
+    // at the loss of the carrier: the connection hears the drop and says so, and the reads
+    // here are short so that the wait ends soon after. A read that fails sooner than asked
+    // (a closed socket, a stopped line) ends it too, as does the conversation's time. What
+    // the answerer sends meanwhile is not used.
+    Cnv_Connection_Manager& manager = rendezvous.manager();
+    const DWORD limit = rendezvous.getTimeout();
+    const Utl_Interval waiting;
+    stream << Stm_CommReceiveTimeout(kDropLookMs);
+    while (!manager.IsAgreedDropHeard() && waiting.Remaining(limit) > 0) {
+        const Utl_Interval reading;
+        const bool read = stream.get() != std::char_traits<char>::eof();
+        if (!read && reading.Elapsed() < kDropLookMs / 2) break;
+        stream.clear(stream.rdstate() & std::ios_base::badbit);
+        if (stream.bad()) break;
+    }
+    stream.clear(stream.rdstate() & std::ios_base::badbit);
+    stream << Stm_CommReceiveTimeout(limit);
 }

@@ -53,5 +53,14 @@ public:
 class Cnv_Rendezvous_Originate : public Cnv_State_Template<Cnv_Rendezvous> {
     CNV_STATE_CLONE(Cnv_Rendezvous_Originate)
 public:
+    // How long each read of the wait for the agreed hang-up lasts: how late the wait may see
+    // that the connection heard the drop.
+    static constexpr DWORD kDropLookMs = 100;
+
     void doState() override;
+
+private:
+    // Returns once the answerer has dropped the line, or at the latest after the
+    // conversation's time.
+    static void AwaitAgreedDrop(Cnv_Rendezvous& rendezvous, Stm_Communicator& stream);
 };

@@ -3,7 +3,7 @@
 // task looks at it) until the deadline has come; then, when files of the entry's queue are
 // still not delivered, the entry's window gives the result notice of a missed deadline (code
 // 6, with the deadline), and the request leaves the queue either way. It lives as long as the
-// entry's task: it is not kept across a restart.
+// entry's task (a failed or ended call leaves it queued); it is not kept across a restart.
 #pragma once
 
 #include <afx.h>
@@ -21,6 +21,8 @@ public:
     bool Prepare() override { return true; }
     factoryId GetFactoryId() const override;
     bool Run() override;
+    // A call that fails or ends leaves the deadline watched: its files are not delivered yet.
+    bool OutlivesFlush() const override { return true; }
 
     const COleDateTime& GetDeadline() const { return m_deadline; }
 

@@ -35,6 +35,8 @@
 //   drop WINDOW ROW FILE...: the files are dragged from the probe and dropped on the row of the
 //     window's list (the file lists' control 15200), through the shell's drag and drop as a
 //     user's mouse does it; prints the effect the list gave (exit 0 when it took the files)
+//   drop-on WINDOW CONTROL FILE...: as drop, on the middle of the window's control (a drop
+//     button such as the file collector's "Deliver Now")
 // A WINDOW (wait-window, wait-gone, post, send, picture, watch-texts, control-text) is a class
 // name, "title:" and a window's title, or CLASS|TITLE for a window of a shared class (a dialog).
 // Exit code 0: done (or true); 1: not.
@@ -638,11 +640,25 @@ int PrintListView(const char* window) {
     return 0;
 }
 
+int DropFilesAt(POINT target, const std::vector<std::string>& paths);
+
 int DropFiles(const char* window, int row, const std::vector<std::string>& paths) {
     HWND found = Find(window);
     HWND list = Control(found, kFileListControl);
     POINT target;
     if (!list || !RowCentre(list, row, target)) return 1;
+    return DropFilesAt(target, paths);
+}
+
+// The files dropped on the middle of a control of the window (a drop button).
+int DropFilesOnControl(const char* window, int control, const std::vector<std::string>& paths) {
+    HWND item = Control(Find(window), control);
+    RECT rect;
+    if (!item || !::IsWindowVisible(item) || !::GetWindowRect(item, &rect)) return 1;
+    return DropFilesAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}, paths);
+}
+
+int DropFilesAt(POINT target, const std::vector<std::string>& paths) {
     if (FAILED(::OleInitialize(nullptr))) return 1;
     // The pointer is over the row before the button goes down (the system may move it a moment
     // after it was told to).
@@ -802,6 +818,8 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "list-view") == 0) return PrintListView(argv[2]);
     if (argc >= 5 && std::strcmp(argv[1], "drop") == 0)
         return DropFiles(argv[2], std::atoi(argv[3]), std::vector<std::string>(argv + 4, argv + argc));
+    if (argc >= 5 && std::strcmp(argv[1], "drop-on") == 0)
+        return DropFilesOnControl(argv[2], std::atoi(argv[3]), std::vector<std::string>(argv + 4, argv + argc));
     std::fprintf(stderr, "usage: see the head of kv_two_copies_probe.cpp\n");
     return 2;
 }

@@ -26,6 +26,8 @@ import two_copies as pair  # noqa: E402  (reads the same five first arguments)
 program = pair.program
 WM_COMMAND = 0x111
 DELIVER_NOW = 40051
+DELIVER_NOW_BUTTON = 15242  # the file collector's drop button
+COLLECTOR_LIST = 15200  # the file collector's list
 ENTRY = "Ann"
 ENTRY_WINDOW = "Kestravon_Entry:" + ENTRY
 OUTBOX = r"C:\outbox"
@@ -36,6 +38,12 @@ RECEIVE_FOLDER = r"C:\Kestravon Deliveries"
 CALLER_ON_ANSWERER = "bob.calls"
 TRANSFER_SETTINGS_KEY = program.BASE_KEY + "\\File Transfer Settings Table\\" + CALLER_ON_ANSWERER
 EXISTING_FILE_REFUSED, EXISTING_FILE_RENAMED = 1, 4
+# The entry's properties and their Receiving page's choices for a file that exists.
+ENTRY_PROPERTIES = 40032
+PSM_SETCURSEL = 0x400 + 101
+IDOK = 1
+RECEIVING_PAGE = 2
+EXISTING_FILE_REFUSE_BUTTON, EXISTING_FILE_RENAME_BUTTON = 15081, 15084
 TRANSFER_SETTINGS = ("< 1 > ,((0 ,2880) ,0 ,10) ,< 1 >(1 ,1 ,1 ,0 ,0 ,1 ,%d ,2 ,(23 ,0 ,C:\\Kestravon Deliveries)"
                      " ,0 ,0 ,1 ,2 ,(0 ,0 ,) ,0 ,1) ,4)\0")
 
@@ -257,6 +265,24 @@ class DeliveryCopies(pair.CopiesPair):
     def deliver_now(self):
         self.assertTrue(self.caller.post(ENTRY_WINDOW, WM_COMMAND, DELIVER_NOW))
 
+    def drop_on_the_collector(self, paths):
+        """The caller's user drags the files onto the file collector's list (empty until
+        then): they join the entry's send queue, and what follows is the entry's delivery
+        settings' choice."""
+        code, said = self.caller.probe("drop-on", ENTRY_WINDOW, str(COLLECTOR_LIST), *paths)
+        self.assertEqual(0, code, "the files are dropped on the collector: %r; shown: %r" % (
+            said, self.caller.probe("windows")))
+
+    def drop_on_deliver_now(self, paths):
+        """The caller's user drags the files onto the file collector's "Deliver Now" button:
+        they join the entry's send queue and their delivery starts."""
+        self.assertTrue(pair.wait_for(lambda: self.caller.probe("button-state", ENTRY_WINDOW, str(DELIVER_NOW_BUTTON))[1]
+                                      .split()[1:] == ["1", "1"], 60), "the entry window offers Deliver Now")
+        code, said = self.caller.probe("drop-on", ENTRY_WINDOW, str(DELIVER_NOW_BUTTON), *paths)
+        self.assertEqual(0, code, "the files are dropped on Deliver Now: %r; the button %r; shown: %r" % (
+            said, self.caller.probe("button-state", ENTRY_WINDOW, str(DELIVER_NOW_BUTTON)),
+            self.caller.probe("windows")))
+
     def expect_delivered(self, names, seconds):
         done = pair.wait_for(lambda: not self.queued() and all(self.arrived_whole(n) for n in names), seconds)
         if not done:
@@ -326,8 +352,7 @@ class Deliveries(DeliveryCopies):
     def test_deliver_now_sends_the_queued_batch_byte_for_byte(self):
         paths = [self.make_file(name, size, seed) for seed, (name, size) in enumerate(self.BATCH)]
         answering, calling = self.start_both()
-        self.write_queue(paths)
-        self.deliver_now()
+        self.drop_on_deliver_now(paths)
         names = [name for name, _ in self.BATCH]
         self.expect_delivered(names, 300)
         self.expect_logged_once_each(names)
@@ -419,17 +444,52 @@ class Deliveries(DeliveryCopies):
         self.answerer.import_reg('[HKEY_CURRENT_USER\\%s]\n@="1"\n"1"=hex:%s\n' % (
             TRANSFER_SETTINGS_KEY, ",".join("%02x" % b for b in (TRANSFER_SETTINGS % rule).encode())))
 
+    def existing_file_rule(self):
+        """The rule stored in the answerer's transfer settings of the caller's entry."""
+        records = [bytes.fromhex(data).decode("latin-1") for kind, data in
+                   self.answerer.query(TRANSFER_SETTINGS_KEY).values() if kind == "REG_BINARY"]
+        rules = [int(m.group(1)) for m in (re.match(r"< 1 > ,\(\([^)]*\) ,[^)]*\) ,< 1 >\((?:-?\d+ ,){6}(-?\d+) ,", r)
+                                           for r in records) if m]
+        self.assertEqual(1, len(rules), records)
+        return rules[0]
+
+    def choose_existing_file_rule_in_the_entry(self, button, rule):
+        """The answering user opens the caller's entry in the running answer mode, and in its
+        properties' Receiving page chooses what to do with a file that exists; OK. The window
+        closes again; the stored rule is read back."""
+        self.answerer.start(["/e" + CALLER_ON_ANSWERER])
+        window = "Kestravon_Entry:" + CALLER_ON_ANSWERER
+        self.assertTrue(self.answerer.window(window), "the answerer's window of the caller's entry")
+        self.assertTrue(self.answerer.post(window, WM_COMMAND, ENTRY_PROPERTIES))
+        sheet = "title:Kestravon %s Properties" % CALLER_ON_ANSWERER
+        self.assertTrue(self.answerer.window(sheet, 60), "the entry's properties: %r" % self.answerer.probe("windows")[1])
+        self.assertTrue(self.answerer.post(sheet, PSM_SETCURSEL, RECEIVING_PAGE))
+
+        def state():
+            code, out = self.answerer.probe("button-state", sheet, str(button))
+            return out.split() if code == 0 else None
+        self.assertTrue(pair.wait_for(lambda: state() and state()[1] == "1", 30), "the Receiving page shows")
+        self.assertEqual(0, self.answerer.probe("click", sheet, str(button))[0])
+        self.assertTrue(pair.wait_for(lambda: state() and state()[0] == "1", 30), "the choice is made")
+        self.assertEqual(0, self.answerer.probe("click", sheet, str(IDOK))[0])
+        self.assertTrue(self.answerer.gone(sheet), "the properties are stored")
+        self.assertTrue(self.answerer.post(window, pair.WM_CLOSE))
+        self.assertTrue(self.answerer.gone(window), "the entry's window closes")
+        self.assertEqual(rule, self.existing_file_rule())
+
     def test_a_file_the_answerer_refuses_by_its_rule_leaves_the_queue_reported_refused(self):
         # The answerer keeps a file it has: "kept.txt" is there already.
         self.let_the_answerer_know_the_caller()
-        self.set_existing_file_rule(EXISTING_FILE_REFUSED)
-        self.addCleanup(self.set_existing_file_rule, EXISTING_FILE_RENAMED)
+        # Should the case fail before it gives the rule back, the next cases find it as before.
+        self.addCleanup(lambda: self.existing_file_rule() == EXISTING_FILE_RENAMED or
+                        self.set_existing_file_rule(EXISTING_FILE_RENAMED))
         kept = os.path.join(self.answerer.unix(RECEIVE_FOLDER), "kept.txt")
         os.makedirs(os.path.dirname(kept), exist_ok=True)
         with open(kept, "wb") as f:
             f.write(b"the answerer's own")
         paths = [self.make_file("kept.txt", 5000, 21), self.make_file("new.txt", 7000, 22)]
         answering, calling = self.start_both()
+        self.choose_existing_file_rule_in_the_entry(EXISTING_FILE_REFUSE_BUTTON, EXISTING_FILE_REFUSED)
         self.write_queue(paths)
         self.deliver_now()
         self.expect_delivered_or_refused(["new.txt"], 300)
@@ -451,6 +511,8 @@ class Deliveries(DeliveryCopies):
         if not self.caller.gone(notice):
             self.fail("OK closes the notice; shown: %r; box: %r" % (self.caller.probe("windows")[1],
                                                                    self.caller.probe("message-box", "3000")))
+        # The answering user gives the rule back: rename.
+        self.choose_existing_file_rule_in_the_entry(EXISTING_FILE_RENAME_BUTTON, EXISTING_FILE_RENAMED)
         self.end_both(answering, calling)
 
     def expect_delivered_or_refused(self, delivered, seconds):

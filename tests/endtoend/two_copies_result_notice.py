@@ -7,9 +7,10 @@ The caller's copy ("Bob", entry "Ann") delivers a file large enough to take some
 answering copy's user refuses the rest of it with Cancel in its receiving window. The delivery
 ends with the file not delivered: the caller's entry window gives the result notice, whose texts
 are read back, and the user's choice in it is applied to the entry's send queue, read back from
-the queue's file. The caller's user clicks Deliver Now twice: the second click's delivery, asked
-for while the first one runs, is asked for again when it has ended; the file the other user
-cancelled is not part of it, but waits in the queue for the user's answer to the notice.
+the queue's file. The caller's user drops the file on Deliver Now and then clicks it: the
+click's delivery, asked for while the first one runs, is asked for again when it has ended; the
+file the other user cancelled is not part of it, but waits in the queue for the user's answer to
+the notice.
 """
 
 import os
@@ -66,11 +67,11 @@ class ResultNotice(notes.NoteCopies):
         cases = [("discard", DISCARD, []), ("retain", RETAIN, [(path, delivery.QUEUE_WAITING)])]
         for choice, button, queue_after in cases:
             with self.subTest(choice=choice):
-                self.write_queue([path])
                 answering, calling = self.start_both()
                 received = self.answerer.events().count("Received file")
-                # Deliver Now twice: the second delivery starts while the first runs.
-                self.deliver_now()
+                # The file dropped on Deliver Now, then Deliver Now clicked: the second delivery
+                # starts while the first runs.
+                self.drop_on_deliver_now([path])
                 self.deliver_now()
                 # The answering user refuses the file: Cancel in the receiving window.
                 self.cancel_receiving()

@@ -3,8 +3,8 @@
 
     two_copies_wizard.py PREFIX WINE_ENV_SH KVPLUS_EXE PROBE_EXE ARTIFACTS [unittest arguments]
 
-The caller's copy ("Bob", entry "Ann") has files in its entry's send queue; the user opens the
-delivery wizard from the entry's window (its "Delivery Wizard..." command), goes from the files
+The caller's user drops files on the file collector of the entry's window ("Bob", entry "Ann");
+the delivery wizard opens over them, as the entry's settings ask; the user goes from the files
 page to the choices page, chooses "Deliver now" and finishes. The files must arrive in the
 answering copy's receive folder byte for byte, leave the caller's queue, and be logged once each
 on both sides.
@@ -81,8 +81,8 @@ class DeliveryWizard(WizardCopies):
         # The entry delivers by pickup until the user chooses otherwise in the wizard.
         self.set_delivery_mode(MODE_QUEUE_FOR_PICKUP)
         answering, calling = self.start_both()
-        self.write_queue(paths)
-        self.assertTrue(self.caller.post(ENTRY_WINDOW, WM_COMMAND, DELIVERY_WIZARD))
+        # The files dropped on the collector: the entry's settings ask for the wizard.
+        self.drop_on_the_collector(paths)
         self.assertTrue(self.caller.window(WIZARD, 120), "the delivery wizard opens: " + self.state())
         # The files page: the queue's total size in kilobytes (any part of one counted as one),
         # Next offered as the queue holds files.

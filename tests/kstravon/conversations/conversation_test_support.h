@@ -57,6 +57,7 @@ public:
     bool IsModemCall() override { return modemCall; }
     bool StaysConnected() override { return staysConnected; }
     void SuppressNextDisconnect() override { suppressedDisconnect = true; }
+    bool IsAgreedDropHeard() override { return agreedDropHeard; }
     COleDateTimeSpan EstimatedQueueTime() override { return queueTime; }
     void ChainFinished(bool rendezvousAgreed) override;
 
@@ -71,6 +72,7 @@ public:
     std::atomic<int> chainFinished{0};
     std::atomic<bool> rendezvousAgreed{false};
     std::atomic<bool> suppressedDisconnect{false};
+    std::atomic<bool> agreedDropHeard{false};
     std::atomic<int> terminalSessions{0};
     std::atomic<int> terminalEnds{0};
     bool cancelTerminal = false;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "auth_wire.h"
+#include "classes/win32/base/utl_interval.h"
 #include "classes/win32/transport/device/tapi/cnttapi.h"
 #include "cnttapi_test_support.h"
 #include "connection_ends.h"
@@ -110,6 +111,37 @@ TEST_F(Rendezvous, TheCallerWantsOneOnlyForALongModemTransferBySkiffline) {
             EXPECT_EQ(manager.ProgressLines(), std::vector<std::string>{});
         }
     }
+}
+
+// The answerer drops the line after its acknowledgement, but on a modem the caller's read does
+// not end with the carrier: its connection hears the drop, and that ends the wait at once, not
+// after the conversation's time.
+TEST_F(Rendezvous, TheCallersLastWaitEndsWhenItsConnectionHearsTheAgreedDrop) {
+    SetLocalUser("Bob-PC");
+    AddEntry("Ann", "ann-pc", SecurityWith(Aps_Security::UniqueName));
+    SetCallingEntry("Ann", true, false);
+    // The line stays open, silent, for half the conversation's time (8 s).
+    Peer_Steps steps;
+    steps.Send(Offer(true, 10, false)).Expect("1 ,").Send("1 ,").Quiet(4000);
+    Scripted_Peer peer(steps);
+    const int port = peer.Listen();
+    ASSERT_NE(port, 0);
+    Recording_Manager manager("Ann");
+    manager.modemCall = true;
+    Calling_End caller(port);
+    ASSERT_TRUE(caller.IsConnected());
+    Cnv_Rendezvous rendezvous(&manager, &caller.stream, Cnv_Rendezvous::kOriginateState, true);
+    rendezvous.execute();
+    const Utl_Interval waiting;
+    while (!manager.HasProgressLine("    Waiting for acknowledgement...") && waiting.Elapsed() < 5000) ::Sleep(10);
+    ASSERT_TRUE(manager.HasProgressLine("    Waiting for acknowledgement..."));
+    EXPECT_FALSE(manager.WaitForEnd(300)) << "the wait goes on while the line is up";
+    manager.agreedDropHeard = true;
+    EXPECT_TRUE(manager.WaitForEnd(2000)) << "the heard drop ends the wait";
+    EXPECT_EQ(manager.chainFinished.load(), 1);
+    EXPECT_TRUE(manager.rendezvousAgreed.load());
+    EXPECT_EQ(manager.hangUps.load(), 0);
+    EXPECT_TRUE(peer.Verdict());
 }
 
 // ---- Two copies on a modem call ------------------------------------------------------------------

@@ -94,6 +94,10 @@ public:
     virtual void SetDeployFlag(bool deploy);
     // The work.
     virtual bool Run() = 0;
+    // Whether the request stays queued when its task's queue is flushed (a call that failed or
+    // ended drops the work asked of it): true for a watch that needs no call, such as a
+    // delivery's deadline. Stopping the task takes it all the same.
+    virtual bool OutlivesFlush() const { return false; }
 
     Request_Target* GetTarget() const { return m_target; }
     bool RunsOnOwnThread() const { return m_ownThread; }

@@ -21,7 +21,7 @@ void Deploy_Base::StopAndFlush() {
         Stop();
         if (!IsOwnThread()) WaitForDeath(INFINITE);
     }
-    FlushRequests();
+    Flush(true);
 }
 
 bool Deploy_Base::Enqueue(const Request_Base& request) {
@@ -62,7 +62,9 @@ void Deploy_Base::RemoveRequest(DWORD requestId) {
     }
 }
 
-void Deploy_Base::FlushRequests() {
+void Deploy_Base::FlushRequests() { Flush(false); }
+
+void Deploy_Base::Flush(bool everything) {
     Osc_Lock hold(m_queueLock);
     const bool wasFlushing = m_flushing.load();
     m_flushing = true;
@@ -70,6 +72,10 @@ void Deploy_Base::FlushRequests() {
     // queue (or flush it): no position is kept across it, the walk starts again from the
     // front. Requests that run stay, marked; they are passed over at once the next time.
     for (auto entry = m_queue.begin(); entry != m_queue.end();) {
+        if (!everything && entry->request->OutlivesFlush()) {
+            ++entry;
+            continue;
+        }
         if (entry->running) {
             entry->removed = true;
             entry->flushed = true;

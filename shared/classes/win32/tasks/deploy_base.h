@@ -37,9 +37,10 @@ public:
     // an id that is not queued changes nothing. A request being run is deleted once its Run
     // has returned.
     void RemoveRequest(DWORD requestId);
-    // Takes every request off the queue, each told that it is flushed (OnRequestRemoved with
-    // the flushing flag set). Requests that run at that moment go when their Run returns.
-    // What a removed request runs when it is told may remove others or flush again.
+    // Takes every request off the queue but those that outlive a flush (OutlivesFlush), each
+    // told that it is flushed (OnRequestRemoved with the flushing flag set). Requests that run
+    // at that moment go when their Run returns. What a removed request runs when it is told
+    // may remove others or flush again.
     void FlushRequests();
     bool IsQueueEmpty();
     int GetQueuedCount();
@@ -70,7 +71,8 @@ public:
 
 protected:
     // Stops the thread and waits for its end (not when called on the thread itself), then
-    // flushes the queue. Subclasses call it first thing in their destructor.
+    // flushes the whole queue, requests that outlive a flush too. Subclasses call it first
+    // thing in their destructor.
     void StopAndFlush();
     // For Process (the task thread only): calls visit for each queued request in queue
     // order, without the queue lock, so that posting goes on while a request runs. Requests queued meanwhile are
@@ -100,6 +102,8 @@ private:
     };
     // Under the queue lock: unlinks the entry, tells the request, deletes it.
     void Erase(std::list<Entry>::iterator entry) OSC_REQUIRES(m_queueLock);
+    // Flushes the queue; the requests that outlive a flush too when `everything`.
+    void Flush(bool everything);
 
     Osc_Event m_requestEvent;
     Osc_Event m_stopEvent;

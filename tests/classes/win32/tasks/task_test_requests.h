@@ -19,6 +19,8 @@ struct Task_Probe {
     std::atomic<int> runPriority{-99};
     bool declinePrepare = false;
     bool removeItselfWhenRun = false;
+    // The request stays queued through a flush (a watch that needs no call).
+    bool outlivesFlush = false;
     // Run throws an Exc_Application with this text when it is not empty.
     const char* failWith = nullptr;
     // Run waits for it when not null (the test sets it when the run may end).
@@ -42,6 +44,10 @@ public:
     factoryId GetFactoryId() const override { return kFactoryId; }
     bool Run() override;
     void SetDeployFlag(bool flushed) override;
+    bool OutlivesFlush() const override {
+        const std::shared_ptr<Task_Probe> probe = Probe();
+        return probe && probe->outlivesFlush;
+    }
     // The probe of requests read back from a store (restored requests have none of their own).
     static void SetRestoredProbe(std::shared_ptr<Task_Probe> probe);
 

@@ -487,6 +487,27 @@ TEST_F(DeployTask, AFlushGoesOnWhenARemovedRequestTakesOthersOffTheQueue) {
     }
 }
 
+// A call that fails or ends flushes the work asked of it; a watch that needs no call (a
+// delivery's deadline) stays queued through it and goes only with the task itself.
+TEST_F(DeployTask, ARequestThatOutlivesAFlushStaysUntilTheTaskStops) {
+    Three_Requests requests;
+    requests.probes[1]->outlivesFlush = true;
+    {
+        Deploy_Task task;  // no thread: nothing runs while the test flushes
+        ASSERT_TRUE(requests.SubmitTo(task));
+        task.FlushRequests();
+        EXPECT_EQ(1, task.GetQueuedCount()) << "the watch stays";
+        EXPECT_EQ(1, requests.probes[0]->flushedNotices.load());
+        EXPECT_EQ(1, requests.probes[2]->flushedNotices.load());
+        EXPECT_EQ(0, requests.Notices(1)) << "the watch is not told it left";
+        task.FlushRequests();
+        EXPECT_EQ(1, task.GetQueuedCount()) << "a second flush leaves it too";
+    }
+    EXPECT_EQ(1, requests.probes[1]->flushedNotices.load()) << "the task's end takes it";
+    EXPECT_EQ(0, requests.probes[1]->removedNotices.load());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(0, requests.probes[i]->runs.load());
+}
+
 // The pass over the queue calls back into requests that may take others off the queue,
 // while they run or while they are told that they were removed: it goes on with what is
 // left, visiting none twice and none that was removed.
