@@ -13,8 +13,9 @@ Osc_Hook<HMODULE> g_bitmapResourceModule;
 constexpr UINT kLoadOpaque = LR_CREATEDIBSECTION;
 constexpr UINT kLoadTransparent = LR_CREATEDIBSECTION | LR_LOADMAP3DCOLORS | LR_LOADTRANSPARENT;
 
-// The bitmap's own colours (up to 256) as a logical palette, a halftone one for more.
-HPALETTE PaletteFor(HDC paint, HBITMAP bitmap) {
+}  // namespace
+
+HPALETTE Gui_Bitmap_Wnd::PaletteFor(HDC paint, HBITMAP bitmap) {
     DIBSECTION section{};
     if (::GetObjectA(bitmap, sizeof(section), &section) != sizeof(section)) return ::CreateHalftonePalette(paint);
     const BITMAPINFOHEADER& header = section.dsBmih;
@@ -40,8 +41,6 @@ HPALETTE PaletteFor(HDC paint, HBITMAP bitmap) {
     return ::CreatePalette(palette);
 }
 
-}  // namespace
-
 BEGIN_MESSAGE_MAP(Gui_Bitmap_Wnd, CStatic)
     ON_WM_PAINT()
 END_MESSAGE_MAP()
@@ -57,6 +56,13 @@ CPoint Gui_Bitmap_Wnd::CentredOrigin(const CSize& client, const CSize& picture) 
 
 void Gui_Bitmap_Wnd::OnPaint() {
     CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    HDC paintDC = dc.GetSafeHdc();
+    paint(paintDC, client, (::GetDeviceCaps(paintDC, RASTERCAPS) & RC_PALETTE) != 0);
+}
+
+void Gui_Bitmap_Wnd::paint(HDC paint, const CRect& client, bool displayHasPalette) {
     HMODULE module = g_bitmapResourceModule.Get();
     if (!module) module = ::GetModuleHandleA(nullptr);
     const KvScopedGdiObject<HBITMAP> bitmap(static_cast<HBITMAP>(
@@ -64,10 +70,9 @@ void Gui_Bitmap_Wnd::OnPaint() {
                      m_transparent ? kLoadTransparent : kLoadOpaque)));
     if (!bitmap) return;
 
-    HDC paint = dc.GetSafeHdc();
     KvScopedGdiObject<HPALETTE> palette;
     HPALETTE oldPalette = nullptr;
-    if (::GetDeviceCaps(paint, RASTERCAPS) & RC_PALETTE) {
+    if (displayHasPalette) {
         palette.Reset(PaletteFor(paint, bitmap.Get()));
         if (palette) {
             oldPalette = ::SelectPalette(paint, palette.Get(), FALSE);
@@ -77,8 +82,6 @@ void Gui_Bitmap_Wnd::OnPaint() {
 
     BITMAP info{};
     ::GetObjectA(bitmap.Get(), sizeof(info), &info);
-    CRect client;
-    GetClientRect(&client);
     const CPoint origin = CentredOrigin(CSize(client.Width(), client.Height()), CSize(info.bmWidth, info.bmHeight));
     const KvScopedMemoryDC memory(::CreateCompatibleDC(paint));
     if (memory) {

@@ -21,6 +21,13 @@ public:
     // The top-left corner of a picture of that size centred in a client area of that size
     // (rounded towards zero, so a picture larger than the area starts left of or above it).
     static CPoint CentredOrigin(const CSize& client, const CSize& picture);
+    // The bitmap's own colours as a logical palette when it has at most 256, else a halftone
+    // palette; the caller owns it.
+    static HPALETTE PaletteFor(HDC paint, HBITMAP bitmap);
+    // Paints the bitmap centred in the client area on the context; on a display with a
+    // palette the bitmap's palette is selected and realised first. What WM_PAINT does with
+    // the window's own context and the display's answer.
+    void paint(HDC dc, const CRect& client, bool displayHasPalette);
 
 protected:
     afx_msg void OnPaint();

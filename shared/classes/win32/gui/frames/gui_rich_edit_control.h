@@ -50,6 +50,21 @@ public:
     bool canSelectAll() override;
     void selectAll() override;
 
+    // ---- Gfc_Print_Child_Interface: the text as a print job's body -----------------------------
+    // Offers the selection in the print dialog when more than one character is selected and
+    // gives the pages of the whole text.
+    bool preparePrinting(Gfc_Print& job) override;
+    // Takes the lines to print (those of the selection when the user chose it, else all); a
+    // preview opens at the page of the first line in view.
+    void beginPrinting(Gfc_Print& job) override;
+    // The page's lines as the control breaks them, each character in its bold, italic,
+    // underline, strike-out and colour. The characters of a selection's first line before it
+    // and of its last line after it are printed as blanks; an empty line prints as a blank.
+    void printPage(Gfc_Print& job) override;
+    void endPrinting(Gfc_Print& job) override;
+    // The control shows the first line of the page the preview showed.
+    void endPrintPreview(Gfc_Print& job, CDC* pDC, CPrintInfo* pInfo, POINT point) override;
+
 protected:
     void PostNcDestroy() override;
 
@@ -71,7 +86,16 @@ private:
     // The bottom (client pixels) of line, within the text.
     int lineBottom(int line) const;
 
+    // Prints the control's line, blanking what lies outside [from, to) of the text.
+    void printControlLine(Gfc_Print& job, int line, long from, long to);
+
     bool m_selfDeleting;
+    // Between the print steps: the first control line printed, how many, and the part of
+    // the text printed (the selection, or all).
+    int m_printFirstLine = 0;
+    int m_printLineCount = 0;
+    long m_printFrom = 0;
+    long m_printTo = 0;
     int m_streamDirection = 0;      // 1 reading, 0 writing, for the transfer under way
     std::istream* m_in = nullptr;   // the transfer's streams, while it runs
     std::ostream* m_out = nullptr;

@@ -122,6 +122,8 @@ void Gui_View::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {
 void Gui_View::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
     CView::OnPrepareDC(pDC, pInfo);
     if (!pInfo || !m_printJob.getDC()) return;
+    // A preview draws each page on a copy of the printer's page.
+    if (pInfo->m_bPreview && pDC) m_printJob.switchDC(pDC);
     if (Gfc_Print_Parent_Interface* parent = jobParent()) parent->prepareDC(m_printJob);
 }
 

@@ -14,6 +14,9 @@ namespace {
 // The characters measured when the program's string is missing.
 const char kMeasureCharacters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,;:!?'\"()-";
 
+// Tab stops of printed text, in average characters.
+constexpr int kTabStopCharacters = 8;
+
 Gfc_Print_Device& Device() { return Gfc_Print_Device::current(); }
 
 [[noreturn]] void ThrowPrinterError() {
@@ -76,6 +79,15 @@ bool Gfc_Print::openPrinter(const CString& name) {
 void Gfc_Print::attach(CPrintInfo* info, CDC* dc, bool clearItems) {
     reset(clearItems, false);
     m_info = info;
+    m_dc = dc;
+}
+
+void Gfc_Print::switchDC(CDC* dc) {
+    if (m_ownsDC || !dc || dc == m_dc) return;
+    if (m_fontCreated) {
+        if (HDC old = hdc()) ::SelectObject(old, ::GetStockObject(DEVICE_DEFAULT_FONT));
+        if (HDC now = dc->GetSafeHdc()) ::SelectObject(now, static_cast<HFONT>(m_font));
+    }
     m_dc = dc;
 }
 
@@ -488,8 +500,17 @@ void Gfc_Print::printText(const char* text, int length) {
     int runStart = 0;
     for (int i = 0; i < length; ++i) {
         const char c = text[i];
-        if (c != '\n' && c != '\f' && c != '\r') continue;
+        if (c != '\n' && c != '\f' && c != '\r' && c != '\t') continue;
         drawRun(text + runStart, i - runStart);
+        if (c == '\t') {
+            // To the next tab stop, every eight characters from the left margin (a tab has
+            // no glyph of its own: drawn, it would print as a box).
+            const int stop = kTabStopCharacters * averageCharWidth();
+            m_x += textWidth(text + runStart, i - runStart);
+            m_x = m_left + ((m_x - m_left) / stop + 1) * stop;
+            runStart = i + 1;
+            continue;
+        }
         runStart = i + 1;
         m_x = m_left;
         if (c == '\n') nextLine();
@@ -497,6 +518,39 @@ void Gfc_Print::printText(const char* text, int length) {
     }
     drawRun(text + runStart, length - runStart);
     m_x += textWidth(text + runStart, length - runStart);
+}
+
+void Gfc_Print::printFormattedText(const char* text, int length, const CHARFORMATA& format) {
+    HDC dc = requireDC();
+    // The page first: opening it puts the job's own font on the context.
+    startPageIfNeeded();
+    LOGFONTA face = {};
+    HGDIOBJ current = ::GetCurrentObject(dc, OBJ_FONT);
+    if (!current || !::GetObjectA(current, sizeof face, &face)) {
+        printText(text, length);
+        return;
+    }
+    const DWORD effects = format.dwMask & format.dwEffects;
+    face.lfWeight = (effects & CFE_BOLD) ? FW_BOLD : FW_NORMAL;
+    face.lfItalic = (effects & CFE_ITALIC) ? TRUE : FALSE;
+    face.lfUnderline = (effects & CFE_UNDERLINE) ? TRUE : FALSE;
+    face.lfStrikeOut = (effects & CFE_STRIKEOUT) ? TRUE : FALSE;
+    HFONT variant = ::CreateFontIndirectA(&face);
+    HGDIOBJ previous = variant ? ::SelectObject(dc, variant) : nullptr;
+    const bool coloured = (format.dwMask & CFM_COLOR) && !(format.dwEffects & CFE_AUTOCOLOR);
+    const COLORREF previousColour = ::SetTextColor(dc, coloured ? format.crTextColor : RGB(0, 0, 0));
+    struct Restore {
+        HDC dc;
+        HGDIOBJ font;
+        HFONT variant;
+        COLORREF colour;
+        ~Restore() {
+            if (font) ::SelectObject(dc, font);
+            if (variant) ::DeleteObject(variant);
+            ::SetTextColor(dc, colour);
+        }
+    } restore{dc, previous, variant, previousColour};
+    printText(text, length);
 }
 
 void Gfc_Print::printExtra(const Gfc_Page_Extra& item, int top) {

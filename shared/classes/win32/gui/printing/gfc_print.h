@@ -11,6 +11,7 @@
 #pragma once
 
 #include <afxext.h>
+#include <richedit.h>
 
 #include "classes/base/gfcdynar.h"
 
@@ -55,6 +56,10 @@ public:
     // print information are deleted; the document, flags, measures, position and pending
     // text are forgotten; with clearItems the headers and footers too.
     void reset(bool clearItems, bool freeFont);
+    // Draws from now on on another context of the same printer (a preview's copy of a page):
+    // the job's font goes on it; headers, footers, margins and measures stay. Nothing for a
+    // job on a printer of its own.
+    void switchDC(CDC* dc);
     CDC* getDC() const { return m_dc; }
     CPrintInfo* getPrintInfo() const { return m_info; }
     // A context for the application's printer selection, owned by the caller; null without a
@@ -138,8 +143,13 @@ public:
     // the columns (average characters, or percent of the width), each cut one character short
     // of the next; the rest runs to the right margin. False when the text has fewer tabs.
     bool printColumns(const char* text, int count, const int* positions, bool inPercent, int x = -1, int y = -1);
-    // Text with line ends (LF: next line; CR: back to the margin; FF: next page).
+    // Text with line ends (LF: next line; CR: back to the margin; FF: next page; TAB: on to
+    // the next tab stop, every eight average characters from the left margin).
     void printText(const char* text, int length);
+    // Text of one line from the current place in the job's font, made bold, italic,
+    // underlined or struck out and coloured as the format says (its face and size stay the
+    // job's, so the lines keep their height); the place moves right past it.
+    void printFormattedText(const char* text, int length, const CHARFORMATA& format);
     void printHeaders();
     void printFooters();
     int currentX() const { return m_x; }

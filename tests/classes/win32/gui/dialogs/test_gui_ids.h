@@ -24,3 +24,5 @@
 #define IDS_GT_TITLE 440          // "Test entry"
 #define IDS_GT_TEXT_FILTER 441    // "Text (*.txt)|*.txt|All (*.*)|*.*||"
 #define IDS_GT_OPEN_TITLE 442     // "Pick files"
+#define IDB_GT_QUARTERS_8BIT 460  // 40 x 30, four coloured quarters, 256 colours
+#define IDB_GT_QUARTERS_24BIT 461 // the same in 24 bits
