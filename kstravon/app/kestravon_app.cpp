@@ -27,6 +27,7 @@
 #include "startup/kv_foldhook_registration.h"
 #include "startup/kv_orphaned_receives.h"
 #include "startup/kv_program_end.h"
+#include "startup/kv_program_services.h"
 
 #include <afxsock.h>
 
@@ -170,6 +171,8 @@ bool KestravonApp::RunStartSteps() {
     Gui_Chat_Test_Answers::InstallWhenAsked();
     // The program's end logs off the mail session a log-on dialog opened.
     Kv_InstallProgramEndSteps();
+    // Print previews open in the program's preview window.
+    Kv_InstallProgramServices();
     FailWhenAsked(6);
     KV_CCommandLineInfo line;
     ParseProgramCommandLine(line, m_lpCmdLine);
