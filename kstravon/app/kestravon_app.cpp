@@ -10,7 +10,9 @@
 #include "classes/base/exc_logic.h"
 #include "classes/base/exc_runtime.h"
 #include "classes/win32/base/thd_mngr.h"
+#include "classes/win32/gui/dialogs/gui_page_setup_dialog.h"
 #include "classes/win32/gui/printing/gfc_page_setup.h"
+#include "classes/win32/gui/printing/gfc_print_interface.h"
 #include "classes/win32/services/osc_sys.h"
 #include "classes/transport/transfer/request_registration.h"
 #include "connection/cnt_kv_program_hooks.h"
@@ -26,6 +28,7 @@
 #include "startup/kv_foldhook_registration.h"
 #include "startup/kv_orphaned_receives.h"
 #include "startup/kv_program_end.h"
+#include "startup/kv_program_services.h"
 
 #include <afxsock.h>
 
@@ -65,7 +68,22 @@ void KestravonApp::OnAppAbout() {
     about.DoModal();
 }
 
-void KestravonApp::OnFilePrintSetup() { Gfc_RunPageSetup(); }
+void KestravonApp::OnFilePrintSetup() {
+    // The page set-up of what the user is in: the printable window nearest the focus (a list,
+    // the chat history); elsewhere the printer alone.
+    for (HWND window = ::GetFocus(); window; window = ::GetParent(window)) {
+        if (auto* document = dynamic_cast<Gfc_Print_Parent_Interface*>(CWnd::FromHandlePermanent(window))) {
+            document->doPageSetup();
+            return;
+        }
+    }
+    Gfc_RunPageSetup(CString());
+}
+
+int KestravonApp::RunPageSetup(const CString& name) {
+    if (name.IsEmpty()) return App_Kestravon_Base::RunPageSetup(name);
+    return Gui_Page_Setup_Dialog::run(name, 0, AfxGetMainWnd());
+}
 
 KestravonApp::~KestravonApp() = default;
 
@@ -156,6 +174,8 @@ bool KestravonApp::RunStartSteps() {
     Entry_Deadline_Clock::Install();
     // The program's end logs off the mail session a log-on dialog opened.
     Kv_InstallProgramEndSteps();
+    // Print previews open in the program's preview window.
+    Kv_InstallProgramServices();
     FailWhenAsked(6);
     KV_CCommandLineInfo line;
     ParseProgramCommandLine(line, m_lpCmdLine);

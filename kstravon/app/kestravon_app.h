@@ -42,6 +42,8 @@ public:
     BOOL FindPreviousInstance() override;
     // A second start handed over its command line: carried out as at start-up.
     LRESULT ActivateWindow(const char* commandLine, CWnd* frame) override;
+    // The program's page-setup dialog for the named kind of document.
+    int RunPageSetup(const CString& name) override;
 
     // Starts what the line asks for; non-zero when it was started. A line that named an entry
     // file that cannot be read is refused with a message (0).
@@ -52,7 +54,7 @@ public:
 
 protected:
     // The application's commands, from any window of the program: the about box and the page
-    // set-up of the printer selection.
+    // set-up (of the printable window nearest the focus, else of the printer selection).
     afx_msg void OnAppAbout();
     afx_msg void OnFilePrintSetup();
     DECLARE_MESSAGE_MAP()

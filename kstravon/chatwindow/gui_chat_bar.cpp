@@ -7,7 +7,6 @@
 
 #include "chat/request_chat.h"
 #include "chatwindow/gui_chat_ids.h"
-#include "chatwindow/gui_chat_print.h"
 #include "chatwindow/gui_chat_rich_edit_control.h"
 #include "chatwindow/gui_chat_rich_edit_view.h"
 #include "chatwindow/gui_chat_test_answers.h"
@@ -40,8 +39,6 @@ BEGIN_MESSAGE_MAP(Gui_Chat_Bar, Gui_Splitter_ControlBar)
     ON_COMMAND(ID_CHAT_BEEP, OnBeep)
     ON_COMMAND(ID_CHAT_PRINT, OnPrint)
     ON_COMMAND(ID_CHAT_PREVIEW, OnPrintPreview)
-    ON_COMMAND(ID_GUI_FILE_PRINT, OnPrintHistory)
-    ON_COMMAND(ID_GUI_FILE_PRINT_PREVIEW, OnPreviewHistory)
     ON_COMMAND(ID_CHAT_PAGE_SETUP, OnPageSetup)
     ON_COMMAND(ID_CHAT_MY_FONT, OnMyFont)
     ON_COMMAND(ID_CHAT_THEIR_FONT, OnTheirFont)
@@ -532,21 +529,7 @@ void Gui_Chat_Bar::focusForPrinting() {
     if (!hasFocusWithin() && getSplitterFrame()) getPaneControl(HistoryPane)->SetFocus();
 }
 
-void Gui_Chat_Bar::OnPrintHistory() { printHistory(); }
-
-void Gui_Chat_Bar::OnPreviewHistory() {
-    Gui_Message_Box(KvLoadLibraryString(AFX_IDP_NO_PRINT_PREVIEW, "Print preview is not available."), "",
-                    MB_OK | MB_ICONINFORMATION)
-        .show(this);
-}
-
 void Gui_Chat_Bar::OnPageSetup() { doPageSetup(); }
-
-void Gui_Chat_Bar::printHistory() {
-    CString history;
-    getPaneControl(HistoryPane)->GetWindowText(history);
-    Chat_PrintHistory(*this, history, this);
-}
 
 CString Gui_Chat_Bar::getTitle() {
     CString title;

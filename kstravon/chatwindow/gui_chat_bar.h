@@ -16,9 +16,10 @@
 // connect, and the line appears in the history only when it is posted on the link.
 //
 // The bar's Print asks the entry's frame to print (the print command, posted); the frame
-// offers its commands to the bar first, and the bar prints the history whenever the keyboard
-// focus is in it (its Print puts the focus there first): under the frame's text followed by
-// " - Chat History", with the bar as the print dialog's parent.
+// offers its commands to the bar first, and the pane with the keyboard focus (the bar's Print
+// puts it in the history first) prints the history as the rich edit shows it, each
+// character in its format, a chosen selection or all, under the frame's text followed by
+// " - Chat History"; its preview opens in the program's preview window.
 #pragma once
 
 #include <afxext.h>
@@ -118,8 +119,6 @@ public:
     void PostFrameCommand(UINT command) override;
 
     // ---- Printing the history ---------------------------------------------------------------------
-    // Prints the history now (see Chat_PrintHistory).
-    void printHistory();
     // Gfc_Print_Parent_Interface: the thread's main-window text followed by " - Chat History";
     // the page set-up kept as "Chat History"; the history pane prints the body.
     CString getTitle() override;
@@ -155,8 +154,6 @@ protected:
     afx_msg void OnBeep();
     afx_msg void OnPrint();
     afx_msg void OnPrintPreview();
-    afx_msg void OnPrintHistory();
-    afx_msg void OnPreviewHistory();
     afx_msg void OnPageSetup();
     afx_msg void OnMyFont();
     afx_msg void OnTheirFont();

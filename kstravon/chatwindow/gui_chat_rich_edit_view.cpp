@@ -21,3 +21,13 @@ BOOL Gui_Chat_Rich_Edit_View::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CM
     }
     return Gui_Rich_Edit_View::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
+
+CString Gui_Chat_Rich_Edit_View::getTitle() { return m_bar ? m_bar->getTitle() : CString(); }
+
+CString Gui_Chat_Rich_Edit_View::getPageSetupName() {
+    return m_bar ? m_bar->getPageSetupName() : Osc_ResourceString(IDS_CHAT_PRINT_NAME);
+}
+
+Gfc_Print_Child_Interface* Gui_Chat_Rich_Edit_View::getPrintChild() {
+    return m_bar ? m_bar->getPrintChild() : getControl();
+}

@@ -238,15 +238,11 @@ void Aps_File_Collector_Bar::onContextMenu(CWnd*, CPoint point) {
 
 // ---- Printing ------------------------------------------------------------------------------------
 
-bool Aps_File_Collector_Bar::preparePrinting(Gfc_Print&) { return true; }
-
 CString Aps_File_Collector_Bar::getTitle() {
     CString title;
     if (CWnd* main = AfxGetMainWnd()) main->GetWindowText(title);
     return title + Osc_ResourceString(IDS_FILE_COLLECTOR_PRINT_TITLE);
 }
-
-int Aps_File_Collector_Bar::doPageSetup() { return IDCANCEL; }
 
 CString Aps_File_Collector_Bar::getPageSetupName() { return Osc_ResourceString(IDS_FILE_COLLECTOR_PRINT_NAME); }
 

@@ -58,15 +58,11 @@ public:
     void onListChanged() override;
 
     // ---- Printing -------------------------------------------------------------------------------
-    bool preparePrinting(Gfc_Print& job) override;
+    // The collected files' list under the main window's text and " - File Collector"; its
+    // page set-up kept as "File Collector".
     CString getTitle() override;
-    int doPageSetup() override;
-    HDC createPrinterDC() override { return nullptr; }
     CString getPageSetupName() override;
-    void addStandardFooters(Gfc_Print&) override {}
-    void addStandardHeaders(Gfc_Print&) override {}
-    void applyPageSetup(Gfc_Print&) override {}
-    Gfc_Print_Child_Interface* getPrintChild() override { return nullptr; }
+    Gfc_Print_Child_Interface* getPrintChild() override { return getListControl(); }
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     // The pop-up menu of the bar: "&Send Now" and "&Queue for Pickup".

@@ -2,6 +2,7 @@
 
 #include "classes/base/exc_base.h"
 #include "classes/base/exc_runtime.h"
+#include "classes/win32/base/osc_resource_string.h"
 #include "phonebook/phonebook_ids.h"
 
 IMPLEMENT_DYNAMIC(Aps_Phonebook_Bar, Gui_File_Management_Bar)
@@ -92,3 +93,11 @@ void Aps_Phonebook_Bar::OnUpdateDelete(CCmdUI* pCmdUI) {
     pCmdUI->Enable(getSelectedCount() > 0);
     pCmdUI->SetText(selectionText(IDS_PHONEBOOK_DELETE_ONE, IDS_PHONEBOOK_DELETE));
 }
+
+CString Aps_Phonebook_Bar::getTitle() {
+    CString title;
+    if (CWnd* main = AfxGetMainWnd()) main->GetWindowText(title);
+    return title;
+}
+
+CString Aps_Phonebook_Bar::getPageSetupName() { return Osc_ResourceString(IDS_PHONEBOOK_PRINT_NAME); }

@@ -5,14 +5,20 @@
 // which routes them through the view to the command objects on the selected entries. Delete
 // (32773) deletes the selected entries, each after what the entry says (Gui_Edit_Interface).
 //
+// The bar prints its list (the window's print commands find it near the focus): the main
+// window's text as the title, its page set-up kept as "Phonebook".
+//
 // The bar lives on the phonebook window's thread.
 #pragma once
 
 #include "classes/gui/gui_context_menu_interface.h"
 #include "classes/win32/gui/bars/gui_file_management_bar.h"
+#include "classes/win32/gui/printing/gfc_print_interface.h"
 #include "entries/aps_kestravon_entry_container.h"
 
-class Aps_Phonebook_Bar : public Gui_File_Management_Bar, public Gui_Context_Menu_Interface {
+class Aps_Phonebook_Bar : public Gui_File_Management_Bar,
+                          public Gui_Context_Menu_Interface,
+                          public Gfc_Print_Parent_Interface {
     DECLARE_DYNAMIC(Aps_Phonebook_Bar)
 public:
     // The two pop-up menus of menu 230.
@@ -33,6 +39,11 @@ public:
     // The menu text of a command on the selection: the one-entry form with the entry's name
     // when exactly one entry is selected, else the plain form.
     CString selectionText(UINT oneEntryText, UINT plainText);
+
+    // ---- Gfc_Print_Parent_Interface -----------------------------------------------------------
+    CString getTitle() override;
+    CString getPageSetupName() override;
+    Gfc_Print_Child_Interface* getPrintChild() override { return getListControl(); }
 
     // ---- Gui_Context_Menu_Interface ----------------------------------------------------------
     CWnd* menuCommandWindow() override;

@@ -60,6 +60,8 @@ Chat_Bar_Frame::~Chat_Bar_Frame() {
     Beep_Record::bar = nullptr;
     if (bar->m_hWnd) bar->DestroyWindow();
     bar.reset();
+    // The main window going would end the thread's message loops of the tests after it.
+    app.m_pMainWnd = nullptr;
     if (frame->m_hWnd) frame->DestroyWindow();
     PumpPending();
     Gui_Chat_Bar::setBeepSoundCall(m_beepBefore);

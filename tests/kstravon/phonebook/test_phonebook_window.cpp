@@ -436,6 +436,19 @@ TEST_F(PhonebookWindow, PropertiesRenameAndTheDefaultsForNewEntriesOpenTheirShee
     EXPECT_EQ(std::vector<std::string>{"Bob"}, SelectedNames()) << "the entry stays selected";
 }
 
+// The window's print commands find the phonebook's list near the focus: it prints under the
+// page set-up "Phonebook" (with no printable window there the commands would stay grayed).
+TEST_F(PhonebookWindow, ThePrintCommandsFindTheListAndItsPageSetupName) {
+    AddEntry("Ann");
+    Window_Watch watch;
+    ASSERT_NE(nullptr, Open());
+    List()->SetFocus();
+    Gfc_Print_Parent_Interface* document = m_frame->getPhonebookView()->findPrintParent();
+    ASSERT_NE(nullptr, document);
+    EXPECT_STREQ("Phonebook", document->getPageSetupName());
+    EXPECT_EQ(static_cast<Gfc_Print_Child_Interface*>(List()), document->getPrintChild());
+}
+
 TEST_F(PhonebookWindow, SelectAllAndInvertSelectionFromTheMenuReachTheFocusedList) {
     Commands_Register();
     for (const char* name : {"Ann", "Bob", "Carl"}) AddEntry(name);

@@ -129,6 +129,35 @@ void App_GUI::SetPrinterDevice(PAGESETUPDLGA& data) {
     }
 }
 
+namespace {
+
+// The system's page set-up dialog as the page-setup loop runs it.
+class Common_Page_Setup : public App_Page_Setup_Dialog {
+public:
+    explicit Common_Page_Setup(HWND owner) {
+        m_data.lStructSize = sizeof m_data;
+        m_data.hwndOwner = owner;
+        m_data.Flags = PSD_MARGINS | PSD_INTHOUSANDTHSOFINCHES;
+    }
+    PAGESETUPDLGA& pageSetupData() override { return m_data; }
+    INT_PTR runModal() override {
+        if (::PageSetupDlgA(&m_data)) return IDOK;
+        return ::CommDlgExtendedError() ? 0 : IDCANCEL;
+    }
+    DWORD extendedError() override { return ::CommDlgExtendedError(); }
+
+private:
+    PAGESETUPDLGA m_data = {};
+};
+
+}  // namespace
+
+int App_GUI::RunPageSetup(const CString&) {
+    CWnd* owner = AfxGetMainWnd();
+    Common_Page_Setup dialog(owner ? owner->GetSafeHwnd() : nullptr);
+    return DoPageSetup(dialog);
+}
+
 int App_GUI::DoPageSetup(App_Page_Setup_Dialog& dialog) {
     UpdatePrinterSelection(FALSE);
     PAGESETUPDLGA& data = dialog.pageSetupData();

@@ -82,6 +82,10 @@ public:
     // returns; a dialog that fails because the printer settings no longer fit is run again
     // without them. Returns the dialog's last result.
     int DoPageSetup(App_Page_Setup_Dialog& dialog);
+    // The page set-up of the named kind of printed document (empty: the printer selection
+    // alone). By default the system's dialog over the main window through DoPageSetup; a
+    // program with a page-setup dialog of its own shows that.
+    virtual int RunPageSetup(const CString& name);
 
     // ---- Receiving side of a second start's hand-over (for the frames' message maps) -------
     // WM_KV_FORWARDED_COMMAND_LINE: reads the line (from the atom, which is then deleted, or

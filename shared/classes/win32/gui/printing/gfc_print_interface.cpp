@@ -1,37 +1,12 @@
 #include "classes/win32/gui/printing/gfc_print_interface.h"
 #include "classes/win32/gui/printing/gfc_page_setup.h"
 
-#include <commdlg.h>
-
 #include <ctime>
 
-#include "classes/win32/gui/base/app_gui.h"
+#include "classes/gui/gui_page_setup_settings.h"
 #include "classes/win32/gui/printing/gfc_print.h"
 #include "classes/win32/gui/printing/gfc_print_device.h"
 #include "classes/win32/gui/printing/gfc_print_ids.h"
-
-namespace {
-
-// The system's page set-up dialog as the application's page-setup loop runs it.
-class Common_Page_Setup : public App_Page_Setup_Dialog {
-public:
-    explicit Common_Page_Setup(HWND owner) {
-        m_data.lStructSize = sizeof m_data;
-        m_data.hwndOwner = owner;
-        m_data.Flags = PSD_MARGINS | PSD_INTHOUSANDTHSOFINCHES;
-    }
-    PAGESETUPDLGA& pageSetupData() override { return m_data; }
-    INT_PTR runModal() override {
-        if (::PageSetupDlgA(&m_data)) return IDOK;
-        return ::CommDlgExtendedError() ? 0 : IDCANCEL;
-    }
-    DWORD extendedError() override { return ::CommDlgExtendedError(); }
-
-private:
-    PAGESETUPDLGA m_data = {};
-};
-
-}  // namespace
 
 bool Gfc_Print_Parent_Interface::preparePrinting(Gfc_Print& job) {
     applyPageSetup(job);
@@ -65,25 +40,18 @@ void Gfc_Print_Parent_Interface::addStandardFooters(Gfc_Print& job) {
 void Gfc_Print_Parent_Interface::applyPageSetup(Gfc_Print& job) {
     CDC* dc = job.getDC();
     if (!dc || !dc->GetSafeHdc()) return;
-    LOGFONTA font = {};
-    // 12 points at the printer's resolution.
-    font.lfHeight = -::MulDiv(12, Gfc_Print_Device::current().deviceCaps(dc->GetSafeHdc(), LOGPIXELSY), 72);
-    font.lfWeight = FW_NORMAL;
-    font.lfCharSet = DEFAULT_CHARSET;
-    font.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-    lstrcpynA(font.lfFaceName, "Courier New", LF_FACESIZE);
-    job.setFont(font);
-    job.setMargins(0, 0, 0, 0);
+    Gui_Page_Setup_Settings record = Gfc_Page_Setup::defaults();
+    Gfc_Page_Setup::load(getPageSetupName(), record);
+    job.setFont(Gfc_Page_Setup::printFont(record.getFont(), dc->GetSafeHdc()));
+    const RECT margins = record.getMargins();
+    job.setMargins(margins.left, margins.top, margins.right, margins.bottom);
 }
 
-HDC Gfc_Print_Parent_Interface::createPrinterDC() { return Gfc_Print::createDefaultPrinterDC(); }
-
-int Gfc_RunPageSetup() {
-    App_GUI* app = App_GUI::Current();
-    if (!app) return IDCANCEL;
-    CWnd* owner = AfxGetMainWnd();
-    Common_Page_Setup dialog(owner ? owner->GetSafeHwnd() : nullptr);
-    return app->DoPageSetup(dialog);
+HDC Gfc_Print_Parent_Interface::createPrinterDC() {
+    Gui_Page_Setup_Settings record;
+    if (Gfc_Page_Setup::load(getPageSetupName(), record))
+        if (HDC dc = Gfc_Page_Setup::createDC(record)) return dc;
+    return Gfc_Print::createDefaultPrinterDC();
 }
 
-int Gfc_Print_Parent_Interface::doPageSetup() { return Gfc_RunPageSetup(); }
+int Gfc_Print_Parent_Interface::doPageSetup() { return Gfc_RunPageSetup(getPageSetupName()); }

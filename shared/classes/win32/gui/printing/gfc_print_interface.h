@@ -41,12 +41,11 @@ public:
     // ---- Own operations, in slot order ------------------------------------------------------------
     // The document's title (the first header line).
     virtual CString getTitle() = 0;
-    // Runs the page set-up of this kind of document (the printer chosen there becomes the
-    // application's); the dialog's result.
+    // Runs the page set-up of this kind of document (its page-setup name) through the
+    // application; the dialog's result.
     virtual int doPageSetup();
     // A device context for the printer this kind of document prints on, owned by the caller
-    // (null: none; the default printer's is then taken). By default the application's
-    // printer.
+    // (null: none): by default the printer its page set-up stores, else the application's.
     virtual HDC createPrinterDC();
     // The name under which this kind of document keeps its page set-up.
     virtual CString getPageSetupName() = 0;
@@ -54,8 +53,8 @@ public:
     virtual void addStandardFooters(Gfc_Print& job);
     // The title at the left and the time of printing at the right of the first line.
     virtual void addStandardHeaders(Gfc_Print& job);
-    // The print font and margins of this kind of document: 12-point Courier New, no margins
-    // beyond the paper's edge.
+    // The print font and margins this kind of document's page set-up stores (without one:
+    // 12-point Courier New, no margins beyond the paper's edge).
     virtual void applyPageSetup(Gfc_Print& job);
     // The control that prints the body.
     virtual Gfc_Print_Child_Interface* getPrintChild() = 0;
