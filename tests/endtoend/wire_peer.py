@@ -482,12 +482,19 @@ class WirePeer:
         self.send_request(self.channel("SyncChannel"), 103, b"< 1 >" + note + b" ,%d ," % task_id)
 
     def note_confirmation(self):
-        """The task id of the answerer's confirmation of a note."""
-        text = self.channel("SyncChannel").request()
-        items = Items(_Bytes(text))
-        if items.integer() != 104 or items.version() != 1:
-            raise WireError("expected a note's confirmation, got %r" % text)
-        return items.integer()
+        """The task id of the answerer's confirmation of a note. The answerer's own work on
+        "SyncChannel" may come first (its pickup confirmation, id 11, once the link is up):
+        such requests are passed over, as any peer reading the channel would."""
+        for _ in range(8):
+            text = self.channel("SyncChannel").request()
+            items = Items(_Bytes(text))
+            kind = items.integer()
+            if kind == 11:
+                continue
+            if kind != 104 or items.version() != 1:
+                raise WireError("expected a note's confirmation, got %r" % text)
+            return items.integer()
+        raise WireError("no note's confirmation among the answerer's requests")
 
     # ---- Chat -------------------------------------------------------------------------------
 
