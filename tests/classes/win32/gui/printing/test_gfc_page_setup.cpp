@@ -17,12 +17,14 @@
 #include "classes/win32/gui/printing/gfc_page_setup.h"
 #include "classes/win32/gui/printing/gfc_print.h"
 #include "classes/win32/gui/printing/gfc_print_interface.h"
+#include "classes/win32/gui/printing/page_setup_test_document.h"
 #include "recording_printer.h"
 #include "registry_scratch.h"
 #include "support/frame_test_app.h"
 #include "support/mutation_fuzz.h"
 
 using kv_test::Recording_Printer;
+using kv_test::Named_Document;
 
 namespace {
 
@@ -92,24 +94,7 @@ LOGFONTA SelectedFont(Gfc_Print& job) {
     return font;
 }
 
-// A kind of document named for the test, printed by nobody.
-class Named_Document : public Gfc_Print_Parent_Interface {
-public:
-    explicit Named_Document(const CString& name) : m_name(name) {}
-    CString getTitle() override { return "Title"; }
-    CString getPageSetupName() override { return m_name; }
-    Gfc_Print_Child_Interface* getPrintChild() override { return nullptr; }
-
-private:
-    CString m_name;
-};
-
-// A page-setup name of the test's own, so that test programs running at once never meet.
-CString TestName() {
-    CString name;
-    name.Format("Page Setup Test %lu", ::GetCurrentProcessId());
-    return name;
-}
+CString TestName() { return kv_test::PageSetupTestName("Page Setup Test"); }
 
 CString TablePath() { return CString(Gfc_Registry_Default_Base_Key) + "\\Page Setup\\" + TestName(); }
 

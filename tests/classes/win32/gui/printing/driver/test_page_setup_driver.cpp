@@ -10,28 +10,16 @@
 #include "classes/win32/gui/printing/gfc_page_setup.h"
 #include "classes/win32/gui/printing/gfc_print.h"
 #include "classes/win32/gui/printing/gfc_print_interface.h"
+#include "classes/win32/gui/printing/page_setup_test_document.h"
 #include "support/file_printer.h"
 
 using kv_test::File_Printer;
 
+using kv_test::Named_Document;
+
 namespace {
 
-class Named_Document : public Gfc_Print_Parent_Interface {
-public:
-    explicit Named_Document(const CString& name) : m_name(name) {}
-    CString getTitle() override { return "Title"; }
-    CString getPageSetupName() override { return m_name; }
-    Gfc_Print_Child_Interface* getPrintChild() override { return nullptr; }
-
-private:
-    CString m_name;
-};
-
-CString TestName() {
-    CString name;
-    name.Format("Page Setup Driver Test %lu", ::GetCurrentProcessId());
-    return name;
-}
+CString TestName() { return kv_test::PageSetupTestName("Page Setup Driver Test"); }
 
 CString TablePath() { return CString(Gfc_Registry_Default_Base_Key) + "\\Page Setup\\" + TestName(); }
 
