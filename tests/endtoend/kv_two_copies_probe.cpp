@@ -37,6 +37,17 @@
 //     user's mouse does it; prints the effect the list gave (exit 0 when it took the files)
 //   drop-on WINDOW CONTROL FILE...: as drop, on the middle of the window's control (a drop
 //     button such as the file collector's "Deliver Now")
+//   reg-query KEY: the values of the current user's KEY as Wine's "reg query" prints them, one
+//     a line: four blanks, the name ("(Default)" for the unnamed one), four blanks, the type,
+//     four blanks, the data (texts in UTF-8, numbers as "0x" and hexadecimal digits, other data
+//     two hexadecimal digits a byte); exit code 1 when there is no such key
+//   reg-set-binary KEY NAME HEX: the current user's KEY gets the binary value NAME
+//   serve: runs the commands read from its input, one a line, the command and its arguments
+//     separated by tabs; after what a command printed comes a line break, then "\x1e" and the
+//     command's exit code on a line of their own; ends with its input. One probe process then
+//     answers a test's many questions: each Wine process started costs a loaded machine
+//     seconds. tray, counts, watch-texts, drop and drop-on are not served (they hold their input
+//     or the process's drag state).
 // A WINDOW (wait-window, wait-gone, post, send, picture, watch-texts, control-text) is a class
 // name, "title:" and a window's title, or CLASS|TITLE for a window of a shared class (a dialog).
 // Exit code 0: done (or true); 1: not.
@@ -85,6 +96,96 @@ HWND Find(const char* window) {
 
 bool WindowExists(const char* window) { return Find(window) != nullptr; }
 bool WindowGone(const char* className) { return !WindowExists(className); }
+
+std::string Utf8(const wchar_t* text, size_t length) {
+    if (length == 0) return std::string();
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+    std::string out(size > 0 ? size : 0, '\0');
+    if (size > 0) ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), &out[0], size, nullptr, nullptr);
+    return out;
+}
+
+std::string RegistryData(DWORD type, const std::vector<BYTE>& data, DWORD size) {
+    char number[32];
+    if (type == REG_DWORD && size == sizeof(DWORD)) {
+        DWORD value;
+        std::memcpy(&value, data.data(), sizeof value);
+        std::snprintf(number, sizeof number, "0x%lx", static_cast<unsigned long>(value));
+        return number;
+    }
+    if (type == REG_QWORD && size == sizeof(unsigned long long)) {
+        unsigned long long value;
+        std::memcpy(&value, data.data(), sizeof value);
+        std::snprintf(number, sizeof number, "0x%llx", value);
+        return number;
+    }
+    if (type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ) {
+        const auto* text = reinterpret_cast<const wchar_t*>(data.data());
+        size_t length = size / sizeof(wchar_t);
+        while (length > 0 && text[length - 1] == L'\0') --length;
+        std::string out;
+        size_t start = 0;
+        for (size_t i = 0; i <= length; ++i) {
+            if (i < length && text[i] != L'\0') continue;
+            if (start > 0) out += "\\0";
+            out += Utf8(text + start, i - start);
+            start = i + 1;
+        }
+        return out;
+    }
+    std::string out;
+    for (DWORD i = 0; i < size; ++i) {
+        std::snprintf(number, sizeof number, "%02X", data[i]);
+        out += number;
+    }
+    return out;
+}
+
+const char* RegistryTypeName(DWORD type) {
+    switch (type) {
+        case REG_SZ: return "REG_SZ";
+        case REG_EXPAND_SZ: return "REG_EXPAND_SZ";
+        case REG_MULTI_SZ: return "REG_MULTI_SZ";
+        case REG_DWORD: return "REG_DWORD";
+        case REG_QWORD: return "REG_QWORD";
+        case REG_BINARY: return "REG_BINARY";
+        default: return "REG_NONE";
+    }
+}
+
+int RegQuery(const char* keyName) {
+    HKEY key;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, keyName, 0, KEY_READ, &key) != ERROR_SUCCESS) return 1;
+    DWORD longestName = 0, longestData = 0;
+    ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &longestName,
+                       &longestData, nullptr, nullptr);
+    std::vector<wchar_t> name(longestName + 2);
+    std::vector<BYTE> data(longestData + 2);
+    for (DWORD index = 0;; ++index) {
+        DWORD nameLength = static_cast<DWORD>(name.size()), size = static_cast<DWORD>(data.size()), type = 0;
+        const LONG result = ::RegEnumValueW(key, index, name.data(), &nameLength, nullptr, &type, data.data(), &size);
+        if (result != ERROR_SUCCESS) break;
+        const std::string shownName = nameLength ? Utf8(name.data(), nameLength) : "(Default)";
+        std::printf("    %s    %s    %s\n", shownName.c_str(), RegistryTypeName(type),
+                    RegistryData(type, data, size).c_str());
+    }
+    ::RegCloseKey(key);
+    return 0;
+}
+
+std::string FromHex(const char* hex);
+
+int RegSetBinary(const char* keyName, const char* valueName, const char* hex) {
+    HKEY key;
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, keyName, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return 1;
+    const std::string bytes = FromHex(hex);
+    const LONG result = ::RegSetValueExA(key, valueName, 0, REG_BINARY, reinterpret_cast<const BYTE*>(bytes.data()),
+                                         static_cast<DWORD>(bytes.size()));
+    ::RegCloseKey(key);
+    return result == ERROR_SUCCESS ? 0 : 1;
+}
 
 bool ListeningSemaphoreExists() {
     HANDLE semaphore = ::OpenSemaphoreA(SEMAPHORE_MODIFY_STATE, FALSE, "Kestravon_Doorman_Listening");
@@ -234,6 +335,7 @@ LRESULT CALLBACK AnswerWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 
 // Asks the chat bar; the answer comes back to a window of ours while we wait.
 bool AskChatBar(const char* frameClass, int question, std::string& answer) {
+    g_answered = false;
     HWND bar = ChatBar(frameClass);
     if (!bar) return false;
     WNDCLASSA windowClass = {};
@@ -379,8 +481,7 @@ int WatchTexts(const char* window, DWORD ms) {
 
 // A control of the window: its own child, or one on a page it holds (a property sheet's or a
 // wizard's active page), the shown one first.
-HWND Control(HWND window, int control) {
-    if (!window) return nullptr;
+HWND ControlNow(HWND window, int control) {
     if (HWND item = ::GetDlgItem(window, control)) return item;
     Child_Search shown{control, nullptr, [](HWND child) { return ::IsWindowVisible(child) != FALSE; }, nullptr};
     ::EnumChildWindows(window, FindChild, reinterpret_cast<LPARAM>(&shown));
@@ -388,6 +489,18 @@ HWND Control(HWND window, int control) {
     Child_Search any{control, nullptr, nullptr, nullptr};
     ::EnumChildWindows(window, FindChild, reinterpret_cast<LPARAM>(&any));
     return any.found;
+}
+
+// A dialog is there to be found as soon as its window is made, a moment before its controls
+// are: a control not there yet is waited for while its window stays.
+HWND Control(HWND window, int control) {
+    HWND item = nullptr;
+    kv_test::WaitUntil([&] {
+        if (!window || !::IsWindow(window)) return true;
+        item = ControlNow(window, control);
+        return item != nullptr;
+    }, 5000);
+    return item;
 }
 
 int PrintControlText(const char* classAndTitle, int control) {
@@ -768,9 +881,50 @@ int Counts(const char* window) {
     return 0;
 }
 
+int RunCommand(int argc, char** argv);
+
+// The commands of one probe process kept running: see "serve" at the head of the file.
+int Serve() {
+    std::string line;
+    for (int c = std::getchar(); c != EOF; c = std::getchar()) {
+        if (c == '\r') continue;
+        if (c != '\n') {
+            line += static_cast<char>(c);
+            continue;
+        }
+        std::vector<std::string> fields(1);
+        for (char ch : line) {
+            if (ch == '\t')
+                fields.emplace_back();
+            else
+                fields.back() += ch;
+        }
+        line.clear();
+        std::vector<char*> args{const_cast<char*>("probe")};
+        for (std::string& field : fields) args.push_back(&field[0]);
+        args.push_back(nullptr);
+        const std::string& command = fields.front();
+        const bool held = command == "serve" || command == "tray" || command == "counts" || command == "watch-texts" ||
+                          command == "drop" || command == "drop-on";
+        g_button = IDOK;
+        g_messageBoxesOnly = false;
+        const int code = held ? 2 : RunCommand(static_cast<int>(args.size()) - 1, args.data());
+        std::printf("\n\x1e%d\n", code);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "serve") == 0) return Serve();
+    return RunCommand(argc, argv);
+}
+
+namespace {
+
+int RunCommand(int argc, char** argv) {
     if (argc >= 4 && std::strcmp(argv[1], "wait-window") == 0)
         return kv_test::WaitUntil([&] { return WindowExists(argv[2]); }, Milliseconds(argv[3])) ? 0 : 1;
     if (argc >= 4 && std::strcmp(argv[1], "wait-gone") == 0)
@@ -794,6 +948,8 @@ int main(int argc, char** argv) {
                    : 1;
     }
     if (argc >= 2 && std::strcmp(argv[1], "listening") == 0) return ListeningSemaphoreExists() ? 0 : 1;
+    if (argc >= 3 && std::strcmp(argv[1], "reg-query") == 0) return RegQuery(argv[2]);
+    if (argc >= 5 && std::strcmp(argv[1], "reg-set-binary") == 0) return RegSetBinary(argv[2], argv[3], argv[4]);
     if (argc >= 3 && (std::strcmp(argv[1], "close-box") == 0 || std::strcmp(argv[1], "message-box") == 0)) {
         g_messageBoxesOnly = std::strcmp(argv[1], "message-box") == 0;
         if (argc >= 4) g_button = static_cast<WPARAM>(std::atoi(argv[3]));
@@ -823,3 +979,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: see the head of kv_two_copies_probe.cpp\n");
     return 2;
 }
+
+}  // namespace

@@ -128,6 +128,11 @@ def forget_program_state(prefix_path):
 class Copy(program.Prefix):
     """One copy's prefix, seeded as the first-run import leaves it."""
 
+    SERVED_COMMANDS = frozenset((
+        "wait-window", "wait-gone", "post", "send", "listening", "close-box", "message-box", "windows",
+        "entry-windows", "chat-type", "chat-state", "chat-history", "control-text", "set-text", "click",
+        "button-state", "status-panes", "list-view", "reg-query", "reg-set-binary"))
+
     def __init__(self, role, entries=""):
         super().__init__()
         self.role = role
@@ -144,21 +149,31 @@ class Copy(program.Prefix):
 
     def query(self, key):
         """The values of a key of the current user: {name: (type, data text)}."""
-        # Output to a file, as the probe's: Wine's services, which a first program starts and the
-        # kept server keeps, would hold a pipe open.
-        output = os.path.join(self.work, "query-output.txt")
-        self.keep_server()
-        with open(output, "w") as f:
-            subprocess.run(["wine", "reg", "query", "HKCU\\" + key], env=self.env, stdin=subprocess.DEVNULL,
-                           stdout=f, stderr=subprocess.DEVNULL)
-        with open(output, encoding="utf-8", errors="replace") as f:
-            lines = f.read().splitlines()
+        if key.isascii():
+            # The probe prints them as Wine's reg does, texts in UTF-8.
+            text = self.probe("reg-query", key)[1].encode("latin-1").decode("utf-8", errors="replace")
+        else:
+            # Output to a file, as the probe's: Wine's services, which a first program starts and
+            # the kept server keeps, would hold a pipe open.
+            output = os.path.join(self.work, "query-output.txt")
+            self.keep_server()
+            with open(output, "w") as f:
+                subprocess.run(["wine", "reg", "query", "HKCU\\" + key], env=self.env, stdin=subprocess.DEVNULL,
+                               stdout=f, stderr=subprocess.DEVNULL)
+            with open(output, encoding="utf-8", errors="replace") as f:
+                text = f.read()
         values = {}
-        for line in lines:
+        for line in text.splitlines():
             m = re.match(r"^\s{4}(.*?)\s{4}(REG_\w+)\s{4}(.*)$", line)
             if m:
                 values[m.group(1)] = (m.group(2), m.group(3))
         return values
+
+    def set_binary(self, key, name, data):
+        """Writes a binary value into the copy's registry."""
+        if key.isascii() and name.isascii() and self.probe("reg-set-binary", key, name, data.hex())[0] == 0:
+            return
+        reg_add_binary(self.env, key, name, data)
 
     def set_answer_port(self, port):
         """The answer settings' socket part ("< 1 >port ,host") listens on the port."""
@@ -171,7 +186,7 @@ class Copy(program.Prefix):
             patched, count = re.subn(r"\)< 1 >\d+ ,", ")< 1 >%d ," % port, text, count=1)
             if not count:
                 continue
-            reg_add_binary(self.env, ANSWER_SETTINGS_KEY, name, patched.encode("latin-1"))
+            self.set_binary(ANSWER_SETTINGS_KEY, name, patched.encode("latin-1"))
             changed += 1
         if changed != 1:
             raise RuntimeError("no answer settings record to give the port: %r" % values)
@@ -194,7 +209,7 @@ class Copy(program.Prefix):
             patched = ("< 1 >(1 ,1 ,%s ,%s ,0 ,%s)< 1 >%d ,(%d ,0 ,%s)< 1 >(%d ,0 ,%s) ,%s" % (
                 head.group(1), head.group(2), head.group(3), port, len(host), host, len(user), user, head.group(4))
                 + text[head.end():])
-            reg_add_binary(self.env, key, name, patched.encode("latin-1"))
+            self.set_binary(key, name, patched.encode("latin-1"))
             changed += 1
         if changed != 1:
             raise RuntimeError("no connect settings of %s to call with" % entry)
@@ -368,6 +383,28 @@ class AnswererAlone(CopiesPair):
 
 
 class TwoCopies(CopiesPair):
+    def test_the_kept_probe_reads_and_writes_the_registry_as_wines_reg_does(self):
+        """The tests read and write the registry through the kept probe; Wine's reg is what
+        they were written against: both must see the same values."""
+        def reg_query(key):
+            output = os.path.join(self.caller.work, "reg-query.txt")
+            with open(output, "w") as f:
+                subprocess.run(["wine", "reg", "query", "HKCU\\" + key], env=self.caller.env,
+                               stdin=subprocess.DEVNULL, stdout=f, stderr=subprocess.DEVNULL)
+            with open(output, encoding="utf-8", errors="replace") as f:
+                return {m.group(1): (m.group(2), m.group(3)) for m in
+                        (re.match(r"^\s{4}(.*?)\s{4}(REG_\w+)\s{4}(.*)$", line) for line in f.read().splitlines())
+                        if m}
+        # Texts, numbers and binary records of the program's and of Wine's own keys.
+        keys = (ANSWER_SETTINGS_KEY, BASE_KEY + "\\Connect Settings Table\\Ann", "Control Panel\\Desktop")
+        for key in keys:
+            values = self.caller.query(key)
+            self.assertTrue(values, key)
+            self.assertEqual(reg_query(key), values, key)
+        written = bytes(range(256))
+        self.caller.set_binary(BASE_KEY + "\\Kept Probe Check", "bytes", written)
+        self.assertEqual({"bytes": ("REG_BINARY", written.hex().upper())}, reg_query(BASE_KEY + "\\Kept Probe Check"))
+
     def test_answer_mode_listens_until_told_to_stop_and_then_ends(self):
         answering = self.start_answer_mode()
         self.assertIsNone(program.wait_exit(answering, 2), "listening keeps the program")

@@ -11,11 +11,13 @@ answers message boxes (printing their texts) and holds foreign windows.
 
 import os
 import re
+import select
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -91,6 +93,11 @@ def unescape(text):
 class Prefix:
     """A private copy of the ready prefix, with the program installed in it."""
 
+    # The probe commands one probe process kept running answers (a probe that serves them:
+    # "serve"); each other command starts a probe of its own. A Wine process started costs
+    # seconds on a loaded machine, and a test asks many questions.
+    SERVED_COMMANDS = frozenset()
+
     def __init__(self):
         self.work = tempfile.mkdtemp(prefix="kv-program-", dir=os.path.dirname(TEMPLATE))
         self.path = os.path.join(self.work, "prefix")
@@ -112,6 +119,9 @@ class Prefix:
         self.processes = []
         self.starts = 0
         self.server_kept = False
+        self.probe_server = None
+        self.probe_server_env = None
+        self.probe_lock = threading.Lock()
 
     def unix(self, windows_path):
         assert windows_path[1:3] == ":\\"
@@ -165,6 +175,78 @@ class Prefix:
         return pids
 
     def probe(self, *args, timeout=120):
+        """The probe's exit code and output for the command args."""
+        if args and args[0] in self.SERVED_COMMANDS and all(arg.isascii() and "\t" not in arg and "\n" not in arg
+                                                             for arg in args):
+            # A question asked while another thread waits on the kept probe gets a probe of
+            # its own, as every question did before.
+            if self.probe_lock.acquire(blocking=False):
+                try:
+                    answer = self.served_probe(args, timeout)
+                finally:
+                    self.probe_lock.release()
+                if answer is not None:
+                    return answer
+        return self.one_probe(args, timeout)
+
+    def served_probe(self, args, timeout):
+        """The kept probe's answer, or None when the probe ended before it answered."""
+        if self.probe_server is None or self.probe_server.poll() is not None or self.probe_server_env != self.env:
+            self.end_probe_server()
+            self.keep_server()
+            self.probe_server = subprocess.Popen(["wine", os.path.join(self.work, "probe.exe"), "serve"],
+                                                 env=self.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                                 stderr=subprocess.DEVNULL)
+            self.probe_server_env = dict(self.env)
+        server = self.probe_server
+        try:
+            server.stdin.write(("\t".join(args) + "\n").encode("ascii"))
+            server.stdin.flush()
+        except OSError:
+            self.end_probe_server()
+            return None
+        received = b""
+        end = time.monotonic() + timeout
+        while True:
+            mark = received.rfind(b"\x1e")
+            if mark >= 0 and received.endswith(b"\n") and re.fullmatch(rb"\x1e-?\d+\r?\n", received[mark:]):
+                break
+            left = end - time.monotonic()
+            if left <= 0:
+                self.end_probe_server()
+                raise subprocess.TimeoutExpired(args, timeout)
+            ready, _, _ = select.select([server.stdout], [], [], min(left, 1.0))
+            if not ready:
+                if server.poll() is not None:
+                    self.end_probe_server()
+                    return None
+                continue
+            chunk = os.read(server.stdout.fileno(), 65536)
+            if not chunk:
+                self.end_probe_server()
+                return None
+            received += chunk
+        code = int(received[mark + 1:].strip())
+        text = received[:mark].decode("latin-1").replace("\r\n", "\n").replace("\r", "\n")
+        return code, text[:-1] if text.endswith("\n") else text
+
+    def end_probe_server(self):
+        server, self.probe_server = self.probe_server, None
+        if server is None:
+            return
+        for stream in (server.stdin, server.stdout):
+            try:
+                stream.close()
+            except OSError:
+                pass
+        if server.poll() is None:
+            server.kill()
+        try:
+            server.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            pass
+
+    def one_probe(self, args, timeout):
         # Output to a file: a helper process Wine starts on first need inherits it and outlives
         # the probe, so a pipe would not end with the probe.
         output = os.path.join(self.work, "probe-output.txt")
@@ -214,6 +296,8 @@ class Prefix:
 
     def stop(self):
         """Ends every process of the copy and writes its registry files."""
+        with self.probe_lock:
+            self.end_probe_server()
         subprocess.run(["wineserver", "-k"], env=self.env)
         subprocess.run(["wineserver", "-w"], env=self.env)
         self.server_kept = False
