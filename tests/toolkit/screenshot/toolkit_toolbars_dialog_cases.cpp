@@ -8,6 +8,7 @@
 //     frame; a button dragged from a built-in bar onto it lands there; the frame's other
 //     children stay disabled meanwhile; "&Reset" gives the built-in bar its default buttons;
 //     "&Delete" destroys the user bar and takes it off the list;
+//   - a toolbar's check cleared and ticked in the list hides and shows it;
 //   - an option changed then Escape: not applied; changed then "&Close": applied;
 //   - the property page in a sheet tells the sheet's other page of a cool-look change and the
 //     sheet's OK applies it.
@@ -93,6 +94,15 @@ public:
         RECT rect = {};
         ::SendMessageA(hWndList, LB_GETITEMRECT, nItem, reinterpret_cast<LPARAM>(&rect));
         CPoint pt(rect.left + 40, (rect.top + rect.bottom) / 2);
+        ::ClientToScreen(hWndList, &pt);
+        kv_test::SendClick(pt);
+    }
+    // A click on the check box of the list's item nItem.
+    static void ClickListCheck(HWND hWndDialog, int nItem) {
+        HWND hWndList = ::GetDlgItem(hWndDialog, IDC_DTK_TOOLBARS_LIST);
+        RECT rect = {};
+        ::SendMessageA(hWndList, LB_GETITEMRECT, nItem, reinterpret_cast<LPARAM>(&rect));
+        CPoint pt(rect.left + (rect.bottom - rect.top) / 2, (rect.top + rect.bottom) / 2);
         ::ClientToScreen(hWndList, &pt);
         kv_test::SendClick(pt);
     }
@@ -377,6 +387,13 @@ void RunToolbarsDialogCases(CFrameWnd* pFrame, DTKToolBarManager& manager, DTKCu
             HWND hWnd = Driver::WaitForDialog("Toolbars");
             if (!hWnd) return driver.Fail("the Toolbars dialog did not open a third time");
             Driver::MoveAside(hWnd);
+            // The second bar's check box cleared: the bar hides; ticked: it shows again.
+            Driver::ClickListCheck(hWnd, 1);
+            if (!Driver::WaitFor([&] { return !::IsWindowVisible(tools.m_hWnd); }))
+                driver.Fail("clearing a toolbar's check did not hide it");
+            Driver::ClickListCheck(hWnd, 1);
+            if (!Driver::WaitFor([&] { return ::IsWindowVisible(tools.m_hWnd) != FALSE; }))
+                driver.Fail("ticking a toolbar's check did not show it");
             kv_test::SendClick(Driver::Centre(hWnd, IDC_DTK_TOOLBARS_LARGE));
             kv_test::SendClick(Driver::Centre(hWnd, IDOK));
         });
