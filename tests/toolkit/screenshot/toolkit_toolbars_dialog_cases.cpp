@@ -7,7 +7,8 @@
 //   - opened again: the user bar selected shows "&Delete"; renaming it renames its floating
 //     frame; a button dragged from a built-in bar onto it lands there; the frame's other
 //     children stay disabled meanwhile; "&Reset" gives the built-in bar its default buttons;
-//     "&Delete" destroys the user bar and takes it off the list;
+//     "&Delete" destroys the user bar and takes it off the list; bars made and destroyed
+//     meanwhile come and go on the list in the order of their ids;
 //   - a toolbar's check cleared and ticked in the list hides and shows it;
 //   - an option changed then Escape: not applied; changed then "&Close": applied;
 //   - the property page in a sheet tells the sheet's other page of a cool-look change and the
@@ -292,6 +293,7 @@ void RunToolbarsDialogCases(CFrameWnd* pFrame, DTKToolBarManager& manager, DTKCu
     if (pMine) {
         const HWND hWndMineFrame = pMine->GetDockingFrame()->m_hWnd;
         DTKToolBarsDialog dialog(&manager);
+        auto listChecks = [&](int nItem) { return dialog.GetLogic().GetList().GetCheck(nItem); };
         const INT_PTR nResult = RunModal(dialog, "Toolbars", [&] {
             HWND hWnd = Driver::WaitForDialog("Toolbars");
             if (!hWnd) return driver.Fail("the Toolbars dialog did not open again");
@@ -370,6 +372,28 @@ void RunToolbarsDialogCases(CFrameWnd* pFrame, DTKToolBarManager& manager, DTKCu
                 driver.Fail("the deleted toolbar stayed on the list");
             if (Driver::ItemText(hWnd, IDC_DTK_TOOLBARS_RESET) != "&Reset")
                 driver.Fail("after Delete the selection did not move to a built-in bar");
+            // Bars made and destroyed while the dialog is up (as a copy dropped on nothing
+            // makes one): the list keeps the ids' order, and a destroyed selected item
+            // leaves the selection on the item before it.
+            driver.OnMain([&] {
+                manager.CreateUserToolBar(nullptr);                                // 59424 "ToolBar1"
+                manager.CreateUserToolBar(nullptr);                                // 59425 "ToolBar2"
+                BarWithID(manager, nUserBar)->DestroyWindow();
+                manager.CreateUserToolBar("again");                                // 59424 once more
+            });
+            if (Driver::ListCount(hWnd) != 4 || Driver::ListText(hWnd, 2) != "again" || Driver::ListText(hWnd, 3) != "ToolBar2")
+                driver.Fail("bars made while the dialog is up are not listed in the order of their ids");
+            Driver::ClickListItem(hWnd, 3);
+            Driver::WaitFor([&] { return Driver::ItemText(hWnd, IDC_DTK_TOOLBARS_NAME) == "ToolBar2"; });
+            driver.OnMain([&] {
+                if (listChecks(2) != 1 || listChecks(3) != 1) failures += "a new bar's item is not ticked; ";
+                BarWithID(manager, nUserBar + 1)->DestroyWindow();
+                BarWithID(manager, nUserBar)->DestroyWindow();
+            });
+            if (Driver::ListCount(hWnd) != 2 ||
+                ::SendDlgItemMessageA(hWnd, IDC_DTK_TOOLBARS_LIST, LB_GETCURSEL, 0, 0) != 1 ||
+                Driver::ItemText(hWnd, IDC_DTK_TOOLBARS_NAME) != toolsTitle)
+                driver.Fail("destroying the selected bar did not select the one before it");
             // An option changed, then Escape.
             kv_test::SendClick(Driver::Centre(hWnd, IDC_DTK_TOOLBARS_LARGE));
             kv_test::SendKey(VK_ESCAPE);
