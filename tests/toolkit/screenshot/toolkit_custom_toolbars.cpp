@@ -10,7 +10,9 @@
 //   back gives the same buttons in the same places;
 // - in customise mode a button dragged from one bar onto the other moves there (pictured in
 //   the middle of the drag);
-// - the bars are pictured again with large buttons (32 x 30 images).
+// - the bars are pictured again with large buttons (32 x 30 images);
+// - the toolbar windows (Toolbars dialog and page, New Toolbar) over the same bars
+//   (toolkit_toolbars_dialog_cases.h).
 // Exits 0 when all of that holds and both pictures show something, 1 otherwise (the reasons
 // beside the first picture, in <file.bmp>.fail), 3 when the frame could not be made.
 #include <afxext.h>
@@ -31,11 +33,13 @@
 #include "screen_capture.h"
 #include "support/message_pump.h"
 #include "toolkit_custom_toolbars_ids.h"
+#include "toolkit_toolbars_dialog_cases.h"
 
 namespace {
 
-const UINT ID_BAR_STANDARD = AFX_IDW_CONTROLBAR_FIRST + 0x70;
-const UINT ID_BAR_TOOLS = AFX_IDW_CONTROLBAR_FIRST + 0x71;
+// Built-in bars: below the ids a toolbar manager gives the toolbars the user makes.
+const UINT ID_BAR_STANDARD = AFX_IDW_CONTROLBAR_FIRST + 0x10;
+const UINT ID_BAR_TOOLS = AFX_IDW_CONTROLBAR_FIRST + 0x11;
 
 // Counts every command of the bars; Disconnect is greyed and Connect checked.
 class DemoFrame : public DTKFrameWnd {
@@ -272,6 +276,7 @@ int main(int argc, char** argv) {
     if (standard.GetButton(0)->m_cx != 39 || standard.GetButton(0)->m_cy != 37) failures += "large buttons are not 39 x 37; ";
     SendMouse(CPoint(0, 0), 0);
     Picture(pFrame, pictureLarge, failures);
+    RunToolbarsDialogCases(pFrame, manager, standard, tools, kStandardButtons, picture, failures);
     pFrame->DestroyWindow();
     if (!failures.empty()) {
         kv_test::ReportFailure(picture.c_str(), failures);
