@@ -89,7 +89,9 @@ public:
     // Where a drop at ptScreen would insert a button.
     int DropIndexAt(CPoint ptScreen) const;
     // The end of a drag of button nIndex: its rectangle dropped at rectScreen with the pointer
-    // at ptScreen; bStillDragging leaves the selection where it was.
+    // at ptScreen; bStillDragging leaves the selection where it was. Moved onto a neighbour in
+    // its own bar, it opens a gap before it (onto the next button), closes the gap before it
+    // (onto that separator) or crosses the gap after it into the next group.
     void DropButton(int nIndex, const CRect& rectScreen, CPoint ptScreen, BOOL bCopy, BOOL bStillDragging);
 
     // A new button of the bar's kind for an id (a separator for 0).

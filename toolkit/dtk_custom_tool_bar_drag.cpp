@@ -1,18 +1,11 @@
 // DTKCustomToolBar's customise drag: the selection, the button's rectangle tracked over the
 // screen, and the drop onto a bar, onto nothing (removed, or copied into a new toolbar) or
 // onto the customise dialog (nothing happens).
-#include <afx_capture_loop.h>
-
+#include "dtk_copy_cursor.h"
 #include "dtk_custom_tool_bar.h"
 #include "dtk_dock_site.h"
 #include "dtk_tool_bar_manager.h"
-
-namespace {
-
-// The cursor shown while a drag copies.
-const UINT kCopyCursor = 20576;
-
-}  // namespace
+#include "dtk_tool_bar_rect_tracker.h"
 
 BOOL DTKCustomToolBar::IsCopyMode() const { return ::GetKeyState(VK_CONTROL) < 0; }
 
@@ -93,11 +86,45 @@ void DTKCustomToolBar::DropButton(int nIndex, const CRect& rectScreen, CPoint pt
     }
     int nTo = pTarget->DropIndexAt(ptScreen);
     if (pTarget == this && !bCopy) {
+        // Moved onto a neighbour: the gaps between groups open and close.
+        CPoint ptClient = ptScreen;
+        ScreenToClient(&ptClient);
+        const int nOn = HitTestButton(ptClient);
+        const DTKStdBtn* pOn = GetButton(nOn);
+        if (pOn && pOn->IsSeparator() && nOn == nIndex - 1) {
+            // Onto the gap before it: the gap closes, the button joins the group before it.
+            RemoveButton(nOn);
+            if (!bStillDragging) SelectButton(nIndex - 1);
+            return;
+        }
+        if (pOn && nOn == nIndex + 1) {
+            if (pOn->IsSeparator()) {
+                nTo = nIndex + 2;  // across the gap after it, into the next group
+            } else {
+                // Onto the next button: a gap opens before it (unless there is one, or it is first).
+                if (nIndex == 0 || GetButton(nIndex - 1)->IsSeparator()) return;
+                InsertButton(nIndex, 0, TRUE);
+                if (!bStillDragging) SelectButton(nIndex + 1);
+                return;
+            }
+        }
         if (nTo == nIndex || nTo == nIndex + 1) return;  // onto its own place
         // Moved inside the bar: taken out, put back where the drop points (past the gap).
         DTKStdBtn* pMoved = m_btns[static_cast<size_t>(nIndex)];
         m_btns.erase(m_btns.begin() + nIndex);
         if (nTo > nIndex) --nTo;
+        // As when a button is removed, no separator is left doubled where it was or at the end.
+        auto isSeparator = [this](int n) { return n >= 0 && n < GetButtonCount() && m_btns[static_cast<size_t>(n)]->IsSeparator(); };
+        int nLeftOver = -1;
+        if (isSeparator(nIndex - 1) && isSeparator(nIndex))
+            nLeftOver = nIndex;
+        else if (nIndex == GetButtonCount() && isSeparator(nIndex - 1))
+            nLeftOver = nIndex - 1;
+        if (nLeftOver >= 0) {
+            delete m_btns[static_cast<size_t>(nLeftOver)];
+            m_btns.erase(m_btns.begin() + nLeftOver);
+            if (nTo > nLeftOver) --nTo;
+        }
         m_btns.insert(m_btns.begin() + nTo, pMoved);
         m_nPressed = m_nHot = -1;
         RelayoutNow();
@@ -114,48 +141,21 @@ BOOL DTKCustomToolBar::DragButton(int nIndex, CPoint point) {
     SelectButton(nIndex);
     const BOOL bCopy = IsCopyMode();
     if (bCopy) {
-        if (HCURSOR hCursor = ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCE(kCopyCursor))) ::SetCursor(hCursor);
+        if (HCURSOR hCursor = ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCE(DTK_IDC_COPY_DRAG)))
+            ::SetCursor(hCursor);
     }
-    CRect rectStart = GetButton(nIndex)->GetRect();
-    ClientToScreen(&rectStart);
-    CPoint ptStart = point;
-    ClientToScreen(&ptStart);
-    CRect rectDrawn;
-    rectDrawn.SetRectEmpty();
-    CRect rectNow = rectStart;
-    CPoint ptNow = ptStart;
-    // The outline goes on the screen: the drag may cross any window.
-    HDC hdcScreen = ::GetDCEx(nullptr, nullptr, DCX_WINDOW | DCX_CACHE | DCX_LOCKWINDOWUPDATE);
-    CDC* pDC = hdcScreen ? CDC::FromHandle(hdcScreen) : nullptr;
-    const CSize thick(2, 2);
-    auto draw = [&](const CRect* pRect) {
-        if (!pDC) return;
-        pDC->DrawDragRect(pRect ? pRect : &rectDrawn, pRect ? thick : CSize(0, 0), rectDrawn.IsRectEmpty() ? nullptr : &rectDrawn,
-                          thick);
-        rectDrawn = pRect ? *pRect : CRect(0, 0, 0, 0);
-    };
-    const BOOL bDropped = KvRunCaptureLoop(m_hWnd, [&](const MSG& msg) {
-        switch (msg.message) {
-        case WM_MOUSEMOVE: {
-            ptNow = KvClientPointOf(msg);
-            ClientToScreen(&ptNow);
-            rectNow = rectStart + (ptNow - ptStart);
-            draw(&rectNow);
-            return KvCaptureVerdict::kUsed;
-        }
-        case WM_LBUTTONUP:
-            ptNow = KvClientPointOf(msg);
-            ClientToScreen(&ptNow);
-            rectNow = rectStart + (ptNow - ptStart);
-            return KvCaptureVerdict::kDone;
-        default:
-            return KvCaptureVerdict::kDispatch;
-        }
-    });
-    if (!rectDrawn.IsRectEmpty()) draw(nullptr);
-    if (hdcScreen) ::ReleaseDC(nullptr, hdcScreen);
+    // The button's rectangle follows the mouse over the whole screen: it may be dropped on
+    // any bar, or on none.
+    DTKToolBarRectTracker tracker(GetButton(nIndex)->GetRect());
+    const BOOL bDropped = tracker.TrackButton(this, point);
     ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
-    if (bDropped) DropButton(nIndex, rectNow, ptNow, bCopy, bAltDrag);
+    if (bDropped) {
+        CRect rectScreen = tracker.m_rect;
+        ClientToScreen(&rectScreen);
+        CPoint ptScreen = point + (tracker.m_rect.TopLeft() - GetButton(nIndex)->GetRect().TopLeft());
+        ClientToScreen(&ptScreen);
+        DropButton(nIndex, rectScreen, ptScreen, bCopy, bAltDrag);
+    }
     if (bAltDrag) {
         m_bDraggingButton = FALSE;
         if (m_pToolBarManager && m_pToolBarManager->m_pSelectionBar) m_pToolBarManager->m_pSelectionBar->SelectButton(-1);

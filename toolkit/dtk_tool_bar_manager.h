@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "dtk_control_bar.h"
 #include "dtk_control_bar_manager.h"
 #include "dtk_std_btn.h"
 

@@ -26,6 +26,10 @@
 //   chat-state CLASS: what the chat bar says of itself, "name value" a line
 //   chat-history CLASS: the history pane's runs read from its RTF, "COLORREF HEX-TEXT" a line
 //     (the chat bar answers these two only in a program started with its test answers on)
+//   chat-select CLASS FROM TO: the chat bar's history pane selects its characters FROM to TO
+//     (TO -1: to the end), as a user's drag over them does
+//   install-printer FOLDER: the tests' file printer (support/file_printer.h) in the probe's
+//     prefix as its default printer, each job it prints kept in FOLDER (a Unix path)
 //   counts CLASS (for each line read from its input, prints "handles threads private-bytes
 //     gdi-objects user-objects TYPE:COUNT,..." of the process of the window CLASS, the last its
 //     handles by the number of their object's type ("-" when not known), "gone" when there is
@@ -73,6 +77,7 @@
 
 #include "rtf_runs.h"
 #include "screen_capture.h"
+#include "support/file_printer.h"
 #include "support/wait.h"
 
 namespace {
@@ -365,6 +370,27 @@ int ChatType(const char* frameClass, const char* hex) {
                                  &result) != 0 && result
                ? 0
                : 1;
+}
+
+bool IsReadOnly(HWND edit) { return !IsWritable(edit); }
+
+int ChatSelect(const char* frameClass, long from, long to) {
+    HWND bar = ChatBar(frameClass);
+    if (!bar) return 1;
+    Child_Search search{0, RICHEDIT_CLASSA, IsReadOnly, nullptr};
+    ::EnumChildWindows(bar, FindChild, reinterpret_cast<LPARAM>(&search));
+    DWORD_PTR result = 0;
+    return search.found && ::SendMessageTimeoutA(search.found, EM_SETSEL, static_cast<WPARAM>(from),
+                                                 static_cast<LPARAM>(to), SMTO_NORMAL, 30000, &result)
+               ? 0
+               : 1;
+}
+
+int InstallPrinter(const char* folder) {
+    const std::string failure = kv_test::File_Printer::InstallPrinter(folder, true);
+    if (failure.empty()) return 0;
+    std::printf("%s\n", failure.c_str());
+    return 1;
 }
 
 int ChatState(const char* frameClass) {
@@ -965,6 +991,9 @@ int RunCommand(int argc, char** argv) {
     if (argc >= 4 && std::strcmp(argv[1], "chat-type") == 0) return ChatType(argv[2], argv[3]);
     if (argc >= 3 && std::strcmp(argv[1], "chat-state") == 0) return ChatState(argv[2]);
     if (argc >= 3 && std::strcmp(argv[1], "chat-history") == 0) return ChatHistory(argv[2]);
+    if (argc >= 5 && std::strcmp(argv[1], "chat-select") == 0)
+        return ChatSelect(argv[2], std::atol(argv[3]), std::atol(argv[4]));
+    if (argc >= 3 && std::strcmp(argv[1], "install-printer") == 0) return InstallPrinter(argv[2]);
     if (argc >= 4 && std::strcmp(argv[1], "control-text") == 0) return PrintControlText(argv[2], std::atoi(argv[3]));
     if (argc >= 5 && std::strcmp(argv[1], "set-text") == 0) return SetControlText(argv[2], std::atoi(argv[3]), argv[4]);
     if (argc >= 4 && std::strcmp(argv[1], "click") == 0) return ClickButton(argv[2], std::atoi(argv[3]));

@@ -26,6 +26,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import program_tests as program  # noqa: E402  (reads the same four first arguments)
 
 ARTIFACTS = sys.argv[5]
+PRINTED_PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "printed-pages.py")
 BASE_KEY = program.BASE_KEY
 ANSWER_SETTINGS_KEY = BASE_KEY + r"\Connect Settings Table\Answer Settings"
 DOORMAN = "Kestravon_Doorman"
@@ -224,6 +225,38 @@ class Copy(program.Prefix):
                         found.append(f.read().decode("latin-1"))
         return "\n".join(found)
 
+    def install_printer(self):
+        """The tests' file printer in the copy's prefix, its default printer (the probe installs
+        it as a user's printer set-up does); each job it prints is kept in the copy's work
+        folder."""
+        self.printer_jobs = os.path.join(self.work, "printer-jobs")
+        os.makedirs(self.printer_jobs, exist_ok=True)
+        code, said = self.probe("install-printer", self.printer_jobs)
+        if code != 0:
+            raise RuntimeError("the test printer was not installed: " + said)
+
+    def printed_count(self):
+        """The jobs the copy's printer received."""
+        folder = getattr(self, "printer_jobs", None)
+        if not folder or not os.path.isdir(folder):
+            return 0
+        return len([name for name in os.listdir(folder) if re.fullmatch(r"job-\d{3}\.ps", name)])
+
+    def printed(self, number, name):
+        """Job number (from 1) of the copy's printer read back (printed-pages.py); its page
+        pictures kept under ARTIFACTS/printing/name."""
+        folder = os.path.join(ARTIFACTS, "printing", name)
+        shutil.rmtree(folder, ignore_errors=True)
+        source = os.path.join(self.printer_jobs, "job-%03d.ps" % number)
+        result = subprocess.run([sys.executable, PRINTED_PAGES, source, folder], stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        with open(os.path.join(folder, "state")) as f:
+            state = f.read().strip()
+        if result.returncode != 0 or state != "done":
+            raise RuntimeError("job %d was not read back: %s %s" % (number, state, result.stderr[-500:]))
+        print("printed pages kept: " + folder)
+        return Printed_Job(os.path.join(folder, "pages.tsv"))
+
     def gone(self, class_name, seconds=30):
         return self.probe("wait-gone", class_name, str(seconds * 1000))[0] == 0
 
@@ -261,6 +294,46 @@ class Copy(program.Prefix):
         ended = program.wait_exit(answering, seconds)
         test.assertEqual(0, ended, (message or "answer mode ends well after its stop")
                          + (error_output(answering) if ended is not None else ""))
+
+
+class Printed_Word:
+    def __init__(self, fields):
+        self.page = int(fields[1])
+        self.x, self.top, self.right, self.bottom = (float(v) for v in fields[2:6])
+        self.text = fields[6]
+        self.ink = float(fields[7]) if len(fields) > 7 else 0.0
+        self.colour = int(fields[8], 16) if len(fields) > 8 else 0
+
+
+class Printed_Job:
+    """A print job as printed-pages.py read it: its title, pages and words (in points from the
+    paper's top left corner), and each page's lines of text."""
+
+    def __init__(self, tsv):
+        self.title, self.pages, self.words = "", 0, []
+        with open(tsv, encoding="utf-8") as f:
+            for line in f.read().splitlines():
+                fields = line.split("\t")
+                if fields[0] == "T":
+                    self.title = fields[1] if len(fields) > 1 else ""
+                elif fields[0] == "P":
+                    self.pages = max(self.pages, int(fields[1]))
+                elif fields[0] == "W":
+                    self.words.append(Printed_Word(fields))
+
+    def rows(self, page):
+        """The page's rows top to bottom, each its words left to right (words whose tops lie
+        within three points of each other are one row)."""
+        rows = []
+        for word in sorted((w for w in self.words if w.page == page), key=lambda w: w.top):
+            if rows and word.top - rows[-1][0].top <= 3:
+                rows[-1].append(word)
+            else:
+                rows.append([word])
+        return [sorted(row, key=lambda w: w.x) for row in rows]
+
+    def lines(self, page):
+        return [" ".join(word.text for word in row) for row in self.rows(page)]
 
 
 def error_output(process):

@@ -6,6 +6,11 @@
 Both copies start with their chat bars' test answers on: the other user's beep is counted
 instead of played, and the probe asks each bar for its state and its history pane's RTF. Lines
 are typed into the input pane and sent with the bar's command, as a user does.
+
+The caller's copy prints on the tests' file printer (Wine's PostScript driver, each job kept as
+a file), installed in its prefix by the probe: the chat history (all of it and a selection) and
+the deliveries log, each job read back page by page, its page pictures kept under
+artifacts/printing.
 """
 
 import os
@@ -22,6 +27,18 @@ TEST_ANSWERS = {"KESTRAVON_CHAT_TEST_ANSWERS": "1"}
 WM_COMMAND = 0x111
 CHAT_SEND = 33601
 CHAT_BEEP = 33633
+CHAT_PRINT = 33603
+CHAT_PREVIEW = 33604
+PRINT_DIALOG = "#32770|Print"
+PRINT_SELECTION = 0x421  # the print dialog's "Selection" choice
+IDOK = 1
+IDCANCEL = 2
+LOG_WINDOW = "EventLogger"
+LOG_FOCUS_LIST = 40089
+FILE_PRINT = 40131
+FILE_PRINT_PREVIEW = 40132
+PREVIEW_WINDOW = "#32770|Print Preview"
+PREVIEW_PAGE_NUMBER = 15440
 IDYES = 6
 IDNO = 7
 NOT_CONNECTED = "You are not currently connected."
@@ -199,6 +216,146 @@ class Chat(pair.CopiesPair):
         self.assertTrue(self.answerer.gone(answerer.frame))
         self.answerer.stop_answer_mode(self, answering, 60)
 
+
+    def print_through_the_dialog(self, copy, start, selection=False):
+        """start() asks for a print; the print dialog comes, "Selection" is chosen when asked,
+        OK. The job the printer received, its number."""
+        before = copy.printed_count()
+        start()
+        self.assertTrue(copy.window(PRINT_DIALOG, 60), "the print dialog opens; shown: %r" % copy.probe("windows")[1])
+        if selection:
+            self.assertEqual(0, copy.probe("click", PRINT_DIALOG, str(PRINT_SELECTION))[0])
+            self.assertTrue(wait_for(lambda: copy.probe("button-state", PRINT_DIALOG, str(PRINT_SELECTION))[1]
+                                     .startswith("1 "), 30), "the selection is chosen")
+        self.assertEqual(0, copy.probe("click", PRINT_DIALOG, str(IDOK))[0])
+        self.assertTrue(copy.gone(PRINT_DIALOG), "the dialog closes")
+        self.assertTrue(wait_for(lambda: copy.printed_count() > before, 60), "the printer received the job")
+        return before + 1
+
+    @staticmethod
+    def window_title(copy, window_class):
+        for line in copy.probe("windows")[1].splitlines():
+            name, _, title = line.partition("|")
+            if name == window_class:
+                return title
+        return None
+
+    def expect_standard_page(self, job, page, title):
+        """The page's first row is the title (and the time printed at the right), its last
+        "Page n"."""
+        lines = job.lines(page)
+        self.assertTrue(lines and lines[0].startswith(title), "page %d's header: %r" % (page, lines[:2]))
+        self.assertEqual("Page %d" % page, lines[-1], "page %d's footer" % page)
+
+    def test_the_history_a_selection_of_it_and_the_deliveries_log_print_page_by_page(self):
+        frame = "Kestravon_Entry:Ann"
+        self.caller.install_printer()
+        answering = self.start_answer_mode()
+        calling = self.caller.start(["/eAnn"])
+        self.assertTrue(self.caller.window(frame))
+        caller = ChatWindow(self.caller, frame)
+        self.assertTrue(wait_for(lambda: caller.state_is("open", "0"), 30), caller.state())
+        closed = (self.caller.events().count("Connection Closed"), self.answerer.events().count("Connection Closed"))
+        answerer = ChatWindow(self.answerer, call_to_chat(self, caller))
+        for chat in (caller, answerer):
+            self.assertTrue(wait_for(lambda: chat.state_is("open", "1"), 60), chat.state())
+        # Seventy short lines, more than a page holds: forty of the caller's, thirty of the
+        # answerer's, each side's in one message.
+        mine = [b"Line %02d of the plan" % n for n in range(1, 41)]
+        theirs = [b"Line %02d of the plan" % n for n in range(41, 71)]
+        self.assertTrue(caller.send(b"\r\n".join(mine)))
+        self.assertTrue(answerer.send(b"\r\n".join(theirs)))
+        expected = history_text([b"\r\n".join(mine), b"\r\n".join(theirs)])
+        self.assertTrue(wait_for(lambda: caller.text() == expected, 60), caller.runs())
+        lines = [line.decode() for line in mine + theirs]
+        window = self.window_title(self.caller, frame)
+        self.assertTrue(window, "the entry window has a title")
+        title = window + " - Chat History"
+
+        plan_column = None
+
+        def body(job):
+            return [line for page in range(1, job.pages + 1) for line in job.lines(page)
+                    if line.startswith(("Line ", "plan"))]
+
+        with self.subTest("all of the history"):
+            number = self.print_through_the_dialog(
+                self.caller, lambda: self.assertTrue(self.caller.post(frame, WM_COMMAND, CHAT_PRINT)))
+            job = self.caller.printed(number, "chat-history-all")
+            self.assertEqual(2, job.pages, "seventy lines take two pages")
+            self.assertEqual(window, job.title, "the job is named after the window printed from")
+            for page in (1, 2):
+                self.expect_standard_page(job, page, title)
+            self.assertEqual(lines, body(job), "every line once, in order, page after page")
+            first_of_page_two = [line for line in job.lines(2) if line.startswith("Line ")][0]
+            self.assertGreater(lines.index(first_of_page_two), 30, "the first page is full before the second")
+            for row in job.rows(1) + job.rows(2):
+                if row[0].text != "Line":
+                    continue
+                red, green, blue = row[0].colour >> 16, (row[0].colour >> 8) & 0xFF, row[0].colour & 0xFF
+                if int(row[1].text) <= 40:
+                    self.assertTrue(max(red, green, blue) < 0x60, "the caller's own lines in black: %06X"
+                                    % row[0].colour)
+                else:
+                    self.assertTrue(blue > 0x90 and red < 0x60 and green < 0x60,
+                                    "the other user's lines in blue: %06X" % row[0].colour)
+            plan_column = [row for row in job.rows(1) if [w.text for w in row[:2]] == ["Line", "10"]][0][-1].x
+
+        with self.subTest("a selection"):
+            # From "plan" of line 10 to the end of "Line 45": the history holds an empty first
+            # line, then each line and its line end (one character each).
+            def offset(n):
+                return 1 + sum(len(line) + 1 for line in lines[:n - 1])
+            start, end = offset(10) + len("Line 10 of the "), offset(45) + len("Line 45")
+            self.assertEqual(0, self.caller.probe("chat-select", frame, str(start), str(end))[0])
+            number = self.print_through_the_dialog(
+                self.caller, lambda: self.assertTrue(self.caller.post(frame, WM_COMMAND, CHAT_PRINT)), selection=True)
+            job = self.caller.printed(number, "chat-history-selection")
+            self.assertEqual(1, job.pages)
+            self.expect_standard_page(job, 1, title)
+            self.assertEqual(["plan"] + lines[10:44] + ["Line 45"], body(job),
+                             "the selection's lines, what lies outside it left blank")
+            plan = [row for row in job.rows(1) if row[0].text == "plan"][0][0]
+            if plan_column is not None:
+                self.assertAlmostEqual(plan_column, plan.x, delta=1.0, msg="the selection keeps its column")
+
+        self.assertTrue(self.caller.post(frame, pair.DISCONNECT_REQUEST))
+        self.expect_closed(closed)
+        self.assertTrue(self.answerer.post(answerer.frame, pair.WM_CLOSE))
+        self.assertTrue(self.answerer.gone(answerer.frame))
+        self.answerer.stop_answer_mode(self, answering, 60)
+
+        with self.subTest("the deliveries log"):
+            self.caller.start(["/d"])
+            self.assertTrue(self.caller.window(LOG_WINDOW), "the deliveries log opens")
+            self.assertTrue(self.caller.post(LOG_WINDOW, WM_COMMAND, LOG_FOCUS_LIST))
+            log_title = self.window_title(self.caller, LOG_WINDOW)
+            number = self.print_through_the_dialog(
+                self.caller, lambda: self.assertTrue(self.caller.post(LOG_WINDOW, WM_COMMAND, FILE_PRINT)))
+            job = self.caller.printed(number, "deliveries-log")
+            self.assertEqual(log_title, job.title, "the job is named after the window printed from")
+            self.assertGreaterEqual(job.pages, 1)
+            for page in range(1, job.pages + 1):
+                self.expect_standard_page(job, page, log_title)
+            headings = job.rows(1)[1]
+            for left, right in zip(headings, headings[1:]):
+                self.assertLess(left.right, right.x, "the column headings stand apart: %r"
+                                % [w.text for w in headings])
+            printed = "\n".join(line for page in range(1, job.pages + 1) for line in job.lines(page))
+            events = self.caller.events()
+            for event in ("Connection Opened", "Connection Closed"):
+                self.assertEqual(events.count(event), printed.count(event), "a row for each %r: %s" % (event, printed))
+
+            self.assertTrue(self.caller.post(LOG_WINDOW, WM_COMMAND, FILE_PRINT_PREVIEW))
+            self.assertTrue(self.caller.window(PREVIEW_WINDOW, 60), "the preview opens")
+            self.assertTrue(wait_for(lambda: self.caller.probe("control-text", PREVIEW_WINDOW, str(PREVIEW_PAGE_NUMBER))[1]
+                                     .strip() == "Page 1 of %d" % job.pages, 30))
+            self.assertTrue(self.caller.post(PREVIEW_WINDOW, WM_COMMAND, IDCANCEL))
+            self.assertTrue(self.caller.gone(PREVIEW_WINDOW), "Close ends the preview")
+            self.assertTrue(self.caller.post(LOG_WINDOW, pair.WM_CLOSE))
+            self.assertTrue(self.caller.gone(LOG_WINDOW))
+        self.assertTrue(self.caller.post(frame, pair.WM_CLOSE))
+        self.assertEqual(0, program.wait_exit(calling, 30))
 
 
 class ChatPicture(pair.CopiesPair):

@@ -113,7 +113,7 @@ public:
         m_spool = std::string(KV_FILE_PRINTER_WORK) + "/" + std::to_string(::GetCurrentProcessId());
         ::CreateDirectoryA(WindowsPath(KV_FILE_PRINTER_WORK).c_str(), nullptr);
         ::CreateDirectoryA(WindowsPath(m_spool).c_str(), nullptr);
-        m_failure = Install();
+        m_failure = InstallPrinter(m_spool);
         m_firstJob = CountJobs() + 1;
         if (m_failure.empty()) m_measures = Measure();
     }
@@ -219,26 +219,11 @@ public:
         return path;
     }
 
-private:
-    static void MakeFolders(const std::string& unixPath) {
-        for (size_t slash = unixPath.find('/', 1); slash != std::string::npos; slash = unixPath.find('/', slash + 1))
-            ::CreateDirectoryA(WindowsPath(unixPath.substr(0, slash)).c_str(), nullptr);
-        ::CreateDirectoryA(WindowsPath(unixPath).c_str(), nullptr);
-    }
-
-    int CountJobs() const {
-        int count = 0;
-        char name[32];
-        for (;;) {
-            wsprintfA(name, "/job-%03d.ps", count + 1);
-            if (::GetFileAttributesA(WindowsPath(m_spool + name).c_str()) == INVALID_FILE_ATTRIBUTES) return count;
-            ++count;
-        }
-    }
-
-    // The driver with the tests' printer description, the printer on the spooling port, and
-    // the printer made the default. An empty text when it is ready.
-    std::string Install() const {
+    // The driver with the tests' printer description, the printer on a port that spools each
+    // job into the folder (a Unix path), and the printer made the default: in the Wine prefix
+    // of the calling process. An empty text when it is ready. A printer of that name already
+    // there is kept as it is, or (replace) made anew on this folder's port.
+    static std::string InstallPrinter(const std::string& spoolFolder, bool replace = false) {
         char folder[MAX_PATH] = "";
         DWORD size = sizeof folder;
         if (!::GetPrinterDriverDirectoryA(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(folder), size, &size))
@@ -256,7 +241,7 @@ private:
         if (!::AddPrinterDriverA(nullptr, 3, reinterpret_cast<BYTE*>(&driver)) &&
             ::GetLastError() != ERROR_PRINTER_DRIVER_ALREADY_INSTALLED)
             return "AddPrinterDriver failed: error " + std::to_string(::GetLastError());
-        std::string port = "|" + std::string(KV_FILE_PRINTER_SPOOL) + " " + m_spool;
+        std::string port = "|" + std::string(KV_FILE_PRINTER_SPOOL) + " " + spoolFolder;
         PRINTER_INFO_2A printer = {};
         printer.pPrinterName = const_cast<char*>(kName);
         printer.pPortName = &port[0];
@@ -265,6 +250,17 @@ private:
         printer.pDatatype = const_cast<char*>("RAW");
         printer.Attributes = PRINTER_ATTRIBUTE_LOCAL;
         HANDLE handle = ::AddPrinterA(nullptr, 2, reinterpret_cast<BYTE*>(&printer));
+        if (!handle && replace && ::GetLastError() == ERROR_PRINTER_ALREADY_EXISTS) {
+            PRINTER_DEFAULTSA access = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+            HANDLE old = nullptr;
+            if (!::OpenPrinterA(const_cast<char*>(kName), &old, &access))
+                return "OpenPrinter failed: error " + std::to_string(::GetLastError());
+            const bool deleted = ::DeletePrinter(old) != FALSE;
+            const DWORD error = ::GetLastError();
+            ::ClosePrinter(old);
+            if (!deleted) return "DeletePrinter failed: error " + std::to_string(error);
+            handle = ::AddPrinterA(nullptr, 2, reinterpret_cast<BYTE*>(&printer));
+        }
         if (!handle) {
             if (::GetLastError() != ERROR_PRINTER_ALREADY_EXISTS)
                 return "AddPrinter failed: error " + std::to_string(::GetLastError());
@@ -275,6 +271,23 @@ private:
         ::ClosePrinter(handle);
         if (!::SetDefaultPrinterA(kName)) return "SetDefaultPrinter failed: error " + std::to_string(::GetLastError());
         return std::string();
+    }
+
+private:
+    static void MakeFolders(const std::string& unixPath) {
+        for (size_t slash = unixPath.find('/', 1); slash != std::string::npos; slash = unixPath.find('/', slash + 1))
+            ::CreateDirectoryA(WindowsPath(unixPath.substr(0, slash)).c_str(), nullptr);
+        ::CreateDirectoryA(WindowsPath(unixPath).c_str(), nullptr);
+    }
+
+    int CountJobs() const {
+        int count = 0;
+        char name[32];
+        for (;;) {
+            wsprintfA(name, "/job-%03d.ps", count + 1);
+            if (::GetFileAttributesA(WindowsPath(m_spool + name).c_str()) == INVALID_FILE_ATTRIBUTES) return count;
+            ++count;
+        }
     }
 
     static Printer_Measures Measure() {

@@ -1,12 +1,14 @@
 // The customisable toolbar and its buttons: the press protocol (edges count as inside, a
 // disabled button is never pressed, a check button toggles every button of its id and
 // clears the indeterminate state), the idle update, removing buttons, and the saved state
-// (bytes, profile text, refused damaged states, seeded mutations of the reader).
+// (bytes, profile text, refused damaged states, seeded mutations of the reader), and the
+// copy cursor the drag shows.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "dtk_copy_cursor.h"
 #include "dtk_custom_tool_bar.h"
 #include "dtk_custom_tool_bar_info.h"
 #include "support/frame_test_bars.h"
@@ -406,4 +408,27 @@ TEST(ToolkitCustomToolBarState, MutatedProfileStatesLeaveTheBarWholeOrAsStored) 
             return ::testing::AssertionSuccess();
         },
         options));
+}
+
+TEST(ToolkitCustomToolBar, TheCopyCursorIsTheDrawnArrowPointingFromItsTopLeft) {
+    HCURSOR hCursor = ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCE(DTK_IDC_COPY_DRAG));
+    ASSERT_NE(nullptr, hCursor) << "the test program's resources include the toolkit's cursor";
+    ICONINFO info = {};
+    ASSERT_TRUE(::GetIconInfo(hCursor, &info));
+    EXPECT_FALSE(info.fIcon);
+    EXPECT_EQ(0u, info.xHotspot);
+    EXPECT_EQ(0u, info.yHotspot);
+    // A two-colour cursor: the mask over the colours in one bitmap twice the height.
+    BITMAP bm = {};
+    ASSERT_TRUE(::GetObject(info.hbmMask, sizeof bm, &bm));
+    EXPECT_EQ(32, bm.bmWidth);
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    HGDIOBJ hOld = ::SelectObject(dc.m_hDC, info.hbmMask);
+    EXPECT_EQ(RGB(0, 0, 0), dc.GetPixel(0, 0)) << "the arrow's point is drawn";
+    EXPECT_EQ(RGB(255, 255, 255), dc.GetPixel(31, 0)) << "beside the arrow is see-through";
+    EXPECT_EQ(RGB(0, 0, 0), dc.GetPixel(16, 22)) << "the plus sign's box is drawn";
+    ::SelectObject(dc.m_hDC, hOld);
+    ::DeleteObject(info.hbmMask);
+    if (info.hbmColor) ::DeleteObject(info.hbmColor);
 }

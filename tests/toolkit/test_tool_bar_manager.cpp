@@ -1,6 +1,7 @@
 // The toolbar manager: ids and names of the toolbars the user makes, the look options and
 // the large buttons applied to every bar, customise mode and the frame lock, "WM_BARNOTIFY",
-// a check button toggled in every bar, and a user toolbar made again from a saved layout.
+// a check button toggled in every bar, a user toolbar made again from a saved layout, and
+// where dropped buttons go (moved, copied, removed; the gaps between groups opened and closed).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -405,4 +406,62 @@ TEST(ToolkitToolBarManager, ABarThatRefusesDropsKeepsACopyOutAndLosesNothingItse
     a.DropButton(0, DroppedAt(ScreenCentre(b, 0)), ScreenCentre(b, 0), FALSE, FALSE);
     EXPECT_EQ(1, a.GetButtonCount());
     EXPECT_EQ(1, b.GetButtonCount());
+}
+
+TEST(ToolkitToolBarManager, AButtonMovedOntoANeighbourOpensOrClosesTheGapBetweenGroups) {
+    const UINT N = ID_TEST_NEW, O = ID_TEST_OPEN, S = ID_TEST_SAVE;
+    struct Case {
+        const char* what;
+        std::vector<UINT> before;
+        int nDragged;
+        int nOnto;  // the button whose centre the drop points at
+        std::vector<UINT> after;
+        int nSelected;  // where the dropped button is selected, -1: nowhere
+    };
+    const Case cases[] = {
+        {"onto the button before it: moved before it", {N, O, 0, S}, 1, 0, {O, N, 0, S}, 0},
+        {"onto the gap after it: into the next group", {N, O, 0, S}, 1, 2, {N, 0, O, S}, 2},
+        {"onto the gap before it: the gap closes", {N, 0, O, S}, 2, 1, {N, O, S}, 1},
+        {"onto the next button: a gap opens before it", {N, O, S}, 1, 2, {N, 0, O, S}, 2},
+        {"onto the next button with a gap before it already: nothing", {N, 0, O, S}, 2, 3, {N, 0, O, S}, -1},
+        {"the first button onto the next: nothing", {N, O, S}, 0, 1, {N, O, S}, -1},
+        {"out of a group of one: no gap left doubled", {N, 0, O, 0, S}, 2, 4, {N, 0, O, S}, 2},
+        {"the last group's only button to the front: no gap left at the end", {N, 0, O}, 2, 0, {O, N}, 0},
+    };
+    ManagedFrame f;
+    ASSERT_TRUE(f.Create());
+    DTKCustomToolBar a;
+    ASSERT_TRUE(f.AddBar(a, ID_BUILT_IN, {N}));
+    f.manager.SetCustomizeMode(TRUE);
+    auto text = [](const std::vector<UINT>& ids) {
+        std::string t;
+        for (size_t i = 0; i < ids.size(); ++i) t += (i ? " " : "") + std::to_string(ids[i]);
+        return t;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        a.SetButtons(c.before.data(), static_cast<int>(c.before.size()));
+        a.SelectButton(-1);
+        f.frame->RecalcLayout();
+        const CPoint onto = ScreenCentre(a, c.nOnto);
+        a.DropButton(c.nDragged, DroppedAt(onto), onto, FALSE, FALSE);
+        EXPECT_EQ(text(c.after), IdsOf(a));
+        for (int i = 0; i < a.GetButtonCount(); ++i)
+            EXPECT_EQ(i == c.nSelected, (a.GetButton(i)->m_nStyle & DTKBS_SELECTED) != 0) << "button " << i;
+    }
+}
+
+TEST(ToolkitToolBarManager, AButtonDroppedOnTheGapOfAnotherBarEndsTheGroupBeforeIt) {
+    const UINT N = ID_TEST_NEW, O = ID_TEST_OPEN, S = ID_TEST_SAVE;
+    ManagedFrame f;
+    ASSERT_TRUE(f.Create());
+    DTKCustomToolBar a, b;
+    ASSERT_TRUE(f.AddBar(a, ID_BUILT_IN, {N, O}));
+    ASSERT_TRUE(f.AddBar(b, ID_BUILT_IN + 1, {S, 0, N}));
+    f.frame->RecalcLayout();
+    f.manager.SetCustomizeMode(TRUE);
+    const CPoint gap = ScreenCentre(b, 1);
+    a.DropButton(1, DroppedAt(gap), gap, FALSE, FALSE);
+    EXPECT_EQ(std::to_string(N), IdsOf(a));
+    EXPECT_EQ(std::to_string(S) + " " + std::to_string(O) + " 0 " + std::to_string(N), IdsOf(b));
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the program's images and the test images, and writes them as .bmp and .ico files.
+"""Draws the program's images and the test images, and writes them as .bmp, .ico and .cur files.
 
     draw_images.py OUTPUT_FOLDER [NAME ...]
 
@@ -524,6 +524,30 @@ def write_ico(path, canvases):
             f.write(body)
 
 
+def write_cur(path, canvas, hotspot):
+    """A cursor of one two-colour image: None pixels are transparent, BLACK and WHITE drawn;
+    hotspot is the (x, y) point that clicks."""
+    colours = Canvas(canvas.width, canvas.height, 0)
+    mask = Canvas(canvas.width, canvas.height, 0)
+    for y in range(canvas.height):
+        for x in range(canvas.width):
+            value = canvas.rows[y][x]
+            if value is None:
+                mask.rows[y][x] = 1
+            else:
+                colours.rows[y][x] = 1 if value == WHITE else 0
+    xor = dib_bytes(colours, 1, [(0, 0, 0), (255, 255, 255)])
+    header = bytearray(xor[:40])
+    struct.pack_into("<i", header, 8, canvas.height * 2)  # the colour rows and the mask rows
+    struct.pack_into("<I", header, 32, 0)
+    body = bytes(header) + xor[40:] + dib_bytes(mask, 1, [(0, 0, 0), (255, 255, 255)])[40 + 8:]
+    with open(path, "wb") as f:
+        f.write(struct.pack("<HHH", 0, 2, 1))
+        f.write(struct.pack("<BBBBHHII", canvas.width % 256, canvas.height % 256, 2, 0, hotspot[0], hotspot[1],
+                            len(body), 6 + 16))
+        f.write(body)
+
+
 # ---- The connection's pictures ------------------------------------------------------------------------
 
 def two_pcs(width, height, link_colour):
@@ -739,6 +763,51 @@ def test_splash_height_overrun(path):
     write_bmp(path, dib_bytes(test_splash(40, 30), 8, VGA16 + [(0, 0, 0)] * 240, height_field=300))
 
 
+# ---- Cursors ---------------------------------------------------------------------------------------
+
+# The arrow of the drag cursors: "#" outline, "." inside, from its point at the top left.
+ARROW = [
+    "#",
+    "##",
+    "#.#",
+    "#..#",
+    "#...#",
+    "#....#",
+    "#.....#",
+    "#......#",
+    "#.......#",
+    "#........#",
+    "#.....#####",
+    "#..#..#",
+    "#.# #..#",
+    "##  #..#",
+    "#    #..#",
+    "     #..#",
+    "      ##",
+]
+
+
+def copy_drag_cursor():
+    """The customisable toolbar's drag cursor while a button is copied: the arrow with a small
+    box holding a plus sign below and to the right of it."""
+    c = Canvas(32, 32, None)
+    for y, row in enumerate(ARROW):
+        for x, mark in enumerate(row):
+            if mark == "#":
+                c.pixel(x, y, BLACK)
+            elif mark == ".":
+                c.pixel(x, y, WHITE)
+    c.rect(11, 17, 21, 27, WHITE)
+    c.frame(11, 17, 21, 27, BLACK)
+    c.rect(13, 22, 19, 22, BLACK)
+    c.rect(16, 19, 16, 25, BLACK)
+    return c
+
+
+def draw_copy_drag_cursor(path):
+    write_cur(path, copy_drag_cursor(), (0, 0))
+
+
 IMAGES = {
     # The program's.
     "splash.bmp": draw_splash,                 # 256 colours, shown at start-up
@@ -761,6 +830,7 @@ IMAGES = {
     "tray_connected.ico": draw_tray(LIME),
     "tray_waiting.ico": draw_tray(YELLOW),
     "tray_idle.ico": draw_tray(GREY),
+    "toolkit_copy_drag.cur": draw_copy_drag_cursor,  # the toolbars' drag cursor while copying
     # 16 colours, 120 x 205: the new-entry wizard's first and last pages.
     "wizard_program.bmp": draw_wizard(program_picture),        # also the options' "General" page
     "wizard_internet.bmp": draw_wizard(internet_picture),      # connecting through the Internet

@@ -35,8 +35,15 @@ void ReportNoPrinter() {
 CString JobName(CView* pView) {
     if (CDocument* pDoc = pView->GetDocument())
         if (!pDoc->GetTitle().IsEmpty()) return pDoc->GetTitle();
-    if (CFrameWnd* pFrame = pView->GetParentFrame())
+    // Named after the window the user printed from: its caption as shown, else its title; a
+    // view in a frame inside another window (a bar's splitter) after the first frame up the
+    // way that has a name.
+    for (CFrameWnd* pFrame = pView->GetParentFrame(); pFrame; pFrame = pFrame->GetParentFrame()) {
+        CString text;
+        pFrame->GetWindowText(text);
+        if (!text.IsEmpty()) return text;
         if (!pFrame->GetTitle().IsEmpty()) return pFrame->GetTitle();
+    }
     CString text;
     pView->GetWindowText(text);
     return text;

@@ -10,7 +10,13 @@
 //   back gives the same buttons in the same places;
 // - in customise mode a button dragged from one bar onto the other moves there (pictured in
 //   the middle of the drag);
-// - the bars are pictured again with large buttons (32 x 30 images).
+// - outside customise mode with Alt held a button dragged onto the other bar moves there
+//   (pictured in the middle of the drag), and with Ctrl as well one dragged onto no bar is
+//   copied into a new floating toolbar, the copy cursor shown meanwhile (the keys held as
+//   the program's thread sees them, the mouse real);
+// - the bars are pictured again with large buttons (32 x 30 images);
+// - the toolbar windows (Toolbars dialog and page, New Toolbar) over the same bars
+//   (toolkit_toolbars_dialog_cases.h).
 // Exits 0 when all of that holds and both pictures show something, 1 otherwise (the reasons
 // beside the first picture, in <file.bmp>.fail), 3 when the frame could not be made.
 #include <afxext.h>
@@ -18,11 +24,13 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "dtk_copy_cursor.h"
 #include "dtk_custom_tool_bar.h"
 #include "dtk_custom_tool_bar_info.h"
 #include "dtk_dock_state.h"
@@ -31,11 +39,13 @@
 #include "screen_capture.h"
 #include "support/message_pump.h"
 #include "toolkit_custom_toolbars_ids.h"
+#include "toolkit_toolbars_dialog_cases.h"
 
 namespace {
 
-const UINT ID_BAR_STANDARD = AFX_IDW_CONTROLBAR_FIRST + 0x70;
-const UINT ID_BAR_TOOLS = AFX_IDW_CONTROLBAR_FIRST + 0x71;
+// Built-in bars: below the ids a toolbar manager gives the toolbars the user makes.
+const UINT ID_BAR_STANDARD = AFX_IDW_CONTROLBAR_FIRST + 0x10;
+const UINT ID_BAR_TOOLS = AFX_IDW_CONTROLBAR_FIRST + 0x11;
 
 // Counts every command of the bars; Disconnect is greyed and Connect checked.
 class DemoFrame : public DTKFrameWnd {
@@ -82,6 +92,26 @@ void SendMouse(CPoint pt, DWORD dwFlags) {
                                     (::GetSystemMetrics(SM_CYSCREEN) - 1));
     input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | dwFlags;
     ::SendInput(1, &input, sizeof input);
+}
+
+// Keys held down as this thread sees them when the next press arrives, the pointer already
+// at the press's point. Keys sent through SendInput do not stay down here: Wine's X11 driver
+// takes the modifier keys' state from the X server again when the pointer moves, and the
+// virtual screen's keyboard has none pressed.
+void HoldKeys(std::initializer_list<int> keys, CPoint at) {
+    SendMouse(at, 0);
+    kv_test::PumpFor(200);
+    BYTE state[256];
+    ::GetKeyboardState(state);
+    for (int vk : keys) state[vk] |= 0x80;
+    ::SetKeyboardState(state);
+}
+
+void LetGoOfKeys(std::initializer_list<int> keys) {
+    BYTE state[256];
+    ::GetKeyboardState(state);
+    for (int vk : keys) state[vk] &= ~0x80;
+    ::SetKeyboardState(state);
 }
 
 // A press at from, moves in steps to to, a release there; this thread pumps meanwhile and
@@ -264,6 +294,64 @@ int main(int argc, char** argv) {
     manager.SetCustomizeMode(FALSE);
     if (tools.GetButton(nToolsBefore - 1)->m_nStyle & DTKBS_SELECTED) failures += "the selection stayed after customising; ";
 
+    // Outside customise mode, Alt held: Save dragged onto the second bar's first button moves
+    // there (pictured in the middle of the drag, selected while it moves), gives no command
+    // and leaves no selection.
+    const std::string pictureAlt = picture.substr(0, picture.size() - 4) + "-alt-drag.bmp";
+    const int nSave = standard.CommandToIndex(ID_DEMO_SAVE);
+    const int nSaveCommands = pFrame->m_commands[ID_DEMO_SAVE];
+    size_t nAltColours = 0;
+    bool bSelectedWhileDragging = false;
+    if (nSave < 0) {
+        failures += "Save is not on the first bar to drag; ";
+    } else {
+        const CPoint from = ScreenRect(standard, nSave).CenterPoint();
+        HoldKeys({VK_MENU}, from);
+        Gesture(from, ScreenRect(tools, 0).CenterPoint(), [] {}, [&] {
+            bSelectedWhileDragging = (standard.GetButton(nSave)->m_nStyle & DTKBS_SELECTED) != 0;
+            kv_test::SaveScreen(rectFrame, pictureAlt.c_str(), &nAltColours);
+        });
+        LetGoOfKeys({VK_MENU});
+        std::printf("%s: %u colours\n", pictureAlt.c_str(), static_cast<unsigned>(nAltColours));
+        if (nAltColours < 4) failures += "the picture in the middle of the Alt drag is blank; ";
+        if (!bSelectedWhileDragging) failures += "the Alt-dragged button was not selected while it moved; ";
+        if (standard.CommandToIndex(ID_DEMO_SAVE) >= 0) failures += "Save stayed on the first bar after the Alt drag; ";
+        if (tools.GetButton(0)->m_nID != ID_DEMO_SAVE) failures += "Save is not first on the second bar after the Alt drag; ";
+        if (pFrame->m_commands[ID_DEMO_SAVE] != nSaveCommands) failures += "the Alt drag gave Save's command; ";
+        for (DTKCustomToolBar* pBar : {&standard, &tools})
+            for (int i = 0; i < pBar->GetButtonCount(); ++i)
+                if (pBar->GetButton(i)->m_nStyle & DTKBS_SELECTED) failures += "a selection stayed after the Alt drag; ";
+        if (manager.IsCustomizeMode()) failures += "the Alt drag left customise mode on; ";
+    }
+
+    // Ctrl and Alt held: Help copied onto no bar shows the copy cursor while it moves and ends
+    // in a new floating toolbar of its own; the first bar keeps its Help.
+    const int nHelp = standard.CommandToIndex(ID_DEMO_HELP);
+    HCURSOR hCopyCursor = ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCE(DTK_IDC_COPY_DRAG));
+    HCURSOR hCursorWhileCopying = nullptr;
+    CRect rectClient;
+    pFrame->GetClientRect(&rectClient);
+    pFrame->ClientToScreen(&rectClient);
+    const CPoint empty(rectClient.CenterPoint().x, rectClient.bottom - 40);
+    if (!hCopyCursor) failures += "the program has no copy cursor; ";
+    if (nHelp < 0) {
+        failures += "Help is not on the first bar to copy; ";
+    } else {
+        const CPoint from = ScreenRect(standard, nHelp).CenterPoint();
+        HoldKeys({VK_CONTROL, VK_MENU}, from);
+        Gesture(from, empty, [] {}, [&] {
+            CURSORINFO info = {};
+            info.cbSize = sizeof info;
+            if (::GetCursorInfo(&info)) hCursorWhileCopying = info.hCursor;
+        });
+        LetGoOfKeys({VK_CONTROL, VK_MENU});
+        if (hCursorWhileCopying != hCopyCursor) failures += "the copy cursor was not shown while copying; ";
+        auto* pUser = dynamic_cast<DTKCustomToolBar*>(pFrame->GetControlBar(DTK_IDW_USER_TOOLBAR_FIRST));
+        if (!pUser || pUser->GetButtonCount() != 1 || pUser->GetButton(0)->m_nID != ID_DEMO_HELP || !pUser->IsFloating())
+            failures += "the copy dropped on no bar did not make a floating toolbar holding Help; ";
+        if (standard.CommandToIndex(ID_DEMO_HELP) != nHelp) failures += "the copied Help left the first bar; ";
+    }
+
     // Large buttons, through the manager.
     manager.SetLargeButtons(TRUE);
     pFrame->RecalcLayout();
@@ -272,6 +360,7 @@ int main(int argc, char** argv) {
     if (standard.GetButton(0)->m_cx != 39 || standard.GetButton(0)->m_cy != 37) failures += "large buttons are not 39 x 37; ";
     SendMouse(CPoint(0, 0), 0);
     Picture(pFrame, pictureLarge, failures);
+    RunToolbarsDialogCases(pFrame, manager, standard, tools, kStandardButtons, picture, failures);
     pFrame->DestroyWindow();
     if (!failures.empty()) {
         kv_test::ReportFailure(picture.c_str(), failures);

@@ -11,6 +11,19 @@ namespace {
 // Room between two printed columns, in average characters.
 constexpr int kColumnGap = 5;
 
+// The average character width of the list's font on the screen, in pixels (at least 1).
+int ScreenAverageCharWidth(CWnd& list) {
+    HDC dc = ::GetDC(list.m_hWnd);
+    if (!dc) return 1;
+    HFONT font = reinterpret_cast<HFONT>(::SendMessageA(list.m_hWnd, WM_GETFONT, 0, 0));
+    HGDIOBJ old = ::SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : ::GetStockObject(DEFAULT_GUI_FONT));
+    TEXTMETRICA metrics = {};
+    const bool measured = ::GetTextMetricsA(dc, &metrics) != FALSE;
+    ::SelectObject(dc, old);
+    ::ReleaseDC(list.m_hWnd, dc);
+    return measured ? std::max(static_cast<int>(metrics.tmAveCharWidth), 1) : 1;
+}
+
 }  // namespace
 
 CString Gui_List_Control::columnHeading(int column) const {
@@ -36,7 +49,10 @@ bool Gui_List_Control::preparePrinting(Gfc_Print& job) {
 }
 
 void Gui_List_Control::beginPrinting(Gfc_Print& job) {
-    const int character = job.averageCharWidth();
+    // A column gets on paper as many of the print font's characters as the screen shows of
+    // the list's own in its width (its width in pixels over the print font's width, a
+    // printer's unit, would cut most texts to a few letters), and a gap.
+    const int character = ScreenAverageCharWidth(*this);
     const int perLine = job.charactersPerLine();
     const int columns = std::max(m_columnCount, 1);
     m_printPositions.assign(static_cast<size_t>(columns), 0);

@@ -16,3 +16,13 @@
 #define IDC_GFC_PREVIEW_PAGE 15441
 // "Page %d of %d"
 #define IDS_GFC_PREVIEW_PAGE_OF 15434
+// One page or two side by side, zoom in and out, and the scroll bars of a zoomed page.
+#define IDC_GFC_PREVIEW_PAGES 15425
+#define IDC_GFC_PREVIEW_ZOOM_IN 15426
+#define IDC_GFC_PREVIEW_ZOOM_OUT 15427
+#define IDC_GFC_PREVIEW_HSCROLL 15428
+#define IDC_GFC_PREVIEW_VSCROLL 15429
+// "Pages %d-%d of %d", "&Two Page", "&One Page"
+#define IDS_GFC_PREVIEW_PAGES_OF 15423
+#define IDS_GFC_PREVIEW_TWO_PAGE 15424
+#define IDS_GFC_PREVIEW_ONE_PAGE 15419

@@ -2,7 +2,10 @@
 // "Page 1 of 2" with the first page's lines drawn by the view's own print steps, Next Page
 // shows the second page and the buttons follow; Close leaves the control showing the page
 // previewed last, and nothing was printed. Print... closes the preview and prints the job on
-// the printer. The program's print service is the one a program installs.
+// the printer. Two Page shows the page and the next side by side and the program's next
+// preview opens so; Zoom In and a click on a page enlarge one page (the place clicked stays
+// under the pointer), scrolled within it; Zoom Out goes back. The program's print service is
+// the one a program installs.
 #include <gtest/gtest.h>
 
 #include <afxext.h>
@@ -182,6 +185,145 @@ TEST_F(PrintPreview, PrintInThePreviewPrintsTheJob) {
     const kv_test::Printed_Job printed = printer.Read(1);
     ASSERT_EQ("", printed.failure);
     EXPECT_EQ(2, printed.pages);
+}
+
+std::string ButtonText(HWND dialog, int id) {
+    char text[64] = "";
+    ::GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+bool Enabled(HWND dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != FALSE; }
+bool Shown(HWND dialog, int id) { return ::IsWindowVisible(::GetDlgItem(dialog, id)) != FALSE; }
+void Click(HWND dialog, int id) { ::SendMessageA(::GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+
+TEST_F(PrintPreview, TwoPagesSideBySideAndZoomingInOnAPlaceAndOut) {
+    Gfc_SetPreviewPagesShown(1);
+    struct Seen {
+        std::string label, pagesButton;
+        bool zoomIn = false, zoomOut = false, pages = false, next = false, scrollBars = false;
+        std::vector<CRect> sheets;
+        int zoom = 0, previewPages = 0;
+    };
+    std::vector<Seen> seen;
+    CRect area;
+    CPoint scrolledFar, clicked;
+    CRect sheetAtFarScroll;
+    auto look = [&](HWND dialog, Gfc_Print_Preview_Dialog* preview) {
+        Seen now;
+        now.label = Label(dialog);
+        now.pagesButton = ButtonText(dialog, IDC_GFC_PREVIEW_PAGES);
+        now.zoomIn = Enabled(dialog, IDC_GFC_PREVIEW_ZOOM_IN);
+        now.zoomOut = Enabled(dialog, IDC_GFC_PREVIEW_ZOOM_OUT);
+        now.pages = Enabled(dialog, IDC_GFC_PREVIEW_PAGES);
+        now.next = Enabled(dialog, IDC_GFC_PREVIEW_NEXT);
+        now.scrollBars = Shown(dialog, IDC_GFC_PREVIEW_HSCROLL) && Shown(dialog, IDC_GFC_PREVIEW_VSCROLL);
+        now.sheets = preview->sheetRects();
+        now.zoom = preview->zoom();
+        now.previewPages = view->getPrintJob().previewPageCount();
+        seen.push_back(now);
+    };
+    kv_test::Dialog_Script script{"Print Preview", [&](HWND dialog) {
+        auto* preview = static_cast<Gfc_Print_Preview_Dialog*>(CWnd::FromHandlePermanent(dialog));
+        if (!preview) return;
+        look(dialog, preview);                       // 0: one page
+        Click(dialog, IDC_GFC_PREVIEW_PAGES);
+        look(dialog, preview);                       // 1: two pages
+        Click(dialog, IDC_GFC_PREVIEW_ZOOM_IN);
+        look(dialog, preview);                       // 2: twice
+        area = preview->viewArea();
+        preview->scrollTo(CPoint(100000, 100000));
+        scrolledFar = preview->scrollPosition();
+        sheetAtFarScroll = preview->sheetRects().front();
+        Click(dialog, IDC_GFC_PREVIEW_ZOOM_IN);
+        look(dialog, preview);                       // 3: four times
+        Click(dialog, IDC_GFC_PREVIEW_ZOOM_OUT);
+        Click(dialog, IDC_GFC_PREVIEW_ZOOM_OUT);
+        look(dialog, preview);                       // 4: both pages again
+        // A click two thirds of the way into the second page (a place the enlarged page can
+        // be scrolled to bring under the pointer).
+        const CRect second = preview->sheetRects().back();
+        clicked = CPoint(second.left + second.Width() * 2 / 3, second.top + second.Height() * 2 / 3);
+        ::SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(clicked.x, clicked.y));
+        ::SendMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(clicked.x, clicked.y));
+        look(dialog, preview);                       // 5: the second page, twice
+        Click(dialog, IDCANCEL);
+    }};
+    kv_test::WhenDialogOpens(script);
+    ASSERT_TRUE(Preview());
+    ASSERT_TRUE(script.ran) << "no preview window";
+    ASSERT_EQ(6u, seen.size());
+
+    const Seen& one = seen[0];
+    EXPECT_EQ("Page 1 of 2", one.label);
+    EXPECT_EQ("&Two Page", one.pagesButton);
+    EXPECT_TRUE(one.pages && one.zoomIn && one.next);
+    EXPECT_FALSE(one.zoomOut || one.scrollBars);
+    ASSERT_EQ(1u, one.sheets.size());
+    const int fitWidth = one.sheets[0].Width();
+    ASSERT_GT(fitWidth, 50);
+
+    const Seen& two = seen[1];
+    EXPECT_EQ("Pages 1-2 of 2", two.label);
+    EXPECT_EQ("&One Page", two.pagesButton);
+    EXPECT_FALSE(two.next) << "the last page is shown";
+    EXPECT_EQ(2, two.previewPages) << "the job is told the pages shown";
+    ASSERT_EQ(2u, two.sheets.size());
+    EXPECT_EQ(two.sheets[0].Size(), two.sheets[1].Size());
+    EXPECT_EQ(two.sheets[0].top, two.sheets[1].top);
+    EXPECT_GT(two.sheets[1].left, two.sheets[0].right) << "side by side, apart";
+    EXPECT_LT(two.sheets[0].Width(), fitWidth) << "both fit where one did";
+
+    const Seen& twice = seen[2];
+    EXPECT_EQ(1, twice.zoom);
+    EXPECT_EQ("Page 1 of 2", twice.label);
+    ASSERT_EQ(1u, twice.sheets.size());
+    EXPECT_NEAR(2 * fitWidth, twice.sheets[0].Width(), 2);
+    EXPECT_TRUE(twice.zoomOut && twice.zoomIn && twice.scrollBars);
+    EXPECT_FALSE(twice.pages) << "one page while zoomed";
+    // Scrolled as far as it goes: the page's far corner a gap inside the window's.
+    EXPECT_GT(scrolledFar.x, 0);
+    EXPECT_GT(scrolledFar.y, 0);
+    EXPECT_NEAR(area.right - 8, sheetAtFarScroll.right, 1);
+    EXPECT_NEAR(area.bottom - 8, sheetAtFarScroll.bottom, 1);
+
+    const Seen& most = seen[3];
+    EXPECT_EQ(Gfc_Print_Preview_Dialog::kMostZoom, most.zoom);
+    ASSERT_EQ(1u, most.sheets.size());
+    EXPECT_NEAR(4 * fitWidth, most.sheets[0].Width(), 4);
+    EXPECT_FALSE(most.zoomIn);
+
+    const Seen& back = seen[4];
+    EXPECT_EQ(0, back.zoom);
+    EXPECT_EQ("Pages 1-2 of 2", back.label);
+    EXPECT_EQ(two.sheets, back.sheets);
+    EXPECT_FALSE(back.scrollBars);
+
+    const Seen& onSecond = seen[5];
+    EXPECT_EQ(1, onSecond.zoom);
+    EXPECT_EQ("Page 2 of 2", onSecond.label) << "the page clicked is the one zoomed in on";
+    ASSERT_EQ(1u, onSecond.sheets.size());
+    const CRect& big = onSecond.sheets[0];
+    EXPECT_NEAR(clicked.x, big.left + big.Width() * 2 / 3, 3) << "the place clicked stays under the pointer";
+    EXPECT_NEAR(clicked.y, big.top + big.Height() * 2 / 3, 3);
+
+    // The program's next preview shows two pages, as the user left it.
+    EXPECT_EQ(2, Gfc_PreviewPagesShown());
+    control->LineScroll(-control->GetFirstVisibleLine());
+    int pagesAtNext = 0;
+    std::string labelAtNext;
+    kv_test::Dialog_Script again{"Print Preview", [&](HWND dialog) {
+        auto* preview = static_cast<Gfc_Print_Preview_Dialog*>(CWnd::FromHandlePermanent(dialog));
+        if (preview) pagesAtNext = preview->pagesShown();
+        labelAtNext = Label(dialog);
+        Click(dialog, IDCANCEL);
+    }};
+    kv_test::WhenDialogOpens(again);
+    ASSERT_TRUE(Preview());
+    ASSERT_TRUE(again.ran);
+    EXPECT_EQ(2, pagesAtNext);
+    EXPECT_EQ("Pages 1-2 of 2", labelAtNext);
+    Gfc_SetPreviewPagesShown(1);
 }
 
 TEST(ProgramPrintService, InstallingItTwiceKeepsOneServiceThatServesTheProcess) {

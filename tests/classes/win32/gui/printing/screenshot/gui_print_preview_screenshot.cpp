@@ -1,7 +1,9 @@
 // Shows the print preview of a rich-edit control's text on a real (virtual) screen, goes to
 // its second page with Next Page and saves what the screen shows of the preview window as a
-// 24-bit BMP, for the record of a test run. Fails when the capture is blank or the preview
-// did not reach the second page.
+// 24-bit BMP, for the record of a test run; then back to the first page with both pages side
+// by side (Two Page) and zoomed in on the first page's top (a click there), beside it as
+// <name>-two-pages.bmp and <name>-zoomed.bmp. Fails when a capture is blank or the preview
+// did not show what its buttons asked for.
 #include <afxext.h>
 
 #include <cstdio>
@@ -68,16 +70,40 @@ int main(int argc, char** argv) {
     bool saved = false;
     size_t colours = 0;
     char label[64] = "";
-    kv_test::Dialog_Script script{"Print Preview", [&](HWND dialog) {
-        ::SendMessageA(::GetDlgItem(dialog, IDC_GFC_PREVIEW_NEXT), BM_CLICK, 0, 0);
-        ::GetDlgItemTextA(dialog, IDC_GFC_PREVIEW_PAGE_NUMBER, label, sizeof label);
+    std::string more;  // what the other two pictures showed, when not what was asked
+    const std::string base = std::string(argv[1]).substr(0, std::string(argv[1]).size() - 4);
+    // Saves what the screen shows of the window; false when blank.
+    auto picture = [](HWND dialog, const std::string& path, char* shown, size_t size, size_t* found) {
+        ::GetDlgItemTextA(dialog, IDC_GFC_PREVIEW_PAGE_NUMBER, shown, static_cast<int>(size));
         ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         kv_test::PumpFor(1500);
         CRect rect;
         ::GetWindowRect(dialog, &rect);
-        saved = kv_test::SaveScreen(rect, argv[1], &colours);
-        std::printf("%s: %d x %d, %u colours, %s\n", argv[1], rect.Width(), rect.Height(),
-                    static_cast<unsigned>(colours), label);
+        const bool kept = kv_test::SaveScreen(rect, path.c_str(), found);
+        std::printf("%s: %d x %d, %u colours, %s\n", path.c_str(), rect.Width(), rect.Height(),
+                    static_cast<unsigned>(*found), shown);
+        return kept && *found >= 4;
+    };
+    kv_test::Dialog_Script script{"Print Preview", [&](HWND dialog) {
+        ::SendMessageA(::GetDlgItem(dialog, IDC_GFC_PREVIEW_NEXT), BM_CLICK, 0, 0);
+        saved = picture(dialog, argv[1], label, sizeof label, &colours);
+        ::SendMessageA(::GetDlgItem(dialog, IDC_GFC_PREVIEW_PREVIOUS), BM_CLICK, 0, 0);
+        ::SendMessageA(::GetDlgItem(dialog, IDC_GFC_PREVIEW_PAGES), BM_CLICK, 0, 0);
+        char shown[64] = "";
+        size_t found = 0;
+        if (!picture(dialog, base + "-two-pages.bmp", shown, sizeof shown, &found) ||
+            std::string(shown) != "Pages 1-2 of 2")
+            more += std::string("two pages: \"") + shown + "\"; ";
+        // A click on the first page's title zooms in on it.
+        auto* preview = static_cast<Gfc_Print_Preview_Dialog*>(CWnd::FromHandlePermanent(dialog));
+        if (preview && !preview->sheetRects().empty()) {
+            const CRect sheet = preview->sheetRects().front();
+            const CPoint title(sheet.left + sheet.Width() / 5, sheet.top + sheet.Height() / 12);
+            ::SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(title.x, title.y));
+            ::SendMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(title.x, title.y));
+        }
+        if (!picture(dialog, base + "-zoomed.bmp", shown, sizeof shown, &found) || !preview || preview->zoom() != 1)
+            more += std::string("zoomed: \"") + shown + "\"";
         ::SendMessageA(::GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
     }};
     if (failure.empty()) {
@@ -85,11 +111,12 @@ int main(int argc, char** argv) {
         frame->SendMessage(WM_COMMAND, ID_GUI_FILE_PRINT_PREVIEW);
         kv_test::EndDialogScript();
     }
-    const bool ok = failure.empty() && script.ran && saved && colours >= 4 && std::string(label) == "Page 2 of 2";
+    const bool ok = failure.empty() && script.ran && saved && colours >= 4 && std::string(label) == "Page 2 of 2" &&
+                    more.empty();
     if (!ok) {
         if (FILE* fail = std::fopen((std::string(argv[1]) + ".fail").c_str(), "w")) {
-            std::fprintf(fail, "printer \"%s\", preview shown %d, saved %d, %u colours, label \"%s\"\n", failure.c_str(),
-                         script.ran, saved, static_cast<unsigned>(colours), label);
+            std::fprintf(fail, "printer \"%s\", preview shown %d, saved %d, %u colours, label \"%s\" %s\n",
+                         failure.c_str(), script.ran, saved, static_cast<unsigned>(colours), label, more.c_str());
             std::fclose(fail);
         }
     }
