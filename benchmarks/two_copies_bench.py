@@ -20,7 +20,11 @@ the silences between them, the first byte written) shows where the time to the f
 The machine's load average is printed with each run.
 
     benchmarks/two_copies_bench.py [--build build/x86_64] [--megabytes 256] [--runs 3]
-                                   [--kinds text,random]
+                                   [--kinds text,random] [--program PATH]
+
+The copies run the build's kvplus.exe, or the one --program names: the optimised program users
+get is build/release/x86_64/kstravon/kvplus.exe (tools/release); the prefixes, the probe and the
+timer still come from --build, which has the tests.
 
 Run it with cores reserved for it, e.g. under taskset -c 2-7, on an idle machine if you can.
 """
@@ -140,6 +144,7 @@ class Relay:
 def parse_arguments():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build", default=os.path.join(SOURCE, "build", "x86_64"))
+    parser.add_argument("--program", help="the kvplus.exe the two copies run (default: the build's)")
     parser.add_argument("--megabytes", type=int, default=256)
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--timeline-megabytes", type=int, default=4,
@@ -150,6 +155,7 @@ def parse_arguments():
                              "(the connection encrypted); 0, the setup's defaults (to see what method 3 costs)")
     args = parser.parse_args()
     args.build = os.path.abspath(args.build)
+    args.program = os.path.abspath(args.program or os.path.join(args.build, "kstravon", "kvplus.exe"))
     args.kinds = [kind for kind in args.kinds.split(",") if kind]
     for kind in args.kinds:
         if kind not in ("text", "random"):
@@ -157,11 +163,11 @@ def parse_arguments():
     return args
 
 
-def import_harness(build):
+def import_harness(build, program):
     """The two-copies tests' modules, which read the build's paths from the command line as the
     tests' runner gives them."""
     sys.argv[1:] = [os.path.join(build, "wineprefix"), os.path.join(SOURCE, "tools", "wine-env.sh"),
-                    os.path.join(build, "kstravon", "kvplus.exe"),
+                    program,
                     os.path.join(build, "tests", "endtoend", "kv_two_copies_probe.exe"),
                     os.path.join(build, "artifacts")]
     for path in sys.argv[1:5]:
@@ -219,8 +225,8 @@ def empty_folder(folder):
 class Bench:
     """The pair of copies, authenticating by the method given, and the timer in each prefix."""
 
-    def __init__(self, build, method):
-        self.delivery, calls = import_harness(build)
+    def __init__(self, build, program, method):
+        self.delivery, calls = import_harness(build, program)
         pair = self.pair = self.delivery.pair
         self.port = pair.free_port()
         self.posted_at = None
@@ -357,7 +363,8 @@ def summary(name, values):
 def main():
     args = parse_arguments()
     size = args.megabytes << 20
-    bench = Bench(args.build, args.method)
+    print("program: %s" % args.program)
+    bench = Bench(args.build, args.program, args.method)
     try:
         ratios = {}
         for kind in args.kinds:

@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "classes/base/gfc_date_stream.h"
 #include "classes/base/gfc_span_stream.h"
@@ -80,7 +82,14 @@ TEST(ValueTextForms, RoundTrips) {
             EXPECT_EQ(0, memcmp(static_cast<LPCTSTR>(text), static_cast<LPCTSTR>(read), text.GetLength()));
             EXPECT_EQ("next", rest);
         }
-        for (const Gfc_Buffer& buffer : {Gfc_Buffer("abc"), Gfc_Buffer(), Gfc_Buffer(awkward.data(), 11)}) {
+        // Runs longer than one read step of the reader (64 KB), and one just past it.
+        std::vector<Gfc_Buffer> buffers{Gfc_Buffer("abc"), Gfc_Buffer(), Gfc_Buffer(awkward.data(), 11)};
+        for (int length : {65536, 65537, 200003}) {
+            std::string bytes(static_cast<size_t>(length), '\0');
+            for (int i = 0; i < length; ++i) bytes[static_cast<size_t>(i)] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+            buffers.emplace_back(bytes.data(), length);
+        }
+        for (const Gfc_Buffer& buffer : buffers) {
             Gfc_Buffer read("unchanged");
             std::string rest;
             EXPECT_TRUE(ReadWith(flags, WrittenWith(flags, buffer) + "next", read, &rest));
