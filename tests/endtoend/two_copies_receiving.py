@@ -60,9 +60,8 @@ class Receiving(notes.NoteCopies):
         name = "received 64M.bin"
         path = self.make_file(name, 64 << 20, 12)  # random bytes: compression cannot speed them up
         answering, calling = self.start_both()
-        self.write_queue([path])
         watch = self.watch_texts(self.answerer, RECEIVING_DIALOG, 600)
-        self.deliver_now()
+        self.drop_on_deliver_now([path])
         self.assertTrue(pair.wait_for(self.arriving, 300), "the file is on its way: %r" % self.answerer.events()[-1500:])
         picture = os.path.join(pair.ARTIFACTS, "kvplus-receiving-progress.bmp")
         if os.path.exists(picture):
