@@ -251,6 +251,27 @@ class DeliveryCopies(pair.CopiesPair):
                 return [dict(line.split("=", 1) for line in chunk.splitlines() if "=" in line) for chunk in sets]
         return Watch
 
+    def picture_when_shown(self, copy, window, name):
+        """The probe waits for the copy's window and pictures it into the artifacts folder while
+        the case goes on (a progress window may come and go within seconds); the result, called,
+        waits for the probe and says whether the picture was taken."""
+        path = os.path.join(pair.ARTIFACTS, name)
+        os.makedirs(pair.ARTIFACTS, exist_ok=True)
+        if os.path.exists(path):
+            os.remove(path)
+        copy.keep_server()
+        process = subprocess.Popen(["wine", os.path.join(copy.work, "probe.exe"), "picture", window,
+                                    "Z:" + path.replace("/", "\\")], env=copy.env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        copy.processes.append(process)
+
+        def taken():
+            code = process.wait(timeout=120)
+            if code == 0:
+                print("picture kept: " + path)
+            return code == 0
+        return taken
+
     # ---- Steps ------------------------------------------------------------------------------
 
     def start_both(self):
@@ -618,31 +639,12 @@ class DeliveryPictures(Deliveries):
         self.assertEqual(0, code, "no picture of " + window)
         print("picture kept: " + path)
 
-    def picture_when_shown(self, window, name):
-        """The probe waits for the window and pictures it while the case goes on; the result,
-        called, waits for the probe and says whether the picture was taken."""
-        path = os.path.join(pair.ARTIFACTS, name)
-        if os.path.exists(path):
-            os.remove(path)
-        self.caller.keep_server()
-        process = subprocess.Popen(["wine", os.path.join(self.caller.work, "probe.exe"), "picture", window,
-                                    "Z:" + path.replace("/", "\\")], env=self.caller.env, stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.caller.processes.append(process)
-
-        def taken():
-            code = process.wait(timeout=120)
-            if code == 0:
-                print("picture kept: " + path)
-            return code == 0
-        return taken
-
     def test_the_entry_window_and_the_progress_dialog_during_a_delivery(self):
         name = "pictured 64M.txt"
         path = self.make_file(name, 64 << 20, 11)
         answering, calling = self.start_both()
         # The dialog may come and go within seconds: the probe waits for it from before the drop.
-        progress = self.picture_when_shown(SENDING_DIALOG, "kvplus-delivery-progress.bmp")
+        progress = self.picture_when_shown(self.caller, SENDING_DIALOG, "kvplus-delivery-progress.bmp")
         self.drop_on_deliver_now([path])
         self.assertTrue(progress(), "no picture of " + SENDING_DIALOG)
         self.picture(ENTRY_WINDOW, "kvplus-entry-window-delivering.bmp")
