@@ -40,7 +40,7 @@
 //     window's list (the file lists' control 15200), through the shell's drag and drop as a
 //     user's mouse does it; prints the effect the list gave (exit 0 when it took the files)
 //   drop-on WINDOW CONTROL FILE...: as drop, on the middle of the window's control (a drop
-//     button such as the file collector's "Deliver Now")
+//     button such as the file collector's "Deliver Now"), once it is shown there
 //   reg-query KEY: the values of the current user's KEY as Wine's "reg query" prints them, one
 //     a line: four blanks, the name ("(Default)" for the unnamed one), four blanks, the type,
 //     four blanks, the data (texts in UTF-8, numbers as "0x" and hexadecimal digits, other data
@@ -789,12 +789,25 @@ int DropFiles(const char* window, int row, const std::vector<std::string>& paths
     return DropFilesAt(target, paths);
 }
 
-// The files dropped on the middle of a control of the window (a drop button).
+// The files dropped on the middle of a control of the window (a drop button, a list), once the
+// control is shown there: a window that has just opened may not have laid out its bars yet.
 int DropFilesOnControl(const char* window, int control, const std::vector<std::string>& paths) {
-    HWND item = Control(Find(window), control);
-    RECT rect;
-    if (!item || !::IsWindowVisible(item) || !::GetWindowRect(item, &rect)) return 1;
-    return DropFilesAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}, paths);
+    POINT centre = {};
+    const bool shown = kv_test::WaitUntil([&] {
+        HWND item = Control(Find(window), control);
+        RECT rect;
+        if (!item || !::IsWindowVisible(item) || !::GetWindowRect(item, &rect) || rect.right <= rect.left ||
+            rect.bottom <= rect.top)
+            return false;
+        centre = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+        HWND under = ::WindowFromPoint(centre);
+        return under == item || ::IsChild(item, under);
+    }, 30000);
+    if (!shown) {
+        std::printf("the control %d is not shown in %s\n", control, window);
+        return 1;
+    }
+    return DropFilesAt(centre, paths);
 }
 
 int DropFilesAt(POINT target, const std::vector<std::string>& paths) {

@@ -139,8 +139,7 @@ class TryAgain(delivery.DeliveryCopies):
         name = "again 32M.txt"
         path = self.make_file(name, 32 << 20, 13)
         answering, calling = self.start_both()
-        self.write_queue([path])
-        self.deliver_now()
+        self.drop_on_deliver_now([path])
         folder = self.answerer.unix(RECEIVE_FOLDER)
 
         def arriving():

@@ -3,11 +3,11 @@
 
     two_copies_delivery.py PREFIX WINE_ENV_SH KVPLUS_EXE PROBE_EXE ARTIFACTS [unittest arguments]
 
-The caller's copy ("Bob", entry "Ann") has files in its entry's send queue, written into the
-queue file as a drop leaves it; "Deliver Now" is posted to the entry's window as the toolbar
-and the collector bar send it. The entry's window dials the answering copy ("Ann", in answer
-mode), and the files must arrive in the answerer's receive folder byte for byte, leave the
-caller's queue, and be logged once each on both sides.
+The caller's user ("Bob", entry "Ann") drops files on the "Deliver Now" button of the entry's
+file collector: they join the entry's send queue and their delivery starts. The entry's window
+dials the answering copy ("Ann", in answer mode), and the files must arrive in the answerer's
+receive folder byte for byte, leave the caller's queue (read back from its file), and be logged
+once each on both sides.
 """
 
 import hashlib
@@ -28,6 +28,7 @@ WM_COMMAND = 0x111
 DELIVER_NOW = 40051
 DELIVER_NOW_BUTTON = 15242  # the file collector's drop button
 COLLECTOR_LIST = 15200  # the file collector's list
+QUEUE_FOR_PICKUP_BUTTON = 15263  # the file collector's other drop button
 ENTRY = "Ann"
 ENTRY_WINDOW = "Kestravon_Entry:" + ENTRY
 OUTBOX = r"C:\outbox"
@@ -196,10 +197,6 @@ class DeliveryCopies(pair.CopiesPair):
     def queue_path(self):
         return os.path.join(self.caller.unix(program.INSTALL_DIR), "SndQ_%s.Dat" % ENTRY)
 
-    def write_queue(self, paths):
-        with open(self.queue_path(), "wb") as f:
-            f.write(queue_file_bytes([(path, QUEUE_WAITING) for path in paths]))
-
     def queued(self):
         """The caller's send queue. The program rewrites its file in place while it sends: a
         read that meets the file half written is made again, a little later."""
@@ -254,6 +251,27 @@ class DeliveryCopies(pair.CopiesPair):
                 return [dict(line.split("=", 1) for line in chunk.splitlines() if "=" in line) for chunk in sets]
         return Watch
 
+    def picture_when_shown(self, copy, window, name):
+        """The probe waits for the copy's window and pictures it into the artifacts folder while
+        the case goes on (a progress window may come and go within seconds); the result, called,
+        waits for the probe and says whether the picture was taken."""
+        path = os.path.join(pair.ARTIFACTS, name)
+        os.makedirs(pair.ARTIFACTS, exist_ok=True)
+        if os.path.exists(path):
+            os.remove(path)
+        copy.keep_server()
+        process = subprocess.Popen(["wine", os.path.join(copy.work, "probe.exe"), "picture", window,
+                                    "Z:" + path.replace("/", "\\")], env=copy.env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        copy.processes.append(process)
+
+        def taken():
+            code = process.wait(timeout=120)
+            if code == 0:
+                print("picture kept: " + path)
+            return code == 0
+        return taken
+
     # ---- Steps ------------------------------------------------------------------------------
 
     def start_both(self):
@@ -282,6 +300,51 @@ class DeliveryCopies(pair.CopiesPair):
         self.assertEqual(0, code, "the files are dropped on Deliver Now: %r; the button %r; shown: %r" % (
             said, self.caller.probe("button-state", ENTRY_WINDOW, str(DELIVER_NOW_BUTTON)),
             self.caller.probe("windows")))
+
+    def queue_on_the_answerer(self, paths, for_pickup):
+        """The answering user opens the caller's entry in the running answer mode and drops the
+        files on its file collector: on "Queue for Pickup" (the caller may pick them up at its
+        next call), or on the list, where the delivery wizard the drop opens is cancelled (the
+        files wait, not to be picked up). The window closes again; the answerer's queue and its
+        pickup setting are read back. The path of the answerer's queue file."""
+        self.answerer.start(["/e" + CALLER_ON_ANSWERER])
+        window = "Kestravon_Entry:" + CALLER_ON_ANSWERER
+        self.assertTrue(self.answerer.window(window), "the answerer's window of the caller's entry")
+        target = QUEUE_FOR_PICKUP_BUTTON if for_pickup else COLLECTOR_LIST
+        self.assertTrue(pair.wait_for(lambda: self.answerer.probe("button-state", window, str(target))[1]
+                                      .split()[1:] == ["1", "1"], 60), "the answerer's collector takes files")
+        code, said = self.answerer.probe("drop-on", window, str(target), *paths)
+        self.assertEqual(0, code, "the files are dropped on the answerer's collector: %r; shown: %r" % (
+            said, self.answerer.probe("windows")[1]))
+        if not for_pickup:
+            wizard = "title:Kestravon Delivery"
+            self.assertTrue(self.answerer.window(wizard, 120), "the answerer's delivery wizard opens")
+            self.assertEqual(0, self.answerer.probe("click", wizard, "2")[0], "Cancel")
+            self.assertTrue(self.answerer.gone(wizard, 60), "Cancel closes the wizard")
+        queue = os.path.join(self.answerer.unix(program.INSTALL_DIR), "SndQ_%s.Dat" % CALLER_ON_ANSWERER)
+        self.addCleanup(lambda: os.path.exists(queue) and os.remove(queue))
+
+        def queued():
+            if not os.path.exists(queue):
+                return []
+            with open(queue, "rb") as f:
+                return sorted(parse_queue(f.read()))
+        self.assertTrue(pair.wait_for(lambda: queued() == sorted((path, QUEUE_WAITING) for path in paths), 60),
+                        "the files wait in the answerer's queue: %r" % queued())
+        pickup = "< 1 >(%d ,0)" % (1 if for_pickup else 0)
+        # Files only collected leave the setting as it was: none yet, or not allowed.
+        acceptable = [[pickup]] if for_pickup else [[], [pickup]]
+        self.assertTrue(pair.wait_for(lambda: self.answerers_pickup_setting() in acceptable, 60),
+                        "the answerer's pickup setting: %r" % self.answerers_pickup_setting())
+        self.assertTrue(self.answerer.post(window, pair.WM_CLOSE))
+        self.assertTrue(self.answerer.gone(window), "the entry's window closes")
+        return queue
+
+    def answerers_pickup_setting(self):
+        """The answerer's stored pickup setting of the caller's entry (records, "< 1 >(allowed ,0)")."""
+        return [bytes.fromhex(data).decode("latin-1").rstrip("\0") for kind, data in
+                self.answerer.query(program.BASE_KEY + "\\Queued File Settings\\" + CALLER_ON_ANSWERER).values()
+                if kind == "REG_BINARY"]
 
     def expect_delivered(self, names, seconds):
         done = pair.wait_for(lambda: not self.queued() and all(self.arrived_whole(n) for n in names), seconds)
@@ -361,9 +424,8 @@ class Deliveries(DeliveryCopies):
     def test_a_file_of_256_megabytes_arrives_whole_and_its_progress_is_shown(self):
         path = self.make_file("large 256M.txt", 256 << 20, 45)
         answering, calling = self.start_both()
-        self.write_queue([path])
         watch = self.watch_texts(self.caller, SENDING_DIALOG, 900)
-        self.deliver_now()
+        self.drop_on_deliver_now([path])
         self.expect_delivered(["large 256M.txt"], 900)
         self.expect_logged_once_each(["large 256M.txt"])
         # A set read while the window went may lack controls: only whole sets count.
@@ -391,8 +453,7 @@ class Deliveries(DeliveryCopies):
         name = "cut 64M.txt"
         path = self.make_file(name, 64 << 20, 9)
         answering, calling = self.start_both()
-        self.write_queue([path])
-        self.deliver_now()
+        self.drop_on_deliver_now([path])
         folder = self.answerer.unix(RECEIVE_FOLDER)
 
         def arriving():
@@ -429,8 +490,7 @@ class Deliveries(DeliveryCopies):
         average, samples = before if before else (2880, 0)
         path = self.make_file("rate 8M.bin", 8 << 20, 12)
         answering, calling = self.start_both()
-        self.write_queue([path])
-        self.deliver_now()
+        self.drop_on_deliver_now([path])
         self.expect_delivered(["rate 8M.bin"], 300)
         self.assertTrue(pair.wait_for(lambda: (self.rate_estimate() or (0, 0))[1] == samples + 1, 60),
                         "the delivery's rate joined the estimate: %r (before %r)" % (self.rate_estimate(), before))
@@ -490,8 +550,7 @@ class Deliveries(DeliveryCopies):
         paths = [self.make_file("kept.txt", 5000, 21), self.make_file("new.txt", 7000, 22)]
         answering, calling = self.start_both()
         self.choose_existing_file_rule_in_the_entry(EXISTING_FILE_REFUSE_BUTTON, EXISTING_FILE_REFUSED)
-        self.write_queue(paths)
-        self.deliver_now()
+        self.drop_on_deliver_now(paths)
         self.expect_delivered_or_refused(["new.txt"], 300)
         with open(kept, "rb") as f:
             self.assertEqual(b"the answerer's own", f.read(), "the refused file left the answerer's as it was")
@@ -524,7 +583,7 @@ class Deliveries(DeliveryCopies):
             self.assertEqual(self.sent[name][1], self.digest_of(self.received(name)))
 
     def test_files_queued_for_pickup_on_the_answerer_go_to_the_caller_at_its_next_call(self):
-        # The answerer queues files for the caller's entry and lets the caller pick them up.
+        # The answering user queues files for the caller's entry and lets the caller pick them up.
         names = [("picked up.txt", 4000), ("picked up too.bin", 70000)]
         answerer_outbox = self.answerer.unix(OUTBOX)
         os.makedirs(answerer_outbox, exist_ok=True)
@@ -536,16 +595,13 @@ class Deliveries(DeliveryCopies):
                 f.write(data)
             self.sent[name] = (size, hashlib.sha256(data).hexdigest())
             paths.append(OUTBOX + "\\" + name)
-        answerer_queue = os.path.join(self.answerer.unix(program.INSTALL_DIR), "SndQ_%s.Dat" % CALLER_ON_ANSWERER)
-        with open(answerer_queue, "wb") as f:
-            f.write(queue_file_bytes([(path, QUEUE_WAITING) for path in paths]))
-        self.addCleanup(lambda: os.path.exists(answerer_queue) and os.remove(answerer_queue))
-        self.answerer.import_reg('[HKEY_CURRENT_USER\\%s\\Queued File Settings\\%s]\n@="1"\n"1"=hex:%s\n' % (
-            program.BASE_KEY, CALLER_ON_ANSWERER, ",".join("%02x" % b for b in b"< 1 >(1 ,0)\0")))
         caller_folder = self.caller.unix(RECEIVE_FOLDER)
         self.addCleanup(shutil.rmtree, caller_folder, True)
+        # The answerer has an entry of the caller once they have talked.
+        self.let_the_answerer_know_the_caller()
 
         answering, calling = self.start_both()
+        answerer_queue = self.queue_on_the_answerer(paths, True)
         # The caller only calls: nothing of its own to deliver.
         self.assertTrue(self.caller.post(ENTRY_WINDOW, pair.CONNECTION_COMMAND, pair.DIAL))
 
@@ -587,9 +643,10 @@ class DeliveryPictures(Deliveries):
         name = "pictured 64M.txt"
         path = self.make_file(name, 64 << 20, 11)
         answering, calling = self.start_both()
-        self.write_queue([path])
-        self.deliver_now()
-        self.picture(SENDING_DIALOG, "kvplus-delivery-progress.bmp")
+        # The dialog may come and go within seconds: the probe waits for it from before the drop.
+        progress = self.picture_when_shown(self.caller, SENDING_DIALOG, "kvplus-delivery-progress.bmp")
+        self.drop_on_deliver_now([path])
+        self.assertTrue(progress(), "no picture of " + SENDING_DIALOG)
         self.picture(ENTRY_WINDOW, "kvplus-entry-window-delivering.bmp")
         self.expect_delivered([name], 600)
         self.end_both(answering, calling)

@@ -103,9 +103,9 @@ class FailingTask(wizard.WizardCopies):
         answering, calling = self.start_both()
         # The user lets the caller's copy wait for calls as well: on a port of its own.
         self.set_answer_port_in_the_options(free_port_the_options_take())
-        self.write_queue(paths)
-        # The delivery wizard: queue the files for pickup and notify the other person by mail.
-        self.assertTrue(self.caller.post(delivery.ENTRY_WINDOW, WM_COMMAND, wizard.DELIVERY_WIZARD))
+        # The files dropped on the collector open the delivery wizard: queue the files for
+        # pickup and notify the other person by mail.
+        self.drop_on_the_collector(paths)
         self.assertTrue(self.caller.window(wizard.WIZARD, 120), "the delivery wizard opens: " + self.state())
         self.await_button(wizard.WIZARD_NEXT, lambda checked, visible, enabled: visible and enabled, "Next offered")
         self.click(wizard.WIZARD_NEXT)

@@ -5,7 +5,8 @@ copies of kvplus.exe, each in a Wine prefix of its own.
     two_copies_notes.py PREFIX WINE_ENV_SH KVPLUS_EXE PROBE_EXE ARTIFACTS [unittest arguments]
 
 The caller's copy ("Bob", entry "Ann") writes notes in its note dialog (the probe types into
-the dialog's rich edit and presses OK) and delivers the files of its entry's send queue; the
+the dialog's rich edit and presses OK) and delivers the files its user drops on the entry's
+file collector (whether a cover note is asked for is chosen on the entry's Delivery page); the
 answering copy ("Ann", in answer mode) stores what arrives in its receive folder. Both are read
 back from their folders, registries, deliveries logs and windows.
 """
@@ -39,6 +40,15 @@ DELIVERY_SETTINGS_KEY = program.BASE_KEY + "\\Delivery Settings\\" + ENTRY
 TASKS_KEY = program.BASE_KEY + "\\Tasks\\" + ENTRY
 # The transfer progress dialog's "Disconnect when done" box.
 XFR_DISCONNECT = 1202
+# The entry's properties (a sheet titled by the entry), its Delivery page and that page's
+# choices: the way of delivering (two radio buttons) and the cover-note prompt.
+ENTRY_PROPERTIES_SHEET = "title:Kestravon %s Properties" % ENTRY
+DELIVERY_PAGE = 4
+DELIVER_NOW_CHOICE, QUEUE_FOR_PICKUP_CHOICE = 15621, 15622
+PROMPT_COVER_NOTE = 15624
+# The delivery wizard, which a drop on the collector's list opens while the entry's settings
+# do not skip it.
+DELIVERY_WIZARD = "title:Kestravon Delivery"
 
 
 def note_store_contents(data):
@@ -80,7 +90,10 @@ class NoteCopies(delivery.DeliveryCopies):
 
     def setUp(self):
         super().setUp()
-        self.set_note_prompt(False)
+        # A case that asked for cover notes gives the setting back; one that failed first left
+        # it on for the next case.
+        if self.note_prompt():
+            self.set_note_prompt(False)
         self.forget_notes()
         self.addCleanup(self.forget_notes)
 
@@ -105,21 +118,62 @@ class NoteCopies(delivery.DeliveryCopies):
         with open(path, "rb") as f:
             return note_store_contents(f.read())
 
+    def delivery_settings(self):
+        """The caller's stored delivery settings of the entry: keep on top, skip wizard,
+        delivery mode, show progress, the note prompt."""
+        records = [bytes.fromhex(data).decode("latin-1") for kind, data in
+                   self.caller.query(DELIVERY_SETTINGS_KEY).values() if kind == "REG_BINARY"]
+        self.assertEqual(1, len(records), "the delivery settings of %s: %r" % (ENTRY, records))
+        m = re.match(r"< 1 >\(((?:-?\d+ ,){5})", records[0])
+        self.assertTrue(m, records[0])
+        return [int(v) for v in m.group(1).split(" ,")[:5]]
+
+    def note_prompt(self):
+        return self.delivery_settings()[4] == 1
+
+    def choose_on_the_delivery_page(self, button, checked=True):
+        """The caller's user opens the entry's properties from its window (opened for this, and
+        closed again, when it is not open), sets the button of the Delivery page (a radio button
+        is clicked, a box clicked only when it is not as wanted) and presses OK."""
+        opened = None
+        if ENTRY_WINDOW not in self.caller.entry_windows():
+            opened = self.caller.start(["/e" + ENTRY])
+            self.assertTrue(self.caller.window(ENTRY_WINDOW), "the entry's window")
+        self.assertTrue(self.caller.post(ENTRY_WINDOW, WM_COMMAND, delivery.ENTRY_PROPERTIES))
+        sheet = ENTRY_PROPERTIES_SHEET
+        self.assertTrue(self.caller.window(sheet, 60), "the entry's properties: %r" % self.caller.probe("windows")[1])
+        self.assertTrue(self.caller.post(sheet, delivery.PSM_SETCURSEL, DELIVERY_PAGE))
+
+        def state():
+            code, out = self.caller.probe("button-state", sheet, str(button))
+            return out.split() if code == 0 and len(out.split()) == 3 else None
+        self.assertTrue(pair.wait_for(lambda: state() and state()[1:] == ["1", "1"], 30),
+                        "the Delivery page offers %d: %r" % (button, state()))
+        wanted = "1" if checked else "0"
+        if state()[0] != wanted:
+            self.assertEqual(0, self.caller.probe("click", sheet, str(button))[0])
+        self.assertTrue(pair.wait_for(lambda: state() and state()[0] == wanted, 30), "the choice is made: %r" % state())
+        self.assertEqual(0, self.caller.probe("click", sheet, str(IDOK))[0])
+        self.assertTrue(self.caller.gone(sheet), "the properties are stored")
+        if opened:
+            self.assertTrue(self.caller.post(ENTRY_WINDOW, pair.WM_CLOSE))
+            self.assertEqual(0, program.wait_exit(opened, 60), "the caller ends with its window")
+            self.caller.processes.clear()
+
     def set_note_prompt(self, on):
-        """The entry's delivery settings ask for a cover note with a delivery, or not."""
-        values = self.caller.query(DELIVERY_SETTINGS_KEY)
-        changed = 0
-        for name, (kind, data) in values.items():
-            if kind != "REG_BINARY":
-                continue
-            text = bytes.fromhex(data).decode("latin-1")
-            # keep on top, skip wizard, delivery mode, show progress, then the note prompt.
-            patched, count = re.subn(r"^(< 1 >\((?:-?\d+ ,){4})\d+ ,", r"\g<1>%d ," % (1 if on else 0), text)
-            if count:
-                pair.reg_add_binary(self.caller.env, DELIVERY_SETTINGS_KEY, name, patched.encode("latin-1"))
-                changed += 1
-        if changed != 1:
-            raise RuntimeError("no delivery settings of %s: %r" % (ENTRY, values))
+        """The entry's delivery settings ask for a cover note with a delivery, or not: chosen on
+        the entry's Delivery page, read back."""
+        self.choose_on_the_delivery_page(PROMPT_COVER_NOTE, on)
+        self.assertEqual(on, self.note_prompt(), "stored: %r" % self.delivery_settings())
+
+    def collect_without_delivering(self, paths):
+        """The caller's user drops the files on the collector's list; the delivery wizard the
+        drop opens is cancelled: the files wait in the entry's send queue."""
+        self.drop_on_the_collector(paths)
+        self.assertTrue(self.caller.window(DELIVERY_WIZARD, 120), "the delivery wizard opens: " + self.state())
+        self.assertEqual(0, self.caller.probe("click", DELIVERY_WIZARD, str(IDCANCEL))[0])
+        self.assertTrue(self.caller.gone(DELIVERY_WIZARD, 60), "Cancel closes the wizard")
+        self.assertEqual(sorted(paths), sorted(path for path, _ in self.queued()), "the files wait in the queue")
 
     def write_note(self, dialog, text):
         """The note dialog comes up; the text is typed into it and OK pressed."""
@@ -163,12 +217,11 @@ class NoteCopies(delivery.DeliveryCopies):
 
 class CoverNotes(NoteCopies):
     def test_a_cover_note_asked_for_with_the_files_arrives_as_note_from_the_sender(self):
-        self.set_note_prompt(True)
         names = [("with note.txt", 3000), ("with note too.bin", 70001)]
         paths = [self.make_file(name, size, seed) for seed, (name, size) in enumerate(names, 61)]
         answering, calling = self.start_both()
-        self.write_queue(paths)
-        self.deliver_now()
+        self.set_note_prompt(True)
+        self.drop_on_deliver_now(paths)
         self.write_note(COVER_NOTE_DIALOG, "Here are the quarter's ledgers.\r\nRegards, Bob")
         self.expect_delivered([name for name, _ in names], 300)
         self.assertTrue(pair.wait_for(lambda: NOTE_FILE in self.received_notes(), 60),
@@ -186,6 +239,7 @@ class CoverNotes(NoteCopies):
         self.assertEqual(1, self.caller.events().count("Cover note sent to"))
         self.assertEqual(1, self.answerer.events().count("Cover note received from"))
         self.assertEqual([], [t for t in self.tasks() if "Cover" in t or t.startswith("6 ")], "no note request left")
+        self.set_note_prompt(False)
         self.end_both(answering, calling)
 
     def test_a_note_the_receiver_cannot_store_stays_with_the_sender_and_arrives_at_the_next_call(self):
@@ -256,20 +310,23 @@ class PickupNotice(NoteCopies):
     Files" command); when nothing comes, the caller is told."""
 
     def queue_on_answerer(self, names, pickup_allowed):
+        """The answering user queues files for the caller's entry in its running answer mode:
+        the answerer's queue file. With no names, nothing is queued and the pickup setting is
+        written as given: pickup allowed with an empty queue is left by a pickup made while
+        no window of the entry was open, never by the entry's window, whose collector clears
+        the setting as it empties."""
+        if not names:
+            self.answerer.import_reg('[HKEY_CURRENT_USER\\%s\\Queued File Settings\\%s]\n@="1"\n"1"=hex:%s\n' % (
+                program.BASE_KEY, CALLER_ON_ANSWERER,
+                ",".join("%02x" % b for b in b"< 1 >(%d ,0)\0" % (1 if pickup_allowed else 0))))
+            return None
         outbox = self.answerer.unix(delivery.OUTBOX)
         os.makedirs(outbox, exist_ok=True)
         self.addCleanup(lambda: [os.remove(os.path.join(outbox, n)) for n in os.listdir(outbox)])
         for name in names:
             with open(os.path.join(outbox, name), "wb") as f:
                 f.write(b"queued for the caller " * 100)
-        queue = os.path.join(self.answerer.unix(program.INSTALL_DIR), "SndQ_%s.Dat" % CALLER_ON_ANSWERER)
-        with open(queue, "wb") as f:
-            f.write(delivery.queue_file_bytes([(delivery.OUTBOX + "\\" + n, delivery.QUEUE_WAITING) for n in names]))
-        self.addCleanup(lambda: os.path.exists(queue) and os.remove(queue))
-        self.answerer.import_reg('[HKEY_CURRENT_USER\\%s\\Queued File Settings\\%s]\n@="1"\n"1"=hex:%s\n' % (
-            program.BASE_KEY, CALLER_ON_ANSWERER,
-            ",".join("%02x" % b for b in b"< 1 >(%d ,0)\0" % (1 if pickup_allowed else 0))))
-        return queue
+        return self.queue_on_the_answerer([delivery.OUTBOX + "\\" + n for n in names], pickup_allowed)
 
     def queued_file_settings(self):
         return [bytes.fromhex(data).decode("latin-1").rstrip("\0") for kind, data in
@@ -282,17 +339,23 @@ class PickupNotice(NoteCopies):
         ]
         for label, names, allowed in cases:
             with self.subTest(label):
-                queue = self.queue_on_answerer(names, allowed)
+                if names:
+                    # The answerer has an entry of the caller once they have talked.
+                    self.let_the_answerer_know_the_caller()
+                else:
+                    self.queue_on_answerer(names, allowed)
                 answering, calling = self.start_both()
+                queue = self.queue_on_answerer(names, allowed) if names else None
                 self.assertTrue(self.caller.post(ENTRY_WINDOW, WM_COMMAND, PICKUP_QUEUED_FILES))
                 code, text = self.caller.probe("message-box", "100000")
                 self.assertEqual(0, code, "the caller is told: " + self.state())
                 self.assertEqual("No files were queued for pickup.", text.strip())
                 # The pickup asked for is answered: the request is cleared.
                 self.assertEqual(["< 1 >(0 ,0)"], self.queued_file_settings())
-                with open(queue, "rb") as f:
-                    self.assertEqual([delivery.OUTBOX + "\\" + n for n in names],
-                                     [path for path, _ in delivery.parse_queue(f.read())], "nothing was sent")
+                if queue:
+                    with open(queue, "rb") as f:
+                        self.assertEqual([delivery.OUTBOX + "\\" + n for n in names],
+                                         [path for path, _ in delivery.parse_queue(f.read())], "nothing was sent")
                 self.assertFalse(os.path.isdir(self.caller.unix(RECEIVE_FOLDER)) and os.listdir(
                     self.caller.unix(RECEIVE_FOLDER)), "nothing arrived")
                 self.end_both(answering, calling)
@@ -333,17 +396,18 @@ class StayConnected(NoteCopies):
                 # Large and random (an even seed), so that the delivery takes seconds even when
                 # compression and the link are fast: the progress dialog must stay open while
                 # the box is clicked and read.
-                self.write_queue([self.make_file(name, 256 << 20, 70 + 2 * stay)])
+                path = self.make_file(name, 256 << 20, 70 + 2 * stay)
                 opened = self.caller.events().count("Connection Opened")
                 closed = self.caller.events().count("Connection Closed")
                 answering, calling = self.start_both()
-                self.deliver_now()
+                self.drop_on_deliver_now([path])
                 self.assertTrue(self.caller.window(self.SENDING_DIALOG, 120))
                 self.assertEqual("Connected with " + ENTRY, self.frame_status(), "the entry window says so")
                 if stay:
                     self.assertEqual(0, self.caller.probe("click", self.SENDING_DIALOG, str(XFR_DISCONNECT))[0])
                 # Shown to the side that placed the call, ticked until cleared; hidden on the other.
-                self.assertEqual(["0" if stay else "1", "1", "1"], self.box(self.caller, self.SENDING_DIALOG))
+                self.assertEqual(["0" if stay else "1", "1", "1"], self.box(self.caller, self.SENDING_DIALOG),
+                                 "shown: %r; queue %r" % (self.caller.probe("windows")[1], self.queued()))
                 if self.receiving_dialog_shown([name], 60):
                     state = self.box(self.answerer, self.RECEIVING_DIALOG)
                     self.assertTrue(state is None or state[1] == "0", state)
@@ -355,8 +419,7 @@ class StayConnected(NoteCopies):
                 else:
                     # Still connected: a second file goes on the same line.
                     second = "second.txt"
-                    self.write_queue([self.make_file(second, 20000, 81)])
-                    self.deliver_now()
+                    self.drop_on_deliver_now([self.make_file(second, 20000, 81)])
                     self.expect_delivered([second], 300)
                     self.assertEqual(opened + 1, self.caller.events().count("Connection Opened"))
                     self.assertEqual(closed, self.caller.events().count("Connection Closed"), "the line stayed up")
@@ -380,9 +443,9 @@ class CollectorStatus(NoteCopies):
     def test_the_status_line_counts_the_collected_files_until_they_are_delivered(self):
         sizes = [1 << 20, 512 << 10, 0]
         paths = [self.make_file("collected %d.bin" % i, size, 90 + i) for i, size in enumerate(sizes)]
-        self.write_queue(paths)
         answering, calling = self.start_both()
-        self.assertTrue(pair.wait_for(lambda: self.collector_panes() is not None, 60),
+        self.collect_without_delivering(paths)
+        self.assertTrue(pair.wait_for(lambda: (self.collector_panes() or [""])[0] == "3 file(s) collected", 60),
                         self.caller.probe("status-panes", ENTRY_WINDOW)[1])
         before = self.collector_panes()
         # The size in whole kilobytes, any part of one counted as one (an exact multiple too).

@@ -47,29 +47,16 @@ class Receiving(notes.NoteCopies):
         super().setUp()
         pair.use_virtual_screen(self, self.answerer)
 
-    def arriving(self):
-        """Part of the file is written in the answerer's receive folder (under its temporary
-        name while it arrives)."""
-        folder = self.answerer.unix(delivery.RECEIVE_FOLDER)
-        if not os.path.isdir(folder):
-            return False
-        sizes = [os.path.getsize(os.path.join(folder, f)) for f in os.listdir(folder)]
-        return any(0 < size < (64 << 20) for size in sizes)
-
     def test_the_answerer_shows_the_file_it_receives_part_way_in_its_progress_window(self):
         name = "received 64M.bin"
         path = self.make_file(name, 64 << 20, 12)  # random bytes: compression cannot speed them up
         answering, calling = self.start_both()
-        self.write_queue([path])
         watch = self.watch_texts(self.answerer, RECEIVING_DIALOG, 600)
-        self.deliver_now()
-        self.assertTrue(pair.wait_for(self.arriving, 300), "the file is on its way: %r" % self.answerer.events()[-1500:])
-        picture = os.path.join(pair.ARTIFACTS, "kvplus-receiving-progress.bmp")
-        if os.path.exists(picture):
-            os.remove(picture)
-        code, _ = self.answerer.probe("picture", RECEIVING_DIALOG, "Z:" + picture.replace("/", "\\"))
-        self.assertEqual(0, code, "a picture of the answerer's receiving window")
-        print("picture kept: " + picture)
+        # The window may come and go within seconds: the probe waits for it from before the drop.
+        picture = self.picture_when_shown(self.answerer, RECEIVING_DIALOG, "kvplus-receiving-progress.bmp")
+        self.drop_on_deliver_now([path])
+        self.assertTrue(picture(), "a picture of the answerer's receiving window; its log: %r"
+                        % self.answerer.events()[-1500:])
         self.expect_delivered([name], 600)
         # The window closes with the exchange; a set read while it went may lack controls.
         seen = [texts for texts in watch.read() if str(XFR_FILE_BYTES) in texts and str(XFR_PATH) in texts]

@@ -11,7 +11,6 @@ on both sides.
 """
 
 import os
-import re
 import sys
 import unittest
 
@@ -21,8 +20,6 @@ import two_copies_notes as notes  # noqa: E402  (reads the same five first argum
 delivery = notes.delivery
 pair = delivery.pair
 program = pair.program
-WM_COMMAND = 0x111
-DELIVERY_WIZARD = 40050
 ENTRY = delivery.ENTRY
 ENTRY_WINDOW = delivery.ENTRY_WINDOW
 WIZARD = "title:Kestravon Delivery"
@@ -31,31 +28,21 @@ WIZARD_NEXT, WIZARD_FINISH = 0x3024, 0x3025
 FILES_TOTAL_SIZE = 15639
 DELIVER_NOW, QUEUE_FOR_PICKUP = 15621, 15622
 PROMPT_COVER_NOTE = 15624
-# The entry's delivery settings record: keep on top, skip wizard, delivery mode, ...
+# The entry's delivery settings: the way of delivering.
 MODE_DELIVER_NOW, MODE_QUEUE_FOR_PICKUP = 0, 1
 
 
 class WizardCopies(notes.NoteCopies):
     """The pair of copies, with the caller's delivery wizard driven through the probe."""
 
-    def delivery_settings(self):
-        """The caller's stored delivery settings of the entry: (value name, record text)."""
-        found = [(name, bytes.fromhex(data).decode("latin-1"))
-                 for name, (kind, data) in self.caller.query(notes.DELIVERY_SETTINGS_KEY).items()
-                 if kind == "REG_BINARY"]
-        self.assertEqual(1, len(found), found)
-        return found[0]
-
     def delivery_mode(self):
-        m = re.match(r"< 1 >\((?:-?\d+ ,){2}(-?\d+) ,", self.delivery_settings()[1])
-        self.assertTrue(m, self.delivery_settings())
-        return int(m.group(1))
+        return self.delivery_settings()[2]
 
     def set_delivery_mode(self, mode):
-        name, text = self.delivery_settings()
-        patched, count = re.subn(r"^(< 1 >\((?:-?\d+ ,){2})-?\d+ ,", r"\g<1>%d ," % mode, text)
-        self.assertEqual(1, count, text)
-        pair.reg_add_binary(self.caller.env, notes.DELIVERY_SETTINGS_KEY, name, patched.encode("latin-1"))
+        """The way of delivering chosen on the entry's Delivery page, read back."""
+        self.choose_on_the_delivery_page(notes.QUEUE_FOR_PICKUP_CHOICE if mode == MODE_QUEUE_FOR_PICKUP
+                                         else notes.DELIVER_NOW_CHOICE)
+        self.assertEqual(mode, self.delivery_mode())
 
     def button(self, control):
         """(checked, visible, enabled) of a button of the wizard or its shown page; None while
@@ -78,9 +65,9 @@ class DeliveryWizard(WizardCopies):
     def test_files_chosen_for_delivery_now_in_the_wizard_arrive_byte_for_byte(self):
         names = [("wizard empty.txt", 0), ("wizard letter.txt", 4097), ("wizard parcel.bin", 2 * 1048576 + 3)]
         paths = [self.make_file(name, size, seed) for seed, (name, size) in enumerate(names, 121)]
+        answering, calling = self.start_both()
         # The entry delivers by pickup until the user chooses otherwise in the wizard.
         self.set_delivery_mode(MODE_QUEUE_FOR_PICKUP)
-        answering, calling = self.start_both()
         # The files dropped on the collector: the entry's settings ask for the wizard.
         self.drop_on_the_collector(paths)
         self.assertTrue(self.caller.window(WIZARD, 120), "the delivery wizard opens: " + self.state())
