@@ -162,6 +162,10 @@ public:
     using Connect_Settings_Editor =
         std::function<bool(const CString& entryName, Aps_Connect_Settings& settings, HWND parent)>;
     static Connect_Settings_Editor SetConnectSettingsEditor(Connect_Settings_Editor editor);
+    // Makes the device a dial by the effective type uses, from the settings (tests give
+    // devices of their own); without one, the device of the type.
+    using Dial_Device_Maker = std::function<CntBase*(int effectiveType, const Aps_Connect_Settings& settings)>;
+    static Dial_Device_Maker SetDialDeviceMaker(Dial_Device_Maker maker);
     // Runs the manager's modal questions (tests answer them); DoModal by default.
     using Modal_Runner = std::function<INT_PTR(Gui_Dialog& dialog)>;
     static Modal_Runner SetModalRunner(Modal_Runner runner);
@@ -216,7 +220,7 @@ private:
     bool IsOwnThread() const;
     bool PostCommand(Command command, LPARAM argument = 0);
     bool HangUpAsking(bool ask);
-    // Tells the window that the answered call ended, when it has not been told yet.
+    // Tells the window that the call ended, when it has not been told yet.
     void TellCallEnded();
     // Stops the link, its tasks and the conversation, and hangs the device up (it stays
     // attached); the base hang-up's result.
@@ -255,7 +259,8 @@ private:
     std::atomic<bool> m_agreedDropHeard{false};
     Utl_Interval m_dialTime;
     DWORD m_handOffTick = 0;
-    // An answered call's line was taken on and its window not yet told that the call ended.
+    // An answered call's line was taken on, or a call placed, and the window not yet told that
+    // the call ended (a call tried again after its hang-up is the same call).
     bool m_callEndUntold = false;
     // A new caller's proof, which answer mode took before it stored the caller's entry: the
     // answering conversation goes on from there (empty on every other connection).

@@ -47,6 +47,7 @@ Osc_Hook<Cnt_KV::Stay_Connected_Question> g_stayConnectedQuestion;
 Osc_Hook<Cnt_KV::Queue_Time_Estimate> g_queueTimeEstimate;
 Osc_Hook<Cnt_KV::Connect_Settings_Editor> g_connectSettingsEditor;
 Osc_Hook<Cnt_KV::Modal_Runner> g_modalRunner;
+Osc_Hook<Cnt_KV::Dial_Device_Maker> g_dialDeviceMaker;
 
 void RegisterTimerWindowClass() {
     static std::once_flag once;
@@ -75,6 +76,9 @@ Cnt_KV::Connect_Settings_Editor Cnt_KV::SetConnectSettingsEditor(Connect_Setting
     return g_connectSettingsEditor.Set(std::move(editor));
 }
 Cnt_KV::Modal_Runner Cnt_KV::SetModalRunner(Modal_Runner runner) { return g_modalRunner.Set(std::move(runner)); }
+Cnt_KV::Dial_Device_Maker Cnt_KV::SetDialDeviceMaker(Dial_Device_Maker maker) {
+    return g_dialDeviceMaker.Set(std::move(maker));
+}
 
 INT_PTR Cnt_KV::RunModal(Gui_Dialog& dialog) {
     Modal_Runner runner = g_modalRunner.Get();
@@ -167,9 +171,13 @@ bool Cnt_KV::Connect(int connectType) {
         DetachDevice(true);
     }
     m_originating = true;
+    m_callEndUntold = true;
+    // A call that ends before it got a line has ended all the same: the window hears it once
+    // (also when this was the call's try again after its hang-up).
     auto fail = [&](bool hideProgress) {
         if (hideProgress) ShowProgressDialog(false);
         if (m_deployTask) m_deployTask->FlushRequests();
+        TellCallEnded();
         return false;
     };
 
@@ -227,24 +235,29 @@ bool Cnt_KV::MakeAndDial(int effectiveType, Aps_Connect_Settings& settings) {
         tapi->SetSettings(settings.getTapiSettings());
         return tapi;
     };
-    switch (effectiveType) {
-        case 0: device = socketIls(); break;
-        case 1: {
-            auto* sock = new CntSock;
-            sock->SetSettings(settings.getSocketSettings());
-            device = sock;
-            break;
+    if (const Dial_Device_Maker maker = g_dialDeviceMaker.Get()) {
+        device = maker(effectiveType, settings);
+        if (!device) return false;
+    } else {
+        switch (effectiveType) {
+            case 0: device = socketIls(); break;
+            case 1: {
+                auto* sock = new CntSock;
+                sock->SetSettings(settings.getSocketSettings());
+                device = sock;
+                break;
+            }
+            case 2: device = modem(); break;
+            case 3: {
+                Cnt_Answer_Mode* answerMode = Cnt_Answer_Mode::Get();
+                if (answerMode && answerMode->IsDialUpConnected())
+                    device = socketIls();
+                else
+                    device = modem();
+                break;
+            }
+            default: return false;
         }
-        case 2: device = modem(); break;
-        case 3: {
-            Cnt_Answer_Mode* answerMode = Cnt_Answer_Mode::Get();
-            if (answerMode && answerMode->IsDialUpConnected())
-                device = socketIls();
-            else
-                device = modem();
-            break;
-        }
-        default: return false;
     }
     if (!AttachDevice(device)) {
         delete device;
@@ -522,10 +535,8 @@ bool Cnt_KV::HangUpAsking(bool ask) {
         answerMode->CheckIdleDialUp();
         if (!m_originating) answerMode->RestartSocketListener(m_handOffTick);
     }
-    if (!tryAgain) {
-        m_callEndUntold = false;
-        m_entry.CallEnded();
-    }
+    // Tried again, the call goes on: the window hears of its end once the new attempt ends.
+    if (!tryAgain) TellCallEnded();
     return tryAgain ? false : result;
 }
 

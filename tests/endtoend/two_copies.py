@@ -260,15 +260,15 @@ class Copy(program.Prefix):
     def gone(self, class_name, seconds=30):
         return self.probe("wait-gone", class_name, str(seconds * 1000))[0] == 0
 
-    def call_window_gone(self, class_name):
-        """A window answer mode opened for a call goes with the call; under load one has at
-        times stayed (the cause is not found yet): that one is closed, so that the test goes on
-        to what it is about. Whether such windows go by themselves is the new-callers test's."""
+    def require_call_window_gone(self, test, class_name):
+        """A window answer mode opened for a call goes with the call, within 20 s. One that
+        stays fails the test; it is closed first, so that both copies can still end."""
         if self.gone(class_name, 20):
-            return True
-        print("the window %s stayed after its call" % class_name, file=sys.stderr)
+            return
         self.post(class_name, WM_CLOSE)
-        return self.gone(class_name)
+        closed = self.gone(class_name)
+        test.fail("the window %s answer mode opened for a call stayed 20 s after the call ended (%s)"
+                  % (class_name, "closed now" if closed else "it did not close either"))
 
     def post(self, class_name, message, wparam=0, lparam=0):
         return self.probe("post", class_name, str(message), str(wparam), str(lparam))[0] == 0
@@ -562,7 +562,7 @@ class Calls(CopiesPair):
         self.assertTrue(self.caller.post("Kestravon_Entry:Ann", WM_CLOSE))
         self.assertEqual(0, program.wait_exit(calling, 30))
         # The window answer mode opened for the call goes with the call.
-        self.assertTrue(self.answerer.call_window_gone(answering_window))
+        self.answerer.require_call_window_gone(self, answering_window)
         self.answerer.stop_answer_mode(self, answering, 60)
 
 

@@ -95,7 +95,7 @@ class CallingPair(pair.CopiesPair):
         self.assertTrue(self.caller.post("Kestravon_Entry:Ann", pair.WM_CLOSE))
         self.assertEqual(0, program.wait_exit(calling, 30))
         # The window answer mode opened for the call goes with the call.
-        self.assertTrue(self.answerer.call_window_gone(answering_window))
+        self.answerer.require_call_window_gone(self, answering_window)
         self.answerer.stop_answer_mode(self, answering, 60)
 
 
@@ -165,7 +165,7 @@ class AnswerersTray(CallingPair):
         self.assertTrue(self.caller.post("Kestravon_Entry:Ann", pair.WM_CLOSE))
         self.assertEqual(0, program.wait_exit(calling, 30))
         # The window answer mode opened for the call goes with the call.
-        self.assertTrue(self.answerer.call_window_gone(answering_window))
+        self.answerer.require_call_window_gone(self, answering_window)
         self.answerer.stop_answer_mode(self, answering, 60)
 
 
@@ -274,7 +274,7 @@ class LostConnection(CallingPair):
                     self.assertTrue(self.answerer.listening(), "answer mode goes on listening")
                     self.assertTrue(pair.wait_for(lambda: self.port in pair.listening_ports()))
                     # The window answer mode opened for the call goes with the call.
-                    self.assertTrue(self.answerer.call_window_gone(answering_window))
+                    self.answerer.require_call_window_gone(self, answering_window)
                     self.answerer.stop_answer_mode(self, answering, 60)
                 self.tearDown()
 

@@ -3,6 +3,7 @@
 // clock, a hand-off refused while on a call, the thread rule and an unknown command.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "conversation_test_support.h"
 #include "conversations/utl_hand_off.h"
 #include "settings/aps_answer_security.h"
+#include "settings/aps_connect_settings.h"
 #include "settings/aps_table.h"
 #include "settings/cnt_retry_setting.h"
 #include "syncchannel/deploy_sync.h"
@@ -171,6 +173,63 @@ TEST_F(EntryConnection, AFailedCallWithPersistentWorkAsksAndTryAgainDialsAgain) 
             Sleep(300);
             EXPECT_EQ(std::string::npos, entry.ProgressText().find(newAttempt)) << entry.ProgressText();
         }
+    }
+}
+
+// A call tried again after its hang-up is the same call: its window hears once that it ended,
+// when the new attempt's dial fails before it gets a line as when the dial goes out and the
+// call then ends. The new attempt's device is the test's.
+TEST_F(EntryConnection, ACallTriedAgainTellsItsWindowOnceThatItEnded) {
+    class Failing_Dial : public Scripted_Device {
+    public:
+        Failing_Dial() : Scripted_Device({}) {}
+        bool Dial() override {
+            ++dials;
+            return false;
+        }
+    };
+    SetLocalUser("Bob-PC");
+    {
+        Aps_Connect_Settings settings;
+        settings.setUniqueName("ann-pc");
+        settings.setConnectType(Aps_Connect_Settings::PermanentAddress);
+        settings.setAddress("192.0.2.1");
+        Aps_Connect_Settings_Container table;
+        table.SetQualifier("Ann");
+        Aps_StoreAsFirst(table, settings);
+    }
+    const struct {
+        const char* what;
+        bool dialGoesOut;
+    } cases[] = {{"the new attempt's dial fails", false}, {"the new attempt's dial goes out", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::atomic<int> made{0};
+        Cnt_KV::SetDialDeviceMaker([&](int, const Aps_Connect_Settings&) -> CntBase* {
+            ++made;
+            if (c.dialGoesOut) return new Scripted_Device({CntBase::kReasonDeviceError});
+            return new Failing_Dial;
+        });
+        // Try again once, then give up.
+        std::atomic<int> asked{0};
+        Modal_Answerer answerer([&](Gui_Dialog& dialog) {
+            if (!dynamic_cast<Task_Retry_Dlg*>(&dialog)) return static_cast<INT_PTR>(IDCANCEL);
+            return static_cast<INT_PTR>(asked++ == 0 ? IDOK : IDCANCEL);
+        });
+        Test_Entry entry("Ann", "Ann");
+        entry.task->Enqueue(Persistent_Task("Send the note to Ann"));
+        ASSERT_TRUE(entry.OnThread([&](Cnt_KV& kv) {
+            kv.ShowProgressDialog(true);
+            ASSERT_TRUE(kv.AttachDevice(new Scripted_Device({CntBase::kReasonDeviceError})));
+            kv.Cnt::Dial();
+        }));
+        ASSERT_TRUE(WaitUntil([&] { return made.load() == 1; }, 20000));
+        EXPECT_TRUE(WaitUntil([&] { return entry.callEnds.load() == 1; }));
+        Sleep(300);
+        EXPECT_EQ(1, entry.callEnds.load());
+        ASSERT_TRUE(entry.OnThread([&](Cnt_KV& kv) { kv.HangUp(); }));
+        EXPECT_EQ(1, entry.callEnds.load()) << "a hang-up after the end tells nothing more";
+        Cnt_KV::SetDialDeviceMaker(nullptr);
     }
 }
 

@@ -29,6 +29,31 @@ void Comm_Packet_Receive::Reset(bool advance) {
     Comm_Packet::Reset(advance);
 }
 
+void Comm_Packet_Receive::ResetAt(DWORD expected) {
+    Reset(false);
+    m_expected = expected;
+}
+
+void Comm_Packet_Receive::TakeUnparsed(Gfc_Buffer& bytes) {
+    // The frame begun holds unescaped bytes: only a '~' among them must be escaped again, so
+    // that it is not read as the start of an escape. Every other byte is taken as it is.
+    for (int index = 0; index < m_assemblyLength; ++index) {
+        const BYTE b = m_assembly[index];
+        if (b == Comm_Frame::kEscape) {
+            const BYTE escaped[] = {Comm_Frame::kEscape, Comm_Frame::kEscapedTilde};
+            bytes.Append(escaped, sizeof escaped);
+        } else {
+            bytes.Append(&b, 1);
+        }
+    }
+    if (m_state == kStateAfterEscape) bytes.Append(&Comm_Frame::kEscape, 1);
+    if (m_rawPosition < m_rawCount) bytes.Append(m_raw + m_rawPosition, m_rawCount - m_rawPosition);
+    m_assemblyLength = 0;
+    m_state = kStateNormal;
+    m_rawPosition = 0;
+    m_rawCount = 0;
+}
+
 int Comm_Packet_Receive::PutReceived(const BYTE* bytes, int count) {
     if (m_rawPosition < m_rawCount || count <= 0) return 0;
     const int taken = std::min(count, kRawBufferSize);

@@ -46,6 +46,9 @@ public:
     // Empties the whole receive state (no data, no bytes, expected 0, no acknowledgement
     // seen or owed), then the packet. advance is passed to the packet.
     void Reset(bool advance) override;
+    // An empty receive state (Reset) that expects the peer's stream from the offset on: the
+    // layer goes on with a line another receive state had been reading.
+    void ResetAt(DWORD expected);
     void SetAckDelay(DWORD ms) { m_ackDelayMs = ms; }
 
     // ---- The reader ---------------------------------------------------------------------
@@ -65,6 +68,11 @@ public:
     int GetDataLeft() const { return m_hasData ? GetData().GetLength() - m_readOffset : 0; }
     // Copies up to wanted bytes of the accepted frame's data; 0 once it is used up.
     int TakeData(BYTE* buffer, int wanted);
+    // Appends what was read from the device and not parsed into a frame yet to bytes, and
+    // forgets it: the bytes of a frame begun (escaped again where they must be) and the
+    // device bytes after them. Another receive state given these bytes parses what this one
+    // would have.
+    void TakeUnparsed(Gfc_Buffer& bytes);
 
     // ---- The sender thread (any thread) ---------------------------------------------------
     DWORD GetExpectedSequence() const { return m_expected; }

@@ -404,3 +404,49 @@ TEST(CommFrame, MutatedFramesNeverYieldFalseData) {
         ASSERT_EQ(expected, receiver.GetExpectedSequence()) << "round " << round;
     }
 }
+
+// What was read and not parsed goes to another receive state, which expects the stream from
+// where the first one stood: a frame whose data holds a '~' (escaped on the line), cut in the
+// middle of that escape, and the next frame after it, read in one go. The bytes handed over
+// hold the frame begun with its '~' escaped again and the pending escape, byte for byte.
+TEST(CommFrame, UnparsedBytesAndTheExpectedNumberGoOnInAnotherReceiveState) {
+    Test_Clock clock;
+    Comm_Packet_Receive first(clock);
+    const Bytes one = DataFrame(0, B("one"));
+    const Bytes two = DataFrame(3, B("t~o"));
+    const Bytes three = DataFrame(6, B("three"));
+    // "two" on the line: sequence 03 00 00 00, then 't', then the escape "~|" of its '~'.
+    ASSERT_EQ("03 00 00 00 74 7E 7C", Hex(Bytes(two.begin(), two.begin() + 7)));
+    // Read: "one" whole, "two" up to its escape's '~'.
+    const Bytes read = one + Bytes(two.begin(), two.begin() + 6);
+    ASSERT_EQ(static_cast<int>(read.size()), first.PutReceived(read.data(), static_cast<int>(read.size())));
+    ASSERT_TRUE(first.ParseReceived());
+    ASSERT_EQ(3u, first.GetExpectedSequence());
+    // The read also brought "three": nothing more is parsed before the hand-over.
+    Gfc_Buffer unparsed;
+    first.TakeUnparsed(unparsed);
+    EXPECT_EQ("03 00 00 00 74 7E", Hex(Bytes(unparsed.GetData(), unparsed.GetData() + unparsed.GetLength())));
+    Gfc_Buffer none;
+    first.TakeUnparsed(none);
+    EXPECT_EQ(0, none.GetLength()) << "handed over once";
+    EXPECT_FALSE(first.ParseReceived());
+
+    // A frame begun whose '~' was read whole: it goes over escaped again.
+    Comm_Packet_Receive cut(clock);
+    const Bytes upToTilde(two.begin(), two.begin() + 7);
+    ASSERT_EQ(7, cut.PutReceived(upToTilde.data(), 7));
+    EXPECT_FALSE(cut.ParseReceived());
+    Gfc_Buffer escaped;
+    cut.TakeUnparsed(escaped);
+    EXPECT_EQ("03 00 00 00 74 7E 7C", Hex(Bytes(escaped.GetData(), escaped.GetData() + escaped.GetLength())));
+
+    Comm_Packet_Receive next(clock);
+    next.ResetAt(first.GetExpectedSequence());
+    const Bytes handed = Bytes(unparsed.GetData(), unparsed.GetData() + unparsed.GetLength()) +
+                         Bytes(two.begin() + 6, two.end()) + three;
+    EXPECT_EQ((std::vector<Accepted>{{3, B("t~o")}, {6, B("three")}}), Parse(next, handed));
+    EXPECT_EQ(11u, next.GetExpectedSequence());
+    // A fresh state would have taken the old stream's frames for repeats of nothing.
+    Comm_Packet_Receive fresh(clock);
+    EXPECT_TRUE(Parse(fresh, handed).empty());
+}

@@ -123,7 +123,10 @@ void Comm::StartComm() {
     m_reliable = m_pCommBase->IsReliable();
     m_stopped = false;
     Stamp();
-    if (m_reliable) return;
+    if (m_reliable) {
+        m_resumePackets = false;
+        return;
+    }
     try {
         StartPacketLayer();
     } catch (...) {

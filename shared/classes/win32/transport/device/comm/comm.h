@@ -11,7 +11,8 @@
 // Threads:
 // - One reader (Receive) and one writer (Send, Flush) at a time, on any threads, also the two
 //   at once. AbortRead and AbortWrite from any thread.
-// - Attach, StartComm, SetRawMode and Detach run while nobody reads or writes. Over a socket
+// - Attach, StartComm, SetRawMode, Detach and the packet hand-over (DetachKeepingPackets,
+//   ResumePacketsAt, RestartPacketLayer) run while nobody reads or writes. Over a socket
 //   they run on the thread that receives the socket's events, which must pump messages while
 //   the Comm is attached (socket notifications only set events: reads and writes keep
 //   working, more slowly, without them). Detach must not run on the packet sender thread.
@@ -31,6 +32,7 @@
 #include "classes/base/osc_sync.h"
 #include "classes/transport/device/comm_base.h"
 #include "classes/transport/device/comm_packet_receive.h"
+#include "classes/transport/device/comm_packet_state.h"
 #include "classes/transport/device/comm_packet_timing.h"
 #include "classes/win32/transport/device/packet/comm_packet_send.h"
 #include "classes/win32/transport/device/comm/comm_send.h"
@@ -75,6 +77,21 @@ public:
     // sender thread (when that cannot be made, the device is detached and Exc_Invalid_State
     // "Create Send Thread Failed" thrown). Without a device: Exc_Invalid_State.
     void StartComm();
+
+    // ---- One line, two communications objects: the packet layer over an unreliable device
+    // goes on where another object left it (comm_packet_state.h). ---------------------------
+    // Over the packet layer: waits until the peer acknowledged everything sent, then ends the
+    // packet sender (its last acknowledgement goes out), keeps where the layer stood in state
+    // (with what arrived and was not read) and detaches. False, with nothing changed, when the
+    // time ran out first or the layer is not running (a reliable device, raw mode, stopped).
+    bool DetachKeepingPackets(Comm_Packet_State& state, DWORD timeout);
+    // The packet layer of the next StartComm over an unreliable device goes on from the
+    // state instead of starting afresh; once (any later start is fresh again).
+    void ResumePacketsAt(const Comm_Packet_State& state);
+    // Over the packet layer: ends it and starts it afresh on the same device (the peer does the
+    // same once a plain-text greeting is over: both number their streams from 0 again). What
+    // was not acknowledged or not read is dropped. Nothing over a reliable device.
+    void RestartPacketLayer();
 
     // ---- Transfers: without a device Exc_Invalid_State; while stopped
     // Exc_Communication_Error; device failures come from the device. Every return restamps
@@ -160,6 +177,9 @@ private:
     Gfc_Buffer m_kept OSC_GUARDED_BY(m_receiveLock);  // data Flush received, not yet handed out
     int m_keptOffset OSC_GUARDED_BY(m_receiveLock) = 0;
     Comm_Packet_Send m_sendPacket;
+    // Where the next start of the packet layer goes on from (ResumePacketsAt).
+    bool m_resumePackets = false;
+    Comm_Packet_State m_resumeState;
     // Last: its thread works on the members above.
     Comm_Send m_sender;
 };

@@ -13,15 +13,63 @@
 Comm_Base* Comm::NewSerialDevice(HANDLE hComm) { return new Comm_Serial(hComm); }
 
 void Comm::StartPacketLayer() {
+    const bool resume = m_resumePackets;
+    m_resumePackets = false;
     {
         Osc_Lock hold(m_receiveLock);
         m_receive.SetAckDelay(m_timing.ackDelayMs);
-        m_receive.Reset(false);
+        m_receive.ResetAt(resume ? m_resumeState.expected : 0);
         m_kept.Empty();
         m_keptOffset = 0;
+        if (resume) {
+            m_kept = m_resumeState.unread;
+            // The bytes the other object had read from the line are parsed as if read now;
+            // the frames among them are accepted and acknowledged as ever.
+            const Gfc_Buffer& unparsed = m_resumeState.unparsed;
+            for (int offset = 0; offset < unparsed.GetLength();) {
+                offset += m_receive.PutReceived(unparsed.GetData() + offset, unparsed.GetLength() - offset);
+                while (m_receive.ParseReceived()) KeepAcceptedData();
+            }
+        }
     }
     m_sendPacket.Reset(false);
+    if (resume) m_sendPacket.SetSequence(m_resumeState.nextSend);
+    m_resumeState = Comm_Packet_State();
     if (!m_sender.Start(this)) EXC_THROW(new Exc_Invalid_State("Comm::StartComm", "Create Send Thread Failed"));
+}
+
+void Comm::ResumePacketsAt(const Comm_Packet_State& state) {
+    m_resumeState = state;
+    m_resumePackets = true;
+}
+
+bool Comm::DetachKeepingPackets(Comm_Packet_State& state, DWORD timeout) {
+    if (!m_pCommBase || !UsesPacketLayer() || m_stopped) return false;
+    if (!FlushPackets(timeout)) return false;
+    m_sender.Stop();
+    m_sender.WaitForDeath(INFINITE);
+    Comm_Packet_State kept;
+    kept.nextSend = m_sendPacket.GetSequence();
+    {
+        Osc_Lock hold(m_receiveLock);
+        kept.expected = m_receive.GetExpectedSequence();
+        // What a Flush kept, then the rest of the accepted frame's data.
+        KeepAcceptedData();
+        if (m_keptOffset < m_kept.GetLength())
+            kept.unread.Append(m_kept.GetData() + m_keptOffset, m_kept.GetLength() - m_keptOffset);
+        m_receive.TakeUnparsed(kept.unparsed);
+    }
+    state = kept;
+    Detach();
+    return true;
+}
+
+void Comm::RestartPacketLayer() {
+    if (!m_pCommBase || m_reliable) return;
+    StopPacketLayer();
+    m_stopped = false;
+    Stamp();
+    StartPacketLayer();
 }
 
 void Comm::StopPacketLayer() {

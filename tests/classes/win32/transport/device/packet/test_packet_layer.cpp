@@ -133,3 +133,69 @@ TEST(PacketLayer, AMegabyteArrivesWholeAndInOrderThroughADamagedLine) {
                counts.writes, counts.damagedWrites, ::GetTickCount() - start);
     }
 }
+
+// One side hands its place on the line to another communications object in the middle of a
+// stream each way: the peer notices nothing, what had arrived and was not read is read first
+// (kept by the flush, left in a frame or not yet parsed: reads split the frames), and both
+// directions go on. Handed over at several points of the stream.
+TEST(PacketLayer, AnotherObjectGoesOnWhereTheLayerLeftTheLine) {
+    for (unsigned seed = 1; seed <= 5; ++seed) {
+        SCOPED_TRACE(seed);
+        Line_Damage damage;
+        damage.splitReads = true;
+        Line_Pair pair(damage, seed);
+        const Bytes toB = RandomBytes(20000, seed), toA = RandomBytes(7000, seed + 50);
+        const Bytes later = RandomBytes(9000, seed + 100);
+        ASSERT_EQ(20000, pair.a.Send(toB.data(), 20000, 5000));
+        const size_t firstPart = 1500 * seed;
+        Bytes received = ReceiveUpTo(pair.b, firstPart, 3000);
+        ASSERT_EQ(firstPart, received.size());
+        ASSERT_EQ(7000, pair.b.Send(toA.data(), 7000, 5000));
+        std::thread reader([&] { EXPECT_EQ(toA, ReceiveUpTo(pair.a, toA.size(), 3000)); });
+        Comm_Packet_State state;
+        const bool handed = pair.b.DetachKeepingPackets(state, 10000);
+        reader.join();
+        ASSERT_TRUE(handed);
+        EXPECT_FALSE(pair.b.IsAttached());
+        EXPECT_EQ(7000u, state.nextSend);
+
+        Comm next;
+        next.SetPacketTiming(ShortPacketTimes());
+        next.ResumePacketsAt(state);
+        ASSERT_TRUE(next.AttachDevice(pair.line.NewEnd(1)));
+        const Bytes rest = ReceiveUpTo(next, toB.size() - firstPart, 3000);
+        received.insert(received.end(), rest.begin(), rest.end());
+        EXPECT_EQ(toB, received);
+        ASSERT_EQ(9000, pair.a.Send(later.data(), 9000, 5000));
+        EXPECT_EQ(later, ReceiveUpTo(next, later.size(), 3000));
+        ASSERT_EQ(9000, next.Send(later.data(), 9000, 5000));
+        EXPECT_EQ(later, ReceiveUpTo(pair.a, later.size(), 3000));
+        EXPECT_TRUE(next.Flush(5000));
+        EXPECT_TRUE(pair.a.Flush(5000));
+        EXPECT_FALSE(pair.a.IsStopped());
+        next.Detach();
+    }
+}
+
+// A layer that is not running has no place to hand over; a restart numbers the stream from 0
+// again on the same device, as the peer's restart after a plain-text greeting does.
+TEST(PacketLayer, NothingToHandOverWithoutTheLayerAndARestartBeginsAtZero) {
+    Line_Pair pair;
+    Comm_Packet_State state;
+    pair.b.SetRawMode(true);
+    EXPECT_FALSE(pair.b.DetachKeepingPackets(state, 100)) << "raw mode";
+    EXPECT_TRUE(pair.b.IsAttached());
+    pair.b.SetRawMode(false);
+    const Bytes hello = RandomBytes(3000, 9);
+    ASSERT_EQ(3000, pair.a.Send(hello.data(), 3000, 2000));
+    EXPECT_EQ(hello, ReceiveUpTo(pair.b, hello.size(), 2000));
+    EXPECT_TRUE(pair.a.Flush(3000));
+    pair.a.RestartPacketLayer();
+    pair.b.RestartPacketLayer();
+    pair.line.Record(0);
+    ASSERT_EQ(1, pair.a.Send(reinterpret_cast<const BYTE*>("A"), 1, 1000));
+    EXPECT_EQ(Bytes{'A'}, ReceiveUpTo(pair.b, 1, 2000));
+    const Bytes line = pair.line.Recorded(0);
+    ASSERT_GE(line.size(), 7u);
+    EXPECT_EQ("7E 7D 00 00 00 00 41", Hex(Bytes(line.begin(), line.begin() + 7))) << "a bare frame end, then offset 0";
+}
