@@ -1,12 +1,11 @@
 #include "eventlog/aps_event_columns.h"
 
-#include <afxcmn.h>
-
 #include <algorithm>
 
+#include "classes/win32/gui/lists/gui_list_control.h"
 #include "events/aps_event.h"
 
-void Aps_FitEventColumns(CListCtrl& list) {
+void Aps_FitEventColumns(Gui_List_Control& list) {
     if (!list.GetSafeHwnd()) return;
     // The first width of a column is the one the list gave it: "Www" a third at a time.
     int perCharacter = 0;
@@ -22,6 +21,6 @@ void Aps_FitEventColumns(CListCtrl& list) {
         if (first <= 0 || list.GetColumnWidth(column) != first) continue;
         list.SetColumnWidth(column, LVSCW_AUTOSIZE);
         const int fitted = list.GetColumnWidth(column);
-        list.SetColumnWidth(column, std::max(first, std::min(fitted, 3 * first)));
+        list.fitColumn(column, first, std::max(first, std::min(fitted, 3 * first)));
     }
 }

@@ -10,6 +10,7 @@
 #include "entries/aps_kestravon_entry_container.h"
 #include "filecollector/file_collector_ids.h"
 #include "queue/aps_send_queue_throughput.h"
+#include "queue/aps_span_text.h"
 #include "settings/aps_queued_file_settings.h"
 
 IMPLEMENT_DYNAMIC(Aps_File_Collector_Bar, Gui_Collector_Bar)
@@ -102,7 +103,9 @@ void Aps_File_Collector_Bar::updateStatus() {
     if (!status || !status->m_hWnd) return;
     status->SetPaneText(0, m_fileCountText);
     status->SetPaneText(1, m_totalSize.GetText());
-    status->SetPaneText(2, m_estimate.FormatSpanMessage(IDS_FILE_COLLECTOR_ESTIMATE));
+    CString estimateText;
+    estimateText.FormatMessage(IDS_FILE_COLLECTOR_ESTIMATE, static_cast<const char*>(Aps_SpanText(m_estimate)));
+    status->SetPaneText(2, estimateText);
 }
 
 void Aps_File_Collector_Bar::onListChanged() { updateStatus(); }

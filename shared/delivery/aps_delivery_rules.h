@@ -8,6 +8,7 @@
 #include <afx.h>
 #include <afxdisp.h>
 
+#include "queue/aps_span_text.h"
 #include "settings/aps_instant_delivery_settings.h"
 
 // Where the record's pages are shown: the delivery wizard; the "Delivery" page without a queue
@@ -48,14 +49,6 @@ COleDateTime Aps_DeliveryDeadline(const COleDateTime& now, const COleDateTimeSpa
 // One step of the additional time's spin control: steps minutes more (or fewer, negative). A
 // change that would bring it below 30 minutes is ignored: false, additional unchanged.
 bool Aps_StepAdditionalTime(COleDateTimeSpan& additional, int steps);
-// A span as the pages show it, in hours and minutes spelt out ("6 h 20 min", "45 min"): a
-// clock's "06:20" reads as a time of day or as minutes and seconds. A part of a minute counts
-// as a whole one (an estimate never promises less); a span of days counts all its hours. A span
-// that does not exist (no estimate) shows nothing.
-CString Aps_SpanText(const COleDateTimeSpan& span);
-// The texts of Aps_SpanText (settings/aps_settings_strings.rc).
-constexpr UINT kAps_SpanHoursMinutesString = 40150;  // "%1!u! h %2!u! min"
-constexpr UINT kAps_SpanMinutesString = 40151;       // "%1!u! min"
 // The time and date in the user's locale: "<time>, <date>".
 CString Aps_TimeAndDateText(const COleDateTime& when);
 // The failure box's label: with the deadline text outside the property page, without it there.

@@ -1,4 +1,5 @@
 #include "queue/aps_send_entry.h"
+#include "queue/aps_span_text.h"
 
 #include "classes/win32/gui/lists/gui_list_control.h"
 
@@ -169,10 +170,7 @@ CString Aps_Send_Entry::getColumnText(int column) {
     switch (column) {
     case ColumnName: return getDisplayName();
     case ColumnSize: return getSize().GetText();
-    case ColumnEstimate: {
-        Gfc_Time_Span estimate = getEstimate();
-        return estimate.GetStatus() == COleDateTimeSpan::valid ? estimate.FormatSpanAsTime() : CString();
-    }
+    case ColumnEstimate: return Aps_SpanText(getEstimate());
     case ColumnModified: {
         const COleDateTime& modified = getModified();
         return modified.m_dt == 0.0 ? CString() : modified.Format("%#m/%#d/%y %#I:%M:%S %p");

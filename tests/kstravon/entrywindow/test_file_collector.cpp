@@ -306,3 +306,35 @@ TEST_F(FileCollector, DeletingFilesFromTheListCountsTheQueueAgain) {
     EXPECT_EQ(0u, QueuedPaths().size());
     EXPECT_EQ("0 file(s) collected", paneText(0));
 }
+
+// The status line's estimate and the list's Est. Time column of a 300 MB file at the rate an
+// entry that never delivered is estimated at (2,880 bytes a second): 109,227 s, 30 h 20 min
+// 27 s, shown with its day's hours and the part of a minute counted whole.
+TEST_F(FileCollector, TheEstimateShowsHoursAndMinutesSpeltOutWithADaysHours) {
+    const std::string path = Folder("\\") + "archive.bin";
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    LARGE_INTEGER size;
+    size.QuadPart = 300LL * 1024 * 1024;
+    // Past the end and cut there: the system need not write the bytes.
+    const bool sized = ::SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
+    ::CloseHandle(file);
+    ASSERT_TRUE(sized);
+    QueueFiles({path.c_str()});
+    ASSERT_TRUE(Open());
+    HWND status = m_bar->getStatusBar() ? m_bar->getStatusBar()->GetSafeHwnd() : nullptr;
+    ASSERT_NE(nullptr, status);
+    char text[256] = "";
+    ::SendMessageA(status, SB_GETTEXTA, 2, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ("Estimated time: 30 h 21 min", text);
+    Gui_Container_List_Control& list = *m_bar->getListControl();
+    ASSERT_EQ(1, list.GetItemCount());
+    char column[64] = "";
+    LVITEMA item = {};
+    item.iSubItem = 2;  // Name, Size, Est. Time
+    item.pszText = column;
+    item.cchTextMax = sizeof column;
+    ::SendMessageA(list.GetSafeHwnd(), LVM_GETITEMTEXTA, 0, reinterpret_cast<LPARAM>(&item));
+    EXPECT_STREQ("30 h 21 min", column);
+    ::DeleteFileA(path.c_str());
+}

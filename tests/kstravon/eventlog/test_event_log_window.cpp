@@ -194,6 +194,38 @@ TEST_F(EventLogWindow, AtTheFirstOpeningItsColumnsShowTheirTextsWholeAndLaterThe
             EXPECT_GE(cell.right - cell.left, list->GetStringWidth(text) + 10) << "row " << row << " column " << column << ": " << text;
         }
     }
+    // A width fitted to these rows is not kept as the column's: the settings hold each column's
+    // first width (its width in characters, "Www" a third at a time), and the next opening
+    // fits its rows again.
+    std::vector<int> first, fitted;
+    {
+        CClientDC dc(list);
+        CFont* previous = dc.SelectObject(list->GetFont());
+        const int perCharacter = dc.GetTextExtent("Www").cx / 3;
+        dc.SelectObject(previous);
+        for (int column = 0; column < Aps_Event::kColumnCount; ++column) {
+            first.push_back(perCharacter * Aps_Event::ColumnWidthInChars(column));
+            fitted.push_back(list->GetColumnWidth(column));
+        }
+    }
+    ASSERT_NE(first, fitted) << "the rows' texts widened columns";
+    frame->DestroyWindow();
+    PumpPending();
+    {
+        Gui_List_Control_Settings_Container stored;
+        stored.SetQualifier(settingsName);
+        ASSERT_GT(stored.GetCount(), 0);
+        const Gui_List_Control_Settings* settings = stored.GetFirst();
+        ASSERT_NE(nullptr, settings);
+        for (int column = 0; column < Aps_Event::kColumnCount; ++column)
+            EXPECT_EQ(first[column], settings->getColumnWidth(column)) << "column " << column;
+    }
+    frame = Aps_Event_MainFrame::Open(&table, "Kestravon+ Deliveries Log", nullptr);
+    ASSERT_NE(nullptr, frame);
+    list = frame->getEventList();
+    for (int column = 0; column < Aps_Event::kColumnCount; ++column)
+        EXPECT_EQ(fitted[column], list->GetColumnWidth(column)) << "column " << column << " fitted again";
+
     // What the user makes of a column stays.
     list->SetColumnWidth(1, 40);
     list->SetColumnWidth(3, 300);

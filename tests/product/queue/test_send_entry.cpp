@@ -260,6 +260,43 @@ TEST_F(SendQueueTest, WithoutAMeasuredRateTheEstimateStaysEmpty) {
     EXPECT_DOUBLE_EQ(50.0, again.getEstimate().GetTotalSeconds());
 }
 
+// The Est. Time column at the rate an entry that never delivered is estimated at, 2,880 bytes
+// a second: the seconds rounded up, shown as hours and minutes with a part of a minute counted
+// whole, every hour of a long span counted (300 MB take 109,227 s, 30 h 20 min 27 s).
+TEST_F(SendQueueTest, TheEstimateColumnShowsHoursAndMinutesSpeltOut) {
+    SetRate(2880);
+    struct Case {
+        const char* name;
+        long long bytes;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"empty.bin", 0, "0 min"},
+        {"byte.bin", 1, "1 min"},                              // 1 s
+        {"under-a-minute.bin", 2880LL * 59, "1 min"},           // 59 s
+        {"minutes.bin", 2880LL * 45 * 60, "45 min"},            // 2,700 s
+        {"minutes-and-a-second.bin", 2880LL * 45 * 60 + 1, "46 min"},
+        {"hours.bin", 2880LL * (6 * 3600 + 20 * 60), "6 h 20 min"},
+        {"a-day.bin", 2880LL * 86400, "24 h 0 min"},
+        {"over-a-day.bin", 300LL * 1024 * 1024, "30 h 21 min"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CString path = s_folder + c.name;
+        HANDLE file = ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        m_files.push_back(path);
+        LARGE_INTEGER size;
+        size.QuadPart = c.bytes;
+        // Past the end and cut there: the system need not write the bytes.
+        EXPECT_TRUE(::SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && ::SetEndOfFile(file));
+        ::CloseHandle(file);
+        Aps_Send_Entry entry(path);
+        ASSERT_EQ(static_cast<unsigned long long>(c.bytes), entry.getSize().GetSize().GetValue());
+        EXPECT_EQ(CString(c.shown), entry.getColumnText(Aps_Send_Entry::ColumnEstimate));
+    }
+}
+
 TEST(SendEntryList, SortingComparesByColumnAndRefusesAForeignRow) {
     Aps_Send_Entry a("C:\\nowhere\\apple.txt"), b("C:\\nowhere\\Banana.txt");
     EXPECT_LT(a.compare(&b, Aps_Send_Entry::ColumnName), 0) << "names without regard to case";

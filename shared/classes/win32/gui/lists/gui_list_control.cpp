@@ -164,6 +164,7 @@ void Gui_List_Control::deleteAllItems(bool deleteColumns) {
         while (DeleteColumn(0)) {
         }
         m_columnCount = 0;
+        m_fits.clear();
     }
     if (CWnd* parent = GetParent()) parent->PostMessage(WM_GUI_LIST_CHANGED, 0, 0);
 }
@@ -204,11 +205,18 @@ void Gui_List_Control::loadSettings() {
 void Gui_List_Control::saveSettings() {
     if (!m_hasSettings) return;
     storeColumnWidths();
+    // A width fitted to the texts shown now is not the user's: the width it was fitted from is
+    // kept, so that the next filling fits its own texts again.
+    Gui_List_Control_Settings stored = m_settings;
+    for (int column = 0; column < m_columnCount && column < static_cast<int>(m_fits.size()); ++column) {
+        const Column_Fit& fit = m_fits[static_cast<size_t>(column)];
+        if (fit.fitted > 0 && stored.getColumnWidth(column) == fit.fitted) stored.setColumnWidth(column, fit.from);
+    }
     if (m_settingsTable.GetCount() > 0) {
         m_settingsTable.GetFirst();
-        m_settingsTable.Update(&m_settings);
+        m_settingsTable.Update(&stored);
     } else {
-        m_settingsTable.Insert(&m_settings);
+        m_settingsTable.Insert(&stored);
     }
 }
 
@@ -266,11 +274,10 @@ void Gui_List_Control::fitNames() {
     const int margins = 2 * ::GetSystemMetrics(SM_CXEDGE) + 12;
     if (m_columnCount > 0 && m_firstNameWidth > 0) {
         const int shown = getViewStyle() == LVS_REPORT ? GetColumnWidth(0) : m_settings.getColumnWidth(0);
-        if (shown == m_firstNameWidth || (m_fittedNameWidth > 0 && shown == m_fittedNameWidth)) {
+        const int fitted = m_fits.empty() ? 0 : m_fits[0].fitted;
+        if (shown == m_firstNameWidth || (fitted > 0 && shown == fitted)) {
             const int wanted = widest + ::GetSystemMetrics(SM_CXSMICON) + margins;
-            m_fittedNameWidth = std::max(m_firstNameWidth, std::min(wanted, 3 * m_firstNameWidth));
-            m_settings.setColumnWidth(0, m_fittedNameWidth);
-            if (getViewStyle() == LVS_REPORT) SetColumnWidth(0, m_fittedNameWidth);
+            fitColumn(0, m_firstNameWidth, std::max(m_firstNameWidth, std::min(wanted, 3 * m_firstNameWidth)));
         }
     }
     // The icon view wraps a name within the icons' horizontal spacing.
@@ -283,6 +290,14 @@ void Gui_List_Control::fitNames() {
             if (getViewStyle() == LVS_ICON) SendMessage(LVM_ARRANGE, LVA_DEFAULT);
         }
     }
+}
+
+void Gui_List_Control::fitColumn(int column, int from, int width) {
+    if (column < 0 || column >= m_columnCount || width <= 0) return;
+    if (m_fits.size() <= static_cast<size_t>(column)) m_fits.resize(static_cast<size_t>(column) + 1);
+    m_fits[static_cast<size_t>(column)] = Column_Fit{from, width};
+    m_settings.setColumnWidth(column, width);
+    if (m_hWnd && getViewStyle() == LVS_REPORT) SetColumnWidth(column, width);
 }
 
 int Gui_List_Control::insertColumn(int column, UINT headingId, int widthInChars, int format) {

@@ -84,7 +84,13 @@ public:
     // gave it (not one the user set), grows to its widest name; the icon view spaces its icons
     // for the widest name. Either grows to at most three times its first size, so that one long
     // name does not push the rest out of sight, and never gets narrower than that first size.
+    // A fitted width is never stored as the column's (see fitColumn).
     void fitNames();
+    // Gives the column a width fitted to the texts it shows now, from the width it had (from):
+    // that width, not the fitted one, is stored with the list's settings while the column
+    // keeps the fitted width, so that the next opening fits its own texts again; a width the
+    // user sets afterwards is stored as it is.
+    void fitColumn(int column, int from, int width);
     bool setSubItemText(const CString& text, int row, int column);
     // The first row from start (-1: from the beginning) whose text is text, or begins with it
     // (partial); -1 when none.
@@ -184,11 +190,16 @@ private:
     Gui_Image_List m_largeImages;
     Gui_Image_List m_smallImages;
     int m_columnCount = 0;
-    // For fitNames: the first column's first width and the width the last fit gave it; the
-    // icon view's first horizontal spacing.
+    // For fitNames: the first column's first width; the icon view's first horizontal spacing.
     int m_firstNameWidth = 0;
-    int m_fittedNameWidth = 0;
     int m_firstIconSpacing = 0;
+    // By column: the width fitColumn last gave it and the width it was fitted from (0, 0 for
+    // a column never fitted).
+    struct Column_Fit {
+        int from = 0;
+        int fitted = 0;
+    };
+    std::vector<Column_Fit> m_fits;
     bool m_hasSettings = false;
     bool m_viewMenu = false;
     bool m_readOnly = false;

@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,78 @@ TEST_F(ContainerList, LongNamesShowWholeInTheDetailsAndTheIconViews) {
     list.SetColumnWidth(0, fitted - 20);
     list.Reload();
     EXPECT_EQ(fitted - 20, list.GetColumnWidth(0));
+}
+
+namespace {
+
+// The list as it opens again after it was closed: a new window under the same name.
+struct Reopened {
+    Reopened(const CString& name, List_Host& host, Test_Row_Table& table) : list(name) {
+        created = list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 380, 250), &host, 15201) != FALSE;
+        if (created) list.bindContainer(&table);
+    }
+    ~Reopened() {
+        if (list.m_hWnd) list.DestroyWindow();
+    }
+    Gui_Container_List_Control list;
+    bool created = false;
+};
+
+// The stored settings' first column width, read from their text form "< 1 >(count ,width ,...".
+int StoredNameWidth(const CString& qualifier) {
+    const std::string text = kv_test::ReadRawValue(SettingsPath(qualifier), "1").bytes;
+    const std::string head = "< 1 >(2 ,";
+    if (text.compare(0, head.size(), head) != 0) return -1;
+    return std::atoi(text.c_str() + head.size());
+}
+
+}  // namespace
+
+// A width the user gave the Name column is stored when the list closes and is the column's
+// width when it opens again, even beside a name the fit would widen the column for.
+TEST_F(ContainerList, AWidthTheUserSetSurvivesAReopen) {
+    Test_Row row("quarterly figures 2026.xls", 5);
+    table.Insert(&row);
+    list.bindContainer(&table);
+    const int first = list.GetColumnWidth(1) * 2;  // "Name" has 10 characters, "Size" 5
+    ASSERT_GT(list.GetColumnWidth(0), first + 7) << "the long name widened the column";
+    list.SetColumnWidth(0, first + 7);
+    list.DestroyWindow();
+    EXPECT_EQ(first + 7, StoredNameWidth(Qualifier()));
+
+    Reopened again(name, host, table);
+    ASSERT_TRUE(again.created);
+    EXPECT_EQ(first + 7, again.list.GetColumnWidth(0));
+}
+
+// A width the fit gave the Name column for one filling's names is not stored as the column's:
+// the settings keep the first width, the next opening fits its own names, and without the long
+// name the column is back at its first width.
+TEST_F(ContainerList, AFittedWidthIsNotStoredAsTheColumns) {
+    Test_Row row("quarterly figures 2026.xls", 5);
+    table.Insert(&row);
+    list.bindContainer(&table);
+    const int first = list.GetColumnWidth(1) * 2;
+    const int fitted = list.GetColumnWidth(0);
+    ASSERT_GT(fitted, first);
+    list.DestroyWindow();
+    EXPECT_EQ(first, StoredNameWidth(Qualifier()));
+
+    {
+        Reopened again(name, host, table);
+        ASSERT_TRUE(again.created);
+        EXPECT_EQ(fitted, again.list.GetColumnWidth(0)) << "the long name fitted again";
+    }
+    EXPECT_EQ(first, StoredNameWidth(Qualifier()));
+
+    Test_Row_Table shortNames;
+    for (const Test_Row& shortRow : {Test_Row("delta", 4), Test_Row("alpha", 30)}) {
+        Test_Row copy(shortRow);
+        shortNames.Insert(&copy);
+    }
+    Reopened withoutIt(name, host, shortNames);
+    ASSERT_TRUE(withoutIt.created);
+    EXPECT_EQ(first, withoutIt.list.GetColumnWidth(0));
 }
 
 TEST_F(ContainerList, BindingAnotherTableStoresTheFirstOnesLooks) {
