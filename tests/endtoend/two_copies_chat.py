@@ -329,6 +329,9 @@ class Chat(pair.CopiesPair):
             self.caller.start(["/d"])
             self.assertTrue(self.caller.window(LOG_WINDOW), "the deliveries log opens")
             self.assertTrue(self.caller.post(LOG_WINDOW, WM_COMMAND, LOG_FOCUS_LIST))
+            # The window is there a moment before it is shown with its title.
+            self.assertTrue(wait_for(lambda: self.window_title(self.caller, LOG_WINDOW) is not None, 30),
+                            "the deliveries log is shown: %r" % self.caller.probe("windows")[1])
             log_title = self.window_title(self.caller, LOG_WINDOW)
             number = self.print_through_the_dialog(
                 self.caller, lambda: self.assertTrue(self.caller.post(LOG_WINDOW, WM_COMMAND, FILE_PRINT)))

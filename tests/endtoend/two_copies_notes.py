@@ -164,7 +164,8 @@ class NoteCopies(delivery.DeliveryCopies):
         """The entry's delivery settings ask for a cover note with a delivery, or not: chosen on
         the entry's Delivery page, read back."""
         self.choose_on_the_delivery_page(PROMPT_COVER_NOTE, on)
-        self.assertEqual(on, self.note_prompt(), "stored: %r" % self.delivery_settings())
+        # The entry is stored once its properties sheet has ended, a moment after its window went.
+        self.assertTrue(pair.wait_for(lambda: self.note_prompt() == on, 30), "stored: %r" % self.delivery_settings())
 
     def collect_without_delivering(self, paths):
         """The caller's user drops the files on the collector's list; the delivery wizard the

@@ -42,7 +42,8 @@ class WizardCopies(notes.NoteCopies):
         """The way of delivering chosen on the entry's Delivery page, read back."""
         self.choose_on_the_delivery_page(notes.QUEUE_FOR_PICKUP_CHOICE if mode == MODE_QUEUE_FOR_PICKUP
                                          else notes.DELIVER_NOW_CHOICE)
-        self.assertEqual(mode, self.delivery_mode())
+        # The entry is stored once its properties sheet has ended, a moment after its window went.
+        self.assertTrue(pair.wait_for(lambda: self.delivery_mode() == mode, 30), "stored: %r" % self.delivery_mode())
 
     def button(self, control):
         """(checked, visible, enabled) of a button of the wizard or its shown page; None while

@@ -360,6 +360,13 @@ int main(int argc, char** argv) {
     if (standard.GetButton(0)->m_cx != 39 || standard.GetButton(0)->m_cy != 37) failures += "large buttons are not 39 x 37; ";
     SendMouse(CPoint(0, 0), 0);
     Picture(pFrame, pictureLarge, failures);
+    // The toolbar windows' cases begin with the two built-in bars alone: the toolbar the copy
+    // made goes, as the Toolbars dialog's Delete takes a user toolbar away.
+    if (CControlBar* pCopied = pFrame->GetControlBar(DTK_IDW_USER_TOOLBAR_FIRST)) {
+        pCopied->DestroyWindow();
+        pFrame->RecalcLayout();
+        kv_test::PumpFor(300);
+    }
     RunToolbarsDialogCases(pFrame, manager, standard, tools, kStandardButtons, picture, failures);
     pFrame->DestroyWindow();
     if (!failures.empty()) {

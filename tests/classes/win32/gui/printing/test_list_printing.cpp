@@ -8,6 +8,7 @@
 
 #include <afxext.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -87,8 +88,9 @@ protected:
         kv_test::TakeRecordedBoxes();
     }
 
-    // The rows, in the list sorted by name, with the columns 200 and 100 pixels wide (25 and
-    // 15 characters of the printer's font with the gap).
+    // The rows, in the list sorted by name, with the columns 200 and 100 pixels wide: on paper
+    // as many of the printer's characters as the list shows of its own font's in that width,
+    // and a gap of five (NameColumnOnPaper).
     Gui_Container_List_Control& Show(int rows) {
         for (int i = 1; i <= rows; ++i) {
             char name[16];
@@ -102,6 +104,18 @@ protected:
         list.SetColumnWidth(0, 200);
         list.SetColumnWidth(1, 100);
         return list;
+    }
+
+    // The printed width of the 200-pixel name column, gap included, in the recording printer's
+    // units (10 a character): the list's average character measured on the screen here.
+    static int NameColumnOnPaper(Gui_Container_List_Control& list) {
+        HDC dc = ::GetDC(list.m_hWnd);
+        HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(list.SendMessage(WM_GETFONT)));
+        TEXTMETRICA metrics = {};
+        ::GetTextMetricsA(dc, &metrics);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(list.m_hWnd, dc);
+        return (200 / std::max(1, static_cast<int>(metrics.tmAveCharWidth)) + 5) * 10;
     }
 
     // Exactly these rows selected.
@@ -159,18 +173,22 @@ TEST_F(ListPrinting, TheRowsFillPagesUnderTheColumnHeadings) {
         EXPECT_EQ(2 * 20 + 10, rule.y) << "across the middle of the third header line";
     }
 
+    // The size column starts where the name column's room and gap end; a name is clipped a
+    // character before it.
+    const int size = NameColumnOnPaper(list);
+    EXPECT_GT(size, 250) << "a column holds more of the printer's characters than its pixels over theirs";
     struct Place {
         const char* text;
         int page, x, y, clipRight;
     } places[] = {
         {"Kestravon - Rows", 1, 0, 0, 1000},
         {"Name", 1, 0, 20, 1000},
-        {"Size", 1, 250, 20, 1000},
-        {"row 01", 1, 0, 80, 250 - 10},
-        {"10", 1, 250, 80, 1000},
-        {"row 64", 1, 0, 80 + 63 * 20, 240},
-        {"row 65", 2, 0, 80, 240},
-        {"700", 2, 250, 80 + 5 * 20, 1000},
+        {"Size", 1, size, 20, 1000},
+        {"row 01", 1, 0, 80, size - 10},
+        {"10", 1, size, 80, 1000},
+        {"row 64", 1, 0, 80 + 63 * 20, size - 10},
+        {"row 65", 2, 0, 80, size - 10},
+        {"700", 2, size, 80 + 5 * 20, 1000},
         {"Page 1", 1, (1000 - 60) / 2, 1400 - 20, 1000},
     };
     for (const Place& place : places) {
