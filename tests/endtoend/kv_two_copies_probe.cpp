@@ -220,14 +220,18 @@ BOOL CALLBACK AnswerBox(HWND window, LPARAM found) {
         reinterpret_cast<LPARAM>(text));
     std::printf("%s\n", text);
     ::PostMessageA(window, WM_COMMAND, g_button, 0);
-    *reinterpret_cast<bool*>(found) = true;
+    *reinterpret_cast<HWND*>(found) = window;
     return FALSE;
 }
 
+// A box answered is waited for until it has gone, so that the next question (of a probe kept
+// running, asked at once) does not find it again and answer it a second time.
 bool BoxAnswered(const char*) {
-    bool found = false;
-    ::EnumWindows(AnswerBox, reinterpret_cast<LPARAM>(&found));
-    return found;
+    HWND box = nullptr;
+    ::EnumWindows(AnswerBox, reinterpret_cast<LPARAM>(&box));
+    if (!box) return false;
+    kv_test::WaitUntil([&] { return !::IsWindow(box) || !::IsWindowVisible(box); }, 10000);
+    return true;
 }
 
 BOOL CALLBACK PrintEntryWindow(HWND window, LPARAM) {
