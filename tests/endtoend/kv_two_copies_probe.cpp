@@ -926,7 +926,22 @@ int Counts(const char* window) {
 
 int RunCommand(int argc, char** argv);
 
-// The commands of one probe process kept running: see "serve" at the head of the file.
+// One served command, run on a thread of its own.
+struct Served_Command {
+    std::vector<char*> args;
+    int code = 1;
+};
+
+DWORD WINAPI RunServedCommand(void* parameter) {
+    auto* command = static_cast<Served_Command*>(parameter);
+    command->code = RunCommand(static_cast<int>(command->args.size()) - 1, command->args.data());
+    return 0;
+}
+
+// The commands of one probe process kept running: see "serve" at the head of the file. Each
+// runs on a new thread: Wine gives a thread its desktop window once, at its first need, and a
+// probe that started while the prefix's desktop was still being made kept a desktop window
+// that was replaced, and saw none of the program's windows for the rest of its life.
 int Serve() {
     std::string line;
     for (int c = std::getchar(); c != EOF; c = std::getchar()) {
@@ -951,7 +966,19 @@ int Serve() {
                           command == "drop" || command == "drop-on";
         g_button = IDOK;
         g_messageBoxesOnly = false;
-        const int code = held ? 2 : RunCommand(static_cast<int>(args.size()) - 1, args.data());
+        int code = 2;
+        if (!held) {
+            Served_Command served;
+            served.args = args;
+            HANDLE thread = ::CreateThread(nullptr, 0, RunServedCommand, &served, 0, nullptr);
+            if (thread) {
+                ::WaitForSingleObject(thread, INFINITE);
+                ::CloseHandle(thread);
+                code = served.code;
+            } else {
+                code = RunCommand(static_cast<int>(args.size()) - 1, args.data());
+            }
+        }
         std::printf("\n\x1e%d\n", code);
         std::fflush(stdout);
     }
