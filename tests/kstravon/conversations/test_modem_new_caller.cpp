@@ -37,6 +37,10 @@ constexpr const char kModemCaller[] = "Zed-PC";  // in no phonebook of the answe
 constexpr const char kTemplatePassword[] = "open sesame";
 // The password the calling copy's entry of the answerer holds.
 constexpr const char kPasswordVariable[] = "KV_MODEM_NEW_CALLER_PASSWORD";
+// The method of that entry (a number), and what the calling copy must read when it is refused
+// (empty: it is admitted).
+constexpr const char kMethodVariable[] = "KV_MODEM_NEW_CALLER_METHOD";
+constexpr const char kRefusalVariable[] = "KV_MODEM_NEW_CALLER_REFUSAL";
 
 // What each side sends through the connection once the chain is over (the link's part).
 std::string SeededBytes(size_t size, unsigned seed) {
@@ -106,12 +110,13 @@ private:
     Cnt& m_call;
 };
 
-class ModemNewCaller : public ConversationTest {
-protected:
-    // Answer mode on modem B takes the calling copy's call (the caller's entry of this side
-    // holds the password); true once answer mode's handshake is over. The call's object then
-    // belongs to the receiver's hand-off (handed on) or is gone (hung up).
-    void AnswerTheCall(const std::string& callerPassword) {
+// One call: the simulator, its lines, answer mode's modem B and the calling copy.
+struct Modem_Call {
+    // Answer mode on modem B takes the calling copy's call (its entry of this side with the
+    // method and password) and runs its handshake to the end. The call's object then belongs
+    // to the receiver's hand-off (handed on) or is gone (hung up).
+    void Answer(Aps_Security::Authentication_Method callerMethod, const std::string& callerPassword,
+                       const std::string& refusal = "", bool templateRefuses = false) {
         ASSERT_TRUE(simulator.Ready()) << simulator.Failure();
         config.AddSimulatorLines(simulator);
         UseModemTimeouts();
@@ -121,12 +126,16 @@ protected:
             Aps_Kestravon_Entry defaults;
             defaults.loadNewEntryDefaults();
             defaults.getSecurity() = SecurityWith(Aps_Security::SimplePassword, kTemplatePassword);
+            defaults.getSecurity().setRefusesCalls(templateRefuses);
             defaults.saveAsNewEntryDefaults();
         }
         answering.manager.hangUpOnDisconnect = false;
         ASSERT_TRUE(answering.manager.Listen());
         ASSERT_TRUE(PumpUntilCall(answering.manager, "listening"));
-        peer.reset(new PeerProcess("ModemNewCallerPeer.DISABLED_CallingCopy", {{kPasswordVariable, callerPassword}}));
+        peer.reset(new PeerProcess("ModemNewCallerPeer.DISABLED_CallingCopy",
+                                   {{kPasswordVariable, callerPassword},
+                                    {kMethodVariable, std::to_string(callerMethod)},
+                                    {kRefusalVariable, refusal}}));
         ASSERT_TRUE(peer->Started());
         ASSERT_TRUE(PumpUntilCall(answering.manager, "connected", 60000)) << simulator.Log() << peer->Output();
         // The call's object goes into the hand-off, as answer mode's connection hands it on.
@@ -154,8 +163,16 @@ protected:
     CntTapi* call = nullptr;
 };
 
+class ModemNewCaller : public ConversationTest {};
+
 TEST_F(ModemNewCaller, WithTheTemplatesPasswordItIsStoredAndItsWindowGoesOnWithTheLine) {
-    ASSERT_NO_FATAL_FAILURE(AnswerTheCall(kTemplatePassword));
+    Modem_Call modem;
+    ASSERT_NO_FATAL_FAILURE(modem.Answer(Aps_Security::SimplePassword, kTemplatePassword));
+    Modem_Simulator& simulator = modem.simulator;
+    Tapi_Side& answering = modem.answering;
+    Recording_Receiver& receiver = modem.receiver;
+    std::unique_ptr<PeerProcess>& peer = modem.peer;
+    CntTapi* call = modem.call;
     ASSERT_EQ(receiver.taken, std::vector<std::string>{kModemCaller}) << peer->Output() << simulator.Log();
     const std::shared_ptr<Cnv_Proven_Caller>& proven = receiver.handOff.GetProvenCaller();
     ASSERT_TRUE(proven);
@@ -199,19 +216,43 @@ TEST_F(ModemNewCaller, WithTheTemplatesPasswordItIsStoredAndItsWindowGoesOnWithT
     EXPECT_EQ(std::string(phonebook.findByName(kModemCaller)->getConnectSettings().getAddress()), "192.0.2.7");
 }
 
-TEST_F(ModemNewCaller, WithAWrongPasswordNothingIsStoredForIt) {
-    ASSERT_NO_FATAL_FAILURE(AnswerTheCall("not the password"));
-    EXPECT_EQ(peer->Wait(120000), 0) << peer->Output() << simulator.Log();
-    EXPECT_TRUE(receiver.accepted.empty());
-    EXPECT_TRUE(receiver.taken.empty());
-    Aps_Kestravon_Entry_Container phonebook;
-    EXPECT_EQ(phonebook.GetCount(), 0);
-    Aps_Security_Container table;
-    table.SetQualifier(kModemCaller);
-    EXPECT_EQ(table.GetCount(), 0) << "the security settings of the caller's name";
-    EXPECT_EQ(EntryFilesBelow(ScratchRoot()), 0);
-    // Answer mode hung the call up.
-    EXPECT_NE(simulator.Log().find("call ended"), std::string::npos) << simulator.Log();
+// A caller refused over a modem reads what a socket's caller reads (the words of the proof's
+// failure, of methods that differ, of a template that refuses calls), and nothing is stored
+// for it: no entry, no settings of its name, no entry file, no window asked for; the call is
+// hung up.
+TEST_F(ModemNewCaller, ARefusedCallerReadsWhyAndNothingIsStoredForIt) {
+    struct Case {
+        const char* what;
+        Aps_Security::Authentication_Method callerMethod;
+        const char* callerPassword;
+        bool templateRefuses;
+        const char* refusal;
+    } cases[] = {
+        {"a wrong password", Aps_Security::SimplePassword, "not the password", false, "Passwords did not match."},
+        {"another method", Aps_Security::UniqueName, "", false, "Authentication methods did not match."},
+        {"a template that refuses calls", Aps_Security::SimplePassword, kTemplatePassword, true,
+         "The other PC is not accepting calls at this time."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteTestBaseKey();
+        {
+            // Each call on a simulator and lines of its own.
+            Modem_Call call;
+            ASSERT_NO_FATAL_FAILURE(call.Answer(c.callerMethod, c.callerPassword, c.refusal, c.templateRefuses));
+            EXPECT_EQ(call.peer->Wait(120000), 0) << call.peer->Output() << call.simulator.Log();
+            EXPECT_TRUE(call.receiver.accepted.empty());
+            EXPECT_TRUE(call.receiver.taken.empty());
+            Aps_Kestravon_Entry_Container phonebook;
+            EXPECT_EQ(phonebook.GetCount(), 0);
+            Aps_Security_Container table;
+            table.SetQualifier(kModemCaller);
+            EXPECT_EQ(table.GetCount(), 0) << "the security settings of the caller's name";
+            EXPECT_EQ(EntryFilesBelow(ScratchRoot()), 0);
+            // Answer mode hung the call up.
+            EXPECT_NE(call.simulator.Log().find("call ended"), std::string::npos) << call.simulator.Log();
+        }
+    }
 }
 
 // The calling copy: its entry of the answerer asks for a password, and the program's calling
@@ -223,8 +264,10 @@ TEST(ModemNewCallerPeer, DISABLED_CallingCopy) {
     ASSERT_TRUE(environment.overridden);
     UseModemTimeouts();
     const std::string password = EnvironmentValue(kPasswordVariable);
+    const auto method = static_cast<Aps_Security::Authentication_Method>(std::stoi(EnvironmentValue(kMethodVariable)));
+    const std::string refusal = EnvironmentValue(kRefusalVariable);
     SetLocalUser(kModemCaller, "030", "5551234", "192.0.2.7");
-    AddEntry("Ann", kModemAnswerer, SecurityWith(Aps_Security::SimplePassword, password));
+    AddEntry("Ann", kModemAnswerer, SecurityWith(method, password));
 
     Tapi_Side calling(Tapi_Test_Config::kLineIds[0], Modem_Simulator::Number(1));
     calling.manager.hangUpOnDisconnect = true;
@@ -247,15 +290,14 @@ TEST(ModemNewCallerPeer, DISABLED_CallingCopy) {
     const bool ended = PumpUntil([&] { return manager.WaitForEnd(0); }, 180000);
     chain.join();
     ASSERT_TRUE(ended);
-    if (password == kTemplatePassword) {
+    if (refusal.empty()) {
         EXPECT_EQ(manager.chainFinished.load(), 1) << manager.AuthenticateError();
         EXPECT_EQ(manager.AuthenticateError(), "");
         stream << Stm_CommReceiveTimeout(60000) << Stm_CommSendTimeout(60000);
         EXPECT_TRUE(ExchangeThroughStream(stream, FromCaller(), FromAnswerer()));
     } else {
         EXPECT_EQ(manager.chainFinished.load(), 0);
-        // What a socket's caller reads of a wrong password as well.
-        EXPECT_EQ(manager.AuthenticateError(), "Passwords did not match.");
+        EXPECT_EQ(manager.AuthenticateError(), refusal);
     }
     stream.Close();
     comm.Detach();
