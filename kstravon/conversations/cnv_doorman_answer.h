@@ -20,9 +20,10 @@
 // call ends with nothing stored and no entry window started. Only a caller that proved itself
 // has its entry stored (with a key the proof trusted) and its window started; that window's
 // authentication goes on with the user information, and with encryption on, with the keys the
-// hand-off carries (cnv_proven_caller.h). A new caller over a modem line is stored first and its
-// window runs authentication: both sides restart the line's packet layer after the handshake,
-// and the window's Comm starts its own, so authentication over a modem runs on the window's.
+// hand-off carries (cnv_proven_caller.h). Over a modem line this side restarts its packet layer
+// where the caller restarts its own (after the handshake's success), and the proof carries
+// where the layer stood when this side let go of the line, for the window's layer to go on
+// from (cnv_modem_packets.h).
 #pragma once
 
 #include <memory>
