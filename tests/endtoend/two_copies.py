@@ -414,7 +414,7 @@ class CopiesPair(unittest.TestCase):
 
     def tearDown(self):
         for copy in (self.answerer, self.caller):
-            copy.stop()
+            copy.end_programs()
             copy.processes.clear()
 
     def start_answer_mode(self):
@@ -451,7 +451,7 @@ class AnswererAlone(CopiesPair):
         cls.answerer.remove()
 
     def tearDown(self):
-        self.answerer.stop()
+        self.answerer.end_programs()
         self.answerer.processes.clear()
 
 
