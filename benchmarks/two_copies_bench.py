@@ -63,11 +63,11 @@ class Relay:
     """Passes one connection from a port of its own to the answerer's port and notes the wall
     clock of every piece of bytes either way: [(seconds, "caller" or "answerer", count)]."""
 
-    def __init__(self, target_port):
+    def __init__(self, target_port, port=0):
         self.target_port = target_port
         self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        self.listener.bind(("127.0.0.1", 0))
+        self.listener.bind(("127.0.0.1", port))
         self.listener.listen(1)
         self.port = self.listener.getsockname()[1]
         self.accepted_at = None
@@ -228,16 +228,16 @@ class Bench:
     def __init__(self, build, program, method):
         self.delivery, calls = import_harness(build, program)
         pair = self.pair = self.delivery.pair
-        self.port = pair.free_port()
+        self.port = pair.free_port_a_user_can_type()
         self.posted_at = None
-        self.answerer = pair.Copy("answerer", '1 Bob 0 "the caller"\n')
-        self.answerer.set_answer_port(self.port)
+        # Both copies set up through their windows, as the tests set them up.
+        self.answerer, self.caller = pair.make_copies_side_by_side(
+            lambda: pair.answering_copy('1 Bob 0 "the caller"\n', self.port),
+            lambda: pair.calling_copy('1 Ann 0 "the answerer"\n', "Ann", self.port,
+                                      pair.SETUP_ANSWERS["answerer"]["UniqueName"]))
         calls.know_by_unique_name(self.answerer, "Bob", pair.SETUP_ANSWERS["caller"]["UniqueName"])
         if method == 3:
             calls.authenticate_by_public_keys(self.answerer, "Bob", "kv-two-copies-bench-ann")
-        self.caller = pair.Copy("caller", '1 Ann 0 "the answerer"\n')
-        self.caller.call_by_permanent_address("Ann", self.port, pair.SETUP_ANSWERS["answerer"]["UniqueName"])
-        if method == 3:
             calls.authenticate_by_public_keys(self.caller, "Ann", "kv-two-copies-bench-bob")
         for copy in (self.answerer, self.caller):
             shutil.copy(os.path.join(build, "benchmarks", "two_copies_timer.exe"), os.path.join(copy.work, "timer.exe"))
@@ -308,7 +308,8 @@ class Bench:
         size = megabytes << 20
         name = "%s timeline %dM.bin" % (kind, megabytes)
         digest = write_file(os.path.join(self.outbox, name), kind, size)
-        relay = Relay(self.port)
+        # On a port the entry's properties take: the entry is pointed at it through them.
+        relay = Relay(self.port, self.pair.free_port_a_user_can_type())
         unique_name = self.pair.SETUP_ANSWERS["answerer"]["UniqueName"]
         try:
             self.caller.call_by_permanent_address("Ann", relay.port, unique_name)

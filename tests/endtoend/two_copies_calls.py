@@ -121,13 +121,13 @@ class PublicKeys(CallingPair):
 
     @classmethod
     def setUpClass(cls):
-        cls.port = pair.free_port()
-        cls.answerer = pair.Copy("answerer", '1 Bob 0 "the caller"\n')
-        cls.answerer.set_answer_port(cls.port)
+        cls.port = pair.free_port_a_user_can_type()
+        cls.answerer, cls.caller = pair.make_copies_side_by_side(
+            lambda: pair.answering_copy('1 Bob 0 "the caller"\n', cls.port),
+            lambda: pair.calling_copy('1 Ann 0 "the answerer"\n', "Ann", cls.port,
+                                      pair.SETUP_ANSWERS["answerer"]["UniqueName"]))
         know_by_unique_name(cls.answerer, "Bob", pair.SETUP_ANSWERS["caller"]["UniqueName"])
         authenticate_by_public_keys(cls.answerer, "Bob", "kv-two-copies-ann")
-        cls.caller = pair.Copy("caller", '1 Ann 0 "the answerer"\n')
-        cls.caller.call_by_permanent_address("Ann", cls.port, pair.SETUP_ANSWERS["answerer"]["UniqueName"])
         authenticate_by_public_keys(cls.caller, "Ann", "kv-two-copies-bob")
 
     def test_the_chain_with_public_keys_links_both_sides_and_each_keeps_the_others_key(self):
