@@ -232,10 +232,9 @@ class Bench:
         self.posted_at = None
         # Both copies set up through their windows, as the tests set them up.
         self.answerer, self.caller = pair.make_copies_side_by_side(
-            lambda: pair.answering_copy('1 Bob 0 "the caller"\n', self.port),
+            lambda: calls.answerer_knowing_the_caller('1 Bob 0 "the caller"\n', self.port),
             lambda: pair.calling_copy('1 Ann 0 "the answerer"\n', "Ann", self.port,
                                       pair.SETUP_ANSWERS["answerer"]["UniqueName"]))
-        calls.know_by_unique_name(self.answerer, "Bob", pair.SETUP_ANSWERS["caller"]["UniqueName"])
         if method == 3:
             calls.authenticate_by_public_keys(self.answerer, "Bob", "kv-two-copies-bench-ann")
             calls.authenticate_by_public_keys(self.caller, "Ann", "kv-two-copies-bench-bob")

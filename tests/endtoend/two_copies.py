@@ -266,20 +266,20 @@ class Copy(program.Prefix):
                 self.query(BASE_KEY + "\\Connect Settings Table\\" + entry).values() if kind == "REG_BINARY"]
 
     def calls_by_permanent_address(self, entry, port, unique_name):
-        """True when the entry's stored connect settings call 127.0.0.1 on the port (type 1,
-        a permanent address), the other person known by the unique name."""
+        """True when the entry's stored connect settings call 127.0.0.1 on the port (any port
+        for None; type 1, a permanent address), the other person known by the unique name."""
         host = "127.0.0.1"
-        pattern = r"< 1 >\(1 ,1 ,[^)]*\)< 1 >%d ,\(%d ,0 ,%s\)< 1 >\(%d ,0 ,%s\)" % (
-            port, len(host), re.escape(host), len(unique_name), re.escape(unique_name))
+        pattern = r"< 1 >\(1 ,1 ,[^)]*\)< 1 >%s ,\(%d ,0 ,%s\)< 1 >\(%d ,0 ,%s\)" % (
+            r"\d+" if port is None else str(port), len(host), re.escape(host), len(unique_name), re.escape(unique_name))
         records = self.entry_connect_settings(entry)
         return len(records) == 1 and re.match(pattern, records[0]) is not None
 
     def call_by_permanent_address(self, entry, port, unique_name):
         """The user opens the entry's window and its Properties; on the "Address and Phone"
         page types the other person's unique name, chooses a permanent IP address and types
-        127.0.0.1, and in the page's "Advanced..." dialog the TCP port; OK, OK, and the window
-        is closed. The entry's connect settings as stored are read back. Needs no other window of
-        the entry open."""
+        127.0.0.1, and in the page's "Advanced..." dialog the TCP port (None: the port is left
+        as it is); OK, OK, and the window is closed. The entry's connect settings as stored are
+        read back. Needs no other window of the entry open."""
         began = time.monotonic()
         window = "Kestravon_Entry:" + entry
         sheet = "title:Kestravon %s Properties" % entry
@@ -296,15 +296,16 @@ class Copy(program.Prefix):
         self.await_button(sheet, PERMANENT_ADDRESS, "a permanent address chosen",
                           lambda checked, visible, enabled: checked)
         self.type_into(sheet, ADDRESS, "127.0.0.1")
-        self.click(sheet, ADVANCED_ADDRESS)
-        self.require(self.window(ADVANCED_ADDRESS_DIALOG, 60), "the advanced address dialog opens")
-        self.type_into(ADVANCED_ADDRESS_DIALOG, TCP_PORT, str(port))
-        self.close_with(ADVANCED_ADDRESS_DIALOG, IDOK, "the port is taken")
+        if port is not None:
+            self.click(sheet, ADVANCED_ADDRESS)
+            self.require(self.window(ADVANCED_ADDRESS_DIALOG, 60), "the advanced address dialog opens")
+            self.type_into(ADVANCED_ADDRESS_DIALOG, TCP_PORT, str(port))
+            self.close_with(ADVANCED_ADDRESS_DIALOG, IDOK, "the port is taken")
         self.close_with(sheet, IDOK, "the properties close with OK")
         self.require(self.post(window, WM_CLOSE), "the entry's window takes its close")
         self.require(program.wait_exit(opened, 60) == 0, "the program ends with the entry's window")
         if not wait_for(lambda: self.calls_by_permanent_address(entry, port, unique_name), 30):
-            raise AssertionError("%s's copy: the connect settings of %s as stored do not call 127.0.0.1 on port %d"
+            raise AssertionError("%s's copy: the connect settings of %s as stored do not call 127.0.0.1 on port %s"
                                  " as %s: %r" % (self.role, entry, port, unique_name,
                                                  self.entry_connect_settings(entry)))
         print("%s's copy: %s's connect settings set through its properties in %.1f s"
