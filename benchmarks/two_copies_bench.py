@@ -228,7 +228,7 @@ class Bench:
     def __init__(self, build, program, method):
         self.delivery, calls = import_harness(build, program)
         pair = self.pair = self.delivery.pair
-        self.port = pair.free_port_a_user_can_type()
+        self.port = self.answer_port = pair.free_port_a_user_can_type()
         self.posted_at = None
         # Both copies set up through their windows, as the tests set them up.
         self.answerer, self.caller = pair.make_copies_side_by_side(
@@ -307,29 +307,39 @@ class Bench:
         size = megabytes << 20
         name = "%s timeline %dM.bin" % (kind, megabytes)
         digest = write_file(os.path.join(self.outbox, name), kind, size)
-        # On a port the entry's properties take: the entry is pointed at it through them.
-        relay = Relay(self.port, self.pair.free_port_a_user_can_type())
-        unique_name = self.pair.SETUP_ANSWERS["answerer"]["UniqueName"]
+        # The relay takes the port the caller's entry calls; the answerer's user moves answer
+        # mode to another port in the options for the while, and back. (The entry is left as
+        # it is: its properties' "Advanced..." dialog, opened again once the entry has its
+        # address, says the address is missing, and its OK does not close it.)
+        moved = self.pair.free_port_a_user_can_type()
+        self.answerer.set_answer_port(moved)
+        relay = Relay(moved, self.port)
         try:
-            self.caller.call_by_permanent_address("Ann", relay.port, unique_name)
+            self.answer_port = moved
             first, _ = self.deliver(OUTBOX + "\\" + name, name, size, digest)
         finally:
-            self.caller.call_by_permanent_address("Ann", self.port, unique_name)
             relay.close()
+            self.answer_port = self.port
+            self.answerer.set_answer_port(self.port)
         if self.posted_at is None:
             return ["(the timer did not say when it posted Deliver Now)"]
         return relay.timeline(self.posted_at, first)
+
+    def forget_tasks(self):
+        """A delivery an earlier run left among the caller's tasks is not this run's."""
+        subprocess.run(["wine", "reg", "delete", "HKCU\\" + self.pair.BASE_KEY + "\\Tasks\\Ann", "/f"],
+                       env=self.caller.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
 
     def deliver(self, windows_file, name, size, digest):
         """Deliver Now of one queued file: (to first byte, to whole) in seconds."""
         pair, delivery = self.pair, self.delivery
         empty_folder(self.receive_folder)
-        # A delivery an earlier run left among the caller's tasks is not this run's.
-        subprocess.run(["wine", "reg", "delete", "HKCU\\" + pair.BASE_KEY + "\\Tasks\\Ann", "/f"], env=self.caller.env,
-                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.forget_tasks()
         try:
             self.answerer.start(["/a"])
-            if not self.answerer.window(pair.DOORMAN) or not pair.wait_for(lambda: self.port in pair.listening_ports()):
+            if not self.answerer.window(pair.DOORMAN) or not pair.wait_for(
+                    lambda: self.answer_port in pair.listening_ports()):
                 raise RuntimeError("answer mode does not listen")
             self.caller.start(["/eAnn"])
             if not self.caller.window("Kestravon_Entry:Ann"):

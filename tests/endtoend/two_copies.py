@@ -204,7 +204,9 @@ class Copy(program.Prefix):
 
     def require(self, condition, what):
         if not condition:
-            raise AssertionError("%s's copy: %s; windows shown: %r" % (self.role, what, self.probe("windows")[1]))
+            # The windows shown, and the message box among them (answered with OK to read it).
+            raise AssertionError("%s's copy: %s; windows shown: %r; a box says: %r" % (
+                self.role, what, self.probe("windows")[1], self.probe("message-box", "500")[1]))
 
     def click(self, window, control):
         self.require(self.probe("click", window, str(control))[0] == 0, "%s: %d clicked" % (window, control))
