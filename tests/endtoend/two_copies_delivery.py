@@ -147,9 +147,13 @@ class DeliveryCopies(pair.CopiesPair):
     the steps of a delivery between them (the cases are the subclasses')."""
 
     def setUp(self):
-        # Each case dials by the entry's own address (an earlier run of the copy may have
-        # changed what the entry's connect settings hold).
-        self.caller.call_by_permanent_address(ENTRY, self.port, pair.SETUP_ANSWERS["answerer"]["UniqueName"])
+        # Each case dials by the entry's own address, which the class's set-up gave it through
+        # the entry's properties. Should an earlier case have changed what the entry's connect
+        # settings hold, the user gives them again.
+        unique_name = pair.SETUP_ANSWERS["answerer"]["UniqueName"]
+        if not self.caller.calls_by_permanent_address(ENTRY, self.port, unique_name):
+            print("the connect settings of %s changed: %r" % (ENTRY, self.caller.entry_connect_settings(ENTRY)))
+            self.caller.call_by_permanent_address(ENTRY, self.port, unique_name)
         # A delivery an earlier case left in the caller's tasks (a cut line leaves one for the
         # next call) is not this case's.
         self.caller.keep_server()
