@@ -274,7 +274,16 @@ class Prefix:
         """True once a window of the class is there. A start in a fresh prefix waits for the
         prefix's own server and services, which took over half a minute on two cores with the
         other test programs of a whole run starting at the same time."""
-        return self.probe("wait-window", class_name, str(seconds * 1000))[0] == 0
+        if self.probe("wait-window", class_name, str(seconds * 1000))[0] == 0:
+            return True
+        # A kept probe that came up while its prefix's desktop was still being made may see none
+        # of the program's windows: a probe of its own looks once more, and the kept one goes.
+        if self.one_probe(("wait-window", class_name, "2000"), 60)[0] != 0:
+            return False
+        sys.stderr.write("the kept probe saw no window %s where a new probe did: it is started again\n" % class_name)
+        with self.probe_lock:
+            self.end_probe_server()
+        return True
 
     def hold_window(self, class_name):
         self.keep_server()
