@@ -198,6 +198,10 @@ class Copy(program.Prefix):
                 values[m.group(1)] = (m.group(2), m.group(3))
         return values
 
+    def binary_records(self, key):
+        """The texts of the key's binary values (the program's stored records)."""
+        return [bytes.fromhex(data).decode("latin-1") for kind, data in self.query(key).values() if kind == "REG_BINARY"]
+
     # ---- Set up through the windows -------------------------------------------------------
     # As a user sets the program up: the registry is read back, never written. Each step is
     # required; a step that fails names the windows shown.
@@ -254,18 +258,15 @@ class Copy(program.Prefix):
         self.require(self.gone(PHONEBOOK), "the phonebook closes")
         self.require(program.wait_exit(opened, 60) == 0, "the start that opened the phonebook ends")
 
-        def stored():
-            return [bytes.fromhex(data).decode("latin-1") for kind, data in self.query(ANSWER_SETTINGS_KEY).values()
-                    if kind == "REG_BINARY"]
-        if not wait_for(lambda: any(")< 1 >%d ," % port in record for record in stored()), 30):
+        if not wait_for(lambda: any(")< 1 >%d ," % port in record
+                                    for record in self.binary_records(ANSWER_SETTINGS_KEY)), 30):
             raise AssertionError("%s's copy: the answer settings as stored do not wait on port %d: %r"
-                                 % (self.role, port, stored()))
+                                 % (self.role, port, self.binary_records(ANSWER_SETTINGS_KEY)))
         print("%s's copy: the answer port set through the options in %.1f s" % (self.role, time.monotonic() - began))
 
     def entry_connect_settings(self, entry):
         """The entry's stored connect settings records (texts)."""
-        return [bytes.fromhex(data).decode("latin-1") for kind, data in
-                self.query(BASE_KEY + "\\Connect Settings Table\\" + entry).values() if kind == "REG_BINARY"]
+        return self.binary_records(BASE_KEY + "\\Connect Settings Table\\" + entry)
 
     def calls_by_permanent_address(self, entry, port, unique_name):
         """True when the entry's stored connect settings call 127.0.0.1 on the port (any port

@@ -510,8 +510,7 @@ class Deliveries(DeliveryCopies):
 
     def existing_file_rule(self):
         """The rule stored in the answerer's transfer settings of the caller's entry."""
-        records = [bytes.fromhex(data).decode("latin-1") for kind, data in
-                   self.answerer.query(TRANSFER_SETTINGS_KEY).values() if kind == "REG_BINARY"]
+        records = self.answerer.binary_records(TRANSFER_SETTINGS_KEY)
         rules = [int(m.group(1)) for m in (re.match(r"< 1 > ,\(\([^)]*\) ,[^)]*\) ,< 1 >\((?:-?\d+ ,){6}(-?\d+) ,", r)
                                            for r in records) if m]
         self.assertEqual(1, len(rules), records)
