@@ -24,7 +24,7 @@ std::string B(const char (&text)[N]) {
     return std::string(text, N - 1);
 }
 
-const Stm_Flags kRegistryFlags = Stm_Flag_Delimiters | Stm_Flag_Versioned | Stm_Flag_Registry;
+const Stm_Flags kPageSetupRegistryFlags = Stm_Flag_Delimiters | Stm_Flag_Versioned | Stm_Flag_Registry;
 
 // A printer-settings block of the smallest public part (up to dmFields, 44 bytes) and two
 // bytes of the driver's own.
@@ -80,15 +80,15 @@ std::string HandleBytes(HGLOBAL handle) {
 TEST(PageSetupRecord, TextFormByteForByte) {
     const std::string expected = B("< 1 >(< 1 >(100 ,0 ,0 ,0 ,700 ,\0 ,\0 ,\0 ,\xff ,\0 ,\0 ,1 ,(11 ,0 ,Courier New) ,) ,") +
                                  "1000 ,250 ,750 ,500 ,(46 ," + SmallDevMode() + ") ,(43 ," + SmallDevNames() + "))";
-    EXPECT_EQ(kv_test::EscapedBytes(expected), kv_test::EscapedBytes(WrittenWith(kRegistryFlags, Sample())));
+    EXPECT_EQ(kv_test::EscapedBytes(expected), kv_test::EscapedBytes(WrittenWith(kPageSetupRegistryFlags, Sample())));
     // A new record: no margins, an empty font, no printer.
     EXPECT_EQ(B("< 1 >(< 1 >(0 ,0 ,0 ,0 ,0 ,\0 ,\0 ,\0 ,\0 ,\0 ,\0 ,\0 ,(0 ,0 ,) ,) ,0 ,0 ,0 ,0 ,(0 ,) ,(0 ,))"),
-              WrittenWith(kRegistryFlags, Gui_Page_Setup_Settings()));
+              WrittenWith(kPageSetupRegistryFlags, Gui_Page_Setup_Settings()));
 }
 
 TEST(PageSetupRecord, ReadsBackEveryField) {
     Gui_Page_Setup_Settings read;
-    ASSERT_TRUE(ReadWith(kRegistryFlags, WrittenWith(kRegistryFlags, Sample()), read));
+    ASSERT_TRUE(ReadWith(kPageSetupRegistryFlags, WrittenWith(kPageSetupRegistryFlags, Sample()), read));
     const RECT margins = read.getMargins();
     EXPECT_EQ(750, margins.left);
     EXPECT_EQ(1000, margins.top);
@@ -105,15 +105,15 @@ TEST(PageSetupRecord, ReadsBackEveryField) {
 }
 
 TEST(PageSetupRecord, ADamagedTextLeavesTheRecord) {
-    const std::string good = WrittenWith(kRegistryFlags, Sample());
+    const std::string good = WrittenWith(kPageSetupRegistryFlags, Sample());
     for (const std::string& damaged :
          {good.substr(0, good.size() - 1), std::string("(") + good.substr(5), good.substr(0, good.find("1000")) + "x ,250" +
                                                                                       good.substr(good.find(" ,250") + 5),
           good.substr(0, good.find("(46")) + "(99999999 ," + good.substr(good.find("(46") + 5)}) {
         SCOPED_TRACE(kv_test::EscapedBytes(damaged));
         Gui_Page_Setup_Settings kept = Sample();
-        EXPECT_FALSE(ReadWith(kRegistryFlags, damaged, kept));
-        EXPECT_EQ(good, WrittenWith(kRegistryFlags, kept));
+        EXPECT_FALSE(ReadWith(kPageSetupRegistryFlags, damaged, kept));
+        EXPECT_EQ(good, WrittenWith(kPageSetupRegistryFlags, kept));
     }
 }
 
@@ -156,7 +156,7 @@ TEST(PageSetupRecord, OnlyBlocksThatHoldTogetherBecomeHandles) {
         record.setDevMode(Gfc_Buffer(c.mode.data(), static_cast<int>(c.mode.size())));
         record.setDevNames(Gfc_Buffer(c.names.data(), static_cast<int>(c.names.size())));
         Gui_Page_Setup_Settings read;
-        ASSERT_TRUE(ReadWith(kRegistryFlags, WrittenWith(kRegistryFlags, record), read));
+        ASSERT_TRUE(ReadWith(kPageSetupRegistryFlags, WrittenWith(kPageSetupRegistryFlags, record), read));
         EXPECT_EQ(c.mode, Bytes(read.getDevMode()));
         EXPECT_EQ(c.modeHandle ? c.mode : std::string(), HandleBytes(read.newDevModeHandle()));
         EXPECT_EQ(c.namesHandle ? c.names : std::string(), HandleBytes(read.newDevNamesHandle()));
@@ -195,19 +195,19 @@ TEST(PageSetupRecord, TakesTheDialogsBlocksAtTheirStoredLengths) {
 // a names handle made from what was read has its three offsets past the offsets and inside
 // the block, each name ended inside it; a settings handle is dmSize + dmDriverExtra long.
 TEST(PageSetupRecord, SurvivesMutationsAndMakesOnlySoundHandles) {
-    std::vector<std::string> corpus = {WrittenWith(kRegistryFlags, Sample()),
-                                       WrittenWith(kRegistryFlags, Gui_Page_Setup_Settings())};
+    std::vector<std::string> corpus = {WrittenWith(kPageSetupRegistryFlags, Sample()),
+                                       WrittenWith(kPageSetupRegistryFlags, Gui_Page_Setup_Settings())};
     EXPECT_TRUE(kv_test::SurvivesMutations(corpus, [](const std::string& mutant) -> ::testing::AssertionResult {
         const Gui_Page_Setup_Settings original = Sample();
         Gui_Page_Setup_Settings read = original;
-        if (!ReadWith(kRegistryFlags, mutant, read)) {
-            if (WrittenWith(kRegistryFlags, read) == WrittenWith(kRegistryFlags, original))
+        if (!ReadWith(kPageSetupRegistryFlags, mutant, read)) {
+            if (WrittenWith(kPageSetupRegistryFlags, read) == WrittenWith(kPageSetupRegistryFlags, original))
                 return ::testing::AssertionSuccess();
             return ::testing::AssertionFailure() << "a failed read changed the record";
         }
         Gui_Page_Setup_Settings again;
-        if (!ReadWith(kRegistryFlags, WrittenWith(kRegistryFlags, read), again) ||
-            WrittenWith(kRegistryFlags, again) != WrittenWith(kRegistryFlags, read))
+        if (!ReadWith(kPageSetupRegistryFlags, WrittenWith(kPageSetupRegistryFlags, read), again) ||
+            WrittenWith(kPageSetupRegistryFlags, again) != WrittenWith(kPageSetupRegistryFlags, read))
             return ::testing::AssertionFailure() << "the record read does not read back the same";
         const std::string names = HandleBytes(read.newDevNamesHandle());
         if (!names.empty()) {

@@ -4,9 +4,12 @@
 // block with millisecond time-outs; a full window makes a writer (or the delivering receive
 // thread) wait until the other side takes data.
 //
-// Windows: a writer appends while fewer than 8192 bytes are outstanding, so up to
-// 8192 + 2047 bytes can be queued; a delivery is accepted while no more than 8192 bytes are
-// buffered, so up to 8192 + 2048 bytes can wait for the reader.
+// Windows: a writer appends while fewer than 256 KB are outstanding, so up to 256 KB + 2047
+// bytes can be queued; a delivery is accepted while no more than 256 KB are buffered, so up
+// to 256 KB + 2048 bytes can wait for the reader. A window holds several of the link's send
+// blocks, so that one busy channel keeps the connection full while its writer or reader is
+// off doing its own work (compressing, writing a file); the windows are this side's alone
+// (the packets on the wire stay at most 2048 bytes).
 //
 // Reference count: the link's channel table holds the first reference; every user and every
 // ticket in the send schedule adds one. When a Release leaves only the table's reference on an
@@ -47,8 +50,8 @@ public:
 
 class LinkChannel {
 public:
-    static constexpr int SendWindow = 8192;
-    static constexpr int ReceiveWindow = 8192;
+    static constexpr int SendWindow = 256 * 1024;
+    static constexpr int ReceiveWindow = 256 * 1024;
 
     // Open and held, one reference (the table's). The owner may be null: a channel that
     // belongs to no link closes and deletes itself when only the first reference is left.

@@ -80,8 +80,9 @@ TEST(FtrLinkChannel, WithoutAChannelReadsWritesAndFlushesThrow) {
 TEST(FtrLinkChannel, AFlushTheChannelCutsShortFailsAndKeepsTheRest) {
     NotingOwner owner;
     ChannelHandle channel(&owner);
-    const std::string filler(8000, 'f');
-    channel->Write(filler.data(), 8000, 0);
+    // 127 full packets and 1904 bytes in a 128th: 144 bytes short of the 256 KB window.
+    const std::string filler(262000, 'f');
+    channel->Write(filler.data(), 262000, 0);
 
     Ftr_Link_Channel stage;
     stage.Attach(channel.channel);
@@ -96,17 +97,17 @@ TEST(FtrLinkChannel, AFlushTheChannelCutsShortFailsAndKeepsTheRest) {
             failed = true;
         }
     });
-    // The window takes 192 more bytes, then the flush waits until the write is aborted.
+    // The window takes 144 more bytes, then the flush waits until the write is aborted.
     EXPECT_TRUE(kv_test::WaitUntil([&] { return channel->GetBytesOutstanding() >= LinkChannel::SendWindow; }, 5000));
     channel->AbortWrite();
     flusher.join();
     EXPECT_TRUE(failed.load());
-    EXPECT_EQ(1500 - 192, stage.GetPendingLength());
+    EXPECT_EQ(1500 - 144, stage.GetPendingLength());
 
     // Once the sender made room a second flush sends the rest, in order.
-    EXPECT_EQ(filler + data.substr(0, 192), TakeSent(channel.channel));
+    EXPECT_EQ(filler + data.substr(0, 144), TakeSent(channel.channel));
     stage.Flush(1, 1);
-    EXPECT_EQ(data.substr(192), TakeSent(channel.channel));
+    EXPECT_EQ(data.substr(144), TakeSent(channel.channel));
     EXPECT_EQ(0, stage.GetPendingLength());
 
     // A channel closed under the stage fails the flush the same way.

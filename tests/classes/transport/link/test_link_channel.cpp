@@ -97,9 +97,9 @@ TEST(LinkChannel, AHeldChannelQueuesAndIsScheduledWhenReleased) {
 TEST(LinkChannel, AWriterBlocksAtTheWindowAndResumesWhenTheSenderTakesData) {
     NotingOwner owner;
     ChannelHandle channel(&owner);
-    const std::string data = Pattern(30000);
+    const std::string data = Pattern(800000);
     std::atomic<int> written{-1};
-    std::thread writer([&] { written = channel->Write(data.data(), 30000, 20000); });
+    std::thread writer([&] { written = channel->Write(data.data(), 800000, 20000); });
 
     std::string sent;
     int mostOutstanding = 0;
@@ -117,7 +117,7 @@ TEST(LinkChannel, AWriterBlocksAtTheWindowAndResumesWhenTheSenderTakesData) {
         }
     }
     writer.join();
-    EXPECT_EQ(30000, written);
+    EXPECT_EQ(800000, written);
     EXPECT_EQ(data, sent);
     // The window is tested before each append: a packet's worth may pass it, no more.
     EXPECT_LE(mostOutstanding, LinkChannel::SendWindow + LinkPacket::MaxPayload - 1);
@@ -130,9 +130,9 @@ TEST(LinkChannel, AWriterBlocksAtTheWindowAndResumesWhenTheSenderTakesData) {
 TEST(LinkChannel, AWriteThatTimesOutAtTheWindowReturnsWhatTheChannelTookOfIt) {
     NotingOwner owner;
     ChannelHandle channel(&owner);
-    const std::string data = Pattern(30000);
+    const std::string data = Pattern(800000);
     std::atomic<int> written{-1};
-    std::thread writer([&] { written = channel->Write(data.data(), 30000, 1500); });
+    std::thread writer([&] { written = channel->Write(data.data(), 800000, 1500); });
     ASSERT_TRUE(kv_test::WaitUntil([&] { return channel->GetBytesOutstanding() >= LinkChannel::SendWindow; }));
     std::string sent;
     for (int i = 0; i < 3; ++i) {
@@ -163,10 +163,11 @@ TEST(LinkChannel, AFullWindowEndsAWriteAtItsTimeOut) {
 TEST(LinkChannel, ADeliveryWaitsForRoomUntilTheReaderTakesData) {
     NotingOwner owner;
     ChannelHandle channel(&owner);
-    // 8192 bytes buffered still take one more packet; past that a delivery waits.
-    for (int i = 0; i < 4; ++i) ASSERT_TRUE(channel->Deliver(PacketOf(Pattern(2048)), 0));
+    // 256 KB buffered (128 full packets) still take one more packet; past that a delivery
+    // waits.
+    for (int i = 0; i < 128; ++i) ASSERT_TRUE(channel->Deliver(PacketOf(Pattern(2048)), 0));
     ASSERT_TRUE(channel->Deliver(PacketOf(Pattern(2048)), 0));
-    EXPECT_EQ(10240, channel->GetBytesBuffered());
+    EXPECT_EQ(264192, channel->GetBytesBuffered());
     LinkPacket* extra = PacketOf("late");
     EXPECT_FALSE(channel->Deliver(extra, 50));
 
@@ -177,7 +178,7 @@ TEST(LinkChannel, ADeliveryWaitsForRoomUntilTheReaderTakesData) {
     EXPECT_EQ(4096, channel->Read(&taken[0], 4096, 0, 0));
     receiver.join();
     EXPECT_TRUE(delivered);
-    EXPECT_EQ(10240 - 4096 + 4, channel->GetBytesBuffered());
+    EXPECT_EQ(264192 - 4096 + 4, channel->GetBytesBuffered());
 }
 
 TEST(LinkChannel, AReadReturnsWhatCameOnceTheInterPacketWaitPasses) {
@@ -364,10 +365,10 @@ TEST(LinkChannel, NullArgumentsAreRefused) {
 TEST(LinkChannel, WritesAndReadsLongerThanTheWindowKeepMovingWithoutWaitingOutTheirTimeOuts) {
     NotingOwner owner;
     ChannelHandle channel(&owner);
-    const std::string data = Pattern(30720);
+    const std::string data = Pattern(786432);
     // A writer at the full window has asked for its turn before it waits.
     std::atomic<int> written{-1};
-    std::thread writer([&] { written = channel->Write(data.data(), 30720, 20000); });
+    std::thread writer([&] { written = channel->Write(data.data(), 786432, 20000); });
     ASSERT_TRUE(kv_test::WaitUntil([&] { return channel->GetBytesOutstanding() >= LinkChannel::SendWindow; }));
     // The window fills a moment before the writer asks for its turn.
     EXPECT_TRUE(kv_test::WaitUntil([&] { return owner.scheduled.load() == 1; }));
@@ -380,7 +381,7 @@ TEST(LinkChannel, WritesAndReadsLongerThanTheWindowKeepMovingWithoutWaitingOutTh
     std::atomic<bool> delivered{true};
     std::thread receiver([&] {
         int moved = 0;
-        while (moved < 30720) {
+        while (moved < 786432) {
             LinkPacket* packet = channel->TakeNextPacket();
             if (!packet) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -394,13 +395,13 @@ TEST(LinkChannel, WritesAndReadsLongerThanTheWindowKeepMovingWithoutWaitingOutTh
             }
         }
     });
-    std::string read(30720, '\0');
+    std::string read(786432, '\0');
     const Clock::time_point start = Clock::now();
-    EXPECT_EQ(30720, receiving->Read(&read[0], 30720, 20000, 0));
+    EXPECT_EQ(786432, receiving->Read(&read[0], 786432, 20000, 0));
     EXPECT_LT(MillisecondsSince(start), 10000);
     writer.join();
     receiver.join();
     EXPECT_TRUE(delivered);
-    EXPECT_EQ(30720, written.load());
+    EXPECT_EQ(786432, written.load());
     EXPECT_EQ(data, read);
 }

@@ -20,6 +20,7 @@
 #include "classes/win32/platform/osc_last_error.h"
 #include "classes/transport/transfer/xfr_general_parameters.h"
 #include "classes/transport/transfer/xfr_status.h"
+#include "classes/transport/transfer/xfr_write_behind.h"
 
 namespace {
 
@@ -64,7 +65,8 @@ COleDateTime UsableTime(const COleDateTime& time) {
 // exceeded.
 class Xfr_Length_Limit : public Ftr_PushFilter {
 public:
-    Xfr_Length_Limit(Ftr_PushFilter* next, unsigned long long limit, unsigned long long written, bool& exceeded)
+    Xfr_Length_Limit(Ftr_PushFilter* next, unsigned long long limit, unsigned long long written,
+                     std::atomic<bool>& exceeded)
         : Ftr_PushFilter(next), m_limit(limit), m_written(written), m_exceeded(exceeded) {}
     int Write(const void* data, int length) override {
         if (length <= 0) return 0;
@@ -86,8 +88,9 @@ public:
 
 private:
     const unsigned long long m_limit;
-    unsigned long long m_written;
-    bool& m_exceeded;
+    // Written by the decompressing thread, read by the progress display's.
+    std::atomic<unsigned long long> m_written;
+    std::atomic<bool>& m_exceeded;
 };
 
 Xfr_Received_File::Xfr_Received_File(const CString& finalPath, Placement placement, const COleDateTime& announcedTime,
@@ -147,6 +150,10 @@ void Xfr_Received_File::OpenTemporary(const Gfc_uInt64& offset) {
 }
 
 void Xfr_Received_File::BuildChain(bool compressed, Ftr_PushFilter* virusStage) {
+    m_decoding.reset();
+    m_writing.reset();
+    m_writing.reset(new Xfr_Write_Behind(&m_storage));
+    m_gather.SetPushNext(m_writing.get());
     m_gather.Reset(0);
     m_head = &m_gather;
     if (virusStage) {
@@ -154,14 +161,27 @@ void Xfr_Received_File::BuildChain(bool compressed, Ftr_PushFilter* virusStage) 
         virusStage->Reset(0);
         m_head = virusStage;
     }
-    // The announced length bounds what is written, counted after decompression.
-    m_limit.reset(new Xfr_Length_Limit(m_head, m_announcedLength, m_written, m_exceeded));
-    m_head = m_limit.get();
     m_decompression.reset();
+    m_limit.reset();
     if (compressed) {
-        m_decompression.reset(new Ftr_Compression_Filter(Ftr_Compression_Filter::eDecompress, m_head));
-        m_head = m_decompression.get();
+        // The announced length bounds what is written, counted after decompression, on the
+        // decompressing thread.
+        m_limit.reset(new Xfr_Length_Limit(m_head, m_announcedLength, m_written, m_exceeded));
+        m_decompression.reset(new Ftr_Compression_Filter(Ftr_Compression_Filter::eDecompress, m_limit.get()));
+        m_decoding.reset(new Xfr_Write_Behind(m_decompression.get()));
+        m_head = m_decoding.get();
+    } else {
+        // Plain data are counted as they are handed in: data past the length are refused by
+        // the write that brings them, and the amount moved is known at once.
+        m_decoding.reset(new Xfr_Write_Behind(m_head));
+        m_limit.reset(new Xfr_Length_Limit(m_decoding.get(), m_announcedLength, m_written, m_exceeded));
+        m_head = m_limit.get();
     }
+}
+
+void Xfr_Received_File::StopStages(bool keepWritten) {
+    if (m_decoding) m_decoding->Stop(false);
+    if (m_writing) m_writing->Stop(keepWritten);
 }
 
 void Xfr_Received_File::Write(const Request_FileExchange_Data& block) { block.WriteTo(*m_head); }
@@ -176,21 +196,30 @@ bool Xfr_Received_File::Keeps(int status) const {
 }
 
 Xfr_Received_File::Closed Xfr_Received_File::Close(int status) {
+    // A file that goes whatever the stages hold needs nothing of them. Otherwise the
+    // decompressing stage is waited for first: a failure there (data past the announced
+    // length among them) comes out here as it would have out of a later write.
+    if (status != Xfr_Status::Complete && !Keeps(status))
+        StopStages(false);
+    else if (m_decoding)
+        m_decoding->Flush(0, 0);
     bool flushed = false;
     if (status == Xfr_Status::Complete && !m_exceeded) {
         // The sender says that all its data came: only the announced length makes the file
         // whole. A shorter one (its file shrank, or the sender lies) ends as the sender's
-        // error, a partial file like any other.
+        // error, a partial file like any other. The flush waits for the stages' threads.
         m_head->Flush(1, 1);
         flushed = true;
         if (m_limit && m_limit->Written() != m_announcedLength) status = Xfr_Status::SenderError;
     }
     if (!Keeps(status)) {
+        StopStages(false);
         m_storage.Close();
         DeleteTemporary();
         return Closed{CString(), status};
     }
     if (!flushed) m_head->Flush(1, 1);
+    StopStages(true);
     const bool completedNow = status == Xfr_Status::Complete && !m_useReceivedTime;
     m_storage.GetFile().SetFileTimes(completedNow ? COleDateTime::GetCurrentTime() : m_announcedTime);
     m_storage.Close();
@@ -198,6 +227,10 @@ Xfr_Received_File::Closed Xfr_Received_File::Close(int status) {
 }
 
 CString Xfr_Received_File::Abandon(int status) {
+    // What the stages hold follows on from what the file holds: a file that is kept gets it
+    // (at most their bounds), one that goes drops it.
+    if (m_decoding) m_decoding->Stop(Keeps(status));
+    if (m_writing) m_writing->Stop(Keeps(status));
     try {
         // What passed the chain is the file's, as it would have been without the gathering.
         if (Keeps(status) && m_storage.IsOpen()) m_gather.WritePending();

@@ -5,7 +5,11 @@
 // (the final name with ".partial" added, Xfr_PartialPathOf), from which a later announcement
 // of the file resumes it. A file that completes removes a partial file of its name. Received blocks pass the push
 // chain: decompression when the announcement said so, the virus stage when one is given, then
-// the file (gathered into large writes).
+// the file (gathered into large writes). The chain runs on two threads of its own behind the
+// thread that writes the blocks (Xfr_Write_Behind): one decompresses (and scans), one writes
+// the file, each at most a bounded amount behind the one before it. A failure on either comes
+// out of the next Write or of Close, as the exception the stage threw; nothing after it is
+// written.
 //
 // Closing with status s: a file closed as complete (3) that holds less than its announced
 // length closes as the sender's error (9). When s is 13, or s is not 3 and partial files are
@@ -21,6 +25,7 @@
 
 #include <afxdisp.h>
 
+#include <atomic>
 #include <memory>
 
 #include "classes/base/gfc_uint64.h"
@@ -32,6 +37,7 @@ class Ftr_PushFilter;
 class Request_FileExchange_Data;
 class Xfr_GeneralParameters;
 class Xfr_Length_Limit;
+class Xfr_Write_Behind;
 
 class Xfr_Received_File {
 public:
@@ -100,13 +106,16 @@ private:
     // returns the path it took.
     CString TakePlace(bool complete);
     void DeleteTemporary();
+    // Ends the stages' threads: the decompressing one drops what it holds; the writing one
+    // writes what it holds when keepWritten is set, else drops it.
+    void StopStages(bool keepWritten);
 
     const CString m_finalPath;
     const Placement m_placement;
     const COleDateTime m_announcedTime;
     const unsigned long long m_announcedLength;
     unsigned long long m_written = 0;  // the bytes a resumed file starts with
-    bool m_exceeded = false;           // data came past the announced length
+    std::atomic<bool> m_exceeded{false};  // data came past the announced length
     const bool m_keepPartial;
     const bool m_useReceivedTime;
     CString m_temporaryPath;
@@ -117,6 +126,9 @@ private:
     std::unique_ptr<Ftr_Compression_Filter> m_decompression;
     std::unique_ptr<Xfr_Length_Limit> m_limit;
     Ftr_PushFilter* m_head;  // where received blocks are written
+    // The stages' threads (declared last: they end before the stages they drive go).
+    std::unique_ptr<Xfr_Write_Behind> m_writing;   // between the gathering and the file
+    std::unique_ptr<Xfr_Write_Behind> m_decoding;  // in front of the chain
 };
 
 // Where a partial file of finalPath is kept: the final name with ".partial" added.

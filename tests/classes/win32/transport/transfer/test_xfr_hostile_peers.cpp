@@ -279,6 +279,12 @@ TEST_F(XfrReceiverTest, DataBeyondTheAnnouncedLengthEndTheFileAsAReceiverError) 
                 EXPECT_NE(std::string::npos, RecordText(e).find("More data than the announced length"));
             });
         }
+        // The data are measured behind the thread that hands them: the last blocks may all be
+        // handed before the excess is found, which then comes out of the file's end block.
+        if (!refused)
+            refused = ThrowsKindOf<Exc_Exception>([&] { End(3); }, [](Exc_Exception& e) {
+                EXPECT_NE(std::string::npos, RecordText(e).find("More data than the announced length"));
+            });
         EXPECT_TRUE(refused) << "the data went past the announced 10 bytes";
         EXPECT_TRUE(Receiver().HasEnded());
         EXPECT_EQ(10, Receiver().GetFinalStatus());

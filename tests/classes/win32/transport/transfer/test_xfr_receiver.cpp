@@ -215,7 +215,12 @@ TEST_F(XfrReceiverTest, AnInterruptedFileIsKeptForAResumeOnlyWhenTheSettingsSayS
          [&] {
              Request_FileExchange_Data block(Request_FileExchange_Data::DataBlock);
              block.SetData(bytes.data() + 8192, 4096);
-             EXPECT_TRUE(ThrowsOwn<Exc_Virus_Found>([&] { Hand(block); }));
+             // Scanned behind the thread that hands the blocks: the virus comes out of the
+             // block that carries it or of the file's next request.
+             EXPECT_TRUE(ThrowsOwn<Exc_Virus_Found>([&] {
+                 Hand(block);
+                 End(3);
+             }));
          },
          13, "reply 2 | end 13", false},
     };
