@@ -71,11 +71,12 @@ bool Thd_Kestravon::Start(bool show) {
         m_entry = *table.findByName(m_entryKey);
         m_entryKey = m_entry.getName();
         SetName(m_entryKey);
-        // A copy that ended while connected left its mark.
-        if (m_entry.isConnected()) {
-            m_entry.setConnected(false);
-            table.Update(&m_entry);
-        }
+    }
+    // A copy that ended while connected left its mark; a call answer mode accepted for the
+    // entry, whose window this may be, marked it for itself.
+    if (m_entry.isConnected()) {
+        m_entry.setConnected(false);
+        ClearStoredConnectedMarkUnlessCallsComing();
     }
     return CreateThread(true) != FALSE;
 }
@@ -158,8 +159,7 @@ BOOL Thd_Kestravon::IsIdleMessage(MSG* pMsg) {
 
 int Thd_Kestravon::ExitInstance() {
     try {
-        Osc_Lock lock(Entry_RecordLock());
-        ClearStoredConnectedMark();
+        ClearStoredConnectedMarkUnlessCallsComing();
     } catch (CException* e) {
         if (auto* own = dynamic_cast<Exc_Exception*>(e)) {
             if (Exc_Exception::IsLogging()) own->LogCatch(__FILE__, __LINE__);
@@ -200,6 +200,15 @@ void Thd_Kestravon::EndCallsNotTakenOver() {
             e->Delete();
         }
     }
+}
+
+void Thd_Kestravon::ClearStoredConnectedMarkUnlessCallsComing() {
+    // The table of calls coming is held first, as a window that closes holds it: a call
+    // accepted meanwhile marks the entry only after the mark was cleared here.
+    Cnt_Call_Receiver::RunUnlessCallsComing(m_entryKey, [this] {
+        Osc_Lock lock(Entry_RecordLock());
+        ClearStoredConnectedMark();
+    });
 }
 
 void Thd_Kestravon::ClearStoredConnectedMark() {

@@ -116,6 +116,9 @@ public:
 private:
     // The connected mark of the stored entry cleared (under the entry lock).
     void ClearStoredConnectedMark();
+    // The same, unless a call answer mode accepted for the entry is coming: that call marked
+    // the entry, and its window (this one or the next) clears the mark when the call ends.
+    void ClearStoredConnectedMarkUnlessCallsComing();
     // The hand-offs of take-overs posted to the frame and never handled end their calls.
     void EndCallsNotTakenOver();
 

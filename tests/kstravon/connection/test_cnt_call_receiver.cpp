@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "classes/base/exc_logic.h"
 #include "connection/cnt_call_receiver.h"
 #include "connection/cnt_entry_window.h"
 #include "connection/cnt_kv.h"
@@ -192,6 +193,65 @@ TEST_F(CallReceiver, AWindowStaysWhileACallAcceptedForItsEntryIsComing) {
     Cnt_Call_Receiver starterless(nullptr);
     EXPECT_FALSE(starterless.acceptCall("Bob"));
     EXPECT_EQ(0, Cnt_Call_Receiver::CallsComing("Bob"));
+}
+
+// A known caller's call is begun without waiting for its window: the start runs on the side
+// and the call counts as coming at once (the entry's window counts as running for the next
+// caller of the entry); asked, the start says whether the frame came up. A window that did not
+// start (its starter failed or threw) leaves the call counted until it is cancelled.
+TEST_F(CallReceiver, ACallBegunWithoutWaitingForItsWindowStartsTheWindowOnTheSide) {
+    HANDLE frameMayCome = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::unique_ptr<Entry_Frame_Window> window;
+    Cnt_Call_Receiver receiver([&](const CString&) {
+        // The window's thread makes its frame a while after its start: here the test makes it.
+        return ::WaitForSingleObject(frameMayCome, 10000) == WAIT_OBJECT_0;
+    });
+    const DWORD began = ::GetTickCount();
+    std::unique_ptr<Cnv_Window_Start> start = receiver.beginCall(kFramedEntry);
+    EXPECT_LT(::GetTickCount() - began, 5000u) << "the call waited for the window";
+    ASSERT_TRUE(start);
+    EXPECT_EQ(1, Cnt_Call_Receiver::CallsComing(kFramedEntry));
+    EXPECT_EQ(nullptr, Cnt_Call_Receiver::FindEntryFrame(kFramedEntry));
+    EXPECT_TRUE(receiver.isEntryWindowRunning(kFramedEntry)) << "a window starting for a call is that call's";
+    window.reset(new Entry_Frame_Window);
+    ::SetEvent(frameMayCome);
+    EXPECT_TRUE(start->Wait());
+    receiver.cancelCall(kFramedEntry);
+    EXPECT_EQ(0, Cnt_Call_Receiver::CallsComing(kFramedEntry));
+    // A frame that is up needs no start.
+    int starts = 0;
+    Cnt_Call_Receiver counting([&](const CString&) { return ++starts > 0; });
+    start = counting.beginCall(kFramedEntry);
+    ASSERT_TRUE(start);
+    EXPECT_TRUE(start->Wait());
+    EXPECT_EQ(0, starts);
+    counting.cancelCall(kFramedEntry);
+    window.reset();
+    ::CloseHandle(frameMayCome);
+
+    struct Case {
+        const char* what;
+        Cnt_Call_Receiver::Entry_Window_Starter starter;
+    } failing[] = {
+        {"the starter fails", [](const CString&) { return false; }},
+        {"the starter says up, but no frame came", [](const CString&) { return true; }},
+        {"the starter throws",
+         [](const CString&) -> bool { EXC_THROW(new Exc_Invalid_State("test", "The entry went meanwhile.")); }},
+    };
+    for (const Case& c : failing) {
+        SCOPED_TRACE(c.what);
+        Cnt_Call_Receiver failingReceiver(c.starter);
+        std::unique_ptr<Cnv_Window_Start> failed = failingReceiver.beginCall(kFramedEntry);
+        ASSERT_TRUE(failed);
+        EXPECT_FALSE(failed->Wait());
+        EXPECT_EQ(1, Cnt_Call_Receiver::CallsComing(kFramedEntry)) << "until the call is cancelled";
+        failingReceiver.cancelCall(kFramedEntry);
+        EXPECT_EQ(0, Cnt_Call_Receiver::CallsComing(kFramedEntry));
+    }
+    // No starter, no frame: nothing to begin, nothing counted.
+    Cnt_Call_Receiver starterless(nullptr);
+    EXPECT_FALSE(starterless.beginCall(kFramedEntry));
+    EXPECT_EQ(0, Cnt_Call_Receiver::CallsComing(kFramedEntry));
 }
 
 TEST(CallReceiverPeer, DISABLED_ShowsAForeignEntryFrame) {

@@ -19,6 +19,7 @@
 #include "classes/win32/base/thd_mngr.h"
 #include "classes/win32/tasks/deploy_task.h"
 #include "commands/cmd_entry_sheet.h"
+#include "connection/cnt_call_receiver.h"
 #include "connection/cnt_kv.h"
 #include "connection_test_support.h"
 #include "conversations/utl_hand_off.h"
@@ -155,6 +156,45 @@ TEST_F(EntryWindow, ACommandPostedToAClosedWindowFailsInsteadOfReachingItsFrame)
     ::PostMessageA(ann, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(ann); }));
     EXPECT_FALSE(::PostMessageA(ann, KestravonMainFrame::kConnectionCommandMessage, 0, 0));
+}
+
+// A connected mark left by a copy that ended on a call goes when the entry's window starts and
+// when it ends; a call answer mode accepted for the entry, still on its way to a window, marked
+// the entry for itself, and its mark stays through a window's start and end.
+TEST_F(EntryWindow, AStaleConnectedMarkGoesButTheMarkOfACallComingStays) {
+    const auto mark = [](bool connected) {
+        Aps_Kestravon_Entry_Container table;
+        Aps_Kestravon_Entry ann(*table.findByName("Ann"));
+        ann.setConnected(connected);
+        table.Update(&ann);
+    };
+    const auto marked = [] {
+        Aps_Kestravon_Entry_Container table;
+        return table.findByName("Ann")->isConnected();
+    };
+    for (bool callComing : {false, true}) {
+        SCOPED_TRACE(callComing ? "a call coming" : "no call coming");
+        mark(true);
+        // A call whose window is still to come: its start (here one that fails) is over, the
+        // call not yet handed over or cancelled.
+        Cnt_Call_Receiver receiver([](const CString&) { return false; });
+        std::unique_ptr<Cnv_Window_Start> call;
+        if (callComing) {
+            call = receiver.beginCall("Ann");
+            ASSERT_TRUE(call);
+            EXPECT_FALSE(call->Wait());
+        }
+        HWND ann = Open("Ann");
+        ASSERT_NE(nullptr, ann);
+        EXPECT_EQ(callComing, marked()) << "once the window started";
+        mark(true);
+        ::PostMessageA(ann, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(WaitUntil([] { return !ThreadRuns("Ann"); }));
+        EXPECT_EQ(callComing, marked()) << "once the window ended";
+        if (callComing) receiver.cancelCall("Ann");
+        EXPECT_EQ(0, Cnt_Call_Receiver::CallsComing("Ann"));
+    }
+    mark(false);
 }
 
 TEST_F(EntryWindow, HoldsAnswerModesReferenceAndClosingLeavesAnswerModeListening) {
