@@ -37,8 +37,9 @@ public:
     // call accepted meanwhile then finds the window gone and gets the entry's next one.
     static bool CloseUnlessCallsComing(const CString& entryName, const std::function<void()>& close);
     // Runs run while no call is coming for the entry, holding off new ones until it has
-    // returned; false, without running it, while one is coming. The stored mark of being on a
-    // call is cleared so by a window thread: a call accepted for the entry marks it for itself.
+    // returned; false, without running it, while one is coming. A starting window thread
+    // clears a stale mark of being on a call so: a call accepted for the entry marks it for
+    // itself.
     static bool RunUnlessCallsComing(const CString& entryName, const std::function<void()>& run);
     static int CallsComing(const CString& entryName);
     // The entry's window has taken a call handed to it (or ended it): it is no longer coming.

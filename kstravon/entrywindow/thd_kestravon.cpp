@@ -159,7 +159,8 @@ BOOL Thd_Kestravon::IsIdleMessage(MSG* pMsg) {
 
 int Thd_Kestravon::ExitInstance() {
     try {
-        ClearStoredConnectedMarkUnlessCallsComing();
+        Osc_Lock lock(Entry_RecordLock());
+        ClearStoredConnectedMark();
     } catch (CException* e) {
         if (auto* own = dynamic_cast<Exc_Exception*>(e)) {
             if (Exc_Exception::IsLogging()) own->LogCatch(__FILE__, __LINE__);

@@ -116,8 +116,8 @@ public:
 private:
     // The connected mark of the stored entry cleared (under the entry lock).
     void ClearStoredConnectedMark();
-    // The same, unless a call answer mode accepted for the entry is coming: that call marked
-    // the entry, and its window (this one or the next) clears the mark when the call ends.
+    // The same at the thread's start, unless a call answer mode accepted for the entry is
+    // coming: that call marked the entry for itself while this window starts for it.
     void ClearStoredConnectedMarkUnlessCallsComing();
     // The hand-offs of take-overs posted to the frame and never handled end their calls.
     void EndCallsNotTakenOver();

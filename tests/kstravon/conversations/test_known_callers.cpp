@@ -102,9 +102,11 @@ TEST_F(KnownCallers, AnswerModeProvesAKnownCallerBeforeItsWindowIsUp) {
         Scripted_Peer peer(steps);
         ASSERT_TRUE(peer.Connect(listener.Port()));
         Recording_Receiver receiver;
-        // The peer's script ends with this side's proof.
+        // The peer's script ends with this side's proof: it has ended when the window is first
+        // asked about.
         std::string proofWhenAsked = "not asked";
         receiver.whenWindowAsked = [&] {
+            if (receiver.windowsAsked > 1) return;
             const ::testing::AssertionResult verdict = peer.Verdict(10000);
             proofWhenAsked = verdict ? "proven" : verdict.message();
         };

@@ -158,9 +158,10 @@ TEST_F(EntryWindow, ACommandPostedToAClosedWindowFailsInsteadOfReachingItsFrame)
     EXPECT_FALSE(::PostMessageA(ann, KestravonMainFrame::kConnectionCommandMessage, 0, 0));
 }
 
-// A connected mark left by a copy that ended on a call goes when the entry's window starts and
-// when it ends; a call answer mode accepted for the entry, still on its way to a window, marked
-// the entry for itself, and its mark stays through a window's start and end.
+// A connected mark left by a copy that ended on a call goes when the entry's window starts; a
+// call answer mode accepted for the entry, still on its way to a window, marked the entry for
+// itself, and its mark stays through the start of the window that takes it. The window's end
+// clears the mark either way.
 TEST_F(EntryWindow, AStaleConnectedMarkGoesButTheMarkOfACallComingStays) {
     const auto mark = [](bool connected) {
         Aps_Kestravon_Entry_Container table;
@@ -190,11 +191,10 @@ TEST_F(EntryWindow, AStaleConnectedMarkGoesButTheMarkOfACallComingStays) {
         mark(true);
         ::PostMessageA(ann, WM_CLOSE, 0, 0);
         ASSERT_TRUE(WaitUntil([] { return !ThreadRuns("Ann"); }));
-        EXPECT_EQ(callComing, marked()) << "once the window ended";
+        EXPECT_FALSE(marked()) << "once the window ended";
         if (callComing) receiver.cancelCall("Ann");
         EXPECT_EQ(0, Cnt_Call_Receiver::CallsComing("Ann"));
     }
-    mark(false);
 }
 
 TEST_F(EntryWindow, HoldsAnswerModesReferenceAndClosingLeavesAnswerModeListening) {
