@@ -11,10 +11,9 @@
 
 #include "auth_wire.h"
 #include "connection_ends.h"
-#include "conversations/cnv_window_start.h"
 #include "conversation_test_support.h"
 #include "conversations/cnv_settings.h"
-#include "conversations/cnv_timeouts.h"
+#include "conversations/cnv_window_start.h"
 #include "entries/aps_kestravon_entry_container.h"
 
 namespace kv_test {
@@ -89,13 +88,16 @@ TEST_F(KnownCallers, AnswerModeProvesAKnownCallerBeforeItsWindowIsUp) {
         const int method = c.security.getAuthenticationMethod();
         Peer_Steps steps = KnownCallerOpening(method, method);
         switch (method) {
-        case Aps_Security::UniqueName: steps.Send(WireBuffer(kCallerProofName)).Expect(WireBuffer(kAnswererProofName)); break;
+        case Aps_Security::UniqueName:
+            steps.Send(WireBuffer(kCallerProofName)).Expect(WireBuffer(kAnswererProofName));
+            break;
         case Aps_Security::SimplePassword:
             steps.Send(WireBuffer(InvertedToken("open sesame"))).Expect(WireBuffer(InvertedToken("open sesame")));
             break;
         default:
             steps.Rc4FromMd5("k1", password).Rc4FromMd5("k2", password + Utf16("&@~^?"));
-            steps.Send("(12 ,").SendRc4("k1", kCallerProofName).Send(")").Expect("(12 ,").ExpectRc4("k2", kAnswererProofName).Expect(")");
+            steps.Send("(12 ,").SendRc4("k1", kCallerProofName).Send(")");
+            steps.Expect("(12 ,").ExpectRc4("k2", kAnswererProofName).Expect(")");
             break;
         }
         Loopback_Listener listener;
@@ -140,8 +142,8 @@ TEST_F(KnownCallers, AKnownCallerThatFailsItsProofIsRefusedAndChangesNothing) {
         std::string proof;     // the caller's proof item ("": none)
         std::string answered;  // this side's answer to it
     } cases[] = {
-        {"a wrong password", SecurityWith(Aps_Security::SimplePassword, "open sesame"), Plain, 1, WireBuffer(InvertedToken("wrong")),
-         "(0 ,)"},
+        {"a wrong password", SecurityWith(Aps_Security::SimplePassword, "open sesame"), Plain, 1,
+         WireBuffer(InvertedToken("wrong")), "(0 ,)"},
         {"the entry has no password", SecurityWith(Aps_Security::SimplePassword, ""), Plain, 1, "(0 ,)", "(0 ,)"},
         {"the entry's password is unreadable", SecurityWith(Aps_Security::SimplePassword, "open sesame"), Unreadable, 1,
          WireBuffer(InvertedToken("open sesame")), "(0 ,)"},
