@@ -63,11 +63,11 @@ class Relay:
     """Passes one connection from a port of its own to the answerer's port and notes the wall
     clock of every piece of bytes either way: [(seconds, "caller" or "answerer", count)]."""
 
-    def __init__(self, target_port):
+    def __init__(self, target_port, port=0):
         self.target_port = target_port
         self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        self.listener.bind(("127.0.0.1", 0))
+        self.listener.bind(("127.0.0.1", port))
         self.listener.listen(1)
         self.port = self.listener.getsockname()[1]
         self.accepted_at = None
@@ -228,16 +228,15 @@ class Bench:
     def __init__(self, build, program, method):
         self.delivery, calls = import_harness(build, program)
         pair = self.pair = self.delivery.pair
-        self.port = pair.free_port()
+        self.port = self.answer_port = pair.free_port_a_user_can_type()
         self.posted_at = None
-        self.answerer = pair.Copy("answerer", '1 Bob 0 "the caller"\n')
-        self.answerer.set_answer_port(self.port)
-        calls.know_by_unique_name(self.answerer, "Bob", pair.SETUP_ANSWERS["caller"]["UniqueName"])
+        # Both copies set up through their windows, as the tests set them up.
+        self.answerer, self.caller = pair.make_copies_side_by_side(
+            lambda: calls.answerer_knowing_the_caller('1 Bob 0 "the caller"\n', self.port),
+            lambda: pair.calling_copy('1 Ann 0 "the answerer"\n', "Ann", self.port,
+                                      pair.SETUP_ANSWERS["answerer"]["UniqueName"]))
         if method == 3:
             calls.authenticate_by_public_keys(self.answerer, "Bob", "kv-two-copies-bench-ann")
-        self.caller = pair.Copy("caller", '1 Ann 0 "the answerer"\n')
-        self.caller.call_by_permanent_address("Ann", self.port, pair.SETUP_ANSWERS["answerer"]["UniqueName"])
-        if method == 3:
             calls.authenticate_by_public_keys(self.caller, "Ann", "kv-two-copies-bench-bob")
         for copy in (self.answerer, self.caller):
             shutil.copy(os.path.join(build, "benchmarks", "two_copies_timer.exe"), os.path.join(copy.work, "timer.exe"))
@@ -308,28 +307,39 @@ class Bench:
         size = megabytes << 20
         name = "%s timeline %dM.bin" % (kind, megabytes)
         digest = write_file(os.path.join(self.outbox, name), kind, size)
-        relay = Relay(self.port)
-        unique_name = self.pair.SETUP_ANSWERS["answerer"]["UniqueName"]
+        # The relay takes the port the caller's entry calls; the answerer's user moves answer
+        # mode to another port in the options for the while, and back. (The entry is left as
+        # it is: its properties' "Advanced..." dialog, opened again once the entry has its
+        # address, says the address is missing, and its OK does not close it.)
+        moved = self.pair.free_port_a_user_can_type()
+        self.answerer.set_answer_port(moved)
+        relay = Relay(moved, self.port)
         try:
-            self.caller.call_by_permanent_address("Ann", relay.port, unique_name)
+            self.answer_port = moved
             first, _ = self.deliver(OUTBOX + "\\" + name, name, size, digest)
         finally:
-            self.caller.call_by_permanent_address("Ann", self.port, unique_name)
             relay.close()
+            self.answer_port = self.port
+            self.answerer.set_answer_port(self.port)
         if self.posted_at is None:
             return ["(the timer did not say when it posted Deliver Now)"]
         return relay.timeline(self.posted_at, first)
+
+    def forget_tasks(self):
+        """A delivery an earlier run left among the caller's tasks is not this run's."""
+        subprocess.run(["wine", "reg", "delete", "HKCU\\" + self.pair.BASE_KEY + "\\Tasks\\Ann", "/f"],
+                       env=self.caller.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
 
     def deliver(self, windows_file, name, size, digest):
         """Deliver Now of one queued file: (to first byte, to whole) in seconds."""
         pair, delivery = self.pair, self.delivery
         empty_folder(self.receive_folder)
-        # A delivery an earlier run left among the caller's tasks is not this run's.
-        subprocess.run(["wine", "reg", "delete", "HKCU\\" + pair.BASE_KEY + "\\Tasks\\Ann", "/f"], env=self.caller.env,
-                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.forget_tasks()
         try:
             self.answerer.start(["/a"])
-            if not self.answerer.window(pair.DOORMAN) or not pair.wait_for(lambda: self.port in pair.listening_ports()):
+            if not self.answerer.window(pair.DOORMAN) or not pair.wait_for(
+                    lambda: self.answer_port in pair.listening_ports()):
                 raise RuntimeError("answer mode does not listen")
             self.caller.start(["/eAnn"])
             if not self.caller.window("Kestravon_Entry:Ann"):

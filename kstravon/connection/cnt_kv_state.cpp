@@ -24,6 +24,7 @@
 #include "connection/cnt_strings.h"
 #include "connection/task_retry_dlg.h"
 #include "connection/utl_tray_status.h"
+#include "conversations/cnv_modem_packets.h"
 #include "conversations/cnv_settings.h"
 #include "conversations/utl_hand_off.h"
 #include "entries/aps_entry_name.h"
@@ -327,6 +328,8 @@ void Cnt_KV::TakeOver(Utl_HandOff* handOff) {
 
 void Cnt_KV::OnConnected() {
     try {
+        // A new caller's modem call goes on with the packet layer where answer mode left it.
+        if (!m_originating) Cnv_ResumeCallersPackets(m_comm, m_provenCaller.get());
         m_comm.Attach(this);
         m_stream.Open(&m_comm);
     } catch (Exc_Exception* e) {

@@ -14,6 +14,7 @@
 #include "conversations/cnv_proven_caller.h"
 #include "conversations/cnv_security_proof.h"
 #include "conversations/cnv_kestravon_originate.h"
+#include "conversations/cnv_modem_packets.h"
 #include "conversations/cnv_settings.h"
 #include "conversations/cnv_stream_items.h"
 #include "conversations/cnv_strings.h"
@@ -191,14 +192,6 @@ int Cnv_Doorman_Load_Application::findEntry(CString& entryName, Aps_Security& re
         entry.setName(caller);
         entry.setUniqueName(caller);
         entry.setFillFromCaller(true);
-        // A modem call's line gets a packet layer of its own in the entry's window, and a call
-        // whose authentication answer mode opened on its own layer does not connect: over a
-        // modem the window opens authentication, and the new entry is stored first.
-        if (answer.handOff().GetKind() == Utl_HandOff::ModemCall) {
-            Aps_Kestravon_Entry_Container phonebook;
-            entryName = phonebook.insertUnderFreeName(&entry);
-            return entryName.IsEmpty() ? Cnv_Strings::kCannotCreateEntry : 0;
-        }
         m_newEntry = entry;
     } catch (Exc_Exception* e) {
         EXC_END(e);
@@ -212,6 +205,12 @@ Security_Info_Exchange Cnv_Doorman_Load_Application::openAuthentication(const ch
     Cnv_Doorman_Answer& answer = conversation();
     Stm_Communicator& stream = *getStream();
     Cnv_Items::WriteInt(stream, 0);
+    // Over a modem the caller restarts its packet layer once it has read the handshake's
+    // success: so does this side, before authentication opens.
+    if (answer.handOff().GetKind() == Utl_HandOff::ModemCall) {
+        if (!Cnv_Items::Flush(stream)) Cnv_ThrowCommunicationError(where);
+        Cnv_RestartPacketsAfterResult(answer.comm(), Cnv_CurrentTimeouts().answerFlushMs);
+    }
     // Authentication's opening, the answering side's part: its version first, then the
     // caller's version and record.
     Cnv_Items::WriteInt(stream, Cnv_Authenticate::LocalVersion());
@@ -337,6 +336,13 @@ void Cnv_Doorman_Load_Application::admitNewCaller() {
     if (caller.method != method) answerRecordAndEnd(security, true, where);
     // Nor for a caller that fails the proof (a wrong password, another name or key).
     std::shared_ptr<Cnv_Proven_Caller> proven = prove(security, caller, where);
+    // Over a modem the window's packet layer goes on from where this side's stands; a caller
+    // that does not acknowledge the proof in time is not stored either.
+    if (answer.handOff().GetKind() == Utl_HandOff::ModemCall) {
+        getStream()->Close();
+        if (!Cnv_KeepPacketsWithCaller(answer.comm(), *proven, Cnv_CurrentTimeouts().answerFlushMs))
+            Cnv_ThrowCommunicationError(where);
+    }
     const CString entryName = storeNewCaller();
     if (entryName.IsEmpty()) Cnv_ThrowCommunicationError(where);
     // From here the connection belongs to the hand-off alone.

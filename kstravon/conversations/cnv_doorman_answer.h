@@ -20,9 +20,10 @@
 // call ends with nothing stored and no entry window started. Only a caller that proved itself
 // has its entry stored (with a key the proof trusted) and its window started; that window's
 // authentication goes on with the user information, and with encryption on, with the keys the
-// hand-off carries (cnv_proven_caller.h). A new caller over a modem line is stored first and its
-// window runs authentication: both sides restart the line's packet layer after the handshake,
-// and the window's Comm starts its own, so authentication over a modem runs on the window's.
+// hand-off carries (cnv_proven_caller.h). Over a modem line this side restarts its packet layer
+// where the caller restarts its own (after the handshake's success), and the proof carries
+// where the layer stood when this side let go of the line, for the window's layer to go on
+// from (cnv_modem_packets.h).
 //
 // A known caller over a socket does not wait for its entry's window either: the window starts
 // on the side (Cnv_Call_Receiver::beginCall) while answer mode answers success and runs
@@ -31,7 +32,7 @@
 // caller that fails (refused, another method, a wrong or unreadable password, another name or
 // key) changes nothing, and the window started for the call hears that the call ended and
 // closes; a window that did not start ends the call. A known caller over a modem is answered
-// once its window is up, which then runs authentication.
+// once its window is up, which then starts its own packet layer and runs authentication.
 #pragma once
 
 #include <memory>

@@ -5,9 +5,15 @@
 // with the exchange of user information.
 #pragma once
 
+#include <optional>
+
+#include "classes/transport/device/comm_packet_state.h"
 #include "classes/win32/transport/crypt/crypt_key_set.h"
 
 struct Cnv_Proven_Caller {
     // The sending and receiving keys with encryption on; empty otherwise.
     Crypt_Key_Set keys;
+    // Over a modem line: where answer mode's packet layer stood when it let go of the line
+    // (cnv_modem_packets.h); the window's layer goes on from there. None over a socket.
+    std::optional<Comm_Packet_State> packets;
 };

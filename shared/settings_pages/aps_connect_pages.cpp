@@ -700,6 +700,10 @@ bool Aps_Connect_Pages::checkUniqueName() {
 }
 
 BOOL Aps_Connect_Pages::onMessage(CWnd*, UINT controlId) {
+    // A check the page posted as its field lost the focus may arrive while a dialog of the
+    // page's own (Advanced...) hosts the settings: that dialog has no such field, and its
+    // empty text is not the user's. The page checks the field again on its OK.
+    if (!controlOf(controlId)) return TRUE;
     if (controlId == IDC_APS_UNIQUE_NAME) return checkUniqueName();
     if (context() == NewEntryWizard || context() == NewEntryDefaults) return TRUE;
     const Aps_Connect_Settings& r = record();

@@ -45,7 +45,6 @@
 //     a line: four blanks, the name ("(Default)" for the unnamed one), four blanks, the type,
 //     four blanks, the data (texts in UTF-8, numbers as "0x" and hexadecimal digits, other data
 //     two hexadecimal digits a byte); exit code 1 when there is no such key
-//   reg-set-binary KEY NAME HEX: the current user's KEY gets the binary value NAME
 //   serve: runs the commands read from its input, one a line, the command and its arguments
 //     separated by tabs; after what a command printed comes a line break, then "\x1e" and the
 //     command's exit code on a line of their own; ends with its input. One probe process then
@@ -176,20 +175,6 @@ int RegQuery(const char* keyName) {
     }
     ::RegCloseKey(key);
     return 0;
-}
-
-std::string FromHex(const char* hex);
-
-int RegSetBinary(const char* keyName, const char* valueName, const char* hex) {
-    HKEY key;
-    if (::RegCreateKeyExA(HKEY_CURRENT_USER, keyName, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS)
-        return 1;
-    const std::string bytes = FromHex(hex);
-    const LONG result = ::RegSetValueExA(key, valueName, 0, REG_BINARY, reinterpret_cast<const BYTE*>(bytes.data()),
-                                         static_cast<DWORD>(bytes.size()));
-    ::RegCloseKey(key);
-    return result == ERROR_SUCCESS ? 0 : 1;
 }
 
 bool ListeningSemaphoreExists() {
@@ -926,7 +911,22 @@ int Counts(const char* window) {
 
 int RunCommand(int argc, char** argv);
 
-// The commands of one probe process kept running: see "serve" at the head of the file.
+// One served command, run on a thread of its own.
+struct Served_Command {
+    std::vector<char*> args;
+    int code = 1;
+};
+
+DWORD WINAPI RunServedCommand(void* parameter) {
+    auto* command = static_cast<Served_Command*>(parameter);
+    command->code = RunCommand(static_cast<int>(command->args.size()) - 1, command->args.data());
+    return 0;
+}
+
+// The commands of one probe process kept running: see "serve" at the head of the file. Each
+// runs on a new thread: Wine gives a thread its desktop window once, at its first need, and a
+// probe that started while the prefix's desktop was still being made kept a desktop window
+// that was replaced, and saw none of the program's windows for the rest of its life.
 int Serve() {
     std::string line;
     for (int c = std::getchar(); c != EOF; c = std::getchar()) {
@@ -951,7 +951,19 @@ int Serve() {
                           command == "drop" || command == "drop-on";
         g_button = IDOK;
         g_messageBoxesOnly = false;
-        const int code = held ? 2 : RunCommand(static_cast<int>(args.size()) - 1, args.data());
+        int code = 2;
+        if (!held) {
+            Served_Command served;
+            served.args = args;
+            HANDLE thread = ::CreateThread(nullptr, 0, RunServedCommand, &served, 0, nullptr);
+            if (thread) {
+                ::WaitForSingleObject(thread, INFINITE);
+                ::CloseHandle(thread);
+                code = served.code;
+            } else {
+                code = RunCommand(static_cast<int>(args.size()) - 1, args.data());
+            }
+        }
         std::printf("\n\x1e%d\n", code);
         std::fflush(stdout);
     }
@@ -992,7 +1004,6 @@ int RunCommand(int argc, char** argv) {
     }
     if (argc >= 2 && std::strcmp(argv[1], "listening") == 0) return ListeningSemaphoreExists() ? 0 : 1;
     if (argc >= 3 && std::strcmp(argv[1], "reg-query") == 0) return RegQuery(argv[2]);
-    if (argc >= 5 && std::strcmp(argv[1], "reg-set-binary") == 0) return RegSetBinary(argv[2], argv[3], argv[4]);
     if (argc >= 3 && (std::strcmp(argv[1], "close-box") == 0 || std::strcmp(argv[1], "message-box") == 0)) {
         g_messageBoxesOnly = std::strcmp(argv[1], "message-box") == 0;
         if (argc >= 4) g_button = static_cast<WPARAM>(std::atoi(argv[3]));

@@ -5,14 +5,18 @@
 
 Each prefix is a copy of the build's test prefix with the program installed in it and its
 registry seeded as the first-run import leaves it (the installer's answers and an entries
-list, imported by a "/r" start). The answering copy listens on a free loopback port of its
-own. One pair of prefixes serves every case that leaves both copies ended; pictures are taken
-under Xvfb in prefixes of their own.
+list, imported by a "/r" start). From there each copy is set up as its user would, through
+its windows, and the registry is only read back: the answering copy's user gives a free
+loopback port in the options (calls are waited for on it), the calling copy's user gives the
+entry of the other copy its address, port and unique name in the entry's properties. One pair
+of prefixes serves every case that leaves both copies ended; pictures are taken under Xvfb in
+prefixes of their own.
 """
 
 import concurrent.futures
 import os
 import queue
+import random
 import re
 import shutil
 import socket
@@ -35,6 +39,27 @@ WM_CLOSE = 0x10
 CONNECTION_COMMAND = 0x502
 DIAL = 0
 DISCONNECT_REQUEST = 0x503
+WM_COMMAND = 0x111
+IDOK, IDCANCEL = 1, 2
+PSM_SETCURSEL = 0x400 + 101
+HIGHEST_PORT = 32767  # the highest the settings' TCP port fields take
+# The windows a user sets the copies up through: the phonebook's options sheet, whose answer
+# page's "Advanced..." dialog holds the port calls are waited for on; an entry's window, whose
+# Properties sheet's "Address and Phone" page holds the other person's unique name and how to
+# reach the other PC, and its "Advanced..." dialog the TCP port called.
+PHONEBOOK = "KestravonPhonebookFrameClass"
+HOW_TO_BEGIN = "title:How to Begin"
+PHONEBOOK_OPTIONS = 40036
+OPTIONS_SHEET = "title:Kestravon+ Options"
+ANSWER_VIA_PAGE = 4
+ADVANCED_ANSWER = 15050
+ADVANCED_ANSWER_DIALOG = "title:Advanced Answer Via Setup"
+ENTRY_PROPERTIES = 40032
+ADDRESS_PAGE = 1
+UNIQUE_NAME, PERMANENT_ADDRESS, ADDRESS = 15388, 15227, 15228
+ADVANCED_ADDRESS = 15024
+ADVANCED_ADDRESS_DIALOG = "title:Advanced Address and Phone Setup"
+TCP_PORT = 15338
 SETUP_ANSWERS = {
     # Answers by TCP/IP ("B"), on the permanent network ("C"), without a directory server.
     "answerer": {"Name": "Ann Answerer", "UniqueName": "ann.answers", "AnswerType": "B", "AnswerHow": "C",
@@ -48,6 +73,22 @@ def free_port():
     with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
         s.bind(("127.0.0.1", 0))
         return s.getsockname()[1]
+
+
+def free_port_a_user_can_type():
+    """A free loopback port the settings' TCP port fields take (they run to 32767): tried at
+    random above the well-known ones, below the range the system hands out by itself."""
+    rng = random.Random()
+    for _ in range(200):
+        port = rng.randint(20000, HIGHEST_PORT)
+        with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
+            try:
+                s.bind(("127.0.0.1", port))
+            except OSError:
+                continue
+        if port not in listening_ports():
+            return port
+    raise RuntimeError("no free port up to %d" % HIGHEST_PORT)
 
 
 def listening_ports():
@@ -64,20 +105,6 @@ def listening_ports():
         except OSError:
             pass
     return ports
-
-
-def reg_add_binary(env, key, name, data):
-    """Writes a binary value into the copy's registry (env: its environment; the copy has read
-    its registry before, which kept its server). A "wine reg" started while the prefix's server
-    is still ending the copy's last process sometimes fails at once: it is tried again."""
-    command = ["wine", "reg", "add", "HKCU\\" + key, "/v", name, "/t", "REG_BINARY", "/d", data.hex(), "/f"]
-    for attempt in range(3):
-        result = subprocess.run(command, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
-        if result.returncode == 0:
-            return
-        time.sleep(1)
-    raise subprocess.CalledProcessError(result.returncode, command)
 
 
 def wait_for(condition, seconds=30):
@@ -132,11 +159,12 @@ class Copy(program.Prefix):
     SERVED_COMMANDS = frozenset((
         "wait-window", "wait-gone", "post", "send", "listening", "close-box", "message-box", "windows",
         "entry-windows", "chat-type", "chat-state", "chat-history", "control-text", "set-text", "click",
-        "button-state", "status-panes", "list-view", "reg-query", "reg-set-binary"))
+        "button-state", "status-panes", "list-view", "reg-query"))
 
     def __init__(self, role, entries=""):
         super().__init__()
         self.role = role
+        self.empty_phonebook = not entries.strip()
         forget_program_state(self.path)
         lines = "".join('"%s"="%s"\n' % (name, value) for name, value in SETUP_ANSWERS[role].items())
         self.import_reg("[HKEY_CURRENT_USER\\" + program.SETUP_KEY + "]\n" + lines)
@@ -170,50 +198,121 @@ class Copy(program.Prefix):
                 values[m.group(1)] = (m.group(2), m.group(3))
         return values
 
-    def set_binary(self, key, name, data):
-        """Writes a binary value into the copy's registry."""
-        if key.isascii() and name.isascii() and self.probe("reg-set-binary", key, name, data.hex())[0] == 0:
-            return
-        reg_add_binary(self.env, key, name, data)
+    def binary_records(self, key):
+        """The texts of the key's binary values (the program's stored records)."""
+        return [bytes.fromhex(data).decode("latin-1") for kind, data in self.query(key).values() if kind == "REG_BINARY"]
+
+    # ---- Set up through the windows -------------------------------------------------------
+    # As a user sets the program up: the registry is read back, never written. Each step is
+    # required; a step that fails names the windows shown.
+
+    def require(self, condition, what):
+        if not condition:
+            # The windows shown, and the message box among them (answered with OK to read it).
+            raise AssertionError("%s's copy: %s; windows shown: %r; a box says: %r" % (
+                self.role, what, self.probe("windows")[1], self.probe("message-box", "500")[1]))
+
+    def click(self, window, control):
+        self.require(self.probe("click", window, str(control))[0] == 0, "%s: %d clicked" % (window, control))
+
+    def type_into(self, window, control, text):
+        self.require(self.probe("set-text", window, str(control), text.encode("latin-1").hex())[0] == 0,
+                     "%s: %r typed into %d" % (window, text, control))
+
+    def button(self, window, control):
+        """(checked, visible, enabled) of a button of the window, or None while it is not there."""
+        code, text = self.probe("button-state", window, str(control))
+        return tuple(int(v) for v in text.split()) if code == 0 and len(text.split()) == 3 else None
+
+    def await_button(self, window, control, what, condition=lambda checked, visible, enabled: visible and enabled):
+        self.require(wait_for(lambda: (lambda s: s is not None and condition(*s))(self.button(window, control)), 60),
+                     "%s (%d is %r)" % (what, control, self.button(window, control)))
+
+    def close_with(self, window, button, what):
+        self.click(window, button)
+        self.require(self.gone(window), what)
 
     def set_answer_port(self, port):
-        """The answer settings' socket part ("< 1 >port ,host") listens on the port."""
-        values = self.query(ANSWER_SETTINGS_KEY)
-        changed = 0
-        for name, (kind, data) in values.items():
-            if kind != "REG_BINARY":
-                continue
-            text = bytes.fromhex(data).decode("latin-1")
-            patched, count = re.subn(r"\)< 1 >\d+ ,", ")< 1 >%d ," % port, text, count=1)
-            if not count:
-                continue
-            self.set_binary(ANSWER_SETTINGS_KEY, name, patched.encode("latin-1"))
-            changed += 1
-        if changed != 1:
-            raise RuntimeError("no answer settings record to give the port: %r" % values)
+        """The user opens the phonebook (a second start hands "/b" to a copy that runs), and in
+        its options sheet the answer page's "Advanced..." dialog: calls are to be waited for on
+        the port; OK, OK, and the phonebook is closed. The answer settings as stored are read
+        back: their socket part ("< 1 >port ,host") holds the port."""
+        began = time.monotonic()
+        opened = self.start(["/b"])
+        self.require(self.window(PHONEBOOK), "the phonebook opens")
+        if self.empty_phonebook:
+            # An empty phonebook says how to begin first.
+            self.require(self.window(HOW_TO_BEGIN, 60), "the empty phonebook says how to begin")
+            self.close_with(HOW_TO_BEGIN, IDOK, "the box closes with OK")
+        self.require(self.post(PHONEBOOK, WM_COMMAND, PHONEBOOK_OPTIONS), "the phonebook takes Options")
+        self.require(self.window(OPTIONS_SHEET, 60), "the options sheet opens")
+        self.require(self.probe("send", OPTIONS_SHEET, str(PSM_SETCURSEL), str(ANSWER_VIA_PAGE))[0] == 0,
+                     "the options sheet shows its answer page")
+        self.await_button(OPTIONS_SHEET, ADVANCED_ANSWER, "the answer page offers Advanced...")
+        self.click(OPTIONS_SHEET, ADVANCED_ANSWER)
+        self.require(self.window(ADVANCED_ANSWER_DIALOG, 60), "the advanced answer dialog opens")
+        self.type_into(ADVANCED_ANSWER_DIALOG, TCP_PORT, str(port))
+        self.close_with(ADVANCED_ANSWER_DIALOG, IDOK, "the port is taken")
+        self.close_with(OPTIONS_SHEET, IDOK, "the options sheet closes with OK")
+        self.require(self.post(PHONEBOOK, WM_CLOSE), "the phonebook takes its close")
+        self.require(self.gone(PHONEBOOK), "the phonebook closes")
+        self.require(program.wait_exit(opened, 60) == 0, "the start that opened the phonebook ends")
+
+        if not wait_for(lambda: any(")< 1 >%d ," % port in record
+                                    for record in self.binary_records(ANSWER_SETTINGS_KEY)), 30):
+            raise AssertionError("%s's copy: the answer settings as stored do not wait on port %d: %r"
+                                 % (self.role, port, self.binary_records(ANSWER_SETTINGS_KEY)))
+        print("%s's copy: the answer port set through the options in %.1f s" % (self.role, time.monotonic() - began))
+
+    def entry_connect_settings(self, entry):
+        """The entry's stored connect settings records (texts)."""
+        return self.binary_records(BASE_KEY + "\\Connect Settings Table\\" + entry)
+
+    def calls_by_permanent_address(self, entry, port, unique_name):
+        """True when the entry's stored connect settings call 127.0.0.1 on the port (any port
+        for None; type 1, a permanent address), the other person known by the unique name."""
+        host = "127.0.0.1"
+        pattern = r"< 1 >\(1 ,1 ,[^)]*\)< 1 >%s ,\(%d ,0 ,%s\)< 1 >\(%d ,0 ,%s\)" % (
+            r"\d+" if port is None else str(port), len(host), re.escape(host), len(unique_name), re.escape(unique_name))
+        records = self.entry_connect_settings(entry)
+        return len(records) == 1 and re.match(pattern, records[0]) is not None
 
     def call_by_permanent_address(self, entry, port, unique_name):
-        """The entry's connect settings call 127.0.0.1 on the port (type 1), the other person
-        known by the unique name."""
-        key = BASE_KEY + "\\Connect Settings Table\\" + entry
-        changed = 0
-        for name, (kind, data) in self.query(key).items():
-            if kind != "REG_BINARY":
-                continue
-            text = bytes.fromhex(data).decode("latin-1")
-            # (calling ,type ,answer via ,network mode ,Skiffline ,first modem) then the socket
-            # part: port ,host, then user id ,directory server.
-            head = re.match(r"< 1 >\(1 ,\d ,(\d) ,(\d) ,\d ,(\d)\)< 1 >\d+ ,\([^)]*\)< 1 >\([^)]*\) ,(\([^)]*\))", text)
-            if not head:
-                continue
-            host, user = "127.0.0.1", unique_name
-            patched = ("< 1 >(1 ,1 ,%s ,%s ,0 ,%s)< 1 >%d ,(%d ,0 ,%s)< 1 >(%d ,0 ,%s) ,%s" % (
-                head.group(1), head.group(2), head.group(3), port, len(host), host, len(user), user, head.group(4))
-                + text[head.end():])
-            self.set_binary(key, name, patched.encode("latin-1"))
-            changed += 1
-        if changed != 1:
-            raise RuntimeError("no connect settings of %s to call with" % entry)
+        """The user opens the entry's window and its Properties; on the "Address and Phone"
+        page types the other person's unique name, chooses a permanent IP address and types
+        127.0.0.1, and in the page's "Advanced..." dialog the TCP port (None: the port is left
+        as it is); OK, OK, and the window is closed. The entry's connect settings as stored are
+        read back. Needs no other window of the entry open."""
+        began = time.monotonic()
+        window = "Kestravon_Entry:" + entry
+        sheet = "title:Kestravon %s Properties" % entry
+        opened = self.start(["/e" + entry])
+        self.require(self.window(window), "the entry's window opens")
+        self.require(self.post(window, WM_COMMAND, ENTRY_PROPERTIES), "the entry's window takes Properties")
+        self.require(self.window(sheet, 60), "the entry's properties open")
+        self.require(self.probe("send", sheet, str(PSM_SETCURSEL), str(ADDRESS_PAGE))[0] == 0,
+                     "the properties show the address page")
+        self.await_button(sheet, PERMANENT_ADDRESS, "the address page offers a permanent address",
+                          lambda checked, visible, enabled: visible)
+        self.type_into(sheet, UNIQUE_NAME, unique_name)
+        self.click(sheet, PERMANENT_ADDRESS)
+        self.await_button(sheet, PERMANENT_ADDRESS, "a permanent address chosen",
+                          lambda checked, visible, enabled: checked)
+        self.type_into(sheet, ADDRESS, "127.0.0.1")
+        if port is not None:
+            self.click(sheet, ADVANCED_ADDRESS)
+            self.require(self.window(ADVANCED_ADDRESS_DIALOG, 60), "the advanced address dialog opens")
+            self.type_into(ADVANCED_ADDRESS_DIALOG, TCP_PORT, str(port))
+            self.close_with(ADVANCED_ADDRESS_DIALOG, IDOK, "the port is taken")
+        self.close_with(sheet, IDOK, "the properties close with OK")
+        self.require(self.post(window, WM_CLOSE), "the entry's window takes its close")
+        self.require(program.wait_exit(opened, 60) == 0, "the program ends with the entry's window")
+        if not wait_for(lambda: self.calls_by_permanent_address(entry, port, unique_name), 30):
+            raise AssertionError("%s's copy: the connect settings of %s as stored do not call 127.0.0.1 on port %s"
+                                 " as %s: %r" % (self.role, entry, port, unique_name,
+                                                 self.entry_connect_settings(entry)))
+        print("%s's copy: %s's connect settings set through its properties in %.1f s"
+              % (self.role, entry, time.monotonic() - began))
 
     def events(self):
         """The texts of the deliveries logs ("Deliveries.Dat") anywhere on the copy's drive."""
@@ -392,20 +491,60 @@ class Tray:
             self.tip(), self.seen, "runs" if ended is None else "ended with exit code %s" % ended)
 
 
+def answering_copy(entries, port, role="answerer"):
+    """The answering copy, its user having given the port calls are waited for on in the
+    options."""
+    copy = Copy(role, entries)
+    try:
+        copy.set_answer_port(port)
+    except BaseException:
+        copy.remove()
+        raise
+    return copy
+
+
+def calling_copy(entries, entry, port, unique_name, role="caller"):
+    """The calling copy, its user having told the entry to call 127.0.0.1 on the port, the
+    other person known by the unique name."""
+    copy = Copy(role, entries)
+    try:
+        copy.call_by_permanent_address(entry, port, unique_name)
+    except BaseException:
+        copy.remove()
+        raise
+    return copy
+
+
+def make_copies_side_by_side(*makers):
+    """The copies the makers make, made at the same time; when one fails, the others made are
+    removed and the failure is raised."""
+    with concurrent.futures.ThreadPoolExecutor(len(makers)) as pool:
+        futures = [pool.submit(maker) for maker in makers]
+        concurrent.futures.wait(futures)
+    failures = [future.exception() for future in futures if future.exception()]
+    for failure in failures[1:]:
+        print("another copy failed too: %s" % failure)
+    if failures:
+        for future in futures:
+            if not future.exception():
+                future.result().remove()
+        raise failures[0]
+    return [future.result() for future in futures]
+
+
 class CopiesPair(unittest.TestCase):
     """A pair of copies shared by the cases of a class; each case ends with both copies ended."""
 
     @classmethod
     def setUpClass(cls):
-        cls.port = free_port()
-        # Both copies are made at the same time: most of the making is Wine starting in each new
-        # prefix, which waits on its own server as much as it computes.
-        with concurrent.futures.ThreadPoolExecutor(2) as pool:
-            answerer = pool.submit(Copy, "answerer", '1 Carol 0 "a second entry of the answerer"\n')
-            caller = pool.submit(Copy, "caller", '1 Ann 0 "the answerer"\n')
-            cls.answerer, cls.caller = answerer.result(), caller.result()
-        cls.answerer.set_answer_port(cls.port)
-        cls.caller.call_by_permanent_address("Ann", cls.port, SETUP_ANSWERS["answerer"]["UniqueName"])
+        cls.port = free_port_a_user_can_type()
+        # Both copies are made and set up through their windows at the same time: most of it
+        # is Wine starting in each new prefix, which waits on its own server as much as it
+        # computes.
+        cls.answerer, cls.caller = make_copies_side_by_side(
+            lambda: answering_copy('1 Carol 0 "a second entry of the answerer"\n', cls.port),
+            lambda: calling_copy('1 Ann 0 "the answerer"\n', "Ann", cls.port,
+                                 SETUP_ANSWERS["answerer"]["UniqueName"]))
 
     @classmethod
     def tearDownClass(cls):
@@ -414,7 +553,7 @@ class CopiesPair(unittest.TestCase):
 
     def tearDown(self):
         for copy in (self.answerer, self.caller):
-            copy.stop()
+            copy.end_programs()
             copy.processes.clear()
 
     def start_answer_mode(self):
@@ -442,23 +581,22 @@ class AnswererAlone(CopiesPair):
 
     @classmethod
     def setUpClass(cls):
-        cls.port = free_port()
-        cls.answerer = Copy("answerer", cls.ANSWERER_ENTRIES)
-        cls.answerer.set_answer_port(cls.port)
+        cls.port = free_port_a_user_can_type()
+        cls.answerer = answering_copy(cls.ANSWERER_ENTRIES, cls.port)
 
     @classmethod
     def tearDownClass(cls):
         cls.answerer.remove()
 
     def tearDown(self):
-        self.answerer.stop()
+        self.answerer.end_programs()
         self.answerer.processes.clear()
 
 
 class TwoCopies(CopiesPair):
-    def test_the_kept_probe_reads_and_writes_the_registry_as_wines_reg_does(self):
-        """The tests read and write the registry through the kept probe; Wine's reg is what
-        they were written against: both must see the same values."""
+    def test_the_kept_probe_reads_the_registry_as_wines_reg_does(self):
+        """The tests read the registry back through the kept probe; Wine's reg is what they
+        were written against: both must see the same values."""
         def reg_query(key):
             output = os.path.join(self.caller.work, "reg-query.txt")
             with open(output, "w") as f:
@@ -474,9 +612,13 @@ class TwoCopies(CopiesPair):
             values = self.caller.query(key)
             self.assertTrue(values, key)
             self.assertEqual(reg_query(key), values, key)
+        # Every byte value in a binary value (a key of the test's own, written by Wine's reg).
+        check = BASE_KEY + "\\Kept Probe Check"
         written = bytes(range(256))
-        self.caller.set_binary(BASE_KEY + "\\Kept Probe Check", "bytes", written)
-        self.assertEqual({"bytes": ("REG_BINARY", written.hex().upper())}, reg_query(BASE_KEY + "\\Kept Probe Check"))
+        self.caller.import_reg('[HKEY_CURRENT_USER\\%s]\n"bytes"=hex:%s\n'
+                               % (check, ",".join("%02x" % b for b in written)))
+        self.assertEqual({"bytes": ("REG_BINARY", written.hex().upper())}, self.caller.query(check))
+        self.assertEqual(reg_query(check), self.caller.query(check))
 
     def test_answer_mode_listens_until_told_to_stop_and_then_ends(self):
         answering = self.start_answer_mode()

@@ -44,14 +44,16 @@ def record_text(copy, key):
     return bytes.fromhex(data).rstrip(b"\0").decode("latin-1") if kind == "REG_BINARY" else ""
 
 
-def know_by_unique_name(copy, entry, unique_name):
-    """The entry's connect settings name the other person by this unique name."""
-    key = pair.BASE_KEY + "\\Connect Settings Table\\" + entry
-    text, count = re.subn(r"(< 1 >\d+ ,\([^)]*\)< 1 >)\([^)]*\)", lambda m: m.group(1) + framed(unique_name),
-                          record_text(copy, key), count=1)
-    if not count:
-        raise RuntimeError("no connect settings of %s" % entry)
-    write_record(copy, key, text)
+def answerer_knowing_the_caller(entries, port):
+    """The answering copy whose user gave its entry "Bob" the caller's unique name in the
+    entry's properties (the page wants an address with it: the caller's, 127.0.0.1)."""
+    copy = pair.answering_copy(entries, port)
+    try:
+        copy.call_by_permanent_address("Bob", None, pair.SETUP_ANSWERS["caller"]["UniqueName"])
+    except BaseException:
+        copy.remove()
+        raise
+    return copy
 
 
 def authenticate_by_public_keys(copy, entry, container):
@@ -121,13 +123,12 @@ class PublicKeys(CallingPair):
 
     @classmethod
     def setUpClass(cls):
-        cls.port = pair.free_port()
-        cls.answerer = pair.Copy("answerer", '1 Bob 0 "the caller"\n')
-        cls.answerer.set_answer_port(cls.port)
-        know_by_unique_name(cls.answerer, "Bob", pair.SETUP_ANSWERS["caller"]["UniqueName"])
+        cls.port = pair.free_port_a_user_can_type()
+        cls.answerer, cls.caller = pair.make_copies_side_by_side(
+            lambda: answerer_knowing_the_caller('1 Bob 0 "the caller"\n', cls.port),
+            lambda: pair.calling_copy('1 Ann 0 "the answerer"\n', "Ann", cls.port,
+                                      pair.SETUP_ANSWERS["answerer"]["UniqueName"]))
         authenticate_by_public_keys(cls.answerer, "Bob", "kv-two-copies-ann")
-        cls.caller = pair.Copy("caller", '1 Ann 0 "the answerer"\n')
-        cls.caller.call_by_permanent_address("Ann", cls.port, pair.SETUP_ANSWERS["answerer"]["UniqueName"])
         authenticate_by_public_keys(cls.caller, "Ann", "kv-two-copies-bob")
 
     def test_the_chain_with_public_keys_links_both_sides_and_each_keeps_the_others_key(self):

@@ -147,9 +147,13 @@ class DeliveryCopies(pair.CopiesPair):
     the steps of a delivery between them (the cases are the subclasses')."""
 
     def setUp(self):
-        # Each case dials by the entry's own address (an earlier run of the copy may have
-        # changed what the entry's connect settings hold).
-        self.caller.call_by_permanent_address(ENTRY, self.port, pair.SETUP_ANSWERS["answerer"]["UniqueName"])
+        # Each case dials by the entry's own address, which the class's set-up gave it through
+        # the entry's properties. Should an earlier case have changed what the entry's connect
+        # settings hold, the user gives them again.
+        unique_name = pair.SETUP_ANSWERS["answerer"]["UniqueName"]
+        if not self.caller.calls_by_permanent_address(ENTRY, self.port, unique_name):
+            print("the connect settings of %s changed: %r" % (ENTRY, self.caller.entry_connect_settings(ENTRY)))
+            self.caller.call_by_permanent_address(ENTRY, self.port, unique_name)
         # A delivery an earlier case left in the caller's tasks (a cut line leaves one for the
         # next call) is not this case's.
         self.caller.keep_server()
@@ -506,8 +510,7 @@ class Deliveries(DeliveryCopies):
 
     def existing_file_rule(self):
         """The rule stored in the answerer's transfer settings of the caller's entry."""
-        records = [bytes.fromhex(data).decode("latin-1") for kind, data in
-                   self.answerer.query(TRANSFER_SETTINGS_KEY).values() if kind == "REG_BINARY"]
+        records = self.answerer.binary_records(TRANSFER_SETTINGS_KEY)
         rules = [int(m.group(1)) for m in (re.match(r"< 1 > ,\(\([^)]*\) ,[^)]*\) ,< 1 >\((?:-?\d+ ,){6}(-?\d+) ,", r)
                                            for r in records) if m]
         self.assertEqual(1, len(rules), records)

@@ -11,8 +11,6 @@ afterwards in the same window, delivers the files to the answering copy.
 """
 
 import os
-import random
-import socket
 import sys
 import time
 import unittest
@@ -32,58 +30,7 @@ WAIT_FOR_CALLS_QUESTION = "you\nneed to be waiting for calls"
 NO_MAIL = "Kestravon is unable to send e-mail to %s." % delivery.ENTRY
 
 
-PHONEBOOK = "KestravonPhonebookFrameClass"
-PHONEBOOK_OPTIONS = 40036
-OPTIONS_SHEET = "title:Kestravon+ Options"
-PSM_SETCURSEL = 0x400 + 101
-ANSWER_VIA_PAGE = 4
-ADVANCED_ANSWER = 15050
-ADVANCED_ANSWER_DIALOG = "title:Advanced Answer Via Setup"
-PORT = 15338
-HIGHEST_PORT = 32767  # the highest the options take
-
-
-def free_port_the_options_take():
-    """A loopback port nothing listens on, within the range the options sheet takes."""
-    rng = random.Random()
-    for _ in range(200):
-        port = rng.randint(20000, HIGHEST_PORT)
-        with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
-            try:
-                s.bind(("127.0.0.1", port))
-            except OSError:
-                continue
-        return port
-    raise RuntimeError("no free port up to %d" % HIGHEST_PORT)
-
-
 class FailingTask(wizard.WizardCopies):
-    def set_answer_port_in_the_options(self, port):
-        """The caller's user opens the phonebook of the running copy, and in its options sheet
-        the answer page's "Advanced..." dialog: calls are to be waited for on the port; OK, OK."""
-        self.caller.start(["/b"])
-        self.assertTrue(self.caller.window(PHONEBOOK), "the caller's phonebook")
-        self.assertTrue(self.caller.post(PHONEBOOK, WM_COMMAND, PHONEBOOK_OPTIONS))
-        self.assertTrue(self.caller.window(OPTIONS_SHEET), "the options sheet: %r" % self.caller.probe("windows")[1])
-        self.assertTrue(self.caller.post(OPTIONS_SHEET, PSM_SETCURSEL, ANSWER_VIA_PAGE))
-
-        def advanced():
-            code, out = self.caller.probe("button-state", OPTIONS_SHEET, str(ADVANCED_ANSWER))
-            return code == 0 and out.split()[1:] == ["1", "1"]
-        self.assertTrue(pair.wait_for(advanced, 30), "the answer page offers Advanced...")
-        self.assertEqual(0, self.caller.probe("click", OPTIONS_SHEET, str(ADVANCED_ANSWER))[0])
-        self.assertTrue(self.caller.window(ADVANCED_ANSWER_DIALOG, 30), "the advanced answer dialog")
-        self.assertEqual(0, self.caller.probe("set-text", ADVANCED_ANSWER_DIALOG, str(PORT), str(port).encode().hex())[0])
-        self.assertEqual(0, self.caller.probe("click", ADVANCED_ANSWER_DIALOG, str(IDOK))[0])
-        self.assertTrue(self.caller.gone(ADVANCED_ANSWER_DIALOG), "the port is taken")
-        self.assertEqual(0, self.caller.probe("click", OPTIONS_SHEET, str(IDOK))[0])
-        self.assertTrue(self.caller.gone(OPTIONS_SHEET), "the options are stored")
-        self.assertTrue(self.caller.post(PHONEBOOK, pair.WM_CLOSE))
-        self.assertTrue(self.caller.gone(PHONEBOOK))
-        stored = [bytes.fromhex(data).decode("latin-1") for kind, data in
-                  self.caller.query(pair.ANSWER_SETTINGS_KEY).values() if kind == "REG_BINARY"]
-        self.assertTrue(any(")< 1 >%d ," % port in record for record in stored), stored)
-
     def answer_box(self, expected, button, seconds=120):
         """Waits for the message box that says `expected` and answers it with the button; the
         texts of the boxes met before it (answered with OK) are in the failure's message."""
@@ -102,7 +49,7 @@ class FailingTask(wizard.WizardCopies):
         paths = [self.make_file(name, size, seed) for seed, (name, size) in enumerate(names, 151)]
         answering, calling = self.start_both()
         # The user lets the caller's copy wait for calls as well: on a port of its own.
-        self.set_answer_port_in_the_options(free_port_the_options_take())
+        self.caller.set_answer_port(pair.free_port_a_user_can_type())
         # The files dropped on the collector open the delivery wizard: queue the files for
         # pickup and notify the other person by mail.
         self.drop_on_the_collector(paths)

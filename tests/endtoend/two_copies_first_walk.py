@@ -136,8 +136,7 @@ class FirstWalk(unittest.TestCase):
         return self.stored(pair.ANSWER_SETTINGS_KEY)
 
     def test_a_new_user_answers_the_set_up_questions_and_skips_an_unreachable_address_server(self):
-        import two_copies_newuser as newuser  # a free port the port field takes
-        port = newuser.free_port_a_user_can_type()
+        port = pair.free_port_a_user_can_type()
         # Nothing listens on the address server's port: the registration fails at once.
         server = "127.0.0.1:%d" % pair.free_port()
 

@@ -20,7 +20,6 @@ import os
 import random
 import re
 import shutil
-import socket
 import sys
 import threading
 import unittest
@@ -78,29 +77,13 @@ OUTBOX = r"C:\outbox"
 RECEIVE_FOLDER = r"C:\Kestravon Deliveries"
 
 
-def free_port_a_user_can_type():
-    """A free port the address page's TCP port field takes (it runs to 32767): tried at random
-    above the well-known ones, below the range the system hands out by itself."""
-    rng = random.Random()
-    for _ in range(200):
-        port = rng.randint(20000, 32767)
-        with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
-            try:
-                s.bind(("127.0.0.1", port))
-            except OSError:
-                continue
-        if port not in pair.listening_ports():
-            return port
-    raise RuntimeError("no free port below 32768")
-
-
 def hexed(text):
     return text.encode("latin-1").hex()
 
 
 class NewUser(unittest.TestCase):
     def setUp(self):
-        self.port = free_port_a_user_can_type()
+        self.port = pair.free_port_a_user_can_type()
         # The two prefixes are made side by side: each is a Wine prefix of its own, and making
         # one mostly waits for its own server.
         made = {}

@@ -121,8 +121,7 @@ class NoteCopies(delivery.DeliveryCopies):
     def delivery_settings(self):
         """The caller's stored delivery settings of the entry: keep on top, skip wizard,
         delivery mode, show progress, the note prompt."""
-        records = [bytes.fromhex(data).decode("latin-1") for kind, data in
-                   self.caller.query(DELIVERY_SETTINGS_KEY).values() if kind == "REG_BINARY"]
+        records = self.caller.binary_records(DELIVERY_SETTINGS_KEY)
         self.assertEqual(1, len(records), "the delivery settings of %s: %r" % (ENTRY, records))
         m = re.match(r"< 1 >\(((?:-?\d+ ,){5})", records[0])
         self.assertTrue(m, records[0])
@@ -407,7 +406,10 @@ class StayConnected(NoteCopies):
                 if stay:
                     self.assertEqual(0, self.caller.probe("click", self.SENDING_DIALOG, str(XFR_DISCONNECT))[0])
                 # Shown to the side that placed the call, ticked until cleared; hidden on the other.
-                self.assertEqual(["0" if stay else "1", "1", "1"], self.box(self.caller, self.SENDING_DIALOG),
+                # A click is the dialog's to handle: its state is waited for, not read at once.
+                expected = ["0" if stay else "1", "1", "1"]
+                pair.wait_for(lambda: self.box(self.caller, self.SENDING_DIALOG) == expected, 10)
+                self.assertEqual(expected, self.box(self.caller, self.SENDING_DIALOG),
                                  "shown: %r; queue %r" % (self.caller.probe("windows")[1], self.queued()))
                 if self.receiving_dialog_shown([name], 60):
                     state = self.box(self.answerer, self.RECEIVING_DIALOG)

@@ -194,9 +194,14 @@ class CallingTheWirePeer(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.listener = wire_peer.WirePeer.listen("wire.answers")
-        cls.caller = pair.Copy("caller", '1 %s 0 "the wire peer"\n' % cls.ENTRY)
-        cls.caller.call_by_permanent_address(cls.ENTRY, cls.listener.port, "wire.answers")
+        # On a port the entry's properties take (a user types it).
+        cls.listener = wire_peer.WirePeer.listen("wire.answers", port=pair.free_port_a_user_can_type())
+        try:
+            cls.caller = pair.calling_copy('1 %s 0 "the wire peer"\n' % cls.ENTRY, cls.ENTRY, cls.listener.port,
+                                           "wire.answers")
+        except BaseException:
+            cls.listener.close()
+            raise
 
     @classmethod
     def tearDownClass(cls):

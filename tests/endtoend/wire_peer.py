@@ -234,9 +234,10 @@ class WirePeer:
         return peer
 
     @classmethod
-    def listen(cls, unique_name, host="127.0.0.1"):
-        """A listening socket on a free port of the host; answer() takes the next call."""
-        return _Listener(cls, unique_name, host)
+    def listen(cls, unique_name, host="127.0.0.1", port=0):
+        """A listening socket on the port of the host (0: a free one the system picks);
+        answer() takes the next call."""
+        return _Listener(cls, unique_name, host, port)
 
     # ---- The conversations ------------------------------------------------------------------
 
@@ -714,11 +715,11 @@ class Lzw:
 
 
 class _Listener:
-    def __init__(self, peer_class, unique_name, host):
+    def __init__(self, peer_class, unique_name, host, port):
         self.peer_class = peer_class
         self.unique_name = unique_name
         self.sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        self.sock.bind((host, 0))
+        self.sock.bind((host, port))
         self.sock.listen(1)
         self.port = self.sock.getsockname()[1]
 

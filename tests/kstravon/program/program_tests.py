@@ -31,6 +31,10 @@ TEMPLATE_NAME = "{c3c35e60-237d-11d1-b9d6-444553540000}"  # the new-entry templa
 # How long a copy's Wine server, and Wine's services with it, stay after the copy's last program
 # has ended (Prefix.keep_server).
 SERVER_KEPT_SECONDS = 60
+# Wine's own programs that run beside a copy's programs while its server is kept.
+WINE_SERVICE_PROGRAMS = frozenset((
+    "services.exe", "winedevice.exe", "plugplay.exe", "explorer.exe", "rpcss.exe", "svchost.exe", "wineboot.exe",
+    "conhost.exe"))
 
 
 def parse_reg(path):
@@ -119,6 +123,7 @@ class Prefix:
         self.processes = []
         self.starts = 0
         self.server_kept = False
+        self.server_env = None
         self.probe_server = None
         self.probe_server_env = None
         self.probe_lock = threading.Lock()
@@ -138,6 +143,7 @@ class Prefix:
             subprocess.run(["wineserver", "-p%d" % SERVER_KEPT_SECONDS], env=self.env, stdin=subprocess.DEVNULL,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             self.server_kept = True
+            self.server_env = dict(self.env)
 
     def start(self, args, extra_env=None):
         """Starts the program in the copy. Its error output (Wine's too) goes to a file of the
@@ -156,7 +162,12 @@ class Prefix:
 
     def unix_pids(self, exe_name):
         """The Unix processes of this copy's prefix that run the program file exe_name."""
-        pids = []
+        return [pid for pid, name in self.windows_processes() if name == exe_name.lower()]
+
+    def windows_processes(self):
+        """(Unix process id, program file name in lower case) of each Windows program running
+        in this copy's prefix."""
+        processes = []
         for entry in os.listdir("/proc"):
             if not entry.isdigit():
                 continue
@@ -169,10 +180,12 @@ class Prefix:
                 continue
             if (b"WINEPREFIX=" + self.path.encode()) not in env:
                 continue
-            if any(arg.lower().endswith(b"\\" + exe_name.lower().encode()) or
-                   arg.lower().endswith(b"/" + exe_name.lower().encode()) for arg in args[:2]):
-                pids.append(int(entry))
-        return pids
+            for arg in args[:2]:
+                name = re.split(rb"[\\/]", arg)[-1].lower()
+                if name.endswith(b".exe"):
+                    processes.append((int(entry), name.decode("latin-1")))
+                    break
+        return processes
 
     def probe(self, *args, timeout=120):
         """The probe's exit code and output for the command args."""
@@ -261,7 +274,16 @@ class Prefix:
         """True once a window of the class is there. A start in a fresh prefix waits for the
         prefix's own server and services, which took over half a minute on two cores with the
         other test programs of a whole run starting at the same time."""
-        return self.probe("wait-window", class_name, str(seconds * 1000))[0] == 0
+        if self.probe("wait-window", class_name, str(seconds * 1000))[0] == 0:
+            return True
+        # A kept probe that came up while its prefix's desktop was still being made may see none
+        # of the program's windows: a probe of its own looks once more, and the kept one goes.
+        if self.one_probe(("wait-window", class_name, "2000"), 60)[0] != 0:
+            return False
+        sys.stderr.write("the kept probe saw no window %s where a new probe did: it is started again\n" % class_name)
+        with self.probe_lock:
+            self.end_probe_server()
+        return True
 
     def hold_window(self, class_name):
         self.keep_server()
@@ -293,6 +315,44 @@ class Prefix:
                 said.append("exit status %d: %s" % (code, f.read().strip() or "(nothing)"))
             time.sleep(2)
         raise AssertionError("wine reg import of %s failed:\n%s" % (path, "\n".join(said)))
+
+    def end_programs(self):
+        """Ends the programs running in the copy (the program, what it started, what a test
+        started) and keeps Wine's server and services for the copy's next program: starting
+        them again costs each case seconds of a loaded machine. The kept probe stays too. A
+        copy whose environment changed since its server started is stopped whole instead."""
+        if not self.server_kept or self.server_env != self.env:
+            self.stop()
+            return
+        probe = self.probe_server.pid if self.probe_server is not None and self.probe_server.poll() is None else None
+        # A program may start another while the first ones end: looked for again until none is left.
+        for _ in range(3):
+            ending = [pid for pid, name in self.windows_processes()
+                      if name not in WINE_SERVICE_PROGRAMS and pid != probe]
+            if not ending:
+                break
+            for pid in ending:
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except OSError:
+                    pass
+            for process in self.processes:
+                try:
+                    process.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+            end = time.monotonic() + 10
+            while time.monotonic() < end and any(self.is_running(pid) for pid in ending):
+                time.sleep(0.05)
+
+    @staticmethod
+    def is_running(pid):
+        """False for a process that has ended (a zombie waiting for its parent counts ended)."""
+        try:
+            with open("/proc/%d/stat" % pid) as f:
+                return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+        except (OSError, IndexError):
+            return False
 
     def stop(self):
         """Ends every process of the copy and writes its registry files."""

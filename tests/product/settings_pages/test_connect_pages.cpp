@@ -262,3 +262,28 @@ TEST_F(ConnectPages, TheEntryPageChecksTheAddressAndTheUniqueName) {
     EXPECT_STREQ("Bob@example.com", settings.getUniqueName());
     EXPECT_STREQ("10.0.0.9", settings.getAddress());
 }
+
+// The address field's check, posted as the focus left it for the Advanced... button, arrives
+// while the Advanced dialog hosts the settings: that dialog has no address field, and the
+// check leaves it alone instead of refusing the empty text of a field it cannot see.
+TEST_F(ConnectPages, AFieldsCheckArrivingWhileTheAdvancedDialogIsUpLeavesItAlone) {
+    Aps_Connect_Settings settings;
+    settings.setDisplayContext(Aps_Connect_Pages::EntryPageDefault);
+    settings.setUniqueName("ann@example.com");
+    settings.setConnectType(Aps_Connect_Settings::PermanentAddress);
+    settings.setAddress("10.0.0.9");
+    Aps_Connect_Pages pages(settings);
+    pages.setEntryName("Ann");
+    Scripted<Gui_Contained_Dialog> dialog(&pages, IDD_APS_ADVANCED_ADDRESS, nullptr, false);
+    std::vector<BOOL> answers;
+    std::vector<std::string> boxes;
+    dialog.steps = {[&](Scripted<Gui_Contained_Dialog>& d) {
+        for (UINT field : {IDC_APS_ADDRESS, IDC_APS_UNIQUE_NAME}) answers.push_back(pages.onMessage(&d, field));
+        boxes = BoxTexts();
+        d.Click(IDOK);
+    }};
+    ASSERT_EQ(IDOK, dialog.DoModal());
+    EXPECT_EQ((std::vector<BOOL>{TRUE, TRUE}), answers);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_STREQ("10.0.0.9", settings.getAddress());
+}

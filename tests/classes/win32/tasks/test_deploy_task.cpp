@@ -339,9 +339,15 @@ TEST_F(DeployTask, ARequestThatThrowsIsReportedOnceAndRemovedAndTheThreadGoesOn)
     after->removeItselfWhenRun = true;
     ASSERT_TRUE(task->Submit(request));
     ASSERT_TRUE(task->Submit(Test_Task(false, false, false, after)));
-    const bool emptied = WaitUntil([&] { return task->GetQueuedCount() == 0; });
+    // A request leaves the queue first and its stored value a moment later, on the task's
+    // thread: the wait is for both.
+    const bool emptied = WaitUntil([&] {
+        return task->GetQueuedCount() == 0 && !ReadRawValue(Path("Tasks\\Ann"), IdText(request.GetId())).exists &&
+               !RunOnce().exists;
+    });
     Exc_Exception::SetLogStream(previous);
-    ASSERT_TRUE(emptied);
+    EXPECT_TRUE(emptied);
+    EXPECT_EQ(0, task->GetQueuedCount());
     EXPECT_EQ(1, after->runs.load()) << "the request after the failing one ran";
     EXPECT_EQ(1, failing->removedNotices.load());
     EXPECT_FALSE(ReadRawValue(Path("Tasks\\Ann"), IdText(request.GetId())).exists) << "no failing again at the next start";
