@@ -7,7 +7,7 @@
 #include "classes/base/osc_hook.h"
 #include "classes/base/osc_sync.h"
 #include "connection/cnt_entry_window.h"
-#include "connection/cnt_kv.h"
+#include "connection/cnt_take_over.h"
 #include "connection/cnt_window_start.h"
 #include "conversations/utl_hand_off.h"
 #include "entries/aps_entry_windows.h"
@@ -118,11 +118,8 @@ void Cnt_Call_Receiver::takeCall(const CString& entryName, const Utl_HandOff& ha
     for (bool first = true;; first = false) {
         HWND frame = FindEntryFrame(entryName);
         if (!frame && !first && m_starter && m_starter(entryName)) frame = FindEntryFrame(entryName);
-        if (frame && ::PostMessageA(frame, Cnt_Entry_Window::kConnectionCommandMessage, Cnt_KV::kTakeOverCommand,
-                                    reinterpret_cast<LPARAM>(copy.get()))) {
-            copy.release();  // the frame's thread deletes it, and counts the call in
-            return;
-        }
+        // Posted, the call is the frame's thread's to claim, or to end with the thread.
+        if (frame && Cnt_Take_Over::Post(frame, copy, entryName)) return;
         if (!m_starter || ::GetTickCount() - started >= kWindowReopenMs) break;
         ::Sleep(kWindowReopenStepMs);
     }

@@ -42,7 +42,8 @@ public:
     // itself.
     static bool RunUnlessCallsComing(const CString& entryName, const std::function<void()>& run);
     static int CallsComing(const CString& entryName);
-    // The entry's window has taken a call handed to it (or ended it): it is no longer coming.
+    // The entry's window has taken a call handed to it (or ended it): it is no longer coming
+    // (Cnt_Take_Over tells it for a call it posted).
     static void CallTakenOver(const CString& entryName);
 
     // The entry's frame is among this process's windows, or a call accepted for the entry has
@@ -53,9 +54,10 @@ public:
     // unless its frame is up. A call whose window did not start stays counted until it is
     // cancelled (cancelCall), as any call accepted and not taken.
     std::unique_ptr<Cnv_Window_Start> beginCall(const CString& entryName) override;
-    // Posts the take-over to the entry's frame with a copy of the hand-off. When the frame is
-    // gone (a window opened for the last call closed since), the entry's window is started
-    // again; when none can be had, the call is ended here, so that nobody is left holding it.
+    // Posts the take-over to the entry's frame with a copy of the hand-off (Cnt_Take_Over: the
+    // frame's thread claims it, or ends it with the thread). When the frame is gone (a window
+    // opened for the last call closed since), the entry's window is started again; when none
+    // can be had, the call is ended here, so that nobody is left holding it.
     void takeCall(const CString& entryName, const Utl_HandOff& handOff) override;
     // The call accepted for the entry is not handed over: its window hears of it as of a call
     // that ended.

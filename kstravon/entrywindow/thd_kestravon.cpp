@@ -1,7 +1,5 @@
 #include "entrywindow/thd_kestravon.h"
 
-#include <memory>
-
 #include "answermode/thd_doorman.h"
 #include "programwindows/kv_program_windows.h"
 #include "classes/base/exc_application.h"
@@ -12,7 +10,7 @@
 #include "classes/win32/gui/base/app_gui.h"
 #include "connection/cnt_call_receiver.h"
 #include "connection/cnt_kv.h"
-#include "conversations/utl_hand_off.h"
+#include "connection/cnt_take_over.h"
 #include "deliveryentry/entry_record_lock.h"
 #include "entries/aps_entry_name.h"
 #include "entries/aps_entry_windows.h"
@@ -188,19 +186,10 @@ int Thd_Kestravon::ExitInstance() {
 }
 
 void Thd_Kestravon::EndCallsNotTakenOver() {
-    // A call answer mode handed to the window as it went is still in the thread's queue: it is
-    // ended, not left open.
-    MSG message;
-    while (::PeekMessageA(&message, nullptr, kConnectionCommandMessage, kConnectionCommandMessage, PM_REMOVE)) {
-        if (message.wParam != KestravonMainFrame::kTakeOverCommand) continue;
-        Cnt_Call_Receiver::CallTakenOver(m_entryKey);
-        std::unique_ptr<Utl_HandOff> handOff(reinterpret_cast<Utl_HandOff*>(message.lParam));
-        try {
-            if (handOff && handOff->IsSet()) handOff->Disconnect();
-        } catch (CException* e) {
-            e->Delete();
-        }
-    }
+    // A call handed to the window as it went (its message never handled, or gone with the
+    // frame) is ended, not left open, and no longer counted as coming for the entry. The
+    // frame is gone: no call can be posted to this thread any more.
+    Cnt_Take_Over::EndUnclaimed();
 }
 
 void Thd_Kestravon::ClearStoredConnectedMarkUnlessCallsComing() {

@@ -5,11 +5,13 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "classes/base/exc_logic.h"
 #include "connection/cnt_call_receiver.h"
 #include "connection/cnt_entry_window.h"
 #include "connection/cnt_kv.h"
+#include "connection/cnt_take_over.h"
 #include "connection_test_support.h"
 #include "conversation_test_support.h"
 #include "conversations/utl_hand_off.h"
@@ -132,13 +134,16 @@ TEST_F(CallReceiver, ACallWhoseWindowWentMeanwhileGoesToTheEntrysNextWindow) {
                                Cnt_Entry_Window::kConnectionCommandMessage, PM_REMOVE))
         << "the take-over went to the new window";
     EXPECT_EQ(static_cast<WPARAM>(Cnt_KV::kTakeOverCommand), message.wParam);
-    std::unique_ptr<Utl_HandOff> taken(reinterpret_cast<Utl_HandOff*>(message.lParam));
+    std::thread([&] { EXPECT_FALSE(Cnt_Take_Over::Claim(message.lParam)) << "another thread claims no call"; })
+        .join();
+    std::unique_ptr<Utl_HandOff> taken = Cnt_Take_Over::Claim(message.lParam);
     ASSERT_TRUE(taken);
+    EXPECT_FALSE(Cnt_Take_Over::Claim(message.lParam)) << "a call is claimed once";
     EXPECT_EQ(call.mine, taken->GetSocket());
     EXPECT_FALSE(call.PeerSeesClose(200)) << "the call is still open for the window to take";
     call.mine = INVALID_SOCKET;  // the copy's now
     taken->Disconnect();
-    Cnt_Call_Receiver::CallTakenOver(kFramedEntry);
+    EXPECT_EQ(0, Cnt_Call_Receiver::CallsComing(kFramedEntry)) << "claimed, the call is no longer coming";
 }
 
 // A call accepted and then not handed over is news for its window as a call that ended.
@@ -174,13 +179,13 @@ TEST_F(CallReceiver, AWindowStaysWhileACallAcceptedForItsEntryIsComing) {
             MSG message;
             ASSERT_TRUE(::PeekMessageA(&message, window.Get(), Cnt_Entry_Window::kConnectionCommandMessage,
                                        Cnt_Entry_Window::kConnectionCommandMessage, PM_REMOVE));
-            std::unique_ptr<Utl_HandOff> taken(reinterpret_cast<Utl_HandOff*>(message.lParam));
-            call.mine = INVALID_SOCKET;  // the copy's now
-            taken->Disconnect();
             EXPECT_FALSE(Cnt_Call_Receiver::CloseUnlessCallsComing(kFramedEntry, close))
                 << "posted to the window, not taken in yet";
             // What the entry's window does with it.
-            Cnt_Call_Receiver::CallTakenOver(kFramedEntry);
+            std::unique_ptr<Utl_HandOff> taken = Cnt_Take_Over::Claim(message.lParam);
+            ASSERT_TRUE(taken);
+            call.mine = INVALID_SOCKET;  // the copy's now
+            taken->Disconnect();
         } else {
             receiver.cancelCall(kFramedEntry);
         }
