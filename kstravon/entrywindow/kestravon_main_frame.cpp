@@ -59,6 +59,7 @@ BEGIN_MESSAGE_MAP(KestravonMainFrame, Gui_MainFrame)
     ON_WM_CREATE()
     ON_WM_CLOSE()
     ON_WM_DESTROY()
+    ON_WM_ENABLE()
     ON_WM_TIMER()
     ON_WM_INITMENUPOPUP()
     ON_MESSAGE(kShowMessageMessage, OnShowMessage)
@@ -185,6 +186,12 @@ void KestravonMainFrame::OnClose() {
         if (!connection->HangUp()) return;
     }
     Gui_MainFrame::OnClose();
+}
+
+void KestravonMainFrame::OnEnable(BOOL bEnable) {
+    Gui_MainFrame::OnEnable(bEnable);
+    // A modal question or notice on the window has gone.
+    if (bEnable) m_thread.FrameEnabled();
 }
 
 void KestravonMainFrame::OnTimer(UINT_PTR nIDEvent) {

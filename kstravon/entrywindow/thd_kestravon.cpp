@@ -242,9 +242,13 @@ Entry_Call_End_State Thd_Kestravon::CallEndState() {
 
 bool Thd_Kestravon::CloseIfTheCallLeftNothing() {
     m_frameToCheckWhenQueueEmpty = nullptr;
+    m_callEndWaitsForQuestion = false;
     if (!m_frame || !m_frame->GetSafeHwnd()) return false;
     const Entry_Call_End_State state = CallEndState();
     if (!Entry_ClosesAtCallEnd(state)) {
+        // A question or notice open on the window at that moment keeps it only until it goes:
+        // the window is looked at again once the frame is enabled again (FrameEnabled).
+        m_callEndWaitsForQuestion = state.openedForCall && state.questionOpen;
         // A delivery still in the queue may be one that finishes now: the window is looked at
         // again once the queue is empty. Asked again after the mark is set, so that a queue
         // that emptied in between is not missed.
@@ -259,6 +263,12 @@ bool Thd_Kestravon::CloseIfTheCallLeftNothing() {
     // a call answer mode accepted for the entry meanwhile keeps it.
     KestravonMainFrame* frame = m_frame;
     return Cnt_Call_Receiver::CloseUnlessCallsComing(m_entryKey, [frame] { frame->DestroyWindow(); });
+}
+
+void Thd_Kestravon::FrameEnabled() {
+    if (!m_callEndWaitsForQuestion) return;
+    m_callEndWaitsForQuestion = false;
+    if (m_frame && m_frame->GetSafeHwnd()) ::PostMessageA(m_frame->GetSafeHwnd(), kCallEndedMessage, 0, 0);
 }
 
 // ---- The frame -------------------------------------------------------------------------------
