@@ -27,7 +27,7 @@ public:
     // The window class of an entry's frame (Aps_EntryWindowClass).
     static CString FrameClassName(const CString& entryName);
     // The entry's frame among this process's windows (another process's frame of the class
-    // is passed by: it is handed heap pointers).
+    // is passed by: it could never claim a call posted to it).
     static HWND FindEntryFrame(const CString& entryName);
 
     // Calls accepted for an entry and not yet taken over by its window (or given up) keep the

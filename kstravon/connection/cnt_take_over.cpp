@@ -1,5 +1,6 @@
 #include "connection/cnt_take_over.h"
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -24,7 +25,7 @@ struct Posted_Call {
 struct Posted_Calls {
     Osc_CriticalSection lock;
     std::vector<Posted_Call> calls OSC_GUARDED_BY(lock);
-    LPARAM lastNumber OSC_GUARDED_BY(lock) = 0;
+    std::uintptr_t lastNumber OSC_GUARDED_BY(lock) = 0;  // wraps round; 0 names no call
 };
 
 Posted_Calls& PostedCalls() { return Osc_Process_Wide<Posted_Calls>(); }
@@ -42,11 +43,12 @@ bool Cnt_Take_Over::Post(HWND frame, std::unique_ptr<Utl_HandOff>& handOff, cons
     const DWORD thread = ::GetWindowThreadProcessId(frame, &process);
     if (thread == 0 || process != ::GetCurrentProcessId()) return false;
     Posted_Calls& table = PostedCalls();
-    // Entered and posted under the lock: the frame's thread, ending once its frame is gone,
-    // finds every call a post to that frame could still reach.
+    // Posted and entered under one hold of the lock: the frame's thread claims the call only
+    // once it is in the table, and, ending once its frame is gone, finds every call a post to
+    // that frame could still reach.
     Osc_Lock hold(table.lock);
-    LPARAM number = ++table.lastNumber;
-    if (number == 0) number = ++table.lastNumber;
+    if (++table.lastNumber == 0) ++table.lastNumber;
+    const LPARAM number = static_cast<LPARAM>(table.lastNumber);
     if (!::PostMessageA(frame, Cnt_Entry_Window::kConnectionCommandMessage, Cnt_KV::kTakeOverCommand, number))
         return false;
     Posted_Call call;

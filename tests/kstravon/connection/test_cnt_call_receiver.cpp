@@ -1,5 +1,5 @@
 // The receiver of answered calls hands a call only to a frame of this process: another
-// process's window of the entry's frame class would be posted a heap pointer it cannot use,
+// process's window of the entry's frame class would be posted a call it can never claim,
 // so the call would hang open while answer mode counted it as taken.
 #include <gtest/gtest.h>
 
