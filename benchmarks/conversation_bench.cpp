@@ -1,9 +1,10 @@
 // The time from connecting to the end of the chain before the link (handshake, authentication
 // by unique name and by public keys, rendezvous) between two processes on loopback, beside a
 // plain TCP connect with one round trip of one byte in the same run. This program calls; a
-// copy of it answers (answer mode's handshake, the hand-off, then the answering side's
-// authentication and rendezvous). Each side keeps its settings below a registry key of its
-// own. Prints the fewest seconds of each kind as calls per second and their ratio.
+// copy of it answers (answer mode's handshake and authentication up to its proof, the hand-off
+// with the proof, then the answering side's information exchange and rendezvous). Each side
+// keeps its settings below a registry key of its own. Prints the fewest seconds of each kind as
+// calls per second and their ratio.
 //
 //   conversation_bench [rounds]
 #include <afxsock.h>
@@ -219,6 +220,8 @@ int RunAnswerer(UINT port, int rounds) {
             Bench_Manager manager("Bob");
             Cnv_Authenticate authenticate(&manager, &stream, Cnv_Authenticate::kInitialState,
                                           Cnv_Authenticate::Answering, false);
+            // Answer mode ran the known caller's proof: the entry's side goes on from it.
+            authenticate.setProvenCaller(receiver.handOff.GetProvenCaller());
             authenticate.execute();
             stream.Close();
             comm.Detach();

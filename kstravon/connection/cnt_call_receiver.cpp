@@ -7,7 +7,8 @@
 #include "classes/base/osc_hook.h"
 #include "classes/base/osc_sync.h"
 #include "connection/cnt_entry_window.h"
-#include "connection/cnt_kv.h"
+#include "connection/cnt_take_over.h"
+#include "connection/cnt_window_start.h"
 #include "conversations/utl_hand_off.h"
 #include "entries/aps_entry_windows.h"
 
@@ -45,12 +46,16 @@ Calls_Coming& CallsComingTable() { return Osc_Process_Wide<Calls_Coming>(); }
 
 Cnt_Call_Receiver::Cnt_Call_Receiver(Entry_Window_Starter starter) : m_starter(std::move(starter)) {}
 
-bool Cnt_Call_Receiver::CloseUnlessCallsComing(const CString& entryName, const std::function<void()>& close) {
+bool Cnt_Call_Receiver::RunUnlessCallsComing(const CString& entryName, const std::function<void()>& run) {
     Calls_Coming& table = CallsComingTable();
     Osc_Lock hold(table.lock);
     if (table.CountOf(entryName) > 0) return false;
-    close();
+    run();
     return true;
+}
+
+bool Cnt_Call_Receiver::CloseUnlessCallsComing(const CString& entryName, const std::function<void()>& close) {
+    return RunUnlessCallsComing(entryName, close);
 }
 
 void Cnt_Call_Receiver::CallTakenOver(const CString& entryName) { CallsComingTable().Remove(entryName); }
@@ -76,7 +81,10 @@ HWND Cnt_Call_Receiver::FindEntryFrame(const CString& entryName) {
     return nullptr;
 }
 
-bool Cnt_Call_Receiver::isEntryWindowRunning(const CString& entryName) { return FindEntryFrame(entryName) != nullptr; }
+bool Cnt_Call_Receiver::isEntryWindowRunning(const CString& entryName) {
+    // A window still starting for a call accepted for the entry is that call's.
+    return FindEntryFrame(entryName) != nullptr || CallsComing(entryName) > 0;
+}
 
 bool Cnt_Call_Receiver::acceptCall(const CString& entryName) {
     // Counted before the window is looked for: a window opened for a call that is closing has
@@ -88,6 +96,20 @@ bool Cnt_Call_Receiver::acceptCall(const CString& entryName) {
     return false;
 }
 
+std::unique_ptr<Cnv_Window_Start> Cnt_Call_Receiver::beginCall(const CString& entryName) {
+    // Counted before the window is looked for, as acceptCall counts it.
+    CallsComingTable().Add(entryName);
+    if (FindEntryFrame(entryName)) return std::unique_ptr<Cnv_Window_Start>(new Cnv_Window_Up);
+    if (m_starter) {
+        const Entry_Window_Starter starter = m_starter;
+        std::unique_ptr<Cnv_Window_Start> start = Cnt_Window_Start::Begin(
+            entryName, [starter](const CString& entry) { return starter(entry) && FindEntryFrame(entry) != nullptr; });
+        if (start) return start;
+    }
+    CallsComingTable().Remove(entryName);
+    return nullptr;
+}
+
 void Cnt_Call_Receiver::takeCall(const CString& entryName, const Utl_HandOff& handOff) {
     std::unique_ptr<Utl_HandOff> copy(new Utl_HandOff(handOff));
     // A window opened for the entry's last call may have closed since the call was accepted
@@ -96,11 +118,8 @@ void Cnt_Call_Receiver::takeCall(const CString& entryName, const Utl_HandOff& ha
     for (bool first = true;; first = false) {
         HWND frame = FindEntryFrame(entryName);
         if (!frame && !first && m_starter && m_starter(entryName)) frame = FindEntryFrame(entryName);
-        if (frame && ::PostMessageA(frame, Cnt_Entry_Window::kConnectionCommandMessage, Cnt_KV::kTakeOverCommand,
-                                    reinterpret_cast<LPARAM>(copy.get()))) {
-            copy.release();  // the frame's thread deletes it, and counts the call in
-            return;
-        }
+        // Posted, the call is the frame's thread's to claim, or to end with the thread.
+        if (frame && Cnt_Take_Over::Post(frame, copy, entryName)) return;
         if (!m_starter || ::GetTickCount() - started >= kWindowReopenMs) break;
         ::Sleep(kWindowReopenStepMs);
     }

@@ -47,7 +47,7 @@ public:
         kDialCommand = 0,
         kHangUpCommand = 1,
         kChainFinishedCommand = 2,  // LPARAM non-zero: continue by rendezvous
-        kTakeOverCommand = 3,       // LPARAM a heap Utl_HandOff, deleted after use
+        kTakeOverCommand = 3,       // LPARAM a heap Utl_HandOff, deleted after use (posted: cnt_take_over.h)
         kReleaseRefCommand = 4,
         kShowAuthenticationErrorCommand = 5,
         kStartTimerCommand = 6,  // LPARAM milliseconds

@@ -51,6 +51,18 @@ Gfc_Buffer Cnv_PasswordUtf16(const CString& password) {
     return BufferOf(Utf16Of(password, Cnv_Authenticate_Security::kMaxPasswordCharacters));
 }
 
+CString Cnv_UnusablePasswordText(const CString& entryName, const Aps_Security& security) {
+    CString text;
+    if (security.passwordWasUnreadable())
+        text.Format("The password of the entry \"%s\" was saved on another computer or by another user and cannot "
+                    "be read here. Enter the password again in the entry's Security properties.",
+                    static_cast<const char*>(entryName));
+    else
+        text.Format("The entry \"%s\" has no password. Enter its password in the entry's Security properties.",
+                    static_cast<const char*>(entryName));
+    return text;
+}
+
 Gfc_Buffer Cnv_PasswordToken(const CString& password) {
     Gfc_Buffer token = Cnv_PasswordUtf16(password);
     for (int i = 0; i < token.GetLength(); ++i) token[i] = static_cast<unsigned char>(~token[i]);
@@ -212,15 +224,7 @@ bool Cnv_Authenticate_Security::passwordUsable() {
     if (!m_security.getPassword().IsEmpty()) return true;
     // An empty password (or one this PC cannot read, which reads as empty) proves nothing: the
     // exchange goes on as the other side expects, but it never authenticates.
-    const CString entryName = conversation().manager().GetEntryName();
-    CString text;
-    if (m_security.passwordWasUnreadable())
-        text.Format("The password of the entry \"%s\" was saved on another computer or by another user and cannot "
-                    "be read here. Enter the password again in the entry's Security properties.",
-                    static_cast<const char*>(entryName));
-    else
-        text.Format("The entry \"%s\" has no password. Enter its password in the entry's Security properties.",
-                    static_cast<const char*>(entryName));
+    const CString text = Cnv_UnusablePasswordText(conversation().manager().GetEntryName(), m_security);
     conversation().manager().AddProgressLine("    " + text);
     Exc_Invalid_State note("Cnv_Authenticate_Security", text);
     note.LogCatch(__FILE__, __LINE__);

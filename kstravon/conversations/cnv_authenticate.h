@@ -124,3 +124,5 @@ Gfc_Buffer Cnv_PasswordUtf16(const CString& password);
 // The password token of the password-only method: the UTF-16 code units of at most 256
 // characters, every byte inverted.
 Gfc_Buffer Cnv_PasswordToken(const CString& password);
+// Why the entry's password proves nothing (empty, or unreadable on this PC), for the user.
+CString Cnv_UnusablePasswordText(const CString& entryName, const Aps_Security& security);

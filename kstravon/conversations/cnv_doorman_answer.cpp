@@ -375,7 +375,7 @@ bool Cnv_Doorman_Load_Application::admit(CString& entryName, Aps_Security& refus
     }
     // "Success" only once the entry's thread will take the call. The entry is marked connected
     // at once, under the look-up's lock: a second call for it waits for this one to end.
-    if (!conversation().receiver().acceptCall(entryName)) {
+    if (!acceptKnownCaller(entryName)) {
         result = Cnv_Strings::kCannotCreateEntry;
         return true;
     }
@@ -396,8 +396,10 @@ void Cnv_Doorman_Load_Application::markConnected(const CString& entryName, bool 
 }
 
 void Cnv_Doorman_Load_Application::cancel(const CString& entryName) {
-    conversation().receiver().cancelCall(entryName);
+    // Under the look-up's lock: a call for the entry looked up meanwhile finds it still on this
+    // call or free, never counted free and marked on a call.
     Osc_Lock lock(EntryLookupLock());
+    conversation().receiver().cancelCall(entryName);
     markConnected(entryName, false);
 }
 
@@ -422,6 +424,10 @@ void Cnv_Doorman_Load_Application::doState() {
     if (result == kRefusedBySecurity) refuse(refusing);
     if (result == kNewCaller) {
         admitNewCaller();
+        return;
+    }
+    if (result == 0 && m_windowStart) {
+        admitKnownCaller(entryName);
         return;
     }
 

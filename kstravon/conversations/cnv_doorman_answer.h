@@ -24,6 +24,15 @@
 // where the caller restarts its own (after the handshake's success), and the proof carries
 // where the layer stood when this side let go of the line, for the window's layer to go on
 // from (cnv_modem_packets.h).
+//
+// A known caller over a socket does not wait for its entry's window either: the window starts
+// on the side (Cnv_Call_Receiver::beginCall) while answer mode answers success and runs
+// authentication up to the proof from the entry's own settings (cnv_known_caller_proof.h), as
+// the window would. Only once the window is up is the call handed to it with the proof; a
+// caller that fails (refused, another method, a wrong or unreadable password, another name or
+// key) changes nothing, and the window started for the call hears that the call ended and
+// closes; a window that did not start ends the call. A known caller over a modem is answered
+// once its window is up, which then starts its own packet layer and runs authentication.
 #pragma once
 
 #include <memory>
@@ -32,6 +41,7 @@
 #include "classes/win32/conversation/cnv_conversation.h"
 #include "conversations/cnv_answer_watch.h"
 #include "conversations/cnv_proven_caller.h"
+#include "conversations/cnv_window_start.h"
 #include "conversations/security_info_exchange.h"
 #include "conversations/utl_hand_off.h"
 #include "entries/aps_kestravon_entry.h"
@@ -145,6 +155,16 @@ private:
     // meanwhile) and has its thread ready for the call; the entry's name, empty when the call
     // cannot be taken.
     CString storeNewCaller();
+    // cnv_doorman_known_caller.cpp. A known caller's call is accepted for its entry: over a
+    // modem once the entry's thread is ready (Cnv_Call_Receiver::acceptCall); over a socket
+    // with the window's start begun (beginCall, in m_windowStart). False when it cannot be.
+    bool acceptKnownCaller(const CString& entryName);
+    // A known caller over a socket whose window is starting: answers success, runs
+    // authentication up to its proof from the entry's settings (cnv_known_caller_proof.h),
+    // and once the window is up hands it the call with the proof. A call that fails, or whose
+    // window did not start, is cancelled (the window started for it closes) and ends.
+    void admitKnownCaller(const CString& entryName);
 
     Aps_Kestravon_Entry m_newEntry;
+    std::shared_ptr<Cnv_Window_Start> m_windowStart;
 };

@@ -6,7 +6,7 @@
 
 #include "programwindows/kv_program_windows.h"
 #include "programwindows/kv_window_opener.h"
-#include "connection/cnt_call_receiver.h"
+#include "connection/cnt_take_over.h"
 #include "chatwindow/gui_chat_ids.h"
 #include "classes/base/exc_logic.h"
 #include "classes/base/osc_hook.h"
@@ -59,6 +59,7 @@ BEGIN_MESSAGE_MAP(KestravonMainFrame, Gui_MainFrame)
     ON_WM_CREATE()
     ON_WM_CLOSE()
     ON_WM_DESTROY()
+    ON_WM_ENABLE()
     ON_WM_TIMER()
     ON_WM_INITMENUPOPUP()
     ON_MESSAGE(kShowMessageMessage, OnShowMessage)
@@ -187,6 +188,12 @@ void KestravonMainFrame::OnClose() {
     Gui_MainFrame::OnClose();
 }
 
+void KestravonMainFrame::OnEnable(BOOL bEnable) {
+    Gui_MainFrame::OnEnable(bEnable);
+    // A modal question or notice on the window has gone.
+    if (bEnable) m_thread.FrameEnabled();
+}
+
 void KestravonMainFrame::OnTimer(UINT_PTR nIDEvent) {
     if (nIDEvent == kConnectionTimer) {
         if (Cnt_KV* connection = m_thread.GetConnection()) connection->CheckAnswerTimeLimits();
@@ -265,15 +272,20 @@ LRESULT KestravonMainFrame::OnSentMessage(WPARAM wParam, LPARAM) {
 
 LRESULT KestravonMainFrame::OnCntCmd(WPARAM wParam, LPARAM lParam) {
     RequireEntryThread("KestravonMainFrame::OnCntCmd");
-    // A call answer mode handed over has arrived, whatever becomes of it here.
-    if (wParam == kTakeOverCommand) Cnt_Call_Receiver::CallTakenOver(m_thread.GetEntryName());
     Cnt_KV* connection = m_thread.GetConnection();
+    if (wParam != kTakeOverCommand) {
+        if (connection) connection->CntCmd(wParam, lParam);
+        return 0;
+    }
+    // A call handed over is this window's once claimed (no longer coming), whatever becomes
+    // of it here; the message names it (connection/cnt_take_over.h).
+    std::unique_ptr<Utl_HandOff> handOff = Cnt_Take_Over::Claim(lParam);
+    if (!handOff) return 0;
     if (connection) {
-        connection->CntCmd(wParam, lParam);
-    } else if (wParam == kTakeOverCommand) {
+        connection->CntCmd(wParam, reinterpret_cast<LPARAM>(handOff.release()));
+    } else if (handOff->IsSet()) {
         // No manager to take the call: it is ended, not left open.
-        std::unique_ptr<Utl_HandOff> handOff(reinterpret_cast<Utl_HandOff*>(lParam));
-        if (handOff && handOff->IsSet()) handOff->Disconnect();
+        handOff->Disconnect();
     }
     return 0;
 }

@@ -124,6 +124,7 @@ protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnClose();
     afx_msg void OnDestroy();
+    afx_msg void OnEnable(BOOL bEnable);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
     afx_msg LRESULT OnShowMessage(WPARAM wParam, LPARAM lParam);

@@ -1,7 +1,5 @@
 #include "entrywindow/thd_kestravon.h"
 
-#include <memory>
-
 #include "answermode/thd_doorman.h"
 #include "programwindows/kv_program_windows.h"
 #include "classes/base/exc_application.h"
@@ -12,7 +10,7 @@
 #include "classes/win32/gui/base/app_gui.h"
 #include "connection/cnt_call_receiver.h"
 #include "connection/cnt_kv.h"
-#include "conversations/utl_hand_off.h"
+#include "connection/cnt_take_over.h"
 #include "deliveryentry/entry_record_lock.h"
 #include "entries/aps_entry_name.h"
 #include "entries/aps_entry_windows.h"
@@ -71,11 +69,12 @@ bool Thd_Kestravon::Start(bool show) {
         m_entry = *table.findByName(m_entryKey);
         m_entryKey = m_entry.getName();
         SetName(m_entryKey);
-        // A copy that ended while connected left its mark.
-        if (m_entry.isConnected()) {
-            m_entry.setConnected(false);
-            table.Update(&m_entry);
-        }
+    }
+    // A copy that ended while connected left its mark; a call answer mode accepted for the
+    // entry, whose window this may be, marked it for itself.
+    if (m_entry.isConnected()) {
+        m_entry.setConnected(false);
+        ClearStoredConnectedMarkUnlessCallsComing();
     }
     return CreateThread(true) != FALSE;
 }
@@ -187,19 +186,19 @@ int Thd_Kestravon::ExitInstance() {
 }
 
 void Thd_Kestravon::EndCallsNotTakenOver() {
-    // A call answer mode handed to the window as it went is still in the thread's queue: it is
-    // ended, not left open.
-    MSG message;
-    while (::PeekMessageA(&message, nullptr, kConnectionCommandMessage, kConnectionCommandMessage, PM_REMOVE)) {
-        if (message.wParam != KestravonMainFrame::kTakeOverCommand) continue;
-        Cnt_Call_Receiver::CallTakenOver(m_entryKey);
-        std::unique_ptr<Utl_HandOff> handOff(reinterpret_cast<Utl_HandOff*>(message.lParam));
-        try {
-            if (handOff && handOff->IsSet()) handOff->Disconnect();
-        } catch (CException* e) {
-            e->Delete();
-        }
-    }
+    // A call handed to the window as it went (its message never handled, or gone with the
+    // frame) is ended, not left open, and no longer counted as coming for the entry. The
+    // frame is gone: no call can be posted to this thread any more.
+    Cnt_Take_Over::EndUnclaimed();
+}
+
+void Thd_Kestravon::ClearStoredConnectedMarkUnlessCallsComing() {
+    // The table of calls coming is held first, as a window that closes holds it: a call
+    // accepted meanwhile marks the entry only after the mark was cleared here.
+    Cnt_Call_Receiver::RunUnlessCallsComing(m_entryKey, [this] {
+        Osc_Lock lock(Entry_RecordLock());
+        ClearStoredConnectedMark();
+    });
 }
 
 void Thd_Kestravon::ClearStoredConnectedMark() {
@@ -243,9 +242,13 @@ Entry_Call_End_State Thd_Kestravon::CallEndState() {
 
 bool Thd_Kestravon::CloseIfTheCallLeftNothing() {
     m_frameToCheckWhenQueueEmpty = nullptr;
+    m_callEndWaitsForQuestion = false;
     if (!m_frame || !m_frame->GetSafeHwnd()) return false;
     const Entry_Call_End_State state = CallEndState();
     if (!Entry_ClosesAtCallEnd(state)) {
+        // A question or notice open on the window at that moment keeps it only until it goes:
+        // the window is looked at again once the frame is enabled again (FrameEnabled).
+        m_callEndWaitsForQuestion = state.openedForCall && state.questionOpen;
         // A delivery still in the queue may be one that finishes now: the window is looked at
         // again once the queue is empty. Asked again after the mark is set, so that a queue
         // that emptied in between is not missed.
@@ -260,6 +263,12 @@ bool Thd_Kestravon::CloseIfTheCallLeftNothing() {
     // a call answer mode accepted for the entry meanwhile keeps it.
     KestravonMainFrame* frame = m_frame;
     return Cnt_Call_Receiver::CloseUnlessCallsComing(m_entryKey, [frame] { frame->DestroyWindow(); });
+}
+
+void Thd_Kestravon::FrameEnabled() {
+    if (!m_callEndWaitsForQuestion) return;
+    m_callEndWaitsForQuestion = false;
+    if (m_frame && m_frame->GetSafeHwnd()) ::PostMessageA(m_frame->GetSafeHwnd(), kCallEndedMessage, 0, 0);
 }
 
 // ---- The frame -------------------------------------------------------------------------------

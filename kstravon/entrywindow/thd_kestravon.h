@@ -88,6 +88,9 @@ public:
     bool CloseIfTheCallLeftNothing();
     // What the window holds at the end of a call (the window thread).
     Entry_Call_End_State CallEndState();
+    // On the window thread, when the frame was enabled again (a modal question or notice on it
+    // went): a window that such a question kept at its call's end is looked at again.
+    void FrameEnabled();
 
     // ---- Cnt_Entry_Window -----------------------------------------------------------------
     CString GetEntryKey() override { return m_entryKey; }
@@ -116,6 +119,9 @@ public:
 private:
     // The connected mark of the stored entry cleared (under the entry lock).
     void ClearStoredConnectedMark();
+    // The same at the thread's start, unless a call answer mode accepted for the entry is
+    // coming: that call marked the entry for itself while this window starts for it.
+    void ClearStoredConnectedMarkUnlessCallsComing();
     // The hand-offs of take-overs posted to the frame and never handled end their calls.
     void EndCallsNotTakenOver();
 
@@ -125,6 +131,8 @@ private:
     // then leaves the queue a moment later). Declared before the task, which may tell it while
     // it goes.
     std::atomic<HWND> m_frameToCheckWhenQueueEmpty{nullptr};
+    // A question open on the frame kept the window at the end of its call (the window thread).
+    bool m_callEndWaitsForQuestion = false;
     Deploy_Task m_deployTask;
     // Made and destroyed on the window thread, while the link exists.
     std::unique_ptr<Cnt_KV> m_connection;

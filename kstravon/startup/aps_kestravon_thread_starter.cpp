@@ -8,6 +8,8 @@
 #include "programwindows/kv_program_windows.h"
 #include "programwindows/kv_window_opener.h"
 #include "classes/win32/base/thd_mngr.h"
+#include "connection/cnt_take_over.h"
+#include "conversations/utl_hand_off.h"
 #include "entries/aps_entry_windows.h"
 #include "entries/aps_kestravon_entry.h"
 #include "settings/aps_display_settings.h"
@@ -209,9 +211,9 @@ int Aps_Kestravon_Thread_Starter::StartEntry(Entry_Start how) {
         return 0;
     }
     if (handOff) {
-        auto* copy = new Utl_HandOff(m_line.GetHandOff());
-        if (!::PostMessageA(frame, kConnectionCommand, kTakeOverHandOff, reinterpret_cast<LPARAM>(copy))) {
-            delete copy;
+        // The window's to claim, or to end with its thread (connection/cnt_take_over.h).
+        std::unique_ptr<Utl_HandOff> copy(new Utl_HandOff(m_line.GetHandOff()));
+        if (!Cnt_Take_Over::Post(frame, copy, CString())) {
             CloseHandOff();
             return 0;
         }

@@ -28,10 +28,6 @@ public:
     static constexpr UINT kCmdSendNote = 33636;
     static constexpr UINT kCmdPickUp = 33639;
     static constexpr UINT kCmdDeliverQueued = 33660;
-    // Connection command to the entry's window: wParam kTakeOverHandOff, lParam a heap copy of
-    // the hand-off, which the window then owns.
-    static constexpr UINT kConnectionCommand = 0x502;
-    static constexpr WPARAM kTakeOverHandOff = 3;
     // How long an entry's window start waits for the entry's thread whose window went to end,
     // and how often it looks.
     static constexpr DWORD kEndingThreadMs = 5000;

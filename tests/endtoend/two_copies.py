@@ -366,8 +366,10 @@ class Copy(program.Prefix):
             return
         self.post(class_name, WM_CLOSE)
         closed = self.gone(class_name)
+        how = "closed now" if closed else "it did not close either; boxes closed now: %r" % (
+            self.probe("close-box", "1000")[1],)
         test.fail("the window %s answer mode opened for a call stayed 20 s after the call ended (%s)"
-                  % (class_name, "closed now" if closed else "it did not close either"))
+                  % (class_name, how))
 
     def post(self, class_name, message, wparam=0, lparam=0):
         return self.probe("post", class_name, str(message), str(wparam), str(lparam))[0] == 0

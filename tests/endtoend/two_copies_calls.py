@@ -197,20 +197,18 @@ class ClosedAtEachStep(CallingPair):
                 if code == 0:
                     self.assertIn("presently connected with Ann", text)
                 self.assertEqual(0, program.wait_exit(calling, 60), "the caller ends")
-                # The answerer's side of the call ends with it (a linked call is logged closed:
-                # until then its window would ask before it ends the call); then its window of
-                # the caller goes.
+                # The answerer's side of the call ends with it (a linked call is logged closed);
+                # then its window of the caller goes with the call. That side may still hold the
+                # call a moment after the caller ended (a call handed to its window as the caller
+                # went is found dead only by the window's first read): a window closed by hand
+                # until then would ask before it ends the call, as it asks its user.
                 if step == "linked":
                     self.assertTrue(pair.wait_for(
                         lambda: self.answerer.events().count("Connection Closed") > answerer_closed, 60),
                         "the answerer's side of the call ends with the caller's; its log ends: %r"
                         % self.answerer.events()[-1500:])
                 for window in self.answerer.entry_windows():
-                    # A window opened for the call may be going with it already.
-                    self.answerer.post(window, pair.WM_CLOSE)
-                    if not self.answerer.gone(window):
-                        boxes = self.answerer.probe("close-box", "1000")[1]
-                        self.fail("the answerer's window %s stays; boxes closed now: %r" % (window, boxes))
+                    self.answerer.require_call_window_gone(self, window)
                 self.assertIsNone(answering.poll(), "the answerer goes on")
                 self.assertTrue(pair.wait_for(lambda: self.port in pair.listening_ports()), "and listens")
         self.answerer.stop_answer_mode(self, answering, 60)

@@ -1,10 +1,14 @@
 #include "connection_test_support.h"
 
+#include <memory>
+
 #include "classes/base/exc_base.h"
 #include "classes/win32/gui/dialogs/gui_dialog.h"
 #include "entries/aps_kestravon_entry_container.h"
 #include "connection/cnt_dm.h"
 #include "connection/cnt_progress_dialog.h"
+#include "connection/cnt_take_over.h"
+#include "conversations/utl_hand_off.h"
 #include "syncchannel/deploy_sync.h"
 #include "support/message_pump.h"
 #include "support/wait.h"
@@ -103,6 +107,8 @@ Test_Entry::~Test_Entry() {
         manager.reset();
         link.Stop();
         ::DestroyWindow(m_frame);
+        // As an entry's window thread ends: calls posted to the frame and never claimed end.
+        Cnt_Take_Over::EndUnclaimed();
         ::UnregisterClassA(m_className, ::GetModuleHandleA(nullptr));
     });
 }
@@ -111,7 +117,13 @@ LRESULT CALLBACK Test_Entry::FrameProc(HWND window, UINT message, WPARAM wParam,
     auto* entry = reinterpret_cast<Test_Entry*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
     if (entry && message == kConnectionCommandMessage) {
         try {
-            entry->manager->CntCmd(wParam, lParam);
+            // A posted take-over names its call, which the frame claims (cnt_take_over.h).
+            if (wParam == Cnt_KV::kTakeOverCommand) {
+                std::unique_ptr<Utl_HandOff> handOff = Cnt_Take_Over::Claim(lParam);
+                if (handOff) entry->manager->CntCmd(wParam, reinterpret_cast<LPARAM>(handOff.release()));
+            } else {
+                entry->manager->CntCmd(wParam, lParam);
+            }
         } catch (Exc_Exception* e) {
             std::lock_guard<std::mutex> lock(entry->m_lock);
             entry->commandFailures.push_back(std::string(e->GetDescription()));

@@ -1,14 +1,17 @@
 // The receiver of answered calls hands a call only to a frame of this process: another
-// process's window of the entry's frame class would be posted a heap pointer it cannot use,
+// process's window of the entry's frame class would be posted a call it can never claim,
 // so the call would hang open while answer mode counted it as taken.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <thread>
 
+#include "classes/base/exc_logic.h"
 #include "connection/cnt_call_receiver.h"
 #include "connection/cnt_entry_window.h"
 #include "connection/cnt_kv.h"
+#include "connection/cnt_take_over.h"
 #include "connection_test_support.h"
 #include "conversation_test_support.h"
 #include "conversations/utl_hand_off.h"
@@ -131,13 +134,16 @@ TEST_F(CallReceiver, ACallWhoseWindowWentMeanwhileGoesToTheEntrysNextWindow) {
                                Cnt_Entry_Window::kConnectionCommandMessage, PM_REMOVE))
         << "the take-over went to the new window";
     EXPECT_EQ(static_cast<WPARAM>(Cnt_KV::kTakeOverCommand), message.wParam);
-    std::unique_ptr<Utl_HandOff> taken(reinterpret_cast<Utl_HandOff*>(message.lParam));
+    std::thread([&] { EXPECT_FALSE(Cnt_Take_Over::Claim(message.lParam)) << "another thread claims no call"; })
+        .join();
+    std::unique_ptr<Utl_HandOff> taken = Cnt_Take_Over::Claim(message.lParam);
     ASSERT_TRUE(taken);
+    EXPECT_FALSE(Cnt_Take_Over::Claim(message.lParam)) << "a call is claimed once";
     EXPECT_EQ(call.mine, taken->GetSocket());
     EXPECT_FALSE(call.PeerSeesClose(200)) << "the call is still open for the window to take";
     call.mine = INVALID_SOCKET;  // the copy's now
     taken->Disconnect();
-    Cnt_Call_Receiver::CallTakenOver(kFramedEntry);
+    EXPECT_EQ(0, Cnt_Call_Receiver::CallsComing(kFramedEntry)) << "claimed, the call is no longer coming";
 }
 
 // A call accepted and then not handed over is news for its window as a call that ended.
@@ -173,13 +179,13 @@ TEST_F(CallReceiver, AWindowStaysWhileACallAcceptedForItsEntryIsComing) {
             MSG message;
             ASSERT_TRUE(::PeekMessageA(&message, window.Get(), Cnt_Entry_Window::kConnectionCommandMessage,
                                        Cnt_Entry_Window::kConnectionCommandMessage, PM_REMOVE));
-            std::unique_ptr<Utl_HandOff> taken(reinterpret_cast<Utl_HandOff*>(message.lParam));
-            call.mine = INVALID_SOCKET;  // the copy's now
-            taken->Disconnect();
             EXPECT_FALSE(Cnt_Call_Receiver::CloseUnlessCallsComing(kFramedEntry, close))
                 << "posted to the window, not taken in yet";
             // What the entry's window does with it.
-            Cnt_Call_Receiver::CallTakenOver(kFramedEntry);
+            std::unique_ptr<Utl_HandOff> taken = Cnt_Take_Over::Claim(message.lParam);
+            ASSERT_TRUE(taken);
+            call.mine = INVALID_SOCKET;  // the copy's now
+            taken->Disconnect();
         } else {
             receiver.cancelCall(kFramedEntry);
         }
@@ -192,6 +198,65 @@ TEST_F(CallReceiver, AWindowStaysWhileACallAcceptedForItsEntryIsComing) {
     Cnt_Call_Receiver starterless(nullptr);
     EXPECT_FALSE(starterless.acceptCall("Bob"));
     EXPECT_EQ(0, Cnt_Call_Receiver::CallsComing("Bob"));
+}
+
+// A known caller's call is begun without waiting for its window: the start runs on the side
+// and the call counts as coming at once (the entry's window counts as running for the next
+// caller of the entry); asked, the start says whether the frame came up. A window that did not
+// start (its starter failed or threw) leaves the call counted until it is cancelled.
+TEST_F(CallReceiver, ACallBegunWithoutWaitingForItsWindowStartsTheWindowOnTheSide) {
+    HANDLE frameMayCome = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::unique_ptr<Entry_Frame_Window> window;
+    Cnt_Call_Receiver receiver([&](const CString&) {
+        // The window's thread makes its frame a while after its start: here the test makes it.
+        return ::WaitForSingleObject(frameMayCome, 10000) == WAIT_OBJECT_0;
+    });
+    const DWORD began = ::GetTickCount();
+    std::unique_ptr<Cnv_Window_Start> start = receiver.beginCall(kFramedEntry);
+    EXPECT_LT(::GetTickCount() - began, 5000u) << "the call waited for the window";
+    ASSERT_TRUE(start);
+    EXPECT_EQ(1, Cnt_Call_Receiver::CallsComing(kFramedEntry));
+    EXPECT_EQ(nullptr, Cnt_Call_Receiver::FindEntryFrame(kFramedEntry));
+    EXPECT_TRUE(receiver.isEntryWindowRunning(kFramedEntry)) << "a window starting for a call is that call's";
+    window.reset(new Entry_Frame_Window);
+    ::SetEvent(frameMayCome);
+    EXPECT_TRUE(start->Wait());
+    receiver.cancelCall(kFramedEntry);
+    EXPECT_EQ(0, Cnt_Call_Receiver::CallsComing(kFramedEntry));
+    // A frame that is up needs no start.
+    int starts = 0;
+    Cnt_Call_Receiver counting([&](const CString&) { return ++starts > 0; });
+    start = counting.beginCall(kFramedEntry);
+    ASSERT_TRUE(start);
+    EXPECT_TRUE(start->Wait());
+    EXPECT_EQ(0, starts);
+    counting.cancelCall(kFramedEntry);
+    window.reset();
+    ::CloseHandle(frameMayCome);
+
+    struct Case {
+        const char* what;
+        Cnt_Call_Receiver::Entry_Window_Starter starter;
+    } failing[] = {
+        {"the starter fails", [](const CString&) { return false; }},
+        {"the starter says up, but no frame came", [](const CString&) { return true; }},
+        {"the starter throws",
+         [](const CString&) -> bool { EXC_THROW(new Exc_Invalid_State("test", "The entry went meanwhile.")); }},
+    };
+    for (const Case& c : failing) {
+        SCOPED_TRACE(c.what);
+        Cnt_Call_Receiver failingReceiver(c.starter);
+        std::unique_ptr<Cnv_Window_Start> failed = failingReceiver.beginCall(kFramedEntry);
+        ASSERT_TRUE(failed);
+        EXPECT_FALSE(failed->Wait());
+        EXPECT_EQ(1, Cnt_Call_Receiver::CallsComing(kFramedEntry)) << "until the call is cancelled";
+        failingReceiver.cancelCall(kFramedEntry);
+        EXPECT_EQ(0, Cnt_Call_Receiver::CallsComing(kFramedEntry));
+    }
+    // No starter, no frame: nothing to begin, nothing counted.
+    Cnt_Call_Receiver starterless(nullptr);
+    EXPECT_FALSE(starterless.beginCall(kFramedEntry));
+    EXPECT_EQ(0, Cnt_Call_Receiver::CallsComing(kFramedEntry));
 }
 
 TEST(CallReceiverPeer, DISABLED_ShowsAForeignEntryFrame) {

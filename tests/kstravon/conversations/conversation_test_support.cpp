@@ -126,9 +126,57 @@ bool Recording_Receiver::acceptCall(const CString& entryName) {
     return true;
 }
 
+namespace {
+class Recorded_Window_Start : public Cnv_Window_Start {
+public:
+    explicit Recorded_Window_Start(Recording_Receiver& receiver) : m_receiver(receiver) {}
+    bool Wait() override {
+        ++m_receiver.windowsAsked;
+        if (m_receiver.whenWindowAsked) m_receiver.whenWindowAsked();
+        return m_receiver.windowStarts;
+    }
+
+private:
+    Recording_Receiver& m_receiver;
+};
+}  // namespace
+
+std::unique_ptr<Cnv_Window_Start> Recording_Receiver::beginCall(const CString& entryName) {
+    if (!acceptCall(entryName)) return nullptr;
+    begun.push_back(std::string(entryName));
+    return std::unique_ptr<Cnv_Window_Start>(new Recorded_Window_Start(*this));
+}
+
 void Recording_Receiver::takeCall(const CString& entryName, const Utl_HandOff& given) {
     taken.push_back(std::string(entryName));
     handOff = given;
+}
+
+// Replaces the protected password of the entry's stored security record with one this user
+// cannot unprotect, as a record saved by another user or on another PC holds.
+void MakeStoredPasswordUnreadable(const char* entryName) {
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, ::RegOpenKeyExA(HKEY_CURRENT_USER, TablePath("\\Security Settings Table", entryName), 0,
+                                             KEY_READ | KEY_SET_VALUE, &key));
+    int replaced = 0;
+    for (DWORD index = 0;; ++index) {
+        char name[256];
+        DWORD nameLength = sizeof name;
+        DWORD type = 0;
+        BYTE data[4096];
+        DWORD dataLength = sizeof data;
+        if (::RegEnumValueA(key, index, name, &nameLength, nullptr, &type, data, &dataLength) != ERROR_SUCCESS) break;
+        std::string text(reinterpret_cast<char*>(data), dataLength);
+        const size_t start = text.find("< 2 >(");
+        if (start == std::string::npos) continue;
+        const size_t end = text.find(')', start);
+        ASSERT_NE(std::string::npos, end);
+        text.replace(start, end - start, "< 2 >(8 ,0 ,0102ABCD");
+        ::RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(text.data()), static_cast<DWORD>(text.size()));
+        ++replaced;
+    }
+    ::RegCloseKey(key);
+    ASSERT_EQ(1, replaced) << "the entry's one security record";
 }
 
 // ---- Loopback ------------------------------------------------------------------------------------

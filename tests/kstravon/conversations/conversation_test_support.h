@@ -9,6 +9,8 @@
 #include <afxsock.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -91,17 +93,24 @@ private:
     CEvent m_ended;
 };
 
-// Takes calls for every entry unless told to refuse; keeps the hand-off it was given.
+// Takes calls for every entry unless told to refuse; keeps the hand-off it was given. A call
+// begun without waiting for the window (beginCall) is accepted as any; its window's start is
+// over when answer mode asks about it: whenWindowAsked runs then (on the answering thread),
+// and windowStarts says whether the window came up.
 class Recording_Receiver : public Cnv_Call_Receiver {
 public:
     bool isEntryWindowRunning(const CString& entryName) override;
     bool acceptCall(const CString& entryName) override;
+    std::unique_ptr<Cnv_Window_Start> beginCall(const CString& entryName) override;
     void takeCall(const CString& entryName, const Utl_HandOff& handOff) override;
     void cancelCall(const CString& entryName) override { cancelled.push_back(std::string(entryName)); }
 
     bool accept = true;
+    bool windowStarts = true;
+    std::function<void()> whenWindowAsked;
     std::vector<std::string> runningEntries;
-    std::vector<std::string> accepted, taken, cancelled;
+    std::vector<std::string> accepted, begun, taken, cancelled;
+    int windowsAsked = 0;
     Utl_HandOff handOff;
 };
 
@@ -130,6 +139,10 @@ void AddEntry(const std::string& entryName, const std::string& uniqueName, const
 void SetAdmitNewCallers(bool admit);
 Aps_Security SecurityWith(Aps_Security::Authentication_Method method, const std::string& password = "",
                           bool encrypt = false);
+// Replaces the protected password of the entry's stored security record with one this user
+// cannot unprotect, as a record saved by another user or on another PC holds (asserts: call
+// inside ASSERT_NO_FATAL_FAILURE).
+void MakeStoredPasswordUnreadable(const char* entryName);
 
 // ---- The scripted peer ---------------------------------------------------------------------------
 class Peer_Steps {

@@ -312,33 +312,6 @@ TEST_F(Authentication, TheAnswererSendsAnEmptyBufferOnAPasswordMismatch) {
     }
 }
 
-// Replaces the protected password of the entry's stored security record with one this user
-// cannot unprotect, as a record saved by another user or on another PC holds.
-void MakeStoredPasswordUnreadable(const char* entryName) {
-    HKEY key = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, ::RegOpenKeyExA(HKEY_CURRENT_USER, TablePath("\\Security Settings Table", entryName), 0,
-                                             KEY_READ | KEY_SET_VALUE, &key));
-    int replaced = 0;
-    for (DWORD index = 0;; ++index) {
-        char name[256];
-        DWORD nameLength = sizeof name;
-        DWORD type = 0;
-        BYTE data[4096];
-        DWORD dataLength = sizeof data;
-        if (::RegEnumValueA(key, index, name, &nameLength, nullptr, &type, data, &dataLength) != ERROR_SUCCESS) break;
-        std::string text(reinterpret_cast<char*>(data), dataLength);
-        const size_t start = text.find("< 2 >(");
-        if (start == std::string::npos) continue;
-        const size_t end = text.find(')', start);
-        ASSERT_NE(std::string::npos, end);
-        text.replace(start, end - start, "< 2 >(8 ,0 ,0102ABCD");
-        ::RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(text.data()), static_cast<DWORD>(text.size()));
-        ++replaced;
-    }
-    ::RegCloseKey(key);
-    ASSERT_EQ(1, replaced) << "the entry's one security record";
-}
-
 // An empty password, or one this PC cannot read (which reads as empty), proves nothing: on
 // either side, with either password method, the exchange runs as the other side expects but
 // never authenticates, even against a peer that sends the same empty proof, and the user is

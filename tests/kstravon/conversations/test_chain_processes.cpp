@@ -1,6 +1,6 @@
 // The whole chain between two copies of this program over loopback TCP: this one answers (the
-// handshake, the hand-off, then authentication and the rendezvous on the handed-off
-// connection), a second copy calls. Each copy keeps its settings in a registry of its own (the
+// handshake and authentication up to its proof, the hand-off with the proof, then the user
+// information and the rendezvous on the handed-off connection), a second copy calls. Each copy keeps its settings in a registry of its own (the
 // second one's HKEY_CURRENT_USER is moved below a key of its own), as two PCs would.
 #include <gtest/gtest.h>
 
@@ -133,20 +133,42 @@ TEST_F(ChainProcesses, EveryMethodRunsTheWholeChain) {
                          {{kPortVariable, std::to_string(listener.Port())}, {kCaseVariable, std::to_string(index)}});
         Recording_Receiver receiver;
         ASSERT_TRUE(AnswerNextCall(listener, receiver));
+        if (*c.callerError) {
+            if (receiver.taken.empty()) {
+                // Answer mode ran the caller's proof and found the mismatch: the call was let
+                // go, the entry's window got nothing.
+                EXPECT_EQ(receiver.cancelled, std::vector<std::string>{"Bob"});
+            } else {
+                // The proof held on this side (the caller's entry holds another name for this
+                // side): the window's side fails, at the latest when the caller hangs up.
+                Recording_Manager manager("Bob");
+                {
+                    Answering_End answerer(receiver.handOff.GetSocket());
+                    answerer.RunAuthentication(manager, 60000, receiver.handOff.GetProvenCaller());
+                }
+                EXPECT_EQ(manager.hangUps.load(), 1);
+                EXPECT_EQ(manager.chainFinished.load(), 0);
+            }
+            EXPECT_EQ(peer.Wait(120000), 0) << peer.Output();
+            DeleteKeyContainer(ContainerName(kAnswerer));
+            continue;
+        }
         ASSERT_EQ(receiver.taken, std::vector<std::string>{"Bob"}) << peer.Output();
+        // The window goes on from the proof answer mode ran, with its keys.
+        ASSERT_TRUE(receiver.handOff.GetProvenCaller());
+        EXPECT_EQ(receiver.handOff.GetProvenCaller()->keys.HasBothKeys(), c.encrypt);
         Recording_Manager manager("Bob");
         {
             Answering_End answerer(receiver.handOff.GetSocket());
-            ASSERT_TRUE(answerer.RunAuthentication(manager));
+            ASSERT_TRUE(answerer.RunAuthentication(manager, 60000, receiver.handOff.GetProvenCaller()));
         }
         EXPECT_EQ(peer.Wait(120000), 0) << peer.Output();
-        if (*c.callerError) {
-            // The answering side fails too, at the latest when the caller hangs up.
-            EXPECT_EQ(manager.hangUps.load(), 1);
-            EXPECT_EQ(manager.chainFinished.load(), 0);
-        } else {
-            EXPECT_EQ(manager.chainFinished.load(), 1) << Lines(manager);
-            EXPECT_EQ(manager.HasProgressLine("    Encryption enabled"), c.encrypt);
+        EXPECT_EQ(manager.chainFinished.load(), 1) << Lines(manager);
+        EXPECT_EQ(manager.HasProgressLine("    Encryption enabled"), c.encrypt);
+        // Answer mode's proof pinned the caller's public key on first contact, with the entry.
+        if (c.method == Aps_Security::PublicKey) {
+            Aps_Kestravon_Entry_Container phonebook;
+            EXPECT_GT(phonebook.findByName("Bob")->getSecurity().getTheirExchangeKey().GetLength(), 0);
         }
         DeleteKeyContainer(ContainerName(kAnswerer));
     }

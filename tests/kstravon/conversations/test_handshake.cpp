@@ -114,15 +114,21 @@ protected:
 
 TEST_F(Handshake, AnswerSendsTheBannerAndHandsAKnownCallerToItsEntry) {
     Loopback_Listener listener;
-    // The caller's name matches the entry's in another letter case.
-    Scripted_Peer peer(Peer_Steps().Expect(kBannerMessage).Send(InitData("ANN-PC", "Bob-PC")).Expect("0 ,"));
+    // The caller's name matches the entry's in another letter case. Its proof, by the entry's
+    // method, goes to answer mode.
+    Peer_Steps steps;
+    steps.Expect(kBannerMessage).Send(InitData("ANN-PC", "Bob-PC")).Expect("0 ,");
+    Scripted_Peer peer(ProveByName(steps, "ann-pc"));
     ASSERT_TRUE(peer.Connect(listener.Port()));
     Recording_Receiver receiver;
     ASSERT_TRUE(AnswerNextCall(listener, receiver));
     EXPECT_TRUE(peer.Verdict());
     EXPECT_EQ(receiver.accepted, std::vector<std::string>{"Ann"});
     EXPECT_EQ(receiver.taken, std::vector<std::string>{"Ann"});
+    EXPECT_TRUE(receiver.cancelled.empty());
     ASSERT_EQ(receiver.handOff.GetKind(), Utl_HandOff::ListenSocket);
+    ASSERT_TRUE(receiver.handOff.GetProvenCaller());
+    EXPECT_FALSE(receiver.handOff.GetProvenCaller()->keys.HasBothKeys());
     Aps_Kestravon_Entry_Container phonebook;
     ASSERT_NE(phonebook.findByName("Ann"), nullptr);
     EXPECT_TRUE(phonebook.findByName("Ann")->isConnected());
@@ -181,7 +187,9 @@ TEST_F(Handshake, ACallForAnEntryWhoseLastCallIsEndingWaitsForTheEndAndIsTaken) 
     MarkConnected("Ann", true);
     ASSERT_TRUE(IsMarkedConnected("Ann"));
     Loopback_Listener listener;
-    Scripted_Peer peer(Peer_Steps().Expect(kBannerMessage).Send(InitData("ann-pc", "Bob-PC")).Expect("0 ,"));
+    Peer_Steps steps;
+    steps.Expect(kBannerMessage).Send(InitData("ann-pc", "Bob-PC")).Expect("0 ,");
+    Scripted_Peer peer(ProveByName(steps, "ann-pc"));
     ASSERT_TRUE(peer.Connect(listener.Port()));
     Recording_Receiver receiver;
     receiver.runningEntries.push_back("Ann");
@@ -311,7 +319,9 @@ TEST_F(Handshake, NewCallersNamedLikeWhatTheProgramKeepsGetEntriesBesideIt) {
               "Answer Settings");
     // Ann still gets through.
     Loopback_Listener listener;
-    Scripted_Peer peer(Peer_Steps().Expect(kBannerMessage).Send(InitData("ann-pc", "Bob-PC")).Expect("0 ,"));
+    Peer_Steps steps;
+    steps.Expect(kBannerMessage).Send(InitData("ann-pc", "Bob-PC")).Expect("0 ,");
+    Scripted_Peer peer(ProveByName(steps, "ann-pc"));
     ASSERT_TRUE(peer.Connect(listener.Port()));
     Recording_Receiver receiver;
     ASSERT_TRUE(AnswerNextCall(listener, receiver));
@@ -390,8 +400,17 @@ TEST_F(Handshake, ANewCallerNamedLikeAnEntryGetsAFreeNameAndChangesNothing) {
         Loopback_Listener listener;
         Peer_Steps steps;
         steps.Expect(kBannerMessage).Send(InitData(c.caller, "Bob-PC")).Expect("0 ,");
-        // A new caller's call opens authentication before its entry is stored.
-        if (std::string(c.entry) != "Carol") ProveByName(steps, c.caller);
+        // A new caller's call opens authentication before its entry is stored; Carol's person
+        // proves itself by Carol's method and password.
+        if (std::string(c.entry) != "Carol") {
+            ProveByName(steps, c.caller);
+        } else {
+            const std::string password = Utf16("secret");
+            steps.Rc4FromMd5("k1", password).Rc4FromMd5("k2", password + Utf16("&@~^?"));
+            steps.Expect("1 ,").Send("1 ,").Send(SecurityRecord(2, "", "1.0")).Expect(OwnSecurityRecord(2));
+            steps.Send("(16 ,").SendRc4("k1", UpperUtf16(c.caller)).Send(")");
+            steps.Expect("(12 ,").ExpectRc4("k2", kBobName).Expect(")");
+        }
         Scripted_Peer peer(steps);
         ASSERT_TRUE(peer.Connect(listener.Port()));
         Recording_Receiver receiver;
@@ -465,8 +484,7 @@ TEST_F(Handshake, ARefusedCallerIsRefusedBeforeAnythingIsStored) {
 // differ), and one that meets it but fails the proof (another name, a wrong or empty password)
 // gets the proof's failure; either call ends with nothing stored for the caller (no entry, no
 // settings of its name) and no entry window asked to start. A caller that proves itself gets
-// its entry, and with encryption on the keys go with the call. A known caller's call never
-// opens authentication in answer mode.
+// its entry, and with encryption on the keys go with the call.
 TEST_F(Handshake, ANewCallerIsStoredOnlyOnceItProvesItselfByTheTemplatesMethod) {
     SetAdmitNewCallers(true);
     enum Proof { None, OwnName, OtherName, RightToken, WrongToken, EmptyToken, RightRc4, WrongRc4 };
@@ -547,16 +565,6 @@ TEST_F(Handshake, ANewCallerIsStoredOnlyOnceItProvesItselfByTheTemplatesMethod) 
         }
         EXPECT_EQ(EntryCount(), 1 + stored);
     }
-    // A known caller hears the success alone: its window opens authentication.
-    Loopback_Listener listener;
-    Scripted_Peer peer(Peer_Steps().Expect(kBannerMessage).Send(InitData("ann-pc", "Bob-PC")).Expect("0 ,"));
-    ASSERT_TRUE(peer.Connect(listener.Port()));
-    Recording_Receiver receiver;
-    ASSERT_TRUE(AnswerNextCall(listener, receiver));
-    EXPECT_TRUE(peer.Verdict());
-    EXPECT_EQ(receiver.taken, std::vector<std::string>{"Ann"});
-    EXPECT_FALSE(receiver.handOff.GetProvenCaller());
-    receiver.handOff.Disconnect();
 }
 
 // The keys answer mode took with a new caller's proof go with the call: the entry's window
@@ -623,7 +631,7 @@ TEST_F(Handshake, TheWholeHandshakeHasADeadlineHoweverTheCallerSpreadsItsBytes) 
         Peer_Steps steps;
         steps.Expect(kBannerMessage);
         for (size_t at = 0; at < init.size(); at += 8) steps.Send(init.substr(at, 8)).Idle(400);
-        if (c.answered) steps.Expect("0 ,");
+        if (c.answered) ProveByName(steps.Expect("0 ,"), "ann-pc");
         Loopback_Listener listener;
         Scripted_Peer peer(steps);
         ASSERT_TRUE(peer.Connect(listener.Port()));
@@ -673,7 +681,9 @@ TEST_F(Handshake, StalledCallersBeyondTheCapMakeRoomForTheNextCaller) {
             EXPECT_TRUE(ClosedWithin(stalled[i - 2], 5000)) << "stalled caller " << i - 2;
         }
     }
-    Scripted_Peer peer(Peer_Steps().Expect(kBannerMessage).Send(InitData("ann-pc", "Bob-PC")).Expect("0 ,"));
+    Peer_Steps steps;
+    steps.Expect(kBannerMessage).Send(InitData("ann-pc", "Bob-PC")).Expect("0 ,");
+    Scripted_Peer peer(ProveByName(steps, "ann-pc"));
     ASSERT_TRUE(peer.Connect(listener.Port()));
     Recording_Receiver receiver;
     ASSERT_TRUE(AnswerNextCall(listener, receiver));

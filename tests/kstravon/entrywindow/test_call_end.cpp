@@ -163,14 +163,45 @@ TEST_F(CallEnd, TheOtherSidesChatTextKeepsTheWindow) {
     EXPECT_FALSE(ClosesWhenTheCallEnds(frame));
 }
 
-TEST_F(CallEnd, AQuestionOpenOnTheWindowKeepsIt) {
+// A question open on the window when its call ends keeps it while the question is open; once
+// the question goes nothing waits, and the window goes with no further news of the call. A
+// window the user opened stays after its question as before.
+TEST_F(CallEnd, AQuestionOpenOnTheWindowKeepsItUntilTheQuestionGoes) {
+    for (Kv_Program_Window how : {Kv_Program_Window::EntryForCall, Kv_Program_Window::Entry}) {
+        const bool forCall = how == Kv_Program_Window::EntryForCall;
+        SCOPED_TRACE(forCall ? "opened for the call" : "opened by the user");
+        HWND frame = Open(how);
+        ASSERT_NE(nullptr, frame);
+        // A message box of the window's (string 57345 "Ready"), modal on it.
+        ::PostMessageA(frame, KestravonMainFrame::kShowMessageMessage, 57345, 0);
+        ASSERT_TRUE(WaitUntil([&] { return !::IsWindowEnabled(frame); }));
+        EXPECT_FALSE(ClosesWhenTheCallEnds(frame)) << "the box's loop handles the news";
+        // The box goes (Enter on it).
+        HWND box = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            box = ::GetLastActivePopup(frame);
+            return box && box != frame;
+        }));
+        ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+        if (forCall) {
+            EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(frame); })) << "the window went with the question";
+            EXPECT_TRUE(WaitUntil([] { return !EntryThreadRuns("Ann"); }));
+        } else {
+            ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(frame) != FALSE; }));
+            EXPECT_FALSE(WaitUntil([&] { return !::IsWindow(frame); }, kStaysMs));
+            ::PostMessageA(frame, WM_CLOSE, 0, 0);
+            EXPECT_TRUE(WaitUntil([] { return !EntryThreadRuns("Ann"); }));
+        }
+    }
+}
+
+// A question that came and went during the call does not close the window: only the end of
+// the call, with nothing waiting then, does.
+TEST_F(CallEnd, AQuestionAnsweredDuringTheCallLeavesTheWindow) {
     HWND frame = Open(Kv_Program_Window::EntryForCall);
     ASSERT_NE(nullptr, frame);
-    // A message box of the window's (string 57345 "Ready"), modal on it.
     ::PostMessageA(frame, KestravonMainFrame::kShowMessageMessage, 57345, 0);
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindowEnabled(frame); }));
-    EXPECT_FALSE(ClosesWhenTheCallEnds(frame)) << "the box's loop handles the news";
-    // The box goes (Enter on it); the window stays until the next call's end.
     HWND box = nullptr;
     ASSERT_TRUE(WaitUntil([&] {
         box = ::GetLastActivePopup(frame);
@@ -178,8 +209,8 @@ TEST_F(CallEnd, AQuestionOpenOnTheWindowKeepsIt) {
     }));
     ::PostMessageA(box, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(frame) != FALSE; }));
-    EXPECT_TRUE(::IsWindow(frame));
-    EXPECT_TRUE(ClosesWhenTheCallEnds(frame)) << "with the question answered nothing waits";
+    EXPECT_FALSE(WaitUntil([&] { return !::IsWindow(frame); }, kStaysMs)) << "no call ended";
+    EXPECT_TRUE(ClosesWhenTheCallEnds(frame));
 }
 
 TEST_F(CallEnd, ADeliveryQueuedKeepsTheWindow) {

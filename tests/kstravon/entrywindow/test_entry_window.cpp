@@ -11,6 +11,7 @@
 #include <afxsock.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,7 +20,9 @@
 #include "classes/win32/base/thd_mngr.h"
 #include "classes/win32/tasks/deploy_task.h"
 #include "commands/cmd_entry_sheet.h"
+#include "connection/cnt_call_receiver.h"
 #include "connection/cnt_kv.h"
+#include "connection/cnt_take_over.h"
 #include "connection_test_support.h"
 #include "conversations/utl_hand_off.h"
 #include "entries/aps_kestravon_entry.h"
@@ -155,6 +158,45 @@ TEST_F(EntryWindow, ACommandPostedToAClosedWindowFailsInsteadOfReachingItsFrame)
     ::PostMessageA(ann, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(ann); }));
     EXPECT_FALSE(::PostMessageA(ann, KestravonMainFrame::kConnectionCommandMessage, 0, 0));
+}
+
+// A connected mark left by a copy that ended on a call goes when the entry's window starts; a
+// call answer mode accepted for the entry, still on its way to a window, marked the entry for
+// itself, and its mark stays through the start of the window that takes it. The window's end
+// clears the mark either way.
+TEST_F(EntryWindow, AStaleConnectedMarkGoesButTheMarkOfACallComingStays) {
+    const auto mark = [](bool connected) {
+        Aps_Kestravon_Entry_Container table;
+        Aps_Kestravon_Entry ann(*table.findByName("Ann"));
+        ann.setConnected(connected);
+        table.Update(&ann);
+    };
+    const auto marked = [] {
+        Aps_Kestravon_Entry_Container table;
+        return table.findByName("Ann")->isConnected();
+    };
+    for (bool callComing : {false, true}) {
+        SCOPED_TRACE(callComing ? "a call coming" : "no call coming");
+        mark(true);
+        // A call whose window is still to come: its start (here one that fails) is over, the
+        // call not yet handed over or cancelled.
+        Cnt_Call_Receiver receiver([](const CString&) { return false; });
+        std::unique_ptr<Cnv_Window_Start> call;
+        if (callComing) {
+            call = receiver.beginCall("Ann");
+            ASSERT_TRUE(call);
+            EXPECT_FALSE(call->Wait());
+        }
+        HWND ann = Open("Ann");
+        ASSERT_NE(nullptr, ann);
+        EXPECT_EQ(callComing, marked()) << "once the window started";
+        mark(true);
+        ::PostMessageA(ann, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(WaitUntil([] { return !ThreadRuns("Ann"); }));
+        EXPECT_FALSE(marked()) << "once the window ended";
+        if (callComing) receiver.cancelCall("Ann");
+        EXPECT_EQ(0, Cnt_Call_Receiver::CallsComing("Ann"));
+    }
 }
 
 TEST_F(EntryWindow, HoldsAnswerModesReferenceAndClosingLeavesAnswerModeListening) {
@@ -414,11 +456,10 @@ TEST_F(EntryWindowCall, TheWindowEndsAnAnsweredCallByItsLengthOrItsInactivity) {
         ASSERT_TRUE(WaitUntil([&] { return thread->GetConnection() != nullptr; }));
         Cnt_KV* connection = thread->GetConnection();
         kv_test::Socket_Pair call;
-        auto* handOff = new Utl_HandOff;
+        std::unique_ptr<Utl_HandOff> handOff(new Utl_HandOff);
         handOff->Set(static_cast<std::uintptr_t>(call.mine), Utl_HandOff::ListenSocket);
         const DWORD tick = handOff->GetCreationTick();
-        ASSERT_TRUE(::PostMessageA(ann, KestravonMainFrame::kConnectionCommandMessage, KestravonMainFrame::kTakeOverCommand,
-                                   reinterpret_cast<LPARAM>(handOff)));
+        ASSERT_TRUE(Cnt_Take_Over::Post(ann, handOff, CString()));
         if (c.ends) {
             EXPECT_TRUE(call.PeerSeesClose()) << "the window ended the call";
             EXPECT_TRUE(WaitUntil([&] { return answerMode.lastRestartTick.load() == tick; }))
@@ -448,10 +489,9 @@ TEST_F(EntryWindowCall, TheStatusLineStopsSayingConnectedOnceTheCallIsLost) {
     ASSERT_TRUE(WaitUntil([&] { return thread->GetConnection() != nullptr; }));
     Cnt_KV* connection = thread->GetConnection();
     kv_test::Socket_Pair call;
-    auto* handOff = new Utl_HandOff;
+    std::unique_ptr<Utl_HandOff> handOff(new Utl_HandOff);
     handOff->Set(static_cast<std::uintptr_t>(call.mine), Utl_HandOff::ListenSocket);
-    ASSERT_TRUE(::PostMessageA(ann, KestravonMainFrame::kConnectionCommandMessage, KestravonMainFrame::kTakeOverCommand,
-                               reinterpret_cast<LPARAM>(handOff)));
+    ASSERT_TRUE(Cnt_Take_Over::Post(ann, handOff, CString()));
     ASSERT_TRUE(WaitUntil([&] { return connection->GetStatus() == CntBase::kConnected; }));
     EXPECT_TRUE(WaitUntil([&] { return StatusLineText(ann) == "Connected with Ann"; })) << StatusLineText(ann);
     ::closesocket(call.peer);
@@ -461,6 +501,89 @@ TEST_F(EntryWindowCall, TheStatusLineStopsSayingConnectedOnceTheCallIsLost) {
     EXPECT_TRUE(WaitUntil([&] { return StatusLineText(ann) == idle; })) << StatusLineText(ann);
     if (::IsWindow(ann)) ::PostMessageA(ann, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitUntil([] { return !ThreadRuns("Ann"); }));
+}
+
+// Holds a window thread at a message of its own until the test opens the gate: the thread's
+// queue fills behind it in the order the test posts.
+class Message_Gate {
+public:
+    static constexpr UINT kGateMessage = WM_APP + 0x3F0;
+
+    explicit Message_Gate(DWORD thread) {
+        s_reached = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        s_open = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        m_hook = ::SetWindowsHookExA(WH_GETMESSAGE, HoldAtGate, nullptr, thread);
+    }
+    ~Message_Gate() {
+        Open();
+        if (m_hook) ::UnhookWindowsHookEx(m_hook);
+        ::CloseHandle(s_reached);
+        ::CloseHandle(s_open);
+    }
+    bool Installed() const { return m_hook != nullptr; }
+    // The thread is held once it took the gate's message from its queue.
+    bool Hold(HWND window) {
+        return ::PostMessageA(window, kGateMessage, 0, 0) && ::WaitForSingleObject(s_reached, 10000) == WAIT_OBJECT_0;
+    }
+    void Open() { ::SetEvent(s_open); }
+
+private:
+    static LRESULT CALLBACK HoldAtGate(int code, WPARAM removal, LPARAM argument) {
+        const MSG* message = reinterpret_cast<const MSG*>(argument);
+        if (code == HC_ACTION && message && message->message == kGateMessage) {
+            ::SetEvent(s_reached);
+            ::WaitForSingleObject(s_open, 30000);
+        }
+        return ::CallNextHookEx(nullptr, code, removal, argument);
+    }
+
+    static HANDLE s_reached;
+    static HANDLE s_open;
+    HHOOK m_hook = nullptr;
+};
+HANDLE Message_Gate::s_reached = nullptr;
+HANDLE Message_Gate::s_open = nullptr;
+
+// A call answer mode handed to the entry's window, which the user closes before the window
+// took the call in (the hand-over waits behind the close in the window's queue): the call is
+// ended, not left open, and it no longer counts as coming for the entry nor marks it
+// connected, so the entry's windows may close and its next calls are taken.
+TEST_F(EntryWindowCall, ACallHandedToAWindowThatEndsBeforeTakingItInIsEnded) {
+    ASSERT_TRUE(AfxSocketInit());
+    HWND ann = Open("Ann");
+    ASSERT_NE(nullptr, ann);
+    auto* thread = dynamic_cast<Thd_Kestravon*>(Thd_Manager::Instance().FindByName("Ann"));
+    ASSERT_NE(nullptr, thread);
+    ASSERT_TRUE(WaitUntil([&] { return thread->GetConnection() != nullptr; }));
+    const DWORD windowThread = ::GetWindowThreadProcessId(ann, nullptr);
+    Message_Gate gate(windowThread);
+    ASSERT_TRUE(gate.Installed());
+    ASSERT_TRUE(gate.Hold(ann));
+
+    kv_test::Socket_Pair call;
+    Cnt_Call_Receiver receiver(nullptr);
+    ASSERT_TRUE(::PostMessageA(ann, WM_CLOSE, 0, 0));
+    ASSERT_TRUE(receiver.acceptCall("Ann"));
+    {
+        // What answer mode does for an accepted call.
+        Aps_Kestravon_Entry_Container table;
+        Aps_Kestravon_Entry entry(*table.findByName("Ann"));
+        entry.setConnected(true);
+        table.Update(&entry);
+    }
+    Utl_HandOff handOff;
+    handOff.Set(static_cast<std::uintptr_t>(call.mine), Utl_HandOff::ListenSocket);
+    receiver.takeCall("Ann", handOff);
+    EXPECT_EQ(1, Cnt_Take_Over::Unclaimed(windowThread)) << "posted to the window, behind its close";
+    call.mine = INVALID_SOCKET;  // the window's now
+    gate.Open();
+
+    ASSERT_TRUE(WaitUntil([] { return !ThreadRuns("Ann"); }));
+    EXPECT_TRUE(call.PeerSeesClose(10000)) << "the call was ended";
+    EXPECT_EQ(0, Cnt_Take_Over::Unclaimed(windowThread));
+    EXPECT_EQ(0, Cnt_Call_Receiver::CallsComing("Ann")) << "the call is no longer coming";
+    Aps_Kestravon_Entry_Container table;
+    EXPECT_FALSE(table.findByName("Ann")->isConnected());
 }
 
 }  // namespace
