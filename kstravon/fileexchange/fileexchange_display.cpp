@@ -1,9 +1,8 @@
 #include "fileexchange/fileexchange_display.h"
 
-FileExchange_Display::FileExchange_Display(FileExchange_Display_Owner& owner, bool sending, DWORD windowWaitMs,
+FileExchange_Display::FileExchange_Display(FileExchange_Display_Owner& owner, bool sending,
                                            std::function<DWORD()> ticks)
-    : m_owner(owner), m_sending(sending), m_receiving(!sending), m_windowWaitMs(windowWaitMs),
-      m_ticks(std::move(ticks)) {
+    : m_owner(owner), m_sending(sending), m_receiving(!sending), m_ticks(std::move(ticks)) {
     m_owner.AddConnectRef();
 }
 
@@ -25,19 +24,16 @@ void FileExchange_Display::ShowDisplay(bool show) {
         if (window) window->PostClose();
         return;
     }
-    std::shared_ptr<FileExchange_Progress_Window> window;
-    {
-        Osc_Lock hold(m_lock);
-        if (m_shown) return;
-        m_shown = true;
-        m_window = m_owner.RequestWindow(*this, m_sending);
-        window = m_window;
-    }
-    if (!window) return;
-    // Waited for outside the lock, so that a cancel or the other thread's updates go on
-    // meanwhile (they are stored, and shown when the window is made).
-    if (!window->WaitUntilMade(m_windowWaitMs)) return;  // the task goes on; a window made later is used then
-    SetFlag2(m_owner.GetConnectionFlag());
+    // The window is asked for and the task goes on at once: its figures, the connection's
+    // flag among them, are stored into the window as they come and shown when the entry's
+    // thread has made it. A task that waited for the window would hold its first requests
+    // back for as long as the making takes (tenths of a second), on both sides of a delivery.
+    const bool flag = m_owner.GetConnectionFlag();
+    Osc_Lock hold(m_lock);
+    if (m_shown) return;
+    m_shown = true;
+    m_window = m_owner.RequestWindow(*this, m_sending);
+    Update(FileExchange_Progress_Figures::kFlag2, [&](FileExchange_Progress_Figures& f) { f.flag2 = flag; });
 }
 
 template <class Store> void FileExchange_Display::Update(unsigned changed, Store store) {

@@ -1,9 +1,9 @@
 // FileExchange_Display: the display of a file task that shows its progress in the entry's
-// progress window. It holds the entry connected for as long as it exists, asks the entry's UI
-// thread for the window when first shown and waits for it a bounded time: a frame that never
-// makes the window (closing, hung) leaves the task going on without one, and a window that
-// comes later is used from then on. Every update is stored into the window's figures under
-// the window's lock and the window is asked to draw them again.
+// progress window. It holds the entry connected for as long as it exists and asks the entry's
+// UI thread for the window when first shown, without waiting for it: the task goes on at once,
+// and a frame that never makes the window (closing, hung) leaves it going on without one.
+// Every update is stored into the window's figures under the window's lock, made or not (its
+// making shows them); a window that exists is asked to draw them again.
 //
 // Updates come from the task's thread and its channel's reading thread: the display's own lock
 // serialises them.
@@ -20,18 +20,16 @@
 
 class FileExchange_Display : public FileExchange_Display_Base {
 public:
-    // How long ShowDisplay waits for the window at most; the wait ends as the window is made.
-    static constexpr DWORD kWindowWaitMs = 10000;
-
     // The owner is not owned and must outlive the display; its connection is referenced
     // until the display goes. The tick source (milliseconds) is the system's unless given.
-    FileExchange_Display(FileExchange_Display_Owner& owner, bool sending, DWORD windowWaitMs = kWindowWaitMs,
+    FileExchange_Display(FileExchange_Display_Owner& owner, bool sending,
                          std::function<DWORD()> ticks = std::function<DWORD()>());
     ~FileExchange_Display() override;
 
     bool IsCancelled() override;
-    // Shown: asks for the window once and waits for it, at most the window wait. Hidden:
-    // closes the window and forgets it.
+    // Shown: asks for the window once (and stores the connection's flag into its figures);
+    // returns without waiting for the window to be made. Hidden: closes the window and
+    // forgets it.
     void ShowDisplay(bool show) override;
     void SetFileCount(unsigned index, unsigned count) override;
     void SetProgress(bool atOnce, const Gfc_uInt64& fileMoved, const Gfc_uInt64& fileSkipped,
@@ -57,7 +55,6 @@ private:
     FileExchange_Display_Owner& m_owner;
     const bool m_sending;
     const bool m_receiving;
-    const DWORD m_windowWaitMs;
     const std::function<DWORD()> m_ticks;
     Osc_CriticalSection m_lock;
     std::shared_ptr<FileExchange_Progress_Window> m_window OSC_GUARDED_BY(m_lock);

@@ -1,7 +1,7 @@
-// The display that shows a file task's progress in the entry's progress window: the bounded
-// wait for a window the entry's thread may never make, the figures it stores (64-bit, rate
-// and time left, at most once a second), the two name fields, the connection reference and
-// the window's cancel.
+// The display that shows a file task's progress in the entry's progress window: showing
+// without waiting for a window the entry's thread may be slow to make or never make, the
+// figures it stores (64-bit, rate and time left, at most once a second), the two name fields,
+// the connection reference and the window's cancel.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -77,13 +77,13 @@ public:
 
 }  // namespace
 
-// The entry's thread never makes the window: showing returns after the bounded wait, the
-// task goes on without a window (updates are stored, nothing is drawn, no cancel), and a
-// window made later is used from then on.
-TEST(FileExchangeDisplay, AWindowThatNeverComesEndsTheWaitAndOneThatComesLateIsUsed) {
+// Showing asks for the window and returns without waiting for it: the entry's thread may be
+// slow to make it, or never make it. Until it is made nothing is drawn; a window made later is
+// used from then on.
+TEST(FileExchangeDisplay, ShowingDoesNotWaitForTheWindowAndOneMadeLaterIsUsed) {
     Test_Owner owner;
     owner.makesAtOnce = false;
-    FileExchange_Display display(owner, true, 300);
+    FileExchange_Display display(owner, true);
     std::atomic<bool> returned{false};
     std::thread task([&] {
         display.ShowDisplay(true);
@@ -92,7 +92,8 @@ TEST(FileExchangeDisplay, AWindowThatNeverComesEndsTheWaitAndOneThatComesLateIsU
     const bool inTime = WaitUntil([&] { return returned.load(); });
     if (!inTime) owner.window->Make();  // lets the task go
     task.join();
-    ASSERT_TRUE(inTime) << "showing waits for ever";
+    ASSERT_TRUE(inTime) << "showing waits for the window";
+    EXPECT_EQ(0, owner.window->waits.load());
     display.SetFileName("a.txt");
     EXPECT_EQ(0, owner.window->refreshes.load());
     EXPECT_FALSE(display.IsCancelled());
@@ -145,7 +146,7 @@ TEST(FileExchangeDisplay, NamesGoToTheFieldsOfTheLayoutAndEachUpdateIsMarked) {
 TEST(FileExchangeDisplay, ProgressAbove4GBCountsResumedBytesAsDoneButNotTowardsTheRate) {
     Test_Owner owner;
     DWORD tick = 0xFFFFF800;  // the tick count wraps on the way
-    FileExchange_Display display(owner, true, FileExchange_Display::kWindowWaitMs, [&] { return tick; });
+    FileExchange_Display display(owner, true, [&] { return tick; });
     display.ShowDisplay(true);
     owner.window->Take();
     const unsigned long long GB = 1ull << 30;
@@ -194,27 +195,21 @@ TEST(FileExchangeDisplay, TheConnectionIsHeldWhileTheDisplayExistsAndCancelClose
     EXPECT_EQ(1, owner.window->closes.load()) << "closed once";
 }
 
-// Showing waits for the window as long as it takes the entry's thread to make it, and ends as
-// it is made; what the task's other thread wrote meanwhile is in the window's figures, and
-// the connection's flag follows once it is up.
-TEST(FileExchangeDisplay, ShowingEndsAsTheWindowIsMadeAndKeepsWhatWasWrittenMeanwhile) {
+// What the task's threads write before the window is made (the connection's flag from the
+// showing itself, names and counts from the other thread) waits in the window's figures, and
+// the window's making shows it.
+TEST(FileExchangeDisplay, WhatWasWrittenBeforeTheWindowWasMadeIsInItsFigures) {
     Test_Owner owner;
     owner.makesAtOnce = false;
-    FileExchange_Display display(owner, false, 60000);
-    std::atomic<bool> returned{false};
-    std::thread task([&] {
-        display.ShowDisplay(true);
-        returned = true;
+    FileExchange_Display display(owner, false);
+    display.ShowDisplay(true);
+    std::thread other([&] {
+        display.SetFileName("early.txt");
+        display.SetFileCount(1, 3);
     });
-    ASSERT_TRUE(WaitUntil([&] { return owner.window->waits.load() == 1; })) << "showing waits on the window";
-    display.SetFileName("early.txt");
-    display.SetFileCount(1, 3);
+    other.join();
     EXPECT_EQ(0, owner.window->refreshes.load()) << "nothing to draw on before the window is made";
-    EXPECT_FALSE(returned.load());
     owner.window->Make();
-    const bool inTime = WaitUntil([&] { return returned.load(); });
-    task.join();
-    ASSERT_TRUE(inTime) << "showing outlasts the window's making";
     const FileExchange_Progress_Figures figures = owner.window->Take();
     EXPECT_EQ(CString("early.txt"), figures.secondName);
     EXPECT_EQ(3u, figures.fileCount);
