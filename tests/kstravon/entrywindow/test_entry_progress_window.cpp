@@ -78,17 +78,14 @@ HWND DialogOf(const Progress_Test_Entry& entry) {
     return dialog ? dialog->GetSafeHwnd() : nullptr;
 }
 
-// The display's ShowDisplay waits for the window on its own thread while this one makes it.
-[[nodiscard]] ::testing::AssertionResult ShowFromATaskThread(FileExchange_Display& display) {
-    std::atomic<bool> shown{false};
-    std::thread task([&] {
-        display.ShowDisplay(true);
-        shown = true;
-    });
-    const bool inTime = kv_test::PumpUntil([&] { return shown.load(); }, 20000);
+// The display's ShowDisplay, called on a task thread, asks this thread for the window and goes
+// on; the window is made as this thread pumps its messages.
+[[nodiscard]] ::testing::AssertionResult ShowFromATaskThread(FileExchange_Display& display,
+                                                              const Progress_Test_Entry& entry) {
+    std::thread task([&] { display.ShowDisplay(true); });
     task.join();
-    if (inTime) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "showing the display from a task thread took more than 20 s";
+    if (kv_test::PumpUntil([&] { return DialogOf(entry) != nullptr; }, 20000)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the window asked for from a task thread was not made within 20 s";
 }
 
 }  // namespace
@@ -96,9 +93,9 @@ HWND DialogOf(const Progress_Test_Entry& entry) {
 TEST(EntryProgressWindow, ShowsWhatTheSendingDisplayWroteAndGoesWithIt) {
     Progress_Test_Entry entry;
     {
-        FileExchange_Display display(entry, true, 20000);
+        FileExchange_Display display(entry, true);
         EXPECT_EQ(1, entry.refs.load()) << "a display holds the connection";
-        EXPECT_TRUE(ShowFromATaskThread(display));
+        EXPECT_TRUE(ShowFromATaskThread(display, entry));
         HWND dialog = DialogOf(entry);
         ASSERT_NE(nullptr, dialog);
         char caption[64] = "";
@@ -142,8 +139,8 @@ TEST(EntryProgressWindow, ShowsWhatTheSendingDisplayWroteAndGoesWithIt) {
 
 TEST(EntryProgressWindow, TheDialogsCancelReachesTheDisplayAndClosesTheWindow) {
     Progress_Test_Entry entry;
-    FileExchange_Display display(entry, false, 20000);
-    EXPECT_TRUE(ShowFromATaskThread(display));
+    FileExchange_Display display(entry, false);
+    EXPECT_TRUE(ShowFromATaskThread(display, entry));
     HWND dialog = DialogOf(entry);
     ASSERT_NE(nullptr, dialog);
     char caption[64] = "";
@@ -171,7 +168,7 @@ TEST(EntryProgressWindow, TheDialogsCancelReachesTheDisplayAndClosesTheWindow) {
 // window was still to be made show in it once it is.
 TEST(EntryProgressWindow, TheWaitEndsAsTheWindowIsMadeOrClosedAndEarlierFiguresShow) {
     Progress_Test_Entry entry;
-    FileExchange_Display display(entry, false, 0);  // asks for the window, does not wait
+    FileExchange_Display display(entry, false);  // asks for the window, does not wait
     display.ShowDisplay(true);
     auto window = entry.window.lock();
     ASSERT_TRUE(window);
@@ -193,7 +190,7 @@ TEST(EntryProgressWindow, TheWaitEndsAsTheWindowIsMadeOrClosedAndEarlierFiguresS
 
     // Closed before its thread made it: the wait ends with the close.
     Progress_Test_Entry other;
-    FileExchange_Display second(other, true, 0);
+    FileExchange_Display second(other, true);
     second.ShowDisplay(true);
     auto unmade = other.window.lock();
     ASSERT_TRUE(unmade);
@@ -209,7 +206,7 @@ TEST(EntryProgressWindow, TheWaitEndsAsTheWindowIsMadeOrClosedAndEarlierFiguresS
 TEST(EntryProgressWindow, AWindowClosedBeforeItsThreadMadeItIsNeverMade) {
     Progress_Test_Entry entry;
     {
-        FileExchange_Display display(entry, true, 0);  // does not wait for the window
+        FileExchange_Display display(entry, true);  // does not wait for the window
         display.ShowDisplay(true);
         display.ShowDisplay(false);
     }
