@@ -9,7 +9,8 @@
 // to the next on these machines, so only figures taken side by side make a ratio; the median
 // of the rounds' ratios is the figure. Prints the rates and their ratios, the working sets of
 // both sides as the first delivery goes on, and checks that what arrived is the file, byte for
-// byte; nothing else is asserted.
+// byte; nothing else is asserted. Last, how many times the sending side copied each byte of
+// the file in user space during the first delivery, at each place that copies it.
 //
 //   xfer_bench [megabytes] [text|executable|random|sparse] [plain] [folder]
 //
@@ -40,6 +41,7 @@
 
 #include "classes/base/stm_flags.h"
 #include "classes/base/stm_ios_list.h"
+#include "classes/base/utl_copy_count.h"
 #include "classes/transport/datapath/ftr_block_filter.h"
 #include "classes/transport/datapath/ftr_compression_filter.h"
 #include "classes/transport/datapath/utl_lzw.h"
@@ -452,6 +454,8 @@ struct Round {
     bool arrived = false;
     double seconds = 0;
     double engineSeconds = 0;
+    // Bytes this side copied at each place of the data path during the delivery.
+    unsigned long long copied[Utl_Copy_Count::PlaceCount] = {};
 };
 
 // What the sender heard of a file that did not arrive whole, and what lies in the receive
@@ -475,6 +479,22 @@ void PrintWhatArrived(const Test_Transfer_Outcome& outcome, const CString& folde
     ::FindClose(search);
 }
 
+// The sending side's copies in user space per byte of the file, at each place and in all: the
+// file's bytes are copied out of the read-ahead block, the compressor writes its output into
+// the requests, and the requests are copied into packets, into the send block and onto the
+// telnet wire (each byte of the file one copy at a place it passes whole; compressed, fewer
+// bytes pass the places after the compressor).
+void PrintCopies(const Round& round, size_t size) {
+    double total = 0;
+    std::printf("sending side, user-space copies per byte of the file:");
+    for (int place = 0; place < Utl_Copy_Count::PlaceCount; ++place) {
+        const double perByte = static_cast<double>(round.copied[place]) / static_cast<double>(size);
+        total += perByte;
+        std::printf(" %s %.3f,", Utl_Copy_Count::Name(static_cast<Utl_Copy_Count::Place>(place)), perByte);
+    }
+    std::printf(" in all %.3f\n", total);
+}
+
 // Delivers the file once a round on one channel. The sender announces the file by its own
 // name, under which it arrives in the receive folder. After each delivery, while the link
 // stands idle, what arrived is compared with the file and removed (the next round's then
@@ -494,8 +514,12 @@ std::vector<Round> Send(Link_End& end, Delivery& delivery, HANDLE peer) {
             {
                 const Stopwatch watch;
                 Working_Set_Watch workingSets(peer);
+                Utl_Copy_Count::Start();
                 round.outcome = sending.Run(delivery.transfer);
                 round.seconds = watch.Seconds();
+                Utl_Copy_Count::Stop();
+                for (int place = 0; place < Utl_Copy_Count::PlaceCount; ++place)
+                    round.copied[place] = Utl_Copy_Count::Bytes(static_cast<Utl_Copy_Count::Place>(place));
                 workingSets.Stop();
                 if (number == 1) workingSets.Print();
             }
@@ -610,6 +634,7 @@ int main(int argc, char** argv) {
         std::printf("%s, the median of %zu rounds: %.4f of %s (%.4f to %.4f)\n", delivered, rounds.size(),
                     Median(ratios), engineName.c_str(), *std::min_element(ratios.begin(), ratios.end()),
                     *std::max_element(ratios.begin(), ratios.end()));
+    PrintCopies(rounds[0], size);
     // The plain copy ran once, before the rounds; beside it, the median delivery.
     const Baseline baseline("plain socket copy", rawSeconds, amount, "MB");
     baseline.PrintBeside(delivered, Median(seconds));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "classes/base/utl_copy_count.h"
+
 Ftr_Block_Filter::Ftr_Block_Filter(Ftr_PushFilter* pushNext, int blockBytes)
     : Ftr_Filter(pushNext), m_blockBytes(std::max(1, blockBytes)) {}
 
@@ -28,6 +30,7 @@ int Ftr_Block_Filter::Read(void* buffer, int maximum) {
     }
     const int count = std::min(maximum, m_readEnd - m_readAt);
     std::memcpy(buffer, m_block.data() + m_readAt, static_cast<size_t>(count));
+    Utl_Copy_Count::Add(Utl_Copy_Count::FileBlock, static_cast<size_t>(count));
     m_readAt += count;
     return count;
 }

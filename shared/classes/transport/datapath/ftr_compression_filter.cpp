@@ -2,6 +2,7 @@
 
 #include "classes/base/exc_logic.h"
 #include "classes/base/exc_runtime.h"
+#include "classes/base/utl_copy_count.h"
 
 Ftr_Compression_Filter::Ftr_Compression_Filter(int mode, Ftr_PushFilter* pushNext)
     : Ftr_Filter(pushNext), m_mode(mode) {
@@ -72,7 +73,11 @@ int Ftr_Compression_Filter::Read(void* buffer, int length) {
     if (GetBypass()) return GetPullNext() ? GetPullNext()->Read(buffer, length) : 0;
     if (length <= 0) return 0;
     const unsigned count = static_cast<unsigned>(length);
-    if (m_mode == eCompress) return static_cast<int>(m_lzw.CompressRead(buffer, count));
+    if (m_mode == eCompress) {
+        const unsigned compressed = m_lzw.CompressRead(buffer, count);
+        Utl_Copy_Count::Add(Utl_Copy_Count::Compressed, compressed);
+        return static_cast<int>(compressed);
+    }
     const unsigned produced = m_lzw.DecompressRead(buffer, count);
     if (m_lzw.IsDamaged()) CheckResult(Lzw_Damaged_Input, "Read");
     return static_cast<int>(produced);

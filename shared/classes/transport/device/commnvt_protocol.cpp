@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "classes/base/exc_logic.h"
+#include "classes/base/utl_copy_count.h"
 
 using namespace Comm_Telnet;
 
@@ -110,6 +111,7 @@ int Comm_Telnet_Input::Filter(BYTE* bytes, int length, Gfc_Buffer& replies) {
 
 void Comm_Telnet_Output::Encode(const BYTE* data, int length, Gfc_Buffer& wire) {
     if (length <= 0) return;
+    Utl_Copy_Count::Add(Utl_Copy_Count::TelnetWire, static_cast<size_t>(length));
     // Room for the worst case (every byte doubled), written in one pass; the length is set
     // to what was written. Large writes count their 0xFF first instead of reserving twice
     // their size.

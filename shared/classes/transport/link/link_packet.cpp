@@ -4,6 +4,7 @@
 
 #include "classes/base/exc_logic.h"
 #include "classes/base/exc_runtime.h"
+#include "classes/base/utl_copy_count.h"
 
 namespace {
 
@@ -24,7 +25,10 @@ LinkPacket::~LinkPacket() = default;
 int LinkPacket::Append(const void* data, int count) {
     if (data == nullptr) ThrowNullParameter("Append", "data", __FILE__, __LINE__);
     const int taken = std::max(0, std::min(count, MaxPayload - m_payload.GetLength()));
-    if (taken > 0) m_payload.Append(data, taken);
+    if (taken > 0) {
+        m_payload.Append(data, taken);
+        Utl_Copy_Count::Add(Utl_Copy_Count::ChannelPacket, static_cast<size_t>(taken));
+    }
     return taken;
 }
 
@@ -63,6 +67,7 @@ void LinkPacket::AppendTo(Gfc_Buffer& wire) const {
     Header(header);
     wire.Append(header, HeaderLength);
     if (m_payload.GetLength() > 0) wire.Append(m_payload.GetData(), m_payload.GetLength());
+    Utl_Copy_Count::Add(Utl_Copy_Count::SendBlock, static_cast<size_t>(HeaderLength + m_payload.GetLength()));
 }
 
 void LinkPacket::Read(std::istream& is) {

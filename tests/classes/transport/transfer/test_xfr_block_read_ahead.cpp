@@ -1,13 +1,18 @@
 // The blocks of a file made ahead of the sending thread: every byte in order with the
 // position after each block, a failure of the chain after the blocks before it, the bound on
-// how far it reads ahead, and a stop that comes while it waits or while it reads.
+// how far it reads ahead, a stop that comes while it waits or while it reads, and how many
+// times the sender's chain copies each byte of the file on its way into the blocks.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 #include "classes/base/exc_runtime.h"
 #include "classes/base/ftr_filter.h"
+#include "classes/base/utl_copy_count.h"
+#include "classes/transport/datapath/ftr_block_filter.h"
+#include "classes/transport/datapath/ftr_compression_filter.h"
 #include "classes/transport/transfer/xfr_block_read_ahead.h"
 #include "support/wait.h"
 
@@ -137,6 +142,37 @@ TEST(XfrBlockReadAhead, DestroyedWhileItWaitsOrReadsItStopsWithoutReadingTheRest
             source.hold = false;
         }
         EXPECT_LE(source.reads.load(), 3);
+    }
+}
+
+// The sender's chain (the file's read-ahead block, the compressor when the file goes
+// compressed) copies each byte of the file once out of the read-ahead block; compressed, the
+// compressor's output is written once more, into the blocks.
+TEST(XfrBlockReadAhead, TheSendersChainCopiesTheFileOnceAndTheCompressedOutputOnceIntoTheBlocks) {
+    const size_t size = 300000;
+    for (const bool compress : {false, true}) {
+        SCOPED_TRACE(compress ? "compressed" : "plain");
+        Counting_Source file(Pattern(size), 100000);
+        Ftr_Block_Filter readAhead(static_cast<Ftr_PullFilter*>(&file));
+        unsigned long long blocked = 0;
+        Utl_Copy_Count::Start();
+        {
+            // Made once counting, as the sender makes it: it starts by reading from the file.
+            std::unique_ptr<Ftr_Compression_Filter> compressor;
+            if (compress)
+                compressor.reset(new Ftr_Compression_Filter(Ftr_Compression_Filter::eCompress,
+                                                            static_cast<Ftr_PullFilter*>(&readAhead)));
+            Ftr_PullFilter& source = compress ? static_cast<Ftr_PullFilter&>(*compressor) : readAhead;
+            Xfr_Block_Read_Ahead ahead(source, nullptr);
+            Request_FileExchange_Data block;
+            Gfc_uInt64 position;
+            while (ahead.Next(block, position)) blocked += static_cast<unsigned long long>(block.GetData().GetLength());
+        }
+        Utl_Copy_Count::Stop();
+        EXPECT_EQ(Utl_Copy_Count::Bytes(Utl_Copy_Count::FileBlock), size);
+        EXPECT_EQ(Utl_Copy_Count::Bytes(Utl_Copy_Count::Compressed), compress ? blocked : 0);
+        EXPECT_EQ(Utl_Copy_Count::Total(), size + (compress ? blocked : 0));
+        if (compress) EXPECT_LT(blocked, size);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "classes/base/exc_runtime.h"
+#include "classes/base/utl_copy_count.h"
 #include "classes/transport/link/request_channel.h"
 #include "classes/transport/link/request_task.h"
 #include "classes/win32/transport/link/thd_request_reader.h"
@@ -223,6 +224,77 @@ TEST(LinkPeer, DISABLED_ReceivesThreeBusyChannels) {
     ASSERT_TRUE(session.Call(PeerPort()));
     Problems problems;
     EXPECT_TRUE(RunPumping([&] { ReceiveBulk(session.link, problems); }, 90000));
+    EXPECT_TRUE(problems.None());
+    EXPECT_TRUE(ThreadsEndWhenTheOtherEndStops(session));
+}
+
+// ---- Copies on the sending side ----------------------------------------------------------------
+
+namespace {
+
+const int kCopiedBytes = 1 << 20;
+const char kCopiesChannel[] = "Copies";
+
+std::string CopiedData() {
+    std::string data(kCopiedBytes, '\0');
+    FillData(5, 0, reinterpret_cast<unsigned char*>(&data[0]), kCopiedBytes);
+    return data;
+}
+
+}  // namespace
+
+// A megabyte written on a channel is copied three times in this process on its way to the
+// connection: into the channel's packets, into the send block, onto the telnet wire. Packet
+// headers and the link's own packets add a little to the last two; nothing of a file's chain
+// is copied.
+TEST(LinkProcesses, AWriteOnAChannelIsCopiedIntoPacketsIntoTheSendBlockAndOntoTheWireOnceEach) {
+    Answered answered("LinkPeer.DISABLED_ReadsTheCopiedMegabyte");
+    ASSERT_TRUE(answered.Connect());
+    Problems problems;
+    const std::string data = CopiedData();
+    EXPECT_TRUE(RunPumping([&] {
+        LinkChannel* channel = OpenBound(answered.session.link, kCopiesChannel, 1);
+        if (!channel) return problems.Add("the channel was never bound");
+        Utl_Copy_Count::Start();
+        if (!WriteAll(channel, data)) problems.Add("the write fell short");
+        // The peer answers once it has read it all: every byte has been through the wire.
+        if (ReadExactly(channel, 4) != "read") problems.Add("the peer did not read it all");
+        Utl_Copy_Count::Stop();
+        channel->Release();
+    }));
+    EXPECT_TRUE(problems.None());
+    const unsigned long long bytes = kCopiedBytes;
+    // 3 header bytes to a packet of 2048, and room for the link's own few packets.
+    const unsigned long long headers = 3 * (bytes / 2048) + 1024;
+    const struct {
+        Utl_Copy_Count::Place place;
+        unsigned long long least;
+        unsigned long long most;
+    } cases[] = {{Utl_Copy_Count::FileBlock, 0, 0},
+                 {Utl_Copy_Count::Compressed, 0, 0},
+                 {Utl_Copy_Count::ChannelPacket, bytes, bytes},
+                 {Utl_Copy_Count::SendBlock, bytes, bytes + headers},
+                 {Utl_Copy_Count::TelnetWire, bytes, bytes + headers}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utl_Copy_Count::Name(c.place));
+        EXPECT_GE(Utl_Copy_Count::Bytes(c.place), c.least);
+        EXPECT_LE(Utl_Copy_Count::Bytes(c.place), c.most);
+    }
+    answered.session.End();
+    EXPECT_TRUE(answered.PeerPassed());
+}
+
+TEST(LinkPeer, DISABLED_ReadsTheCopiedMegabyte) {
+    Link_Session session;
+    ASSERT_TRUE(session.Call(PeerPort()));
+    Problems problems;
+    EXPECT_TRUE(RunPumping([&] {
+        LinkChannel* channel = OpenBound(session.link, kCopiesChannel, 1);
+        if (!channel) return problems.Add("the channel was never bound");
+        if (ReadExactly(channel, kCopiedBytes) != CopiedData()) problems.Add("the megabyte did not arrive intact");
+        else if (!WriteAll(channel, "read")) problems.Add("could not say read");
+        channel->Release();
+    }));
     EXPECT_TRUE(problems.None());
     EXPECT_TRUE(ThreadsEndWhenTheOtherEndStops(session));
 }
