@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "classes/base/ftr_filter.h"
+#include "classes/transport/transfer/xfr_untaken_failure.h"
 
 Xfr_Block_Read_Ahead::Xfr_Block_Read_Ahead(Ftr_PullFilter& source, std::function<Gfc_uInt64()> position, int depth)
     : m_source(source), m_position(std::move(position)), m_depth(depth < 1 ? 1 : static_cast<size_t>(depth)),
@@ -18,14 +19,7 @@ Xfr_Block_Read_Ahead::~Xfr_Block_Read_Ahead() {
     }
     m_thread.join();
     Osc_Lock hold(m_lock);
-    if (!m_failure) return;
-    // A failure nobody took: the exception object is ours to delete.
-    try {
-        std::rethrow_exception(m_failure);
-    } catch (CException* e) {
-        e->Delete();
-    } catch (...) {
-    }
+    Xfr_DeleteUntakenFailure(m_failure);
 }
 
 void Xfr_Block_Read_Ahead::Run() {

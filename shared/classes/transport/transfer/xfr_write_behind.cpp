@@ -6,6 +6,7 @@
 
 #include "classes/base/exc_base.h"
 #include "classes/base/exc_logic.h"
+#include "classes/transport/transfer/xfr_untaken_failure.h"
 
 Xfr_Write_Behind::Xfr_Write_Behind(Ftr_PushFilter* next, size_t boundBytes)
     : Ftr_PushFilter(next), m_bound(boundBytes < 1 ? 1 : boundBytes) {}
@@ -13,14 +14,7 @@ Xfr_Write_Behind::Xfr_Write_Behind(Ftr_PushFilter* next, size_t boundBytes)
 Xfr_Write_Behind::~Xfr_Write_Behind() {
     Stop(false);
     Osc_Lock hold(m_lock);
-    if (!m_failure) return;
-    // A failure nobody took: the exception object is ours to delete.
-    try {
-        std::rethrow_exception(m_failure);
-    } catch (CException* e) {
-        e->Delete();
-    } catch (...) {
-    }
+    Xfr_DeleteUntakenFailure(m_failure);
 }
 
 int Xfr_Write_Behind::Write(const void* data, int length) {
@@ -128,15 +122,7 @@ void Xfr_Write_Behind::Reset(const int& propagate) {
             m_changed.Wait(m_lock);
         }
         m_ownerWaits = false;
-        if (m_failure) {
-            try {
-                std::rethrow_exception(m_failure);
-            } catch (CException* e) {
-                e->Delete();
-            } catch (...) {
-            }
-            m_failure = nullptr;
-        }
+        Xfr_DeleteUntakenFailure(m_failure);
         m_failed = false;
     }
     if (propagate) GetPushNext()->Reset(propagate);
