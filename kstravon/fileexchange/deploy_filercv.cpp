@@ -23,13 +23,17 @@ Deploy_FileRcv::Deploy_FileRcv(const CString& channelName, FileExchange_Display_
 
 Deploy_FileRcv::~Deploy_FileRcv() {
     Close();
+    // A file still open ends here, its stages with it, before its virus filter goes back.
+    m_receiver.reset();
     Osc_Lock hold(m_lock);
     FileExchange_ReleaseVirusFilter(m_virusFilter);
     m_virusFilter = nullptr;
 }
 
 int Deploy_FileRcv::ExitInstance() {
-    {
+    // The filter goes back to the cache for the next task only once the receiving side has
+    // ended: until then a file's stages may still scan with it.
+    if (m_receiver->HasEnded()) {
         Osc_Lock hold(m_lock);
         FileExchange_ReleaseVirusFilter(m_virusFilter);
         m_virusFilter = nullptr;
