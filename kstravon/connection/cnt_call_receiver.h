@@ -31,10 +31,9 @@ public:
     static HWND FindEntryFrame(const CString& entryName);
 
     // Calls accepted for an entry and not yet taken over by its window (or given up) keep the
-    // window: a
-    // window opened for a call closes only through CloseUnlessCallsComing, which runs close
-    // while no call is coming for the entry and holds off new ones until it has returned. A
-    // call accepted meanwhile then finds the window gone and gets the entry's next one.
+    // window: a window opened for a call closes only through CloseUnlessCallsComing, which runs
+    // close while no call is coming for the entry and holds off new ones until it has returned.
+    // A call accepted meanwhile then finds the window gone and gets the entry's next one.
     static bool CloseUnlessCallsComing(const CString& entryName, const std::function<void()>& close);
     // Runs run while no call is coming for the entry, holding off new ones until it has
     // returned; false, without running it, while one is coming. A starting window thread
