@@ -9,6 +9,7 @@
 // than the bound is taken when nothing waits. The thread hands on what waits once half the
 // bound waits, or a writer waits for room, or a flush or a stop comes, and otherwise within
 // about 20 ms of the first waiting byte: many small writes cost it one wake-up, not one each.
+// The storage of pieces handed on is kept for later copies, at most the bound's bytes of it.
 //
 // A failure of the next stage stops the thread's work at once: what waits is dropped, a
 // writer waiting for room wakes, and the next Write or Flush throws the exception the next
