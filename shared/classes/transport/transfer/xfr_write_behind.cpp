@@ -2,6 +2,7 @@
 
 #include <afx.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "classes/base/exc_base.h"
@@ -9,7 +10,7 @@
 #include "classes/transport/transfer/xfr_untaken_failure.h"
 
 Xfr_Write_Behind::Xfr_Write_Behind(Ftr_PushFilter* next, size_t boundBytes)
-    : Ftr_PushFilter(next), m_bound(boundBytes < 1 ? 1 : boundBytes) {}
+    : Ftr_PushFilter(next), m_bound(boundBytes < 1 ? 1 : boundBytes), m_gather(std::max<size_t>(1, m_bound / 2)) {}
 
 Xfr_Write_Behind::~Xfr_Write_Behind() {
     Stop(false);
@@ -25,8 +26,16 @@ int Xfr_Write_Behind::Write(const void* data, int length) {
         hold.Unlock();
         return GetPushNext()->Write(data, length);
     }
+    // A piece handed on earlier holds the copy: its storage is in use already, where a new one
+    // would be fresh memory (a page fault every 4 KB) at every write.
+    std::vector<char> piece;
+    if (!m_spare.empty()) {
+        piece = std::move(m_spare.back());
+        m_spare.pop_back();
+        m_spareBytes -= piece.capacity();
+    }
     hold.Unlock();
-    std::vector<char> piece(static_cast<const char*>(data), static_cast<const char*>(data) + length);
+    piece.assign(static_cast<const char*>(data), static_cast<const char*>(data) + length);
     hold.Lock();
     if (!m_running) {
         if (m_thread.joinable()) m_thread.join();
@@ -34,49 +43,63 @@ int Xfr_Write_Behind::Write(const void* data, int length) {
         m_thread = std::thread([this] { Run(); });
     }
     while (!m_failed && m_waitingBytes > 0 && m_waitingBytes + piece.size() > m_bound) {
-        m_ownerWaits = true;
+        OwnerWaits();
         m_changed.Wait(m_lock);
     }
     m_ownerWaits = false;
     if (m_failed) ThrowFailure();
     m_waitingBytes += piece.size();
     m_waiting.push_back(std::move(piece));
-    if (m_takerWaits) m_changed.WakeAll();
+    if (m_takerWaits && m_waitingBytes >= m_gather) m_changed.WakeAll();
     return length;
+}
+
+void Xfr_Write_Behind::OwnerWaits() {
+    m_ownerWaits = true;
+    // The thread would otherwise gather on until its time is up.
+    if (m_takerWaits) m_changed.WakeAll();
 }
 
 void Xfr_Write_Behind::Run() {
     Osc_Lock hold(m_lock);
     for (;;) {
-        while (!m_stop && m_waiting.empty()) {
+        // Woken only once enough waits (or asked to hurry), the thread goes to work once for
+        // many small pieces, not once for each: a wake-up costs more than handing on a piece.
+        // It looks at what waits every kGatherMs, so slowly written bytes still go on soon.
+        while (!m_stop && (m_waiting.empty() || (!m_ownerWaits && m_waitingBytes < m_gather))) {
             m_takerWaits = true;
-            m_changed.Wait(m_lock);
+            if (!m_changed.Wait(m_lock, kGatherMs) && !m_waiting.empty()) break;
         }
         m_takerWaits = false;
         if (m_waiting.empty()) break;
-        std::vector<char> piece = std::move(m_waiting.front());
-        m_waiting.pop_front();
-        m_busy = true;
-        hold.Unlock();
-        std::exception_ptr failure;
-        try {
-            GetPushNext()->Write(piece.data(), static_cast<int>(piece.size()));
-        } catch (...) {
-            failure = std::current_exception();
+        // What waits now is handed on whole before the thread sleeps again.
+        while (!m_waiting.empty() && !m_failed) {
+            std::vector<char> piece = std::move(m_waiting.front());
+            m_waiting.pop_front();
+            m_busy = true;
+            hold.Unlock();
+            std::exception_ptr failure;
+            try {
+                GetPushNext()->Write(piece.data(), static_cast<int>(piece.size()));
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            hold.Lock();
+            m_busy = false;
+            m_waitingBytes -= piece.size();
+            KeepSpare(std::move(piece));
+            if (failure) {
+                // Nothing after a failed write reaches the next stage: the data would not
+                // follow on from what it holds.
+                m_failure = failure;
+                m_failed = true;
+                DropWaiting();
+                break;
+            }
+            // A waiting writer wakes once half the bound is free, not at every piece.
+            if (m_ownerWaits && m_waitingBytes <= m_bound / 2) m_changed.WakeAll();
         }
-        hold.Lock();
-        m_busy = false;
-        m_waitingBytes -= piece.size();
-        if (failure) {
-            // Nothing after a failed write reaches the next stage: the data would not follow
-            // on from what it holds.
-            m_failure = failure;
-            m_failed = true;
-            DropWaiting();
-            break;
-        }
-        // A waiting writer wakes once half the bound is free, not at every piece.
-        if (m_ownerWaits && m_waitingBytes <= m_bound / 2) m_changed.WakeAll();
+        if (m_failed) break;
     }
     m_running = false;
     m_changed.WakeAll();
@@ -84,7 +107,7 @@ void Xfr_Write_Behind::Run() {
 
 void Xfr_Write_Behind::WaitIdle() {
     while (!m_failed && (m_busy || !m_waiting.empty())) {
-        m_ownerWaits = true;
+        OwnerWaits();
         m_changed.Wait(m_lock);
     }
     m_ownerWaits = false;
@@ -101,8 +124,18 @@ void Xfr_Write_Behind::ThrowFailure() {
 }
 
 void Xfr_Write_Behind::DropWaiting() {
-    for (const std::vector<char>& piece : m_waiting) m_waitingBytes -= piece.size();
+    for (std::vector<char>& piece : m_waiting) {
+        m_waitingBytes -= piece.size();
+        KeepSpare(std::move(piece));
+    }
     m_waiting.clear();
+}
+
+void Xfr_Write_Behind::KeepSpare(std::vector<char>&& piece) {
+    // At most the bound's bytes are kept: the stage holds at most twice the bound then.
+    if (piece.capacity() > m_bound - m_spareBytes) return;
+    m_spareBytes += piece.capacity();
+    m_spare.push_back(std::move(piece));
 }
 
 void Xfr_Write_Behind::Flush(const int& commit, const int& propagate) {

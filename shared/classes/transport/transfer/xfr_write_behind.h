@@ -6,7 +6,10 @@
 // Write copies the bytes and returns; the thread hands them on in the order they came. At most
 // `boundBytes` wait (with the piece being handed on): a Write that would hold more waits for
 // room, so a slow next stage slows the writer instead of filling the memory. One piece larger
-// than the bound is taken when nothing waits.
+// than the bound is taken when nothing waits. The thread hands on what waits once half the
+// bound waits, or a writer waits for room, or a flush or a stop comes, and otherwise within
+// about 20 ms of the first waiting byte: many small writes cost it one wake-up, not one each.
+// The storage of pieces handed on is kept for later copies, at most the bound's bytes of it.
 //
 // A failure of the next stage stops the thread's work at once: what waits is dropped, a
 // writer waiting for room wakes, and the next Write or Flush throws the exception the next
@@ -53,13 +56,23 @@ private:
     // Waits until the thread has handed on all that waits (or failed), then throws a failure
     // not yet thrown.
     void WaitIdle() OSC_REQUIRES(m_lock);
+    // The owner is about to wait for the thread: it stops gathering and hands on what waits.
+    void OwnerWaits() OSC_REQUIRES(m_lock);
     void ThrowFailure() OSC_REQUIRES(m_lock);
     void DropWaiting() OSC_REQUIRES(m_lock);
+    // Keeps the storage of a piece handed on or dropped for a later write's copy.
+    void KeepSpare(std::vector<char>&& piece) OSC_REQUIRES(m_lock);
+
+    // How long the thread lets a few waiting bytes gather before it hands them on.
+    static constexpr DWORD kGatherMs = 20;
 
     const size_t m_bound;
+    const size_t m_gather;  // bytes waiting that wake the thread: half the bound
     mutable Osc_CriticalSection m_lock;
     Osc_Condition m_changed;  // bytes came, bytes went, a failure, a stop
     std::deque<std::vector<char>> m_waiting OSC_GUARDED_BY(m_lock);
+    std::vector<std::vector<char>> m_spare OSC_GUARDED_BY(m_lock);  // emptied storage for the next copies
+    size_t m_spareBytes OSC_GUARDED_BY(m_lock) = 0;                // their capacity, at most the bound
     size_t m_waitingBytes OSC_GUARDED_BY(m_lock) = 0;  // with the piece being handed on
     bool m_busy OSC_GUARDED_BY(m_lock) = false;        // the thread hands on a piece
     bool m_stop OSC_GUARDED_BY(m_lock) = false;

@@ -69,6 +69,23 @@ TEST(XfrWriteBehind, HandsOnEveryByteInOrderAndAFlushWaitsForThem) {
     }
 }
 
+// Small writes far below the bound are not held until more come: the thread hands them on by
+// itself soon after, without a flush, each write's bytes once and in order (the storage of
+// the pieces handed on earlier takes the later ones).
+TEST(XfrWriteBehind, AFewBytesGoOnSoonWithoutAFlush) {
+    const std::string data = StagePattern(3000);
+    Keeping_Sink sink;
+    Xfr_Write_Behind stage(&sink, 1 << 20);
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        stage.Write(data.data() + (round - 1) * 1000, 1000);
+        ASSERT_TRUE(WaitUntil([&] { return sink.writes.load() == round; }, 2000)) << "the bytes stayed waiting";
+        ASSERT_TRUE(WaitUntil([&] { return stage.GetWaitingBytes() == 0; }));
+        EXPECT_TRUE(data.substr(0, static_cast<size_t>(round) * 1000) == sink.kept);
+    }
+    EXPECT_EQ(0, sink.flushes);
+}
+
 // A next stage that takes nothing makes the writer wait once the bound is reached: no more
 // than the bound ever waits, and the writer goes on once room was made.
 TEST(XfrWriteBehind, ASlowNextStageMakesTheWriterWaitWithNoMoreThanTheBoundWaiting) {
