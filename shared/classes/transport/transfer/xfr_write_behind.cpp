@@ -50,7 +50,8 @@ int Xfr_Write_Behind::Write(const void* data, int length) {
     if (m_failed) ThrowFailure();
     m_waitingBytes += piece.size();
     m_waiting.push_back(std::move(piece));
-    if (m_takerWaits && m_waitingBytes >= m_gather) m_changed.WakeAll();
+    // The first waiting piece starts the thread's gathering time; enough waiting ends it.
+    if (m_takerWaits && (m_waiting.size() == 1 || m_waitingBytes >= m_gather)) m_changed.WakeAll();
     return length;
 }
 
@@ -65,10 +66,14 @@ void Xfr_Write_Behind::Run() {
     for (;;) {
         // Woken only once enough waits (or asked to hurry), the thread goes to work once for
         // many small pieces, not once for each: a wake-up costs more than handing on a piece.
-        // It looks at what waits every kGatherMs, so slowly written bytes still go on soon.
+        // Bytes that wait go on at the latest kGatherMs later, so slowly written bytes still go
+        // on soon; with nothing waiting the thread sleeps until something comes.
         while (!m_stop && (m_waiting.empty() || (!m_ownerWaits && m_waitingBytes < m_gather))) {
             m_takerWaits = true;
-            if (!m_changed.Wait(m_lock, kGatherMs) && !m_waiting.empty()) break;
+            if (m_waiting.empty())
+                m_changed.Wait(m_lock);
+            else if (!m_changed.Wait(m_lock, kGatherMs))
+                break;
         }
         m_takerWaits = false;
         if (m_waiting.empty()) break;
