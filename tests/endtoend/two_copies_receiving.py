@@ -48,8 +48,11 @@ class Receiving(notes.NoteCopies):
         pair.use_virtual_screen(self, self.answerer)
 
     def test_the_answerer_shows_the_file_it_receives_part_way_in_its_progress_window(self):
-        name = "received 64M.bin"
-        path = self.make_file(name, 64 << 20, 12)  # random bytes: compression cannot speed them up
+        # Random bytes, which compression cannot speed up; the window shows its figures once a
+        # second, so the file must take several seconds even on a quick machine.
+        megabytes = 256
+        name = "received %dM.bin" % megabytes
+        path = self.make_file(name, megabytes << 20, 12)
         answering, calling = self.start_both()
         watch = self.watch_texts(self.answerer, RECEIVING_DIALOG, 600)
         # The window may come and go within seconds: the probe waits for it from before the drop.
@@ -64,7 +67,7 @@ class Receiving(notes.NoteCopies):
         part_way = []
         for texts in seen:
             m = MEGABYTES.fullmatch(texts.get(str(XFR_FILE_BYTES), ""))
-            if m and m.group(2) == "64.00" and 0 < float(m.group(1)) < 64:
+            if m and m.group(2) == "%d.00" % megabytes and 0 < float(m.group(1)) < megabytes:
                 part_way.append(texts)
         self.assertTrue(part_way, "the file's figures part-way: %r" % seen[:5])
         texts = part_way[len(part_way) // 2]
