@@ -118,11 +118,9 @@ public:
     // that a busy connection is read in few calls.
     static constexpr int ReadBufferSize = 262144;
     // How much the send thread gathers at most before the connection takes it (in one
-    // piece: every send to the connection has a cost of its own).
-    static constexpr int SendBlockSize = 65536;
-    // How long the send thread, with at least a channel window gathered, waits for the next
-    // packet before it sends the block.
-    static constexpr DWORD GatherWaitMs = 2;
+    // piece: every send to the connection has a cost of its own): a channel's window, all a
+    // busy channel's writer can have queued, plus the packet that crosses it.
+    static constexpr int SendBlockSize = LinkChannel::SendWindow;
     // How long Stop waits for each thread.
     static constexpr DWORD StopWaitMs = 3000;
     // Blocks between the send thread and the writer, and between the reader and the receive
