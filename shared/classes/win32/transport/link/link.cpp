@@ -51,12 +51,10 @@ LinkPacket* NextPacketWithin(Link& link, DWORD waitMs) {
     }
 }
 
-// What one read of the connection brings into the block: a byte, waited for, then what else
-// that read fetched. 0 when the stream failed or ended (its state says so).
-int ReadAvailable(std::istream& input, Gfc_Buffer& block) {
-    char* bytes = reinterpret_cast<char*>(block.GetBuffer(Link::ReadBufferSize));
-    if (!input.read(bytes, 1)) return 0;
-    const int count = 1 + static_cast<int>(input.readsome(bytes + 1, Link::ReadBufferSize - 1));
+// What one read of the connection brings, straight into the block. 0 when the stream failed
+// or ended (its state says so).
+int ReadAvailable(Link_Stream& stream, Gfc_Buffer& block) {
+    const int count = stream.ReadLinkBytes(block.GetBuffer(Link::ReadBufferSize), Link::ReadBufferSize);
     block.SetLength(count);
     return count;
 }
@@ -140,11 +138,10 @@ int LinkReadThread::Run() {
     try {
         // A read that fails (the stream logs why) ends the input: the receive thread parses
         // what came before, then fails as its own read of the stream would have.
-        std::istream& input = m_stream->GetLinkInput();
         while (!IsStopping()) {
             Gfc_Buffer* block = m_pipe->TakeEmpty(Link::ThreadWaitMs);
             if (block == nullptr) continue;
-            if (ReadAvailable(input, *block) == 0) {
+            if (ReadAvailable(*m_stream, *block) == 0) {
                 m_pipe->GiveBack(block);
                 break;
             }
