@@ -196,7 +196,8 @@ void Link::Start(Link_Stream& stream) {
     Osc_Lock lock(m_runLock);
     if (m_started) return;
     m_stream = &stream;
-    // The receive thread reads whole packets: fetch them from the connection in large pieces.
+    // The reader fetches large pieces of the connection, each straight into a block of its
+    // own: a read as large as the stream's buffer passes that buffer by.
     stream.PrepareForLink(StreamTimeoutMs, PartialReadWaitMs, ReadBufferSize);
     BeginSession();  // queues the bid before the receive thread runs
     m_started = true;
