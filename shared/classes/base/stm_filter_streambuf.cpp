@@ -87,24 +87,45 @@ void Stm_Filter_Streambuf::SetBufferSize(int size) {
     setg(m_buffer.data(), m_buffer.data(), m_buffer.data() + unread);
 }
 
-Stm_Filter_Streambuf::int_type Stm_Filter_Streambuf::underflow() {
-    if (!(m_mode & Readable) || !m_filter) return traits_type::eof();
-    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-    if (m_buffer.size() < static_cast<std::size_t>(m_bufferSize) && InitBuffer() < 0)
-        return traits_type::eof();
+int Stm_Filter_Streambuf::PullFromFilter(char* into, int maximum) {
     int count = 0;
     try {
-        count = m_filter->Read(m_buffer.data(), m_bufferSize);
+        count = m_filter->Read(into, maximum);
     } catch (CException* e) {
         if (PassesThrough(e, __LINE__)) throw;
         count = 0;
     }
     if (count <= 0) {
         ResetBuffer();
-        return traits_type::eof();
+        return 0;
     }
+    return count;
+}
+
+Stm_Filter_Streambuf::int_type Stm_Filter_Streambuf::underflow() {
+    if (!(m_mode & Readable) || !m_filter) return traits_type::eof();
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    if (m_buffer.size() < static_cast<std::size_t>(m_bufferSize) && InitBuffer() < 0)
+        return traits_type::eof();
+    const int count = PullFromFilter(m_buffer.data(), m_bufferSize);
+    if (count == 0) return traits_type::eof();
     setg(m_buffer.data(), m_buffer.data(), m_buffer.data() + count);
     return traits_type::to_int_type(*gptr());
+}
+
+int Stm_Filter_Streambuf::TakeFromReadArea(char* into, int maximum) {
+    const int count = static_cast<int>(std::min<std::ptrdiff_t>(egptr() - gptr(), maximum));
+    std::copy(gptr(), gptr() + count, into);
+    gbump(count);
+    return count;
+}
+
+int Stm_Filter_Streambuf::PullInto(char* into, int maximum) {
+    if (maximum <= 0 || !(m_mode & Readable) || !m_filter) return 0;
+    if (gptr() < egptr()) return TakeFromReadArea(into, maximum);
+    if (maximum >= m_bufferSize) return PullFromFilter(into, maximum);
+    if (traits_type::eq_int_type(underflow(), traits_type::eof())) return 0;
+    return TakeFromReadArea(into, maximum);
 }
 
 Stm_Filter_Streambuf::int_type Stm_Filter_Streambuf::overflow(int_type c) {

@@ -52,6 +52,14 @@ public:
     // buffer cannot be made, else 1.
     virtual int InitBuffer();
 
+    // For a reader with buffers of its own: up to maximum bytes of the data, waiting for the
+    // first only. Bytes in the read area come first, and alone (no pull then: they may be all
+    // the peer sent). With the read area empty, one pull: a pull of at least the buffer size
+    // goes straight into `into`, sparing the copy out of the read area; a smaller one fills
+    // the read area as a read of the stream does. 0 at the end of the data or after a failure
+    // of the filter (logged, as underflow does; a stop request passes through).
+    int PullInto(char* into, int maximum);
+
 protected:
     int_type underflow() override;
     int_type overflow(int_type c) override;
@@ -62,6 +70,11 @@ private:
     // For a stop request: readies the stream to let it through and answers true. Any other
     // exception is logged and deleted (false).
     bool PassesThrough(CException* e, int line);
+    // One read of the filter into `into`; after a failure (logged) or at the end of the data
+    // 0, with the read area reset.
+    int PullFromFilter(char* into, int maximum);
+    // Moves up to maximum bytes of the read area to `into`.
+    int TakeFromReadArea(char* into, int maximum);
 
     int m_mode;
     Ftr_Filter* m_filter;

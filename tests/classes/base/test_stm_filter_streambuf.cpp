@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,9 @@ class StringStage : public Ftr_Filter {
 public:
     std::string source;
     std::vector<int> readMaxima;
+    std::vector<void*> readTargets;
+    // The most one read hands out, as a connection hands over only what has come.
+    int readPiece = INT_MAX;
     std::vector<std::string> writes;
     std::vector<std::string> flushes;
     bool failReads = false;
@@ -26,9 +30,10 @@ public:
 
     int Read(void* buffer, int maximum) override {
         readMaxima.push_back(maximum);
+        readTargets.push_back(buffer);
         if (stopRequested) EXC_THROW(new ExcThreadShutdown);
         if (failReads) EXC_THROW(new Exc_Communication_Error(ERROR_BROKEN_PIPE));
-        int count = static_cast<int>(std::min<std::size_t>(source.size() - m_position, maximum));
+        int count = static_cast<int>(std::min<std::size_t>(source.size() - m_position, std::min(maximum, readPiece)));
         source.copy(static_cast<char*>(buffer), count, m_position);
         m_position += count;
         return count;
@@ -242,5 +247,90 @@ TEST(StmFilterStreambuf, AStopRequestPassesThroughEveryOperation) {
         EXPECT_TRUE(stream.fail());
     }
     // A stop request is no failure: nothing of it is logged.
+    EXPECT_EQ(std::string::npos, log.Text().find("ExcThreadShutdown"));
+}
+
+// A reader with blocks of its own (the link's) pulls pieces of at least the buffer size
+// straight into its block; the bytes already in the read area come first, alone, and smaller
+// pulls go through the read area as reads of the stream do. Whatever the mix, the bytes come
+// exactly in order.
+TEST(StmFilterStreambuf, PullIntoTakesTheReadAreaFirstThenReadsLargePiecesStraightIntoTheCallersBuffer) {
+    const struct {
+        const char* name;
+        int readPiece;    // the most one read of the stage hands out
+        int takenBefore;  // bytes read with get() first (the read area pulled then)
+        std::vector<int> pulls;
+        std::vector<int> counts;
+        std::vector<int> readMaxima;
+        int readsIntoTheCaller;
+    } cases[] = {
+        {"large pulls, read area empty", INT_MAX, 0, {16, 16, 16}, {16, 4, 0}, {16, 16, 16}, 3},
+        {"a pull of the buffer size", INT_MAX, 0, {8, 8, 8, 8}, {8, 8, 4, 0}, {8, 8, 8, 8}, 4},
+        {"short reads from the stage", 5, 0, {16, 16, 16, 16, 16}, {5, 5, 5, 5, 0}, {16, 16, 16, 16, 16}, 5},
+        {"the read area, then a straight read", INT_MAX, 1, {16, 16, 16}, {7, 12, 0}, {8, 16, 16}, 2},
+        {"the read area in two pulls, then a straight read", 6, 1, {3, 16, 16, 16, 16, 16}, {3, 2, 6, 6, 2, 0},
+         {8, 16, 16, 16, 16}, 4},
+        {"small pulls through the read area", INT_MAX, 0, {3, 3, 3, 16, 16}, {3, 3, 2, 12, 0}, {8, 16, 16}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CapturedLog log;
+        StageStream stream(kReadWrite);
+        std::string data(20, '\0');
+        for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>('a' + i);
+        stream.stage.source = data;
+        stream.stage.readPiece = c.readPiece;
+        stream.GetStreambuf().SetBufferSize(8);
+        std::string got;
+        for (int i = 0; i < c.takenBefore; ++i) got += static_cast<char>(stream.get());
+
+        char into[32];
+        std::vector<int> counts;
+        for (int pull : c.pulls) {
+            const int count = stream.GetStreambuf().PullInto(into, pull);
+            counts.push_back(count);
+            got.append(into, count);
+        }
+        EXPECT_EQ(c.counts, counts);
+        EXPECT_EQ(data, got);
+        EXPECT_EQ(c.readMaxima, stream.stage.readMaxima);
+        int readsIntoTheCaller = 0;
+        for (void* target : stream.stage.readTargets)
+            if (target == into) ++readsIntoTheCaller;
+        EXPECT_EQ(c.readsIntoTheCaller, readsIntoTheCaller);
+        EXPECT_EQ("", log.Text()) << "the end of the data is no failure";
+    }
+}
+
+TEST(StmFilterStreambuf, PullIntoAfterAFailureOfTheStageFindsNothingAndLogsItAndAStopRequestPassesThrough) {
+    CapturedLog log;
+    char into[16];
+    for (int pull : {4, 16}) {
+        SCOPED_TRACE(pull);
+        StageStream stream(kReadWrite);
+        stream.GetStreambuf().SetBufferSize(8);
+        stream.stage.source = "abc";
+        stream.stage.failReads = true;
+        EXPECT_EQ(0, stream.GetStreambuf().PullInto(into, pull));
+
+        stream.stage.failReads = false;
+        stream.stage.stopRequested = true;
+        bool stopped = false;
+        try {
+            stream.GetStreambuf().PullInto(into, pull);
+        } catch (ExcThreadShutdown* e) {
+            e->Delete();
+            stopped = true;
+        }
+        EXPECT_TRUE(stopped);
+    }
+    EXPECT_EQ(2, [&] {
+        int count = 0;
+        const std::string text = log.Text();
+        for (std::size_t at = text.find("Exc_Communication_Error"); at != std::string::npos;
+             at = text.find("Exc_Communication_Error", at + 1))
+            ++count;
+        return count;
+    }());
     EXPECT_EQ(std::string::npos, log.Text().find("ExcThreadShutdown"));
 }

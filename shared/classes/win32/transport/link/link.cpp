@@ -51,18 +51,10 @@ LinkPacket* NextPacketWithin(Link& link, DWORD waitMs) {
     }
 }
 
-// How long the send thread waits for the next packet with `gathered` bytes in its block.
-DWORD GatherWait(int gathered) {
-    if (gathered == 0) return Link::ThreadWaitMs;
-    return gathered >= LinkChannel::SendWindow ? Link::GatherWaitMs : 0;
-}
-
-// What one read of the connection brings into the block: a byte, waited for, then what else
-// that read fetched. 0 when the stream failed or ended (its state says so).
-int ReadAvailable(std::istream& input, Gfc_Buffer& block) {
-    char* bytes = reinterpret_cast<char*>(block.GetBuffer(Link::ReadBufferSize));
-    if (!input.read(bytes, 1)) return 0;
-    const int count = 1 + static_cast<int>(input.readsome(bytes + 1, Link::ReadBufferSize - 1));
+// What one read of the connection brings, straight into the block. 0 when the stream failed
+// or ended (its state says so).
+int ReadAvailable(Link_Stream& stream, Gfc_Buffer& block) {
+    const int count = stream.ReadLinkBytes(block.GetBuffer(Link::ReadBufferSize), Link::ReadBufferSize);
     block.SetLength(count);
     return count;
 }
@@ -81,13 +73,10 @@ int LinkSendThread::Run() {
         // Packets ready one after another go out together: they are gathered here, each
         // encrypted where it lies as it comes (while the writer refills the window it has
         // just emptied), and handed to the write thread in one block, sent in one call, once
-        // nothing else came within the gather wait or a block is full, instead of two small
-        // writes a packet (which the network would also hold back, waiting for
-        // acknowledgements). A busy channel's writer may queue only a window's worth: once a
-        // block holds that much, the wait lets the writer refill the window this thread has
-        // just emptied, so that a stream of data leaves in whole blocks and not in one write
-        // (with system calls of its own) for every window. Less than a window goes at once: a
-        // short message that waits for an answer is not held back. While the write thread
+        // no packet is ready or a block holds a channel's window, instead of two small writes
+        // a packet (which the network would also hold back, waiting for acknowledgements). A
+        // busy channel's whole window thus leaves in one write, while its writer refills it;
+        // a short message that waits for an answer is not held back. While the write thread
         // sends a block, the next is gathered; with every block of the pipe on its way, this
         // thread waits for one to come back before it takes more packets.
         while (!IsStopping()) {
@@ -96,7 +85,8 @@ int LinkSendThread::Run() {
                 if (block == nullptr) continue;
                 block->Reserve(Link::SendBlockSize + LinkPacket::HeaderLength + LinkPacket::MaxPayload);
             }
-            std::unique_ptr<LinkPacket> packet(NextPacketWithin(*m_link, GatherWait(block->GetLength())));
+            const DWORD waitMs = block->GetLength() == 0 ? Link::ThreadWaitMs : 0;
+            std::unique_ptr<LinkPacket> packet(NextPacketWithin(*m_link, waitMs));
             if (packet) {
                 const int start = block->GetLength();
                 packet->AppendTo(*block);
@@ -148,11 +138,10 @@ int LinkReadThread::Run() {
     try {
         // A read that fails (the stream logs why) ends the input: the receive thread parses
         // what came before, then fails as its own read of the stream would have.
-        std::istream& input = m_stream->GetLinkInput();
         while (!IsStopping()) {
             Gfc_Buffer* block = m_pipe->TakeEmpty(Link::ThreadWaitMs);
             if (block == nullptr) continue;
-            if (ReadAvailable(input, *block) == 0) {
+            if (ReadAvailable(*m_stream, *block) == 0) {
                 m_pipe->GiveBack(block);
                 break;
             }
@@ -207,7 +196,8 @@ void Link::Start(Link_Stream& stream) {
     Osc_Lock lock(m_runLock);
     if (m_started) return;
     m_stream = &stream;
-    // The receive thread reads whole packets: fetch them from the connection in large pieces.
+    // The reader fetches large pieces of the connection, each straight into a block of its
+    // own: a read as large as the stream's buffer passes that buffer by.
     stream.PrepareForLink(StreamTimeoutMs, PartialReadWaitMs, ReadBufferSize);
     BeginSession();  // queues the bid before the receive thread runs
     m_started = true;

@@ -114,15 +114,14 @@ public:
     static constexpr DWORD PartialReadWaitMs = 10;
     // Each thread looks at its stop flag at least this often.
     static constexpr DWORD ThreadWaitMs = 250;
-    // The connection stream's read buffer while the link runs: several gathered blocks, so
-    // that a busy connection is read in few calls.
-    static constexpr int ReadBufferSize = 262144;
     // How much the send thread gathers at most before the connection takes it (in one
-    // piece: every send to the connection has a cost of its own).
-    static constexpr int SendBlockSize = 65536;
-    // How long the send thread, with at least a channel window gathered, waits for the next
-    // packet before it sends the block.
-    static constexpr DWORD GatherWaitMs = 2;
+    // piece: every send to the connection has a cost of its own): a channel's window, all a
+    // busy channel's writer can have queued, plus the packet that crosses it.
+    static constexpr int SendBlockSize = LinkChannel::SendWindow;
+    // The most one read of the connection takes while the link runs (the connection stream's
+    // read buffer is made as large): two of the peer's fullest blocks, so that a busy
+    // connection is read in few calls.
+    static constexpr int ReadBufferSize = 2 * (SendBlockSize + LinkPacket::HeaderLength + LinkPacket::MaxPayload);
     // How long Stop waits for each thread.
     static constexpr DWORD StopWaitMs = 3000;
     // Blocks between the send thread and the writer, and between the reader and the receive

@@ -1,13 +1,11 @@
 // Link_Stream: what the link needs of the connection it runs on, and nothing more. The
-// link's reader reads from its input; the send thread encrypts the packets it gathers and
+// link's reader reads the connection into its blocks; the send thread encrypts the packets it gathers and
 // the writer hands it whole blocks, in the same order; either thread's wait on the
 // connection can be cut short from another thread. The connection stream (Stm_Communicator) is the one the
 // program uses.
 #pragma once
 
 #include <windows.h>
-
-#include <istream>
 
 #include "classes/base/gfcbuffr.h"
 
@@ -17,8 +15,10 @@ public:
     // timeoutMs, a read that has data waits at most partialReadWaitMs for more (less where
     // the connection knows better), reads fetch up to readPiece bytes at a time.
     virtual void PrepareForLink(DWORD timeoutMs, DWORD partialReadWaitMs, int readPiece) = 0;
-    // Where the link's reader reads from. Its failures show in the stream's state.
-    virtual std::istream& GetLinkInput() = 0;
+    // For the link's reader: what the next read of the connection brings, at most maximum
+    // bytes, into the reader's own block (at least one byte, waited for, and whatever came
+    // with it). 0 when the stream failed or ended; its state says so.
+    virtual int ReadLinkBytes(BYTE* into, int maximum) = 0;
     // Encrypts bytes bound for the connection where they lie (no-op while the connection
     // is in clear), in the order in which they will be sent: the send thread encrypts each
     // packet as it gathers it, while the channel's writer refills the window it has just

@@ -41,6 +41,16 @@ void Stm_Communicator::PrepareForLink(DWORD timeoutMs, DWORD partialReadWaitMs, 
     if (GetStreambuf().in_avail() <= 0) GetStreambuf().SetBufferSize(readPiece);
 }
 
+int Stm_Communicator::ReadLinkBytes(BYTE* into, int maximum) {
+    if (!good()) {
+        setstate(std::ios_base::failbit);
+        return 0;
+    }
+    const int count = GetStreambuf().PullInto(reinterpret_cast<char*>(into), maximum);
+    if (count == 0) setstate(std::ios_base::eofbit | std::ios_base::failbit);
+    return count;
+}
+
 void Stm_Communicator::EncryptLinkBytes(BYTE* bytes, int length) { m_crypt.EncryptOwnBlock(bytes, length); }
 
 void Stm_Communicator::SendLinkBlock(const Gfc_Buffer& block) {

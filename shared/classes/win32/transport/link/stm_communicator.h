@@ -51,10 +51,13 @@ public:
 
     // Link_Stream. The read piece is taken only while no read byte waits in the buffer
     // (they may be the peer's first packets). Over a reliable device the partial-read wait
-    // is 0: a read returns as soon as no more bytes are there. A block sent throws what the crypt and
-    // communications stages throw; the stream's state stays as it was.
+    // is 0: a read returns as soon as no more bytes are there. The link's reader gets the
+    // bytes the buffer holds first; after them, a read of at least the read piece goes from
+    // the connection straight into the reader's block. A failed read sets eofbit and failbit,
+    // as a read of the stream does. A block sent throws what the crypt and communications
+    // stages throw; the stream's state stays as it was.
     void PrepareForLink(DWORD timeoutMs, DWORD partialReadWaitMs, int readPiece) override;
-    std::istream& GetLinkInput() override { return *this; }
+    int ReadLinkBytes(BYTE* into, int maximum) override;
     void EncryptLinkBytes(BYTE* bytes, int length) override;
     void SendLinkBlock(const Gfc_Buffer& block) override;
     void AbortLinkRead() override { AbortRead(); }

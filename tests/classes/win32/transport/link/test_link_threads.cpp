@@ -82,7 +82,11 @@ public:
     int SendCalls() const { return m_sendCalls.load(); }
 
     void PrepareForLink(DWORD, DWORD, int) override {}
-    std::istream& GetLinkInput() override { return m_in; }
+    int ReadLinkBytes(BYTE* into, int maximum) override {
+        char* bytes = reinterpret_cast<char*>(into);
+        if (!m_in.read(bytes, 1)) return 0;
+        return 1 + static_cast<int>(m_in.readsome(bytes + 1, maximum - 1));
+    }
     void EncryptLinkBytes(BYTE*, int) override {}
     void SendLinkBlock(const Gfc_Buffer&) override {
         ++m_sendCalls;

@@ -145,6 +145,41 @@ TEST(StmCommunicator, LinkBlocksFollowWhatWasWrittenAndArriveAsTheSameStream) {
     EXPECT_EQ(0, a.GetCommunicator().Read(&byte, 1));
 }
 
+// The link's reader gets the bytes the stream read before the link started first (they may be
+// the peer's first packets), then what each read of the connection brings, decrypted, in its
+// own block; a read that fails leaves the stream failed, as a read of the stream does.
+TEST(StmCommunicator, TheLinksReaderGetsWhatTheStreamHeldThenEachReadOfTheConnection) {
+    PipeConnection connection;
+    Stm_Communicator a, b;
+    a.Open(&connection.a);
+    b.Open(&connection.b);
+    b << Stm_CommReceiveTimeout(5000);
+    a << "before the link" << std::flush;
+    EXPECT_EQ('b', b.get());
+    Link_Stream& reader = b;
+    reader.PrepareForLink(0x7FFFFFFE, 10, 4096);
+    b.GetCommunicator().SetReceiveTimeout(5000);  // a read that waits for nothing fails, not hangs
+    Gfc_Buffer block;
+    BYTE* into = block.GetBuffer(4096);
+    const auto got = [&](int count) { return std::string(reinterpret_cast<const char*>(into), count); };
+    EXPECT_EQ("efore the link", got(reader.ReadLinkBytes(into, 4096)));
+
+    Crypt_Key_Set keysA = KeySet("a to b", "b to a"), keysB = KeySet("b to a", "a to b");
+    a.SetKeys(keysA);
+    b.SetKeys(keysB);
+    Link_Stream& writer = a;
+    Gfc_Buffer sent("linked blocks");
+    writer.EncryptLinkBytes(sent.GetBuffer(13), 13);
+    writer.SendLinkBlock(sent);
+    EXPECT_EQ("linked blocks", got(reader.ReadLinkBytes(into, 4096)));
+    EXPECT_TRUE(b.good());
+
+    reader.AbortLinkRead();  // the next read ends at once, with nothing
+    EXPECT_EQ(0, reader.ReadLinkBytes(into, 4096));
+    EXPECT_TRUE(b.fail());
+    EXPECT_TRUE(b.eof());
+}
+
 TEST(StmCommunicator, AFlushTheConnectionTakesInPartFailsTheStreamAndKeepsTheBytes) {
     PipeConnection connection;
     Stm_Communicator a;
