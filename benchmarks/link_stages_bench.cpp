@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     // The wire form as the telnet device sends it: pieces gathered from the block, as many to
     // a send as the device gives one.
     const BYTE* const bytes = reinterpret_cast<const BYTE*>(data.data());
-    const int kPiecesPerSend = 256;
+    const int kPiecesPerSend = 1024;
     std::vector<Comm_Piece> pieces(kPiecesPerSend);
     baseline.PrintBeside("telnet gathering (0xFF doubled)", FewestSecondsOf(3, [&] {
         for (size_t i = 0; i < blocks; ++i) {

@@ -115,8 +115,10 @@ public:
     // Writes until every byte is taken or the time-out passed; a failure of the socket throws
     // Comm_Sock_Error kUnclassified.
     int Write(const BYTE* data, int length, DWORD timeout) override;
-    // Pieces given to one send at most.
-    static constexpr int kPiecesPerSend = 256;
+    // Pieces given to one send at most: Wine hands them to one sendmsg, which refuses more
+    // than 1024. A link's send block of 64 KB of encrypted bytes (a 0xFF in about 256, each
+    // run of them two pieces) goes in one send: every send is a call to Wine's server.
+    static constexpr int kPiecesPerSend = 1024;
     // Writes the pieces' bytes in their order as Write writes one buffer's, each send given
     // the pieces not yet taken whole (kPiecesPerSend of them at most). Returns the bytes
     // taken. The pieces are moved on past what went out (their bytes are only read).

@@ -167,8 +167,9 @@ private:
 }  // namespace
 
 // The wire form, written out by hand, arrives byte for byte whatever part of each send the
-// socket takes: all of it, one byte, three bytes (cutting between the copies of a 0xFF), or
-// nothing every other time. The large write needs many sends of a bounded number of buffers.
+// socket takes: all of it (the socket's own WSASend, then through the seam), one byte, three
+// bytes (cutting between the copies of a 0xFF), or nothing every other time. The large write
+// needs several sends of a bounded number of pieces.
 TEST_F(NvtDeviceTest, TheWireFormIsExactWhateverPartOfEachSendTheSocketTakes) {
     const BYTE F = 0xFF;
     const struct {
@@ -183,13 +184,18 @@ TEST_F(NvtDeviceTest, TheWireFormIsExactWhateverPartOfEachSendTheSocketTakes) {
         {"large, many FF", Repeated({'x', F, 'y', F, F, 0xFE}, 800), Repeated({'x', F, F, 'y', F, F, F, F, 0xFE}, 800)},
     };
     const Taking takings[] = {
-        {"all", 0, false}, {"one byte", 1, false}, {"three bytes", 3, false}, {"every other send", 0, true},
+        {"all, by WSASend", 0, false}, {"all", 0, false}, {"one byte", 1, false}, {"three bytes", 3, false},
+        {"every other send", 0, true},
     };
     for (const Taking& taking : takings) {
         Taking_Socket socket(taking);
-        Osc_Hook_Scope<Comm_Sock_Send> sending(
-            Comm_Sock_SendHook(),
-            [&](SOCKET s, const Comm_Piece* pieces, int count, int& sent) { return socket.Send(s, pieces, count, sent); });
+        std::unique_ptr<Osc_Hook_Scope<Comm_Sock_Send>> sending;
+        const bool bySeam = &taking != &takings[0];
+        if (bySeam) {
+            sending.reset(new Osc_Hook_Scope<Comm_Sock_Send>(
+                Comm_Sock_SendHook(),
+                [&](SOCKET s, const Comm_Piece* pieces, int count, int& sent) { return socket.Send(s, pieces, count, sent); }));
+        }
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << c.name << ", the socket takes " << taking.name);
             Bytes received;
@@ -199,8 +205,10 @@ TEST_F(NvtDeviceTest, TheWireFormIsExactWhateverPartOfEachSendTheSocketTakes) {
             ASSERT_EQ(c.wire, received);
             EXPECT_FALSE(device->IsCopyOwed());
         }
-        EXPECT_LE(socket.MostPieces(), Comm_Sock::kPiecesPerSend);
-        EXPECT_GT(socket.MostPieces(), 100) << "the large write went gathered";
+        if (bySeam) {
+            EXPECT_LE(socket.MostPieces(), Comm_Sock::kPiecesPerSend);
+            EXPECT_GT(socket.MostPieces(), 100) << "the large write went gathered";
+        }
     }
     EXPECT_EQ(Bytes{}, ReceiveFor(pair.b, 100)) << "nothing beyond the wire form";
 }
@@ -208,8 +216,9 @@ TEST_F(NvtDeviceTest, TheWireFormIsExactWhateverPartOfEachSendTheSocketTakes) {
 // A write whose time runs out in its third send, between the copies of a 0xFF: the bytes
 // before the cut are delivered, the copy is owed, and the next write goes on from there.
 TEST_F(NvtDeviceTest, AWriteCutInALaterSendDeliversWhatWentOutWhole) {
-    const Bytes data = Repeated({'x', 0xFF}, 1000);  // pieces ['x' FF] [FF], each pair 3 bytes on the wire
+    // Pieces ['x' FF] [FF], each pair 3 bytes on the wire.
     const int pairsToASend = Comm_Sock::kPiecesPerSend / 2;
+    const Bytes data = Repeated({'x', 0xFF}, 3 * pairsToASend);
     // Two sends, then ten pairs and the 'x' FF of one more.
     device->budget = 2 * pairsToASend * 3 + 10 * 3 + 2;
     const int delivered = 2 * pairsToASend * 2 + 10 * 2 + 2;
@@ -218,10 +227,10 @@ TEST_F(NvtDeviceTest, AWriteCutInALaterSendDeliversWhatWentOutWhole) {
     device->budget = -1;
     const Bytes rest(data.begin() + delivered, data.end());
     Bytes received;
-    std::thread reader([&] { received = ReceiveExactly(pair.b, 3000); });
+    std::thread reader([&] { received = ReceiveExactly(pair.b, 3 * data.size() / 2); });
     EXPECT_EQ(static_cast<int>(rest.size()), Write(rest));
     reader.join();
-    EXPECT_EQ(Repeated({'x', 0xFF, 0xFF}, 1000), received);
+    EXPECT_EQ(Repeated({'x', 0xFF, 0xFF}, 3 * pairsToASend), received);
 }
 
 // A send that fails part way throws the socket's error, as a plain socket device's write does.
