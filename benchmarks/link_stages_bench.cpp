@@ -1,8 +1,8 @@
 // The stages one link block passes through on its way to the socket and back, each alone in
 // memory on the same 64 KB blocks of random bytes, beside a memory copy of as many bytes in
-// the same run: gathering packets into the send block, RC4 each way, the telnet encoding and
-// its removal. The slowest stage bounds what one link channel can reach; link_bench measures
-// the whole path between two processes.
+// the same run: gathering packets into the send block, RC4 each way, the telnet wire form
+// gathered (its pieces, not written out) and its removal. The slowest stage bounds what one
+// link channel can reach; link_bench measures the whole path between two processes.
 //
 //   link_stages_bench [megabytes]
 #include <windows.h>
@@ -77,16 +77,22 @@ int main(int argc, char** argv) {
         for (size_t i = 0; i < blocks; ++i) receiving.Decrypt(block, FALSE, Crypt_Hash::Empty());
     }));
 
-    Gfc_Buffer wire;
-    wire.Reserve(2 * kBlock);
-    baseline.PrintBeside("telnet encoding (0xFF doubled)", FewestSecondsOf(3, [&] {
+    // The wire form as the telnet device sends it: pieces gathered from the block, as many to
+    // a send as the device gives one.
+    const BYTE* const bytes = reinterpret_cast<const BYTE*>(data.data());
+    const int kPiecesPerSend = 1024;
+    std::vector<Comm_Piece> pieces(kPiecesPerSend);
+    baseline.PrintBeside("telnet gathering (0xFF doubled)", FewestSecondsOf(3, [&] {
         for (size_t i = 0; i < blocks; ++i) {
-            wire.Empty();
-            Comm_Telnet_Output::Encode(reinterpret_cast<const BYTE*>(data.data()), kBlock, wire);
+            for (int done = 0, carried = 0; done < kBlock; done += carried)
+                Comm_Telnet_Output::Gather(bytes + done, kBlock - done, pieces.data(), kPiecesPerSend, carried);
         }
     }));
     Gfc_Buffer encoded;
-    Comm_Telnet_Output::Encode(reinterpret_cast<const BYTE*>(data.data()), kBlock, encoded);
+    for (int done = 0, carried = 0; done < kBlock; done += carried) {
+        const int count = Comm_Telnet_Output::Gather(bytes + done, kBlock - done, pieces.data(), kPiecesPerSend, carried);
+        for (int i = 0; i < count; ++i) encoded.Append(pieces[i].bytes, pieces[i].length);
+    }
     std::vector<BYTE> received(encoded.GetLength());
     Comm_Telnet_Input input;
     Gfc_Buffer replies;

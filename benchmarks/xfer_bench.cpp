@@ -481,9 +481,9 @@ void PrintWhatArrived(const Test_Transfer_Outcome& outcome, const CString& folde
 
 // The sending side's copies in user space per byte of the file, at each place and in all: the
 // file's bytes are copied out of the read-ahead block, the compressor writes its output into
-// the requests, and the requests are copied into packets, into the send block and onto the
-// telnet wire (each byte of the file one copy at a place it passes whole; compressed, fewer
-// bytes pass the places after the compressor).
+// the requests, and the requests are copied into packets and into the send block, which the
+// telnet device sends from (each byte of the file one copy at a place it passes whole;
+// compressed, fewer bytes pass the places after the compressor).
 void PrintCopies(const Round& round, size_t size) {
     double total = 0;
     std::printf("sending side, user-space copies per byte of the file:");

@@ -24,10 +24,9 @@ enum Place {
     // A channel's write copied into its queued link packets.
     ChannelPacket,
     // A link packet (header and payload) copied into the send block, which is then encrypted
-    // where it lies.
+    // where it lies and sent from there (the telnet device gathers its wire form, 0xFF doubled,
+    // from it without copying).
     SendBlock,
-    // The send block encoded for the telnet device (0xFF doubled) into its wire buffer.
-    TelnetWire,
     PlaceCount
 };
 
@@ -60,8 +59,7 @@ inline unsigned long long Total() {
 }
 
 inline const char* Name(Place place) {
-    static const char* const names[PlaceCount] = {"file block", "compressed", "channel packet", "send block",
-                                                  "telnet wire"};
+    static const char* const names[PlaceCount] = {"file block", "compressed", "channel packet", "send block"};
     return place >= 0 && place < PlaceCount ? names[place] : "?";
 }
 

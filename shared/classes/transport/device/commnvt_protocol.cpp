@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "classes/base/exc_logic.h"
-#include "classes/base/utl_copy_count.h"
 
 using namespace Comm_Telnet;
 
@@ -109,39 +108,24 @@ int Comm_Telnet_Input::Filter(BYTE* bytes, int length, Gfc_Buffer& replies) {
     return kept;
 }
 
-void Comm_Telnet_Output::Encode(const BYTE* data, int length, Gfc_Buffer& wire) {
-    if (length <= 0) return;
-    Utl_Copy_Count::Add(Utl_Copy_Count::TelnetWire, static_cast<size_t>(length));
-    // Room for the worst case (every byte doubled), written in one pass; the length is set
-    // to what was written. Large writes count their 0xFF first instead of reserving twice
-    // their size.
-    constexpr int kLargestDoubledRoom = 1 << 20;
-    int room = length;
-    if (length <= kLargestDoubledRoom) {
-        room += length;
-    } else {
-        for (const BYTE* p = FindIac(data, data + length); p != data + length; p = FindIac(p + 1, data + length)) ++room;
-    }
-    const int start = wire.GetLength();
-    BYTE* out = wire.GetBuffer(start + room) + start;
-    BYTE* const first = out;
+int Comm_Telnet_Output::Gather(const BYTE* data, int length, Comm_Piece* pieces, int room, int& carried) {
+    if (room < 2) EXC_THROW(new Exc_Bad_Parameter);
     const BYTE* p = data;
-    const BYTE* const end = data + length;
-    while (p != end) {
-        const BYTE* next = FindIac(p, end);
-        if (next == end) {
-            std::memcpy(out, p, static_cast<size_t>(end - p));
-            out += end - p;
-            break;
-        }
-        // The chunk ends just after the 0xFF, which then goes out a second time.
-        const size_t chunk = static_cast<size_t>(next - p) + 1;
-        std::memcpy(out, p, chunk);
-        out += chunk;
-        *out++ = kIac;
-        p = next + 1;
+    const BYTE* const end = data + (length > 0 ? length : 0);
+    int count = 0;
+    while (p != end && count < room) {
+        const BYTE* const run = FindIac(p, end);
+        // A run of 0xFF takes two pieces: itself with the data before it, and its second copies.
+        if (run != end && room - count < 2) break;
+        const BYTE* after = run;
+        while (after != end && *after == kIac) ++after;
+        pieces[count++] = {p, static_cast<int>(after - p)};
+        // The run's second copies are the run itself, sent again.
+        if (after != run) pieces[count++] = {run, static_cast<int>(after - run)};
+        p = after;
     }
-    wire.SetLength(start + static_cast<int>(out - first));
+    carried = static_cast<int>(p - data);
+    return count;
 }
 
 int Comm_Telnet_Output::DataBytesCarried(const BYTE* data, int length, int wireSent, bool& owedCopy) {

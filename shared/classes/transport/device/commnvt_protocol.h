@@ -7,6 +7,7 @@
 #include <afx.h>
 
 #include "classes/base/gfcbuffr.h"
+#include "classes/transport/device/comm_piece.h"
 
 namespace Comm_Telnet {
 constexpr BYTE kIac = 0xFF;
@@ -61,10 +62,21 @@ private:
 };
 
 // The output side: data bytes and their wire form, in which every 0xFF stands twice.
+//
+// The wire form is sent gathered, without being written out: pieces that point into the data,
+// each a run of data ending with a run of 0xFF, then that run of 0xFF once more (its second
+// copies, from the same bytes); the data after its last 0xFF is the last piece.
+//
+//   data  'A' FF 'B' FF FF 'C'
+//   pieces ['A' FF] [FF] ['B' FF FF] [FF FF] ['C']
+//   wire  'A' FF FF 'B' FF FF FF FF 'C'
 class Comm_Telnet_Output {
 public:
-    // Appends the wire form of the data to wire.
-    static void Encode(const BYTE* data, int length, Gfc_Buffer& wire);
+    // Fills at most room pieces (room 2 or more) with the start of the wire form of the data
+    // and answers how many; carried is set to the data bytes they carry, whose wire form they
+    // hold whole: a run of 0xFF is never parted from its second copies. The rest of the data
+    // is gathered by the next call, from data + carried.
+    static int Gather(const BYTE* data, int length, Comm_Piece* pieces, int room, int& carried);
     // How many data bytes the first wireSent bytes of their wire form carry. A 0xFF of which
     // only the first copy went out counts as carried, with owedCopy set: the peer has seen
     // an IAC, so the byte is committed and the writer must send the second 0xFF before

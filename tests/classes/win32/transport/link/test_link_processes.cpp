@@ -243,11 +243,11 @@ std::string CopiedData() {
 
 }  // namespace
 
-// A megabyte written on a channel is copied three times in this process on its way to the
-// connection: into the channel's packets, into the send block, onto the telnet wire. Packet
-// headers and the link's own packets add a little to the last two; nothing of a file's chain
-// is copied.
-TEST(LinkProcesses, AWriteOnAChannelIsCopiedIntoPacketsIntoTheSendBlockAndOntoTheWireOnceEach) {
+// A megabyte written on a channel is copied twice in this process on its way to the
+// connection: into the channel's packets and into the send block, from which the telnet
+// device sends it. Packet headers and the link's own packets add a little to the send block;
+// nothing of a file's chain is copied.
+TEST(LinkProcesses, AWriteOnAChannelIsCopiedIntoPacketsAndIntoTheSendBlockOnceEach) {
     Answered answered("LinkPeer.DISABLED_ReadsTheCopiedMegabyte");
     ASSERT_TRUE(answered.Connect());
     Problems problems;
@@ -273,13 +273,13 @@ TEST(LinkProcesses, AWriteOnAChannelIsCopiedIntoPacketsIntoTheSendBlockAndOntoTh
     } cases[] = {{Utl_Copy_Count::FileBlock, 0, 0},
                  {Utl_Copy_Count::Compressed, 0, 0},
                  {Utl_Copy_Count::ChannelPacket, bytes, bytes},
-                 {Utl_Copy_Count::SendBlock, bytes, bytes + headers},
-                 {Utl_Copy_Count::TelnetWire, bytes, bytes + headers}};
+                 {Utl_Copy_Count::SendBlock, bytes, bytes + headers}};
     for (const auto& c : cases) {
         SCOPED_TRACE(Utl_Copy_Count::Name(c.place));
         EXPECT_GE(Utl_Copy_Count::Bytes(c.place), c.least);
         EXPECT_LE(Utl_Copy_Count::Bytes(c.place), c.most);
     }
+    EXPECT_LE(Utl_Copy_Count::Total(), 2 * bytes + headers) << "no copy at any other place";
     answered.session.End();
     EXPECT_TRUE(answered.PeerPassed());
 }

@@ -20,14 +20,19 @@ int Comm_Sock_Nvt::GetOwedAnswerLength() {
     return m_replies.GetLength();
 }
 
-int Comm_Sock_Nvt::WriteWire(const BYTE* data, int length, DWORD timeout) {
-    return Comm_Sock::Write(data, length, timeout);
+int Comm_Sock_Nvt::WriteWire(Comm_Piece* pieces, int count, DWORD timeout) {
+    return WriteGathered(pieces, count, timeout);
+}
+
+int Comm_Sock_Nvt::WriteBytes(const BYTE* bytes, int length, DWORD timeout) {
+    Comm_Piece piece = {bytes, length};
+    return WriteWire(&piece, 1, timeout);
 }
 
 bool Comm_Sock_Nvt::WriteOwed(DWORD timeout) {
     if (m_owedIac) {
         const BYTE copy = Comm_Telnet::kIac;
-        if (WriteWire(&copy, 1, timeout) != 1) return false;
+        if (WriteBytes(&copy, 1, timeout) != 1) return false;
         m_owedIac = false;
     }
     Gfc_Buffer replies;
@@ -36,7 +41,7 @@ bool Comm_Sock_Nvt::WriteOwed(DWORD timeout) {
         if (m_replies.GetLength() == 0) return true;
         replies = m_replies;
     }
-    const int written = WriteWire(replies.GetData(), replies.GetLength(), timeout);
+    const int written = WriteBytes(replies.GetData(), replies.GetLength(), timeout);
     Osc_Lock lock(m_replyLock);
     if (written > 0) m_replies.Remove(0, written);
     return m_replies.GetLength() == 0;
@@ -82,17 +87,27 @@ int Comm_Sock_Nvt::Write(const BYTE* data, int length, DWORD timeout) {
     const Utl_Interval start;
     Osc_Lock wire(m_wireLock);
     if (!WriteOwed(timeout) || length <= 0) return 0;
-    m_wire.Empty();
-    Comm_Telnet_Output::Encode(data, length, m_wire);
-    DWORD left = start.Remaining(timeout);
-    if (left < 1) left = 1;
-    const int sent = WriteWire(m_wire.GetData(), m_wire.GetLength(), left);
-    const int wireLength = m_wire.GetLength();
-    // A one-off large write does not keep its encoding for the connection's life.
-    if (m_wire.GetCapacity() > kKeptEncoding) m_wire.Empty(true);
-    if (sent == wireLength) return length;
-    bool owed = false;
-    const int delivered = Comm_Telnet_Output::DataBytesCarried(data, length, sent, owed);
-    m_owedIac = owed;
-    return delivered;
+    // The wire form goes out gathered from the data, a bounded number of pieces at a time.
+    int done = 0;  // data bytes whose wire form went out whole
+    while (done < length) {
+        Comm_Piece pieces[kPiecesPerSend];
+        int carried = 0;
+        // At most half of what an int counts, so that the wire form of a batch, every byte
+        // doubled, is counted by one.
+        const int batch = std::min(length - done, (1 << 30) - 1);
+        const int count = Comm_Telnet_Output::Gather(data + done, batch, pieces, kPiecesPerSend, carried);
+        int wireLength = 0;
+        for (int i = 0; i < count; ++i) wireLength += pieces[i].length;
+        DWORD left = start.Remaining(timeout);
+        if (left < 1) left = 1;
+        const int sent = WriteWire(pieces, count, left);
+        if (sent < wireLength) {
+            bool owed = false;
+            const int delivered = Comm_Telnet_Output::DataBytesCarried(data + done, carried, sent, owed);
+            m_owedIac = owed;
+            return done + delivered;
+        }
+        done += carried;
+    }
+    return length;
 }

@@ -27,7 +27,8 @@ public:
     // next write or read. Returns the
     // data bytes, 0 only when the time ran out (or the read was aborted) without any.
     int Read(BYTE* buffer, int length, DWORD timeout, DWORD interval) override;
-    // Writes what is owed first (see above), then the data with every 0xFF doubled. Returns
+    // Writes what is owed first (see above), then the data with every 0xFF doubled, gathered
+    // from where the data lies (Comm_Telnet_Output::Gather), never copied. Returns
     // the data bytes delivered; a 0xFF of which only the first copy went out counts as
     // delivered (its second copy goes out first with the next write or read). 0 when what was
     // owed could not go out. A null data pointer throws Exc_Bad_Parameter.
@@ -40,11 +41,10 @@ public:
     bool IsCopyOwed() const;
 
 protected:
-    // Every byte this device puts on the wire goes through here (Comm_Sock::Write).
-    virtual int WriteWire(const BYTE* data, int length, DWORD timeout);
-
-private:
-    static constexpr int kKeptEncoding = 1 << 20;
+    // Every byte this device puts on the wire goes through here (Comm_Sock::WriteGathered):
+    // the pieces' bytes in their order, the pieces moved on past what went out. Returns the
+    // bytes taken.
+    virtual int WriteWire(Comm_Piece* pieces, int count, DWORD timeout);
 
 public:
     // Answers owed to a peer that does not read them at most; beyond, the read throws
@@ -61,6 +61,8 @@ private:
     // Under the wire lock: the owed second copy, then the queued answers. True when nothing
     // is owed afterwards.
     bool WriteOwed(DWORD timeout) OSC_REQUIRES(m_wireLock);
+    // The bytes through WriteWire, as one piece.
+    int WriteBytes(const BYTE* bytes, int length, DWORD timeout) OSC_REQUIRES(m_wireLock);
 
     // Reader only.
     Comm_Telnet_Input m_input;
@@ -69,7 +71,6 @@ private:
     // The wire lock: held by whoever writes to the socket; taken before m_replyLock.
     mutable Osc_CriticalSection m_wireLock OSC_ACQUIRED_BEFORE(m_replyLock);
     bool m_owedIac OSC_GUARDED_BY(m_wireLock) = false;
-    Gfc_Buffer m_wire OSC_GUARDED_BY(m_wireLock);  // the writer's encoding buffer, kept between writes
 
     // The reader adds answers without the wire lock; the writer takes them under both.
     Osc_CriticalSection m_replyLock;

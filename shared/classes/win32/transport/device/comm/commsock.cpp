@@ -1,3 +1,6 @@
+// Winsock's own header (WSASend) before anything that includes windows.h.
+#include <winsock2.h>
+
 #include "classes/win32/transport/device/comm/commsock.h"
 
 #include <algorithm>
@@ -7,14 +10,27 @@
 
 namespace {
 Osc_Hook<Comm_Sock_Receive> g_receive;
+Osc_Hook<Comm_Sock_Send> g_send;
 
 int ReceiveFrom(CAsyncSocket& socket, void* buffer, int length) {
     if (const Comm_Sock_Receive receive = g_receive.Get()) return receive(socket, buffer, length);
     return socket.Receive(buffer, length);
 }
+
+int SendTo(SOCKET socket, const Comm_Piece* pieces, int count, int& sent) {
+    if (const Comm_Sock_Send send = g_send.Get()) return send(socket, pieces, count, sent);
+    WSABUF buffers[Comm_Sock::kPiecesPerSend];
+    for (int i = 0; i < count; ++i)
+        buffers[i] = {static_cast<ULONG>(pieces[i].length), reinterpret_cast<CHAR*>(const_cast<BYTE*>(pieces[i].bytes))};
+    DWORD taken = 0;
+    const int answer = ::WSASend(socket, buffers, static_cast<DWORD>(count), &taken, 0, nullptr, nullptr);
+    sent = static_cast<int>(taken);
+    return answer;
+}
 }  // namespace
 
 Osc_Hook<Comm_Sock_Receive>& Comm_Sock_ReceiveHook() { return g_receive; }
+Osc_Hook<Comm_Sock_Send>& Comm_Sock_SendHook() { return g_send; }
 
 Comm_Sock_Socket::Comm_Sock_Socket() : m_writable(FALSE, FALSE), m_readable(FALSE, FALSE) {}
 
@@ -186,12 +202,32 @@ void Comm_Sock::WaitForSocket(bool writing, DWORD milliseconds) {
 
 int Comm_Sock::Write(const BYTE* data, int length, DWORD timeout) {
     if (length <= 0) return 0;
+    Comm_Piece piece = {data, length};
+    return WriteGathered(&piece, 1, timeout);
+}
+
+int Comm_Sock::WriteGathered(Comm_Piece* pieces, int count, DWORD timeout) {
     const Utl_Interval start;
-    int count = 0;
-    while (count < length) {
-        const int sent = m_socket.Send(data + count, length - count);
-        if (sent != SOCKET_ERROR) {
-            count += sent;
+    int total = 0;
+    for (;;) {
+        while (count > 0 && pieces->length <= 0) {
+            ++pieces;
+            --count;
+        }
+        if (count == 0) break;
+        int sent = 0;
+        if (SendTo(m_socket.m_hSocket, pieces, std::min(count, kPiecesPerSend), sent) != SOCKET_ERROR) {
+            total += sent;
+            // On past the pieces taken whole, and into the one taken in part.
+            while (count > 0 && sent >= pieces->length) {
+                sent -= pieces->length;
+                ++pieces;
+                --count;
+            }
+            if (count > 0) {
+                pieces->bytes += sent;
+                pieces->length -= sent;
+            }
             continue;
         }
         const int error = CAsyncSocket::GetLastError();
@@ -206,5 +242,5 @@ int Comm_Sock::Write(const BYTE* data, int length, DWORD timeout) {
         WaitForSocket(true, std::min(left, kLongestWait));
         if (m_abortWrite.exchange(false)) break;
     }
-    return count;
+    return total;
 }

@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "classes/transport/device/comm_base.h"
+#include "classes/transport/device/comm_piece.h"
 #include "classes/transport/device/commsock_error.h"
 #include "classes/base/osc_hook.h"
 #include "classes/base/osc_sync.h"
@@ -77,6 +78,14 @@ private:
 using Comm_Sock_Receive = std::function<int(CAsyncSocket& socket, void* buffer, int length)>;
 Osc_Hook<Comm_Sock_Receive>& Comm_Sock_ReceiveHook();
 
+// How the device gives bytes to its socket: one send of the pieces' bytes in their order
+// (at most Comm_Sock::kPiecesPerSend pieces), answered as WSASend answers (0 with the bytes
+// taken in sent, or SOCKET_ERROR with the socket error set). A socket takes part of a send
+// only when its room runs out; tests make sends take part, or none, through this seam.
+// Empty: WSASend.
+using Comm_Sock_Send = std::function<int(SOCKET socket, const Comm_Piece* pieces, int count, int& sent)>;
+Osc_Hook<Comm_Sock_Send>& Comm_Sock_SendHook();
+
 class Comm_Sock : public Comm_Base {
 public:
     // Longest single wait of a read or a write between two looks at the socket, so that an
@@ -106,6 +115,14 @@ public:
     // Writes until every byte is taken or the time-out passed; a failure of the socket throws
     // Comm_Sock_Error kUnclassified.
     int Write(const BYTE* data, int length, DWORD timeout) override;
+    // Pieces given to one send at most: Wine hands them to one sendmsg, which refuses more
+    // than 1024. A link's send block of 64 KB of encrypted bytes (a 0xFF in about 256, each
+    // run of them two pieces) goes in one send: every send is a call to Wine's server.
+    static constexpr int kPiecesPerSend = 1024;
+    // Writes the pieces' bytes in their order as Write writes one buffer's, each send given
+    // the pieces not yet taken whole (kPiecesPerSend of them at most). Returns the bytes
+    // taken. The pieces are moved on past what went out (their bytes are only read).
+    int WriteGathered(Comm_Piece* pieces, int count, DWORD timeout);
     bool IsAttached() override { return m_socket.m_hSocket != INVALID_SOCKET; }
     bool IsReliable() override { return true; }
     bool HasLineError() override { return false; }

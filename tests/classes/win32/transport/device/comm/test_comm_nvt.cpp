@@ -8,12 +8,14 @@
 #include <memory>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "classes/base/exc_logic.h"
 #include "classes/gfc_test_support.h"
 #include "classes/transport/device/commsock_error.h"
 #include "classes/win32/transport/device/comm/commnvt.h"
 #include "comm_test_support.h"
+#include "support/repeated_bytes.h"
 #include "support/wait.h"
 #include "telnet_codes.h"
 
@@ -29,13 +31,17 @@ public:
     std::atomic<int> budget{-1};
 
 protected:
-    int WriteWire(const BYTE* data, int length, DWORD timeout) override {
-        int allowed = length;
-        if (budget >= 0) {
-            allowed = std::min(length, budget.load());
-            budget -= allowed;
+    int WriteWire(Comm_Piece* pieces, int count, DWORD timeout) override {
+        if (budget < 0) return Comm_Sock_Nvt::WriteWire(pieces, count, timeout);
+        // The pieces cut at the budget.
+        std::vector<Comm_Piece> allowed;
+        int length = 0;
+        for (int i = 0; i < count && length < budget; ++i) {
+            allowed.push_back({pieces[i].bytes, std::min(pieces[i].length, budget - length)});
+            length += allowed.back().length;
         }
-        return allowed > 0 ? Comm_Sock_Nvt::WriteWire(data, allowed, timeout) : 0;
+        budget -= length;
+        return length > 0 ? Comm_Sock_Nvt::WriteWire(allowed.data(), static_cast<int>(allowed.size()), timeout) : 0;
     }
 };
 
@@ -116,6 +122,133 @@ TEST_F(NvtDeviceTest, AWriteCutAfterTheFirstCopyOfAnFFLosesNothing) {
     EXPECT_EQ(1, Write({'E'}));
     EXPECT_EQ((Bytes{0xFF, 0xFF, 'E'}), ReceiveExactly(pair.b, 3))
         << "D was not delivered: the caller sends it again";
+}
+
+namespace {
+
+// How the socket takes the device's sends: at most `most` bytes of each (0: all), and every
+// other send refused as by a full socket when `wouldBlock` is set.
+struct Taking {
+    const char* name;
+    int most;
+    bool wouldBlock;
+};
+
+// Sends on the socket what the taking allows, piece by piece; records the most pieces one
+// send was given.
+class Taking_Socket {
+public:
+    explicit Taking_Socket(const Taking& taking) : m_taking(taking) {}
+    int Send(SOCKET socket, const Comm_Piece* pieces, int count, int& sent) {
+        m_mostPieces = std::max(m_mostPieces, count);
+        ++m_sends;
+        if (m_taking.wouldBlock && m_sends % 2 == 1) {
+            ::WSASetLastError(WSAEWOULDBLOCK);
+            return SOCKET_ERROR;
+        }
+        sent = 0;
+        for (int i = 0; i < count && (m_taking.most == 0 || sent < m_taking.most); ++i) {
+            const int asked = m_taking.most ? std::min(pieces[i].length, m_taking.most - sent) : pieces[i].length;
+            const int taken = ::send(socket, reinterpret_cast<const char*>(pieces[i].bytes), asked, 0);
+            if (taken == SOCKET_ERROR) return sent > 0 ? 0 : SOCKET_ERROR;
+            sent += taken;
+            if (taken < asked) break;
+        }
+        return 0;
+    }
+    int MostPieces() const { return m_mostPieces; }
+
+private:
+    Taking m_taking;
+    int m_mostPieces = 0;
+    int m_sends = 0;
+};
+
+}  // namespace
+
+// The wire form, written out by hand, arrives byte for byte whatever part of each send the
+// socket takes: all of it (the socket's own WSASend, then through the seam), one byte, three
+// bytes (cutting between the copies of a 0xFF), or nothing every other time. The large write
+// needs several sends of a bounded number of pieces.
+TEST_F(NvtDeviceTest, TheWireFormIsExactWhateverPartOfEachSendTheSocketTakes) {
+    const BYTE F = 0xFF;
+    const struct {
+        const char* name;
+        Bytes data;
+        Bytes wire;
+    } cases[] = {
+        {"no FF", {'a', 0xFE, 0x00, 'b'}, {'a', 0xFE, 0x00, 'b'}},
+        {"only FF", {F, F, F}, {F, F, F, F, F, F}},
+        {"FF first and last", {F, 'a', 'b', F}, {F, F, 'a', 'b', F, F}},
+        {"adjacent FF", {'a', F, F, 'b', F, 'c'}, {'a', F, F, F, F, 'b', F, F, 'c'}},
+        {"large, many FF", Repeated({'x', F, 'y', F, F, 0xFE}, 800), Repeated({'x', F, F, 'y', F, F, F, F, 0xFE}, 800)},
+    };
+    const Taking takings[] = {
+        {"all, by WSASend", 0, false}, {"all", 0, false}, {"one byte", 1, false}, {"three bytes", 3, false},
+        {"every other send", 0, true},
+    };
+    for (const Taking& taking : takings) {
+        Taking_Socket socket(taking);
+        std::unique_ptr<Osc_Hook_Scope<Comm_Sock_Send>> sending;
+        const bool bySeam = &taking != &takings[0];
+        if (bySeam) {
+            sending.reset(new Osc_Hook_Scope<Comm_Sock_Send>(
+                Comm_Sock_SendHook(),
+                [&](SOCKET s, const Comm_Piece* pieces, int count, int& sent) { return socket.Send(s, pieces, count, sent); }));
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", the socket takes " << taking.name);
+            Bytes received;
+            std::thread reader([&] { received = ReceiveExactly(pair.b, c.wire.size()); });
+            EXPECT_EQ(static_cast<int>(c.data.size()), Write(c.data, 20000));
+            reader.join();
+            ASSERT_EQ(c.wire, received);
+            EXPECT_FALSE(device->IsCopyOwed());
+        }
+        if (bySeam) {
+            EXPECT_LE(socket.MostPieces(), Comm_Sock::kPiecesPerSend);
+            EXPECT_GT(socket.MostPieces(), 100) << "the large write went gathered";
+        }
+    }
+    EXPECT_EQ(Bytes{}, ReceiveFor(pair.b, 100)) << "nothing beyond the wire form";
+}
+
+// A write whose time runs out in its third send, between the copies of a 0xFF: the bytes
+// before the cut are delivered, the copy is owed, and the next write goes on from there.
+TEST_F(NvtDeviceTest, AWriteCutInALaterSendDeliversWhatWentOutWhole) {
+    // Pieces ['x' FF] [FF], each pair 3 bytes on the wire.
+    const int pairsToASend = Comm_Sock::kPiecesPerSend / 2;
+    const Bytes data = Repeated({'x', 0xFF}, 3 * pairsToASend);
+    // Two sends, then ten pairs and the 'x' FF of one more.
+    device->budget = 2 * pairsToASend * 3 + 10 * 3 + 2;
+    const int delivered = 2 * pairsToASend * 2 + 10 * 2 + 2;
+    ASSERT_EQ(delivered, Write(data));
+    EXPECT_TRUE(device->IsCopyOwed());
+    device->budget = -1;
+    const Bytes rest(data.begin() + delivered, data.end());
+    Bytes received;
+    std::thread reader([&] { received = ReceiveExactly(pair.b, 3 * data.size() / 2); });
+    EXPECT_EQ(static_cast<int>(rest.size()), Write(rest));
+    reader.join();
+    EXPECT_EQ(Repeated({'x', 0xFF, 0xFF}, 3 * pairsToASend), received);
+}
+
+// A send that fails part way throws the socket's error, as a plain socket device's write does.
+TEST_F(NvtDeviceTest, ASendThatFailsPartWayThrowsTheSocketsError) {
+    int sends = 0;
+    Osc_Hook_Scope<Comm_Sock_Send> failing(Comm_Sock_SendHook(), [&](SOCKET s, const Comm_Piece* pieces, int, int& sent) {
+        if (++sends > 1) {
+            ::WSASetLastError(WSAECONNRESET);
+            return SOCKET_ERROR;
+        }
+        sent = ::send(s, reinterpret_cast<const char*>(pieces[0].bytes), pieces[0].length, 0);
+        return 0;
+    });
+    EXPECT_TRUE(ThrowsOwn<Comm_Sock_Error>([&] { Write({'a', 0xFF, 'b'}); }, [](Comm_Sock_Error& e) {
+        EXPECT_EQ(Comm_Sock_Error::kUnclassified, e.GetErrorCode());
+        EXPECT_EQ(WSAECONNRESET, e.GetPrimaryError());
+    }));
+    EXPECT_EQ((Bytes{'a', 0xFF}), ReceiveExactly(pair.b, 2));
 }
 
 TEST_F(NvtDeviceTest, AnAnswerNeverSplitsAnOwedPair) {
