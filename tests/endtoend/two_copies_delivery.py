@@ -643,8 +643,10 @@ class DeliveryPictures(Deliveries):
         print("picture kept: " + path)
 
     def test_the_entry_window_and_the_progress_dialog_during_a_delivery(self):
-        name = "pictured 64M.txt"
-        path = self.make_file(name, 64 << 20, 11)
+        # The window shows for as long as the delivery lasts, and the probe pictures it half a
+        # second after it comes: the file must take several seconds even on a quick machine.
+        name = "pictured 256M.txt"
+        path = self.make_file(name, 256 << 20, 11)
         answering, calling = self.start_both()
         # The dialog may come and go within seconds: the probe waits for it from before the drop.
         progress = self.picture_when_shown(self.caller, SENDING_DIALOG, "kvplus-delivery-progress.bmp")

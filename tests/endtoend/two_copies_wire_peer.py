@@ -26,6 +26,7 @@ import two_copies_delivery as delivery  # noqa: E402
 import wire_peer  # noqa: E402
 
 program = pair.program
+IDYES = 6  # a message box's answer
 PEER = "wire.peer"
 RECEIVE_FOLDER = r"C:\Kestravon Deliveries"
 TRANSFER_SETTINGS_KEY = program.BASE_KEY + "\\File Transfer Settings Table\\" + PEER
@@ -274,8 +275,10 @@ class CallingTheWirePeer(unittest.TestCase):
         self.assertTrue(self.caller.post(window, pair.DISCONNECT_REQUEST))
         self.caller.probe("close-box", "2000")
         self.assertTrue(self.caller.post(window, pair.WM_CLOSE))
-        self.caller.probe("close-box", "2000")
-        self.assertEqual(0, program.wait_exit(calling, 60), "the caller ends with its window")
+        # A disconnect still under way (a loaded machine) makes the window ask first, as it asks
+        # its user whether to end the connection: yes.
+        _, asked = self.caller.probe("close-box", "2000", str(IDYES))
+        self.assertEqual(0, program.wait_exit(calling, 60), "the caller ends with its window; it asked: %r" % asked)
         outcome["peer"].hang_up()
 
 
