@@ -197,7 +197,7 @@ void Link::Start(Link_Stream& stream) {
     if (m_started) return;
     m_stream = &stream;
     // The reader fetches large pieces of the connection, each straight into a block of its
-    // own: a read as large as the stream's buffer passes that buffer by.
+    // own: a read at least as large as the stream's buffer passes that buffer by.
     stream.PrepareForLink(StreamTimeoutMs, PartialReadWaitMs, ReadBufferSize);
     BeginSession();  // queues the bid before the receive thread runs
     m_started = true;

@@ -118,10 +118,10 @@ public:
     // piece: every send to the connection has a cost of its own): a channel's window, all a
     // busy channel's writer can have queued, plus the packet that crosses it.
     static constexpr int SendBlockSize = LinkChannel::SendWindow;
-    // The most one read of the connection takes while the link runs (the connection stream's
-    // read buffer is made as large): two of the peer's fullest blocks, so that a busy
-    // connection is read in few calls.
-    static constexpr int ReadBufferSize = 2 * (SendBlockSize + LinkPacket::HeaderLength + LinkPacket::MaxPayload);
+    // The most one read of the connection takes while the link runs: one of the peer's
+    // fullest blocks. Each link holds PipeDepth such blocks; reading two blocks at once
+    // was no quicker and held twice the memory.
+    static constexpr int ReadBufferSize = SendBlockSize + LinkPacket::HeaderLength + LinkPacket::MaxPayload;
     // How long Stop waits for each thread.
     static constexpr DWORD StopWaitMs = 3000;
     // Blocks between the send thread and the writer, and between the reader and the receive

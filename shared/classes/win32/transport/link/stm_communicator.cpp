@@ -38,7 +38,10 @@ void Stm_Communicator::PrepareForLink(DWORD timeoutMs, DWORD partialReadWaitMs, 
     Comm* comm = m_communicator.GetComm();
     const bool reliable = comm != nullptr && comm->GetDevice() != nullptr && comm->IsCommDeviceReliable();
     m_communicator.SetPartialReadWait(reliable ? 0 : partialReadWaitMs);
-    if (GetStreambuf().in_avail() <= 0) GetStreambuf().SetBufferSize(readPiece);
+    // The link's reads of readPiece pass the stream's buffer by while it holds nothing: it
+    // is only kept no larger than they are, never made as large (memory no read would use).
+    if (GetStreambuf().in_avail() <= 0 && GetStreambuf().GetBufferSize() > readPiece)
+        GetStreambuf().SetBufferSize(readPiece);
 }
 
 int Stm_Communicator::ReadLinkBytes(BYTE* into, int maximum) {

@@ -113,7 +113,7 @@ TEST(StmCommunicator, LinkBlocksFollowWhatWasWrittenAndArriveAsTheSameStream) {
     EXPECT_EQ(0x7FFFFFFEu, a.GetCommunicator().GetSendTimeout());
     EXPECT_EQ(0x7FFFFFFEu, a.GetCommunicator().GetReceiveTimeout());
     EXPECT_EQ(0u, a.GetCommunicator().GetPartialReadWait()) << "a reliable connection hands over what came at once";
-    EXPECT_EQ(4096, a.GetStreambuf().GetBufferSize());
+    EXPECT_LE(a.GetStreambuf().GetBufferSize(), 4096) << "the link's reads pass the stream's buffer by";
     b << Stm_CommReceiveTimeout(5000);
 
     Gfc_Buffer block("clear block");
@@ -178,6 +178,32 @@ TEST(StmCommunicator, TheLinksReaderGetsWhatTheStreamHeldThenEachReadOfTheConnec
     EXPECT_EQ(0, reader.ReadLinkBytes(into, 4096));
     EXPECT_TRUE(b.fail());
     EXPECT_TRUE(b.eof());
+}
+
+// The link reads pieces of the connection straight into its own blocks, past the stream's
+// buffer: readying the stream for the link never makes that buffer larger (memory no read
+// would use, on every connection), only keeps it no larger than the link's pieces.
+TEST(StmCommunicator, ReadyingForTheLinkNeverGrowsTheStreamsBuffer) {
+    const struct {
+        int before;  // 0: the stream's own size
+        int readPiece;
+        int after;
+    } cases[] = {
+        {0, 4096, 1024},
+        {0, 264192, 1024},
+        {8192, 4096, 4096},
+        {4096, 4096, 4096},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "buffer " << c.before << ", link pieces " << c.readPiece);
+        PipeConnection connection;
+        Stm_Communicator stream;
+        stream.Open(&connection.a);
+        if (c.before) stream.GetStreambuf().SetBufferSize(c.before);
+        static_cast<Link_Stream&>(stream).PrepareForLink(0x7FFFFFFE, 10, c.readPiece);
+        EXPECT_EQ(c.after, stream.GetStreambuf().GetBufferSize());
+        stream.Close();
+    }
 }
 
 TEST(StmCommunicator, AFlushTheConnectionTakesInPartFailsTheStreamAndKeepsTheBytes) {
