@@ -133,7 +133,9 @@ class Rendezvous(wizard.WizardCopies):
         self.assertTrue(self.caller.post(delivery.ENTRY_WINDOW, harness.DISCONNECT_REQUEST))
         self.assertTrue(self.caller.post(delivery.ENTRY_WINDOW, harness.WM_CLOSE))
         self.assertTrue(self.caller.post(PHONEBOOK, harness.WM_CLOSE))
-        self.assertEqual(0, program.wait_exit(calling, 60), "the caller ends with its windows")
+        ended = program.wait_exit(calling, 60)
+        self.assertEqual(0, ended, "the caller ends with its windows; its error output: %s; its log: %r" % (
+            program.stderr_tail(calling), self.caller.events()[-2000:]))
         for window in self.answerer.entry_windows():
             self.answerer.post(window, harness.WM_CLOSE)
             self.answerer.gone(window, 10)
