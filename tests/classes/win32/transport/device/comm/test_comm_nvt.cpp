@@ -365,6 +365,11 @@ TEST_F(NvtDeviceTest, AnswersOwedToAPeerThatNeverReadsAreBoundedAndLoseTheConnec
 }
 
 TEST_F(NvtDeviceTest, AReadWithItsDataDoesNotWaitOutItsTimeOutForAPeerThatTakesNoAnswers) {
+    // Buffers of a fixed size: the system's own tuning would otherwise let them grow after the
+    // socket was filled, and the answer below would fit after all.
+    const int size = 65536;
+    ASSERT_EQ(0, ::setsockopt(ownSocket, SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&size), sizeof size));
+    ASSERT_EQ(0, ::setsockopt(pair.b, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&size), sizeof size));
     // The peer reads nothing: fill the socket until it takes no more.
     const Bytes block(65536, 'f');
     int rounds = 0;
