@@ -40,6 +40,7 @@ CONNECTION_COMMAND = 0x502
 DIAL = 0
 DISCONNECT_REQUEST = 0x503
 WM_COMMAND = 0x111
+CONNECTION_CHAT = 33635  # an entry window's Connection > Chat
 IDOK, IDCANCEL = 1, 2
 PSM_SETCURSEL = 0x400 + 101
 HIGHEST_PORT = 32767  # the highest the settings' TCP port fields take
@@ -324,6 +325,16 @@ class Copy(program.Prefix):
                         found.append(f.read().decode("latin-1"))
         return "\n".join(found)
 
+    def exceptions(self):
+        """The ends of the copy's exception logs (the program's own faults, for failure messages)."""
+        found = []
+        for folder, _, files in os.walk(os.path.join(self.path, "drive_c")):
+            for name in files:
+                if name.lower().endswith(".exc"):
+                    with open(os.path.join(folder, name), "rb") as f:
+                        found.append(name + ": " + f.read()[-3000:].decode("latin-1").replace("\0", ""))
+        return found
+
     def install_printer(self):
         """The tests' file printer in the copy's prefix, its default printer (the probe installs
         it as a user's printer set-up does); each job it prints is kept in the copy's work
@@ -373,6 +384,13 @@ class Copy(program.Prefix):
 
     def post(self, class_name, message, wparam=0, lparam=0):
         return self.probe("post", class_name, str(message), str(wparam), str(lparam))[0] == 0
+
+    def dial_and_hold(self, entry_window):
+        """The user chooses Connection > Chat in the entry's window: its chat task dials and
+        holds the call until one side hangs up. A bare dial is held by nothing of its own: the
+        pickup every call starts with lets it go once the other side has confirmed, unless that
+        confirmation came before the pickup took its hold."""
+        return self.post(entry_window, WM_COMMAND, CONNECTION_CHAT)
 
     def entry_windows(self):
         """The classes of the entry windows, one a line of the probe's output: an entry's name
@@ -658,11 +676,11 @@ class Calls(CopiesPair):
     """Calls between a pair of copies of their own."""
 
     def call(self):
-        """The caller dials; both deliveries logs get the connection. The answerer's window of
-        the caller's entry, which took the call over."""
+        """The caller calls and holds the call; both deliveries logs get the connection. The
+        answerer's window of the caller's entry, which took the call over."""
         # Called as Calls.call(self) by cases of other classes too.
         def dial():
-            self.assertTrue(self.caller.post("Kestravon_Entry:Ann", CONNECTION_COMMAND, DIAL))
+            self.assertTrue(self.caller.dial_and_hold("Kestravon_Entry:Ann"))
         return Calls.await_call(self, dial)
 
     def await_call(self, dial):
@@ -684,8 +702,9 @@ class Calls(CopiesPair):
             if not wait_for(lambda: copy.events().count("Connection Closed") > before, 60):
                 # What held the hang-up: a box left open on either side, or how far the log got.
                 boxes = [each.probe("close-box", "1000")[1] for each in (self.caller, self.answerer)]
-                self.fail("the %s's deliveries log has no end of the call; boxes shown: %r; its log ends: %r"
-                          % (side, boxes, copy.events().replace("\x00", "")[-1500:]))
+                self.fail("the %s's deliveries log has no end of the call; boxes shown: %r; its log ends: %r;"
+                          " exceptions logged: %r" % (side, boxes, copy.events().replace("\x00", "")[-1500:],
+                                                      [each.exceptions() for each in (self.caller, self.answerer)]))
 
     def test_the_caller_dials_the_link_starts_and_either_side_hangs_up(self):
         answering = self.start_answer_mode()

@@ -185,7 +185,7 @@ class ClosedAtEachStep(CallingPair):
                 answerer_closed = self.answerer.events().count("Connection Closed")
                 calling = self.caller.start(["/eAnn"])
                 self.assertTrue(self.caller.window("Kestravon_Entry:Ann"))
-                self.assertTrue(self.caller.post("Kestravon_Entry:Ann", pair.CONNECTION_COMMAND, pair.DIAL))
+                self.assertTrue(self.caller.dial_and_hold("Kestravon_Entry:Ann"))
                 self.assertTrue(reached(), "the call reached the step")
                 self.assertTrue(self.caller.post("Kestravon_Entry:Ann", pair.WM_CLOSE))
                 # Once the line is connected (from the conversations on) the window asks "You are
@@ -193,7 +193,9 @@ class ClosedAtEachStep(CallingPair):
                 # connects it may or may not be.
                 code, text = self.caller.probe("message-box", "30000" if step == "linked" else "5000", str(IDYES))
                 if step == "linked":
-                    self.assertEqual(0, code, "the window asks before it ends a call")
+                    self.assertEqual(0, code, "the window asks before it ends a call; the caller's log ends: %r;"
+                                     " exceptions logged: %r" % (self.caller.events()[-600:], [
+                                         each.exceptions() for each in (self.caller, self.answerer)]))
                 if code == 0:
                     self.assertIn("presently connected with Ann", text)
                 self.assertEqual(0, program.wait_exit(calling, 60), "the caller ends")
@@ -356,9 +358,10 @@ class CallerPictures(CallingPair):
         # Nobody answers yet: the progress shows the refused attempt and the retry to come.
         calling = self.caller.start(["/eAnn"])
         self.assertTrue(self.caller.window("Kestravon_Entry:Ann"))
-        self.assertTrue(self.caller.post("Kestravon_Entry:Ann", pair.CONNECTION_COMMAND, pair.DIAL))
+        self.assertTrue(self.caller.dial_and_hold("Kestravon_Entry:Ann"))
         self.picture(PROGRESS, "kvplus-connection-progress.bmp")
-        # Answer mode starts, and the caller dials again.
+        # Answer mode starts, and the caller dials again (the chat still waiting holds the call
+        # once it is linked).
         answering = self.start_answer_mode()
         self.assertTrue(self.caller.post("Kestravon_Entry:Ann", pair.CONNECTION_COMMAND, pair.DIAL))
         self.assertTrue(pair.wait_for(lambda: self.caller.events().count("Connection Opened") > 0, 120),

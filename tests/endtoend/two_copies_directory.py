@@ -147,7 +147,7 @@ class DirectoryCalls(harness.CopiesPair):
         self.assertTrue(self.caller.window("Kestravon_Entry:Ann"))
         opened = (self.caller.events().count("Connection Opened"), self.answerer.events().count("Connection Opened"))
         closed = (self.caller.events().count("Connection Closed"), self.answerer.events().count("Connection Closed"))
-        self.assertTrue(self.caller.post("Kestravon_Entry:Ann", harness.CONNECTION_COMMAND, harness.DIAL))
+        self.assertTrue(self.caller.dial_and_hold("Kestravon_Entry:Ann"))
         if not harness.wait_for(lambda: self.caller.events().count("Connection Opened") > opened[0], 120):
             boxes = [copy.probe("close-box", "1000")[1] for copy in (self.caller, self.answerer)]
             self.fail("the caller's deliveries log has no connection; boxes shown: %r" % boxes)

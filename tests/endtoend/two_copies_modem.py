@@ -288,7 +288,7 @@ class ModemCalls(harness.CopiesPair):
         return process
 
     def call(self, opened):
-        self.assertTrue(self.caller.post("Kestravon_Entry:Ann", harness.CONNECTION_COMMAND, harness.DIAL))
+        self.assertTrue(self.caller.dial_and_hold("Kestravon_Entry:Ann"))
         if not harness.wait_for(lambda: self.caller.events().count("Connection Opened") > opened[0], 180):
             boxes = [copy.probe("close-box", "1000")[1] for copy in (self.caller, self.answerer)]
             self.fail("the caller's deliveries log has no connection; boxes shown: %r; modems: %s"

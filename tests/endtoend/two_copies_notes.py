@@ -74,16 +74,6 @@ def rtf_plain_text(rtf):
     return re.sub(r"[{}\r]", "", text)
 
 
-def copy_exceptions(copy):
-    """The texts of the copy's exception logs (the program's own faults, for failure messages)."""
-    found = []
-    for folder, _, files in os.walk(os.path.join(copy.path, "drive_c")):
-        for name in files:
-            if name.lower().endswith(".exc"):
-                with open(os.path.join(folder, name), "rb") as f:
-                    found.append(name + ": " + f.read()[-3000:].decode("latin-1").replace("\0", ""))
-    return found
-
 
 class NoteCopies(delivery.DeliveryCopies):
     """The pair of copies, with the caller's notes and the answerer's received notes."""
@@ -199,7 +189,7 @@ class NoteCopies(delivery.DeliveryCopies):
         return ("caller's notes %r, tasks %r, log %r; answerer's notes %r, log %r; exception logs %r" % (
             self.stored_notes(), self.tasks(), self.caller.events()[-1500:].replace("\0", ""),
             list(self.received_notes()), self.answerer.events()[-1500:].replace("\0", ""),
-            [copy_exceptions(copy) for copy in (self.caller, self.answerer)]))
+            [copy.exceptions() for copy in (self.caller, self.answerer)]))
 
     # ---- The answerer's side --------------------------------------------------------------
 
@@ -254,7 +244,7 @@ class CoverNotes(NoteCopies):
         answering, calling = self.start_both()
         self.caller.post(ENTRY_WINDOW, WM_COMMAND, SEND_NOTE)
         self.write_note(NOTE_DIALOG, "A note with nowhere to go")
-        self.assertTrue(pair.wait_for(lambda: "Path not found" in "".join(copy_exceptions(self.answerer)), 120),
+        self.assertTrue(pair.wait_for(lambda: "Path not found" in "".join(self.answerer.exceptions()), 120),
                         "the answerer reports the note it could not store: " + self.state())
         # Not confirmed: the caller keeps the note and its request.
         stored = self.stored_notes()
