@@ -11,7 +11,10 @@ compressing with LZW. Each run starts both copies, queues one file on the caller
   socket's connect to the first byte written, the same file copied by two processes under Wine
   (one in each prefix, the receiver writing into the answerer's receive folder);
 - Deliver Now to the file whole under its name, as a rate beside the plain copy's rate and
-  beside the LZW engine alone compressing the file in memory.
+  beside the LZW engine alone compressing the file in memory, and decompressing it (the work
+  every byte costs the receiving side, on one thread, as LZW decodes in order);
+- the data phase alone, from the first byte written to the file whole, beside the engine
+  decompressing: the part of the delivery that a receiver's decoding can bound.
 What arrived is checked byte for byte. The figures of each run are printed, then the fewest,
 the median and the most of each ratio over the runs. After the runs of each kind, one more
 delivery of a smaller file goes through a relay in this script that notes when each side's
@@ -296,9 +299,11 @@ class Bench:
         return figures["first-byte"][0], figures["whole"][0]
 
     def lzw_alone(self, path):
-        """The LZW engine compressing the file in memory: (seconds, compressed bytes)."""
-        seconds, compressed = self.timer(self.caller, "lzw", windows_path(path), "2")["lzw"]
-        return seconds, int(compressed)
+        """The LZW engine compressing the file in memory, then decompressing it: (seconds,
+        compressed bytes, seconds decompressing)."""
+        figures = self.timer(self.caller, "lzw", windows_path(path), "2")
+        seconds, compressed = figures["lzw"]
+        return seconds, int(compressed), figures["unlzw"][0]
 
     # ---- The delivery ---------------------------------------------------------------------
 
@@ -382,13 +387,14 @@ def main():
             path = os.path.join(bench.outbox, name)
             digest = write_file(path, kind, size)
             for run in range(1, args.runs + 1):
-                lzw_seconds, compressed = bench.lzw_alone(path)
+                lzw_seconds, compressed, unlzw_seconds = bench.lzw_alone(path)
                 if run == 1:
                     print("%s: one file of %d MB, %.1f MB after LZW" % (kind, args.megabytes, compressed / MB))
                 plain_first, plain_whole = bench.plain_copy(path, size)
                 first, whole = bench.deliver(OUTBOX + "\\" + name, name, size, digest)
                 rates = {"plain": size / MB / plain_whole, "lzw": size / MB / lzw_seconds,
-                         "delivery": size / MB / whole}
+                         "unlzw": size / MB / unlzw_seconds, "delivery": size / MB / whole,
+                         "data": size / MB / max(whole - first, 1e-6)}
                 print("run %d (%s)" % (run, load()))
                 print("%-40s %10.1f ms   (baseline)" % ("plain socket, connect to first byte", plain_first * 1000))
                 print("%-40s %10.1f ms   %.1f times plain socket's" % ("Deliver Now to first byte", first * 1000,
@@ -398,11 +404,19 @@ def main():
                 print(ratio_line("Deliver Now to whole (LZW, method %d)" % args.method, rates["delivery"], "MB/s",
                                  rates["delivery"] / rates["plain"], "plain socket copy"))
                 print(ratio_line("", rates["delivery"], "MB/s", rates["delivery"] / rates["lzw"], "LZW engine alone"))
+                print("%-40s %10.1f MB/s (baseline)" % ("LZW engine alone, decompressing", rates["unlzw"]))
+                print(ratio_line("", rates["delivery"], "MB/s", rates["delivery"] / rates["unlzw"],
+                                 "LZW engine decompressing"))
+                print(ratio_line("first byte to whole (the data phase)", rates["data"], "MB/s",
+                                 rates["data"] / rates["unlzw"], "LZW engine decompressing"))
                 sys.stdout.flush()
                 for key, value in (("first byte, times plain socket's", first / plain_first),
                                    ("first byte, ms", first * 1000), ("plain first byte, ms", plain_first * 1000),
                                    ("delivery, share of plain socket copy", rates["delivery"] / rates["plain"]),
                                    ("delivery, share of LZW engine alone", rates["delivery"] / rates["lzw"]),
+                                   ("delivery, share of LZW engine decompressing", rates["delivery"] / rates["unlzw"]),
+                                   ("data phase, share of LZW engine decompressing", rates["data"] / rates["unlzw"]),
+                                   ("LZW decompressing, share of compressing", rates["unlzw"] / rates["lzw"]),
                                    ("delivery, MB/s", rates["delivery"])):
                     ratios.setdefault((kind, key), []).append(value)
             print("timeline of Deliver Now, %s %d MB through a relay (%s):" % (kind, args.timeline_megabytes, load()))

@@ -14,7 +14,8 @@
 //       connects to the port and sends FILE, watching FOLDER as deliver does
 //   two_copies_timer lzw FILE RUNS
 //       the LZW engine alone compressing the file in memory, in pieces of 64 KB as the sending
-//       side reads it, the fewest seconds of RUNS: "lzw S COMPRESSED-BYTES"
+//       side reads it, the fewest seconds of RUNS: "lzw S COMPRESSED-BYTES"; then decompressing
+//       what it made, in pieces of 64 KB as the receiving side gets it: "unlzw S"
 // LIMIT is in seconds.
 #include <winsock2.h>
 #include <windows.h>
@@ -86,6 +87,10 @@ int Send(char** argv) {
 
 void CountOutput(void* context, const void*, unsigned count) { *static_cast<size_t*>(context) += count; }
 
+void KeepOutput(void* context, const void* bytes, unsigned count) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(bytes), count);
+}
+
 int Lzw(char** argv) {
     std::ifstream file(argv[2], std::ios::binary);
     if (!file) {
@@ -104,6 +109,29 @@ int Lzw(char** argv) {
         lzw.CompressFlush();
     });
     std::printf("lzw %.6f %zu\n", seconds, compressed);
+    // The receiving side's work on the same bytes: decompressed output is counted, not kept,
+    // as compressed output is above.
+    std::string packed;
+    packed.reserve(compressed);
+    Utl_Lzw packer;
+    packer.CompressInit(nullptr, &KeepOutput, &packed, 1);
+    for (size_t at = 0; at < data.size(); at += piece)
+        packer.CompressWrite(data.data() + at, static_cast<unsigned>(std::min(piece, data.size() - at)));
+    packer.CompressFlush();
+    size_t unpacked = 0;
+    const double unpackSeconds = FewestSecondsOf(std::max(1, std::atoi(argv[3])), [&] {
+        unpacked = 0;
+        Utl_Lzw lzw;
+        lzw.DecompressInit(nullptr, &CountOutput, &unpacked, 1);
+        for (size_t at = 0; at < packed.size(); at += piece)
+            lzw.DecompressWrite(packed.data() + at, static_cast<unsigned>(std::min(piece, packed.size() - at)));
+        lzw.DecompressFlush();
+    });
+    if (unpacked != data.size()) {
+        std::printf("decompressed %zu bytes of %zu\n", unpacked, data.size());
+        return 1;
+    }
+    std::printf("unlzw %.6f\n", unpackSeconds);
     return 0;
 }
 
