@@ -91,6 +91,29 @@ void KeepOutput(void* context, const void* bytes, unsigned count) {
     static_cast<std::string*>(context)->append(static_cast<const char*>(bytes), count);
 }
 
+using Lzw_Output = void (*)(void*, const void*, unsigned);
+
+// The bytes through a fresh engine in pieces of 64 KB, as a side of a delivery takes them.
+void RunEngine(bool compress, const std::string& bytes, Lzw_Output output, void* context) {
+    const size_t piece = 64 * 1024;
+    Utl_Lzw lzw;
+    if (compress)
+        lzw.CompressInit(nullptr, output, context, 1);
+    else
+        lzw.DecompressInit(nullptr, output, context, 1);
+    for (size_t at = 0; at < bytes.size(); at += piece) {
+        const unsigned length = static_cast<unsigned>(std::min(piece, bytes.size() - at));
+        if (compress)
+            lzw.CompressWrite(bytes.data() + at, length);
+        else
+            lzw.DecompressWrite(bytes.data() + at, length);
+    }
+    if (compress)
+        lzw.CompressFlush();
+    else
+        lzw.DecompressFlush();
+}
+
 int Lzw(char** argv) {
     std::ifstream file(argv[2], std::ios::binary);
     if (!file) {
@@ -98,34 +121,22 @@ int Lzw(char** argv) {
         return 1;
     }
     const std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const size_t piece = 64 * 1024;
+    const int runs = std::max(1, std::atoi(argv[3]));
+    // Output is counted, not kept, while the engine is timed.
     size_t compressed = 0;
-    const double seconds = FewestSecondsOf(std::max(1, std::atoi(argv[3])), [&] {
+    const double seconds = FewestSecondsOf(runs, [&] {
         compressed = 0;
-        Utl_Lzw lzw;
-        lzw.CompressInit(nullptr, &CountOutput, &compressed, 1);
-        for (size_t at = 0; at < data.size(); at += piece)
-            lzw.CompressWrite(data.data() + at, static_cast<unsigned>(std::min(piece, data.size() - at)));
-        lzw.CompressFlush();
+        RunEngine(true, data, &CountOutput, &compressed);
     });
     std::printf("lzw %.6f %zu\n", seconds, compressed);
-    // The receiving side's work on the same bytes: decompressed output is counted, not kept,
-    // as compressed output is above.
+    // The receiving side's work on the same bytes.
     std::string packed;
     packed.reserve(compressed);
-    Utl_Lzw packer;
-    packer.CompressInit(nullptr, &KeepOutput, &packed, 1);
-    for (size_t at = 0; at < data.size(); at += piece)
-        packer.CompressWrite(data.data() + at, static_cast<unsigned>(std::min(piece, data.size() - at)));
-    packer.CompressFlush();
+    RunEngine(true, data, &KeepOutput, &packed);
     size_t unpacked = 0;
-    const double unpackSeconds = FewestSecondsOf(std::max(1, std::atoi(argv[3])), [&] {
+    const double unpackSeconds = FewestSecondsOf(runs, [&] {
         unpacked = 0;
-        Utl_Lzw lzw;
-        lzw.DecompressInit(nullptr, &CountOutput, &unpacked, 1);
-        for (size_t at = 0; at < packed.size(); at += piece)
-            lzw.DecompressWrite(packed.data() + at, static_cast<unsigned>(std::min(piece, packed.size() - at)));
-        lzw.DecompressFlush();
+        RunEngine(false, packed, &CountOutput, &unpacked);
     });
     if (unpacked != data.size()) {
         std::printf("decompressed %zu bytes of %zu\n", unpacked, data.size());
