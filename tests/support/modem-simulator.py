@@ -15,6 +15,12 @@ up and the other side gets NO CARRIER. The called modem gets RING every ring int
 it answers (ATA, or by itself after S0 rings) or the ring limit passes (the caller then gets
 NO ANSWER); a connected call carries bytes both ways, damaged as the faults say.
 
+Unlike a modem, a port's socat carries one way at a time: while its write to the program's port
+waits (the program left more unread than the terminal holds, some 12 to 20 KB), it takes nothing
+the program writes either, and the program's writes stall. A test whose two sides write more
+than that each before either reads can lock the line: each side must read before what it left
+unread fills its port.
+
 Files in DIR:
     state       "ready A B" (the COM port numbers of modem A and B) or "failed: why"
     faults      read at every dial and every connection, lines of "key value":

@@ -6,6 +6,7 @@
 // is over; with a wrong one the caller reads the proof's failure and nothing is stored.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -62,13 +63,23 @@ void UseModemTimeouts() {
 }
 
 // One side's part once the chain is over, through the connection's stream as the link takes it
-// over: its bytes out, acknowledged, then the peer's in.
+// over: its bytes out a piece at a time, each acknowledged before the next, then the peer's
+// in. Both sides write at once and read only in between: while a side waits for its piece's
+// acknowledgement it reads the line, keeping the peer's bytes for the read at the end. Whole
+// writes would leave the line unread for as long as they last, and the simulator's relay of a
+// side's line carries neither way once one way is full (its write to the side's port waits
+// for a reader): a side whose unread bytes filled its port could no longer send, and two
+// sides writing at once would wait for each other. A piece fits in the port with room left.
 ::testing::AssertionResult ExchangeThroughStream(Stm_Communicator& stream, const std::string& own,
                                                  const std::string& expected) {
-    stream.write(own.data(), static_cast<std::streamsize>(own.size()));
-    stream.flush();
-    if (!stream.good()) return ::testing::AssertionFailure() << "the write failed";
-    if (!stream.GetComm()->Flush(60000)) return ::testing::AssertionFailure() << "the peer did not acknowledge";
+    const size_t kPiece = 4096;
+    for (size_t sent = 0; sent < own.size(); sent += kPiece) {
+        stream.write(own.data() + sent, static_cast<std::streamsize>(std::min(kPiece, own.size() - sent)));
+        stream.flush();
+        if (!stream.good()) return ::testing::AssertionFailure() << "the write failed at byte " << sent;
+        if (!stream.GetComm()->Flush(60000))
+            return ::testing::AssertionFailure() << "the peer did not acknowledge the bytes from " << sent;
+    }
     std::string got(expected.size(), '\0');
     stream.read(&got[0], static_cast<std::streamsize>(got.size()));
     if (static_cast<size_t>(stream.gcount()) != expected.size())
