@@ -1,6 +1,7 @@
 // The window procedure of every window that has a CWnd, and the current message.
 #include "afx_entry_guard.h"
 #include "thread_state.h"
+#include "wnd_text_layout_cache.h"
 
 LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
     KvThreadState* state = KvGetThreadState();
@@ -11,6 +12,8 @@ LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, L
     current.wParam = wParam;
     current.lParam = lParam;
     state->lastSentMsg = current;
+    // Before any control of a dialog lays text out in the font (wnd_text_layout_cache.h).
+    if (nMsg == WM_SETFONT) KvHoldTextLayoutCache(reinterpret_cast<HFONT>(wParam));
 
     // After WM_NCDESTROY the object may be gone: nothing below touches it.
     const LRESULT lResult = KvGuardWindowProc(hWnd, nMsg, wParam, lParam,

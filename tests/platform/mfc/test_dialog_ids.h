@@ -15,3 +15,6 @@
 #define IDC_TEST_RADIO_THIRD 217
 #define IDC_TEST_COMBO 218       // drop-down combo box (with an edit part)
 #define IDC_TEST_LIST_COMBO 219  // drop-down list
+
+#define IDD_TEST_LAYOUT 220      // a dialog with a font of its own and a multi-line edit box
+#define IDC_TEST_LINES 221       // that holds text from the start

@@ -1,0 +1,57 @@
+#include "wnd_text_layout_cache.h"
+
+#include <usp10.h>
+#include <wchar.h>
+
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// The font as the script functions tell one font from another: its whole description, with
+// nothing after the end of the face name.
+LOGFONTW DescriptionOf(HFONT hFont, bool* pbFound) {
+    LOGFONTW description = {};
+    *pbFound = ::GetObjectW(hFont, sizeof(description), &description) == sizeof(description);
+    const size_t length = wcsnlen(description.lfFaceName, LF_FACESIZE);
+    for (size_t i = length; i < LF_FACESIZE; ++i) description.lfFaceName[i] = L'\0';
+    return description;
+}
+
+struct HeldCache {
+    LOGFONTW description;
+    SCRIPT_CACHE cache;
+};
+
+// Never destroyed and never freed: a window may be given a font while the process ends, and
+// a program uses a handful of fonts.
+std::mutex& HeldLock() {
+    static std::mutex* lock = new std::mutex;
+    return *lock;
+}
+std::vector<HeldCache>& Held() {
+    static std::vector<HeldCache>* held = new std::vector<HeldCache>;
+    return *held;
+}
+
+}  // namespace
+
+void KvHoldTextLayoutCache(HFONT hFont) {
+    if (!hFont) return;
+    bool bFound = false;
+    const LOGFONTW description = DescriptionOf(hFont, &bFound);
+    if (!bFound) return;
+    std::lock_guard<std::mutex> hold(HeldLock());
+    for (const HeldCache& held : Held())
+        if (memcmp(&held.description, &description, sizeof(description)) == 0) return;
+
+    HDC hDC = ::CreateCompatibleDC(nullptr);
+    if (!hDC) return;
+    const HGDIOBJ hOldFont = ::SelectObject(hDC, hFont);
+    SCRIPT_CACHE cache = nullptr;
+    long height = 0;
+    const HRESULT hr = ::ScriptCacheGetHeight(hDC, &cache, &height);
+    ::SelectObject(hDC, hOldFont);
+    ::DeleteDC(hDC);
+    if (SUCCEEDED(hr) && cache) Held().push_back({description, cache});
+}
