@@ -1,5 +1,6 @@
 // CWnd wrappers: text, font, icon, style, id and visible/enabled state.
 #include "afxwin.h"
+#include "wnd_text_layout_cache.h"
 
 void CWnd::SetWindowText(LPCTSTR lpszString) { ::SetWindowTextA(m_hWnd, lpszString); }
 int CWnd::GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const {
@@ -13,6 +14,8 @@ void CWnd::GetWindowText(CString& rString) const {
 int CWnd::GetWindowTextLength() const { return ::GetWindowTextLengthA(m_hWnd); }
 
 void CWnd::SetFont(CFont* pFont, BOOL bRedraw) {
+    // Held before the window lays text out in it (wnd_text_layout_cache.h).
+    KvHoldTextLayoutCache(static_cast<HFONT>(pFont->GetSafeHandle()));
     ::SendMessageA(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(pFont->GetSafeHandle()), bRedraw);
 }
 CFont* CWnd::GetFont() const {

@@ -34,6 +34,21 @@ std::vector<HeldCache>& Held() {
     return *held;
 }
 
+// Lays out a sample of Latin text with the font selected, as an edit box does. The cache reads
+// the font's typographic tables for a kind of script the first time text of that kind is laid
+// out, and Wine fills them in without a lock: two threads sharing a cache that still lacks them
+// write them at once. Filled here, under the lock, the tables of the text the program shows are
+// there before the cache is shared, and the users only read them.
+void FillWithLatinText(HDC hDC) {
+    static const wchar_t kSample[] = L"Aa Zz 09 ,.:;!?-()";
+    SCRIPT_STRING_ANALYSIS analysis = nullptr;
+    const int length = static_cast<int>(wcslen(kSample));
+    if (SUCCEEDED(::ScriptStringAnalyse(hDC, kSample, length, length * 3 / 2 + 16, -1,
+                                        SSA_LINK | SSA_FALLBACK | SSA_GLYPHS, -1, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr, &analysis)))
+        ::ScriptStringFree(&analysis);
+}
+
 }  // namespace
 
 void KvHoldTextLayoutCache(HFONT hFont) {
@@ -51,6 +66,7 @@ void KvHoldTextLayoutCache(HFONT hFont) {
     SCRIPT_CACHE cache = nullptr;
     long height = 0;
     const HRESULT hr = ::ScriptCacheGetHeight(hDC, &cache, &height);
+    if (SUCCEEDED(hr) && cache) FillWithLatinText(hDC);
     ::SelectObject(hDC, hOldFont);
     ::DeleteDC(hDC);
     if (SUCCEEDED(hr) && cache) Held().push_back({description, cache});

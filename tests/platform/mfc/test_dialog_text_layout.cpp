@@ -1,8 +1,9 @@
-// Dialogs that lay out text on several threads at once, as two entry windows' progress
+// Windows that lay out text on several threads at once, as two entry windows' progress
 // dialogs do: each thread's edit box lays its text out with the font's shared layout cache,
 // which no thread may make while another makes it too (the system's script functions then keep
 // a freed cache in their list, and a later layout reads freed memory). The dialogs' font is
-// this test's own, so no other window of the process holds its cache already.
+// this test's own, so no other window of the process holds its cache already; so is the font
+// the edit boxes are given.
 #include <gtest/gtest.h>
 
 #include <afxwin.h>
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -43,19 +45,44 @@ private:
     int m_round = 0;
 };
 
-// One round on one thread: the dialog comes up with its text, takes more lines, and goes.
-void ShowLinesAndClose(Start_Line& start) {
-    CDialog dialog(IDD_TEST_LAYOUT);
-    start.Arrive();
-    if (!dialog.Create(IDD_TEST_LAYOUT)) return;
+// One round on one thread: the window comes up, takes lines of text in its font, and goes.
+using Round = bool (*)(Start_Line& start);  // false when the window was not made
+
+void AddLines(CWnd& lines) {
     for (int line = 0; line < 5; ++line) {
-        CWnd* lines = dialog.GetDlgItem(IDC_TEST_LINES);
-        const int end = lines->GetWindowTextLength();
-        lines->SendMessage(EM_SETSEL, end, end);
-        lines->SendMessage(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("Establishing link\r\n"));
+        const int end = lines.GetWindowTextLength();
+        lines.SendMessage(EM_SETSEL, end, end);
+        lines.SendMessage(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("Establishing link\r\n"));
     }
     kv_test::PumpPending();
+}
+
+// A dialog whose template names its font: the dialog manager gives it to the dialog and then
+// to each control it makes.
+bool DialogRound(Start_Line& start) {
+    CDialog dialog(IDD_TEST_LAYOUT);
+    start.Arrive();
+    if (!dialog.Create(IDD_TEST_LAYOUT)) return false;
+    AddLines(*dialog.GetDlgItem(IDC_TEST_LINES));
     dialog.DestroyWindow();
+    return true;
+}
+
+// An edit box that is not a window of ours (as a dialog's control is), given a font of the
+// program's own through CWnd::SetFont (every thread makes the same font).
+bool SetFontRound(Start_Line& start) {
+    CFont font;
+    font.CreatePointFont(130, "MS Shell Dlg");
+    start.Arrive();
+    HWND hLines = ::CreateWindowExA(0, "EDIT", "", WS_POPUP | ES_MULTILINE | ES_AUTOVSCROLL, 0, 0, 300, 200, nullptr,
+                                    nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    if (!hLines) return false;
+    CWnd* lines = CWnd::FromHandle(hLines);
+    lines->SetFont(&font);
+    AddLines(*lines);
+    ::DestroyWindow(hLines);
+    KvFreeTempObjects();  // the thread's stand-in for the edit box
+    return true;
 }
 
 // The size of the font's cache as another user of the font finds it.
@@ -71,7 +98,9 @@ long CachedHeight(HFONT font) {
     return height;
 }
 
-TEST(DialogTextLayout, DialogsOnManyThreadsLayTheirTextOutAtOnce) {
+// Threads laying text out in one font at once, round after round; then another user of the
+// font finds the cache whole.
+void RunRounds(Round round, const std::function<HFONT(CDialog&, CFont&)>& fontOf) {
     constexpr int kThreads = 8;
     constexpr int kRounds = 40;
     Start_Line start(kThreads);
@@ -79,19 +108,18 @@ TEST(DialogTextLayout, DialogsOnManyThreadsLayTheirTextOutAtOnce) {
     std::vector<std::thread> threads;
     for (int i = 0; i < kThreads; ++i) {
         threads.emplace_back([&] {
-            for (int round = 0; round < kRounds; ++round) {
-                ShowLinesAndClose(start);
-                ++rounds;
+            for (int r = 0; r < kRounds; ++r) {
+                if (round(start)) ++rounds;
             }
         });
     }
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(kThreads * kRounds, rounds.load());
 
-    // The font's cache is whole: another user of the font reads its metrics from it.
     CDialog dialog(IDD_TEST_LAYOUT);
     ASSERT_TRUE(dialog.Create(IDD_TEST_LAYOUT));
-    HFONT font = reinterpret_cast<HFONT>(dialog.SendMessage(WM_GETFONT));
+    CFont own;
+    HFONT font = fontOf(dialog, own);
     TEXTMETRICA metrics = {};
     HDC dc = ::CreateCompatibleDC(nullptr);
     const HGDIOBJ old = ::SelectObject(dc, font);
@@ -100,6 +128,18 @@ TEST(DialogTextLayout, DialogsOnManyThreadsLayTheirTextOutAtOnce) {
     ::DeleteDC(dc);
     EXPECT_EQ(metrics.tmHeight, CachedHeight(font));
     dialog.DestroyWindow();
+}
+
+TEST(DialogTextLayout, DialogsOnManyThreadsLayTheirTextOutAtOnce) {
+    RunRounds(&DialogRound,
+              [](CDialog& dialog, CFont&) { return reinterpret_cast<HFONT>(dialog.SendMessage(WM_GETFONT)); });
+}
+
+TEST(DialogTextLayout, EditBoxesGivenAFontOnManyThreadsLayTheirTextOutAtOnce) {
+    RunRounds(&SetFontRound, [](CDialog&, CFont& own) {
+        own.CreatePointFont(130, "MS Shell Dlg");
+        return static_cast<HFONT>(own.GetSafeHandle());
+    });
 }
 
 }  // namespace
