@@ -1,6 +1,7 @@
 #include "wnd_text_layout_cache.h"
 
 #include <usp10.h>
+#include <string.h>
 #include <wchar.h>
 
 #include <mutex>
@@ -9,13 +10,13 @@
 namespace {
 
 // The font as the script functions tell one font from another: its whole description, with
-// nothing after the end of the face name.
-LOGFONTW DescriptionOf(HFONT hFont, bool* pbFound) {
-    LOGFONTW description = {};
-    *pbFound = ::GetObjectW(hFont, sizeof(description), &description) == sizeof(description);
-    const size_t length = wcsnlen(description.lfFaceName, LF_FACESIZE);
-    for (size_t i = length; i < LF_FACESIZE; ++i) description.lfFaceName[i] = L'\0';
-    return description;
+// nothing after the end of the face name. False when the handle is no font.
+bool DescribeFont(HFONT hFont, LOGFONTW* pDescription) {
+    *pDescription = {};
+    if (::GetObjectW(hFont, sizeof(*pDescription), pDescription) != sizeof(*pDescription)) return false;
+    const size_t length = wcsnlen(pDescription->lfFaceName, LF_FACESIZE);
+    for (size_t i = length; i < LF_FACESIZE; ++i) pDescription->lfFaceName[i] = L'\0';
+    return true;
 }
 
 struct HeldCache {
@@ -52,10 +53,8 @@ void FillWithLatinText(HDC hDC) {
 }  // namespace
 
 void KvHoldTextLayoutCache(HFONT hFont) {
-    if (!hFont) return;
-    bool bFound = false;
-    const LOGFONTW description = DescriptionOf(hFont, &bFound);
-    if (!bFound) return;
+    LOGFONTW description;
+    if (!hFont || !DescribeFont(hFont, &description)) return;
     std::lock_guard<std::mutex> hold(HeldLock());
     for (const HeldCache& held : Held())
         if (memcmp(&held.description, &description, sizeof(description)) == 0) return;
