@@ -315,24 +315,28 @@ class Copy(program.Prefix):
         print("%s's copy: %s's connect settings set through its properties in %.1f s"
               % (self.role, entry, time.monotonic() - began))
 
+    def drive_files(self, wanted):
+        """The paths of the files anywhere on the copy's drive whose lower-cased name `wanted`
+        accepts."""
+        for folder, _, files in os.walk(os.path.join(self.path, "drive_c")):
+            for name in files:
+                if wanted(name.lower()):
+                    yield os.path.join(folder, name)
+
     def events(self):
         """The texts of the deliveries logs ("Deliveries.Dat") anywhere on the copy's drive."""
         found = []
-        for folder, _, files in os.walk(os.path.join(self.path, "drive_c")):
-            for name in files:
-                if name.lower() == "deliveries.dat":
-                    with open(os.path.join(folder, name), "rb") as f:
-                        found.append(f.read().decode("latin-1"))
+        for path in self.drive_files(lambda name: name == "deliveries.dat"):
+            with open(path, "rb") as f:
+                found.append(f.read().decode("latin-1"))
         return "\n".join(found)
 
     def exceptions(self):
         """The ends of the copy's exception logs (the program's own faults, for failure messages)."""
         found = []
-        for folder, _, files in os.walk(os.path.join(self.path, "drive_c")):
-            for name in files:
-                if name.lower().endswith(".exc"):
-                    with open(os.path.join(folder, name), "rb") as f:
-                        found.append(name + ": " + f.read()[-3000:].decode("latin-1").replace("\0", ""))
+        for path in self.drive_files(lambda name: name.endswith(".exc")):
+            with open(path, "rb") as f:
+                found.append(os.path.basename(path) + ": " + f.read()[-3000:].decode("latin-1").replace("\0", ""))
         return found
 
     def install_printer(self):
